@@ -1,0 +1,47 @@
+// GDI+ bitmap helpers: load skin images and photos, make new bitmaps, place one image
+// into a rectangle by a placement mode, fill rectangles, draw captions, and turn a
+// bitmap into an in-memory BMP image. Every returned bitmap belongs to the caller.
+// Colours are 0xAARRGGBB; rectangles are left, top, right, bottom (exclusive).
+#pragma once
+
+#include <windows.h>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/gdiplus_handles.h"
+
+// Pictures larger than this are refused before they are decoded.
+constexpr uint64_t MaxImagePixels = 200ull * 1000 * 1000;
+
+// With a module: the "PNG" resource of that name; without: the image file at that path.
+BitmapPtr LoadImageResourceOrFile(const wchar_t* name, HMODULE module);
+BitmapPtr LoadPictureFromMemory(size_t count, const BYTE* bytes);
+bool IsImageValid(GpBitmap* bitmap);
+RECT GetBitmapRect(GpBitmap* bitmap);
+// Index of the first encoder with that MIME type (case ignored), or -1.
+int GetEncoderClsid(const wchar_t* mimeType, CLSID* clsid);
+
+BitmapPtr CreateFilledBitmap(int width, int height, Gdiplus::ARGB color);
+BitmapPtr CloneBitmap(GpBitmap* source);
+BitmapPtr CropBitmap(GpBitmap* source, int left, int top, int right, int bottom);
+BitmapPtr ScaleBitmap(int width, GpBitmap* source, int height, int mode, bool keepCanvas, RECT* placed);
+
+void DrawBitmapOnBitmap(GpBitmap* target, const RECT& dst, GpBitmap* source, const RECT* srcRect, int mode);
+void DrawBitmapOnDC(HDC dc, GpBitmap* source, const RECT* srcRect, int mode, const RECT& dst);
+void FillRectOnBitmap(GpBitmap* bitmap, Gdiplus::ARGB color, const RECT& rect);
+void FillRectOnDC(HDC dc, Gdiplus::ARGB color, const RECT& rect);
+
+void DrawTextFitted(GpGraphics* graphics, const wchar_t* text, Gdiplus::ARGB color, const wchar_t* face,
+                    float size, bool rightToLeft, const RECT& rect);
+void DrawTextOnBitmap(const RECT& rect, Gdiplus::ARGB color, const wchar_t* face, float size, bool rightToLeft,
+                      GpBitmap* bitmap, const wchar_t* text);
+void DrawTextOnDC(Gdiplus::ARGB color, const wchar_t* face, float size, bool rightToLeft, const RECT& rect,
+                  HDC dc, const wchar_t* text);
+void DrawTextWrapped(GpGraphics* graphics, const wchar_t* text, Gdiplus::ARGB color, float size,
+                     bool rightToLeft, const RECT& rect);
+void DrawTextOnBitmapDefaultFont(Gdiplus::ARGB color, float size, const RECT& rect, GpBitmap* bitmap,
+                                 const wchar_t* text);
+
+// A complete top-down BMP image of the bitmap in its own pixel format.
+bool BitmapToBmpData(GpBitmap* bitmap, std::vector<BYTE>& out);

@@ -1,0 +1,31 @@
+// Operations on whole pictures and files: save in a chosen format, window region from
+// alpha, quarter-turn rotation, screen capture, scaled JPEG, contrast, folder deletion.
+// Results only; none shows a message.
+#pragma once
+
+#include <windows.h>
+#include <array>
+#include <string>
+
+#include "foundation/file_kind.h"
+#include "foundation/gdiplus_handles.h"
+#include "foundation/win_handles.h"
+
+// Saves in the format of the path's extension. A path that names no image file (or a
+// PDF) is a folder: a new file with a free hexadecimal name and the kind's extension is
+// made there. outPath receives the path used. The file is written through a temporary
+// file, so a failed save leaves an existing file as it was.
+bool SaveImageToFile(GpBitmap* bitmap, FileKind kind, const std::wstring& path, std::wstring* outPath);
+UniqueRegion CreateRegionFromAlpha(GpBitmap* bitmap);
+BitmapPtr RotateImage(GpBitmap* bitmap, float angle);
+BitmapPtr CaptureScreenBitmap();
+bool SaveScaledJpeg(GpBitmap* bitmap, int width, int height, std::wstring& path);
+
+// The contrast mapping of one level for channel values 0..255.
+using ContrastTable = std::array<BYTE, 256>;
+ContrastTable BuildContrastTable(int level);
+// Changes the contrast in place and returns the bitmap, or a converted replacement.
+// On failure returns null and the input is lost only if it was replaced.
+BitmapPtr AdjustContrast(BitmapPtr bitmap, int level);
+
+bool DeleteFolderTree(const std::wstring& path);

@@ -1,0 +1,42 @@
+// Pure rectangle arithmetic of the image helpers: where a source picture lands in a
+// destination rectangle for each placement mode, and three rectangle helpers.
+#pragma once
+
+#include <windows.h>
+
+// Placement modes of the image drawing helpers.
+constexpr int PlaceCopy = 0;     // 1:1 from the top-left corner
+constexpr int PlaceFit = 1;      // fit keeping the aspect, centred
+constexpr int PlaceStretch = 3;  // stretch
+constexpr int PlaceCropHeight = 4;
+constexpr int PlaceCover = 6;    // crop the overflowing direction, centred
+// Any other value crops the width to the destination's aspect.
+
+// What to draw: the part of the source (src) and where it goes (dst), in pixels.
+struct PlacedDraw {
+    RECT src;
+    RECT dst;
+    bool empty;  // nothing to draw
+};
+
+enum class DrawTarget { Bitmap, DC };
+
+// DrawBitmapOnBitmap / DrawBitmapOnDC geometry. srcRect may be null. targetWidth and
+// targetHeight are the destination bitmap's size (used to cut at its edges; ignored for DCs).
+PlacedDraw PlaceBitmap(DrawTarget target, int mode, const RECT& dst, int srcWidth, int srcHeight,
+                       const RECT* srcRect, int targetWidth, int targetHeight);
+
+// ScaleBitmap geometry: the canvas size of the new bitmap, the source part used and
+// where it is placed on the canvas. empty when the result would have no pixels.
+struct ScaledPlacement {
+    int canvasWidth;
+    int canvasHeight;
+    RECT src;
+    RECT placed;
+    bool empty;
+};
+ScaledPlacement PlaceScaled(int mode, int width, int height, int srcWidth, int srcHeight, bool keepCanvas);
+
+RECT FitRectKeepAspect(const RECT& dst, const RECT& src);
+RECT MapSubRect(const RECT& dst, const RECT& sub, const RECT& area);
+bool RectsOverlap(int left1, int top1, int right1, int bottom1, int left2, int top2, int right2, int bottom2);

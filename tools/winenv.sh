@@ -1,0 +1,61 @@
+# Sourced by the test, run and bench scripts: the build, a Wine prefix, a display and a printer.
+# Expects PICTOVA_ROOT and BUILD to be set.
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+pictova_build() {
+  bash "$PICTOVA_ROOT/tools/deps.sh" "$BUILD/deps"
+  if [ ! -f "$BUILD/build.ninja" ]; then
+    cmake -S "$PICTOVA_ROOT" -B "$BUILD" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$PICTOVA_ROOT/cmake/mingw-w64-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  cmake --build "$BUILD" -j "$jobs"
+}
+
+# A display: the user's when there is one (unless asked for a private one), else Xvfb at the tablet's size.
+pictova_display() {
+  local want_private=${1:-no}
+  if [ -n "${DISPLAY:-}" ] && [ "$want_private" = no ]; then return 0; fi
+  local fd_file; fd_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x600x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  PICTOVA_XVFB_PID=$!
+  for _ in $(seq 100); do [ -s "$fd_file" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n 1 "$fd_file")"
+  rm -f "$fd_file"
+}
+
+# A Wine prefix of our own; booted quietly, with a wineserver kept running so that
+# Wine's services do not hold ctest's output pipe.
+pictova_wine() {
+  export WINEPREFIX="${WINEPREFIX:-$BUILD/wineprefix}"
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+  mkdir -p "$WINEPREFIX"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot --init >/dev/null 2>&1 </dev/null || true
+  fi
+  wineserver -p >/dev/null 2>&1 </dev/null &
+  wine reg add 'HKCU\Control Panel\Desktop' /v FontSmoothing /d 0 /f >/dev/null 2>&1 </dev/null || true
+}
+
+# A cups-pdf queue that Wine's spooler lists; its PDFs land in PICTOVA_PRINT_OUT.
+pictova_printer() {
+  export PICTOVA_PRINTER="PictovaPDF"
+  export PICTOVA_PRINT_OUT="${PICTOVA_PRINT_OUT:-/var/spool/cups-pdf/ANONYMOUS}"
+  if ! lpstat -r >/dev/null 2>&1 || lpstat -r 2>/dev/null | grep -q 'not running'; then
+    (cupsd >/dev/null 2>&1 || /usr/sbin/cupsd >/dev/null 2>&1) || true
+    for _ in $(seq 50); do lpstat -r 2>/dev/null | grep -q 'is running' && break; sleep 0.1; done
+  fi
+  if ! lpstat -p "$PICTOVA_PRINTER" >/dev/null 2>&1; then
+    local ppd; ppd=$(ls /usr/share/ppd/cups-pdf/*.ppd 2>/dev/null | head -n 1)
+    lpadmin -p "$PICTOVA_PRINTER" -E -v cups-pdf:/ ${ppd:+-P "$ppd"} >/dev/null 2>&1 || true
+    cupsenable "$PICTOVA_PRINTER" >/dev/null 2>&1 || true
+    cupsaccept "$PICTOVA_PRINTER" >/dev/null 2>&1 || true
+  fi
+  mkdir -p "$PICTOVA_PRINT_OUT" 2>/dev/null || true
+}
+
+pictova_cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  [ -n "${PICTOVA_XVFB_PID:-}" ] && kill "$PICTOVA_XVFB_PID" >/dev/null 2>&1 || true
+}
