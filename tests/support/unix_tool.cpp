@@ -1,0 +1,135 @@
+#include "support/unix_tool.h"
+
+#include <windows.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <vector>
+
+namespace {
+
+std::string Narrow(const std::wstring& text)
+{
+    if (text.empty())
+        return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring Widen(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+std::string ReadAll(const std::wstring& path)
+{
+    std::string out;
+    if (FILE* file = _wfopen(path.c_str(), L"rb")) {
+        char chunk[4096];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
+            out.append(chunk, n);
+        fclose(file);
+    }
+    return out;
+}
+
+std::string ShellQuote(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Quotes one argument by the Windows command-line rules, which Wine uses to build a
+// Unix program's argv.
+std::wstring WindowsArgQuote(const std::wstring& arg)
+{
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == L'"') {
+            out.append(backslashes * 2 + 1, L'\\');
+        } else {
+            out.append(backslashes, L'\\');
+        }
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
+}  // namespace
+
+std::string HostPath(const std::wstring& windowsPath)
+{
+    using GetUnixName = char*(CDECL*)(const WCHAR*);
+    static const auto getUnixName = reinterpret_cast<GetUnixName>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+    if (!getUnixName)
+        return Narrow(windowsPath);
+    char* name = getUnixName(windowsPath.c_str());
+    if (!name)
+        return {};
+    std::string result = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+UnixToolResult RunUnixTool(const std::string& command, unsigned timeoutMs)
+{
+    UnixToolResult result;
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    static LONG counter = 0;
+    const std::wstring base = std::wstring(temp) + L"unixtool-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(InterlockedIncrement(&counter));
+    const std::wstring outFile = base + L".out";
+    const std::wstring statusFile = base + L".status";
+    DeleteFileW(outFile.c_str());
+    DeleteFileW(statusFile.c_str());
+
+    // The directory is known to exist; HostPath needs existing parents only.
+    const std::string hostOut = HostPath(std::wstring(temp)) + "/" + Narrow(outFile.substr(wcslen(temp)));
+    const std::string hostStatus = HostPath(std::wstring(temp)) + "/" + Narrow(statusFile.substr(wcslen(temp)));
+    const std::string script = "(" + command + ") >" + ShellQuote(hostOut) + " 2>&1; echo $? >" +
+                               ShellQuote(hostStatus + ".tmp") + "; mv " + ShellQuote(hostStatus + ".tmp") + " " +
+                               ShellQuote(hostStatus);
+    std::wstring commandLine = L"/bin/sh -c " + WindowsArgQuote(Widen(script));
+    std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back(L'\0');
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return result;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+
+    const DWORD start = GetTickCount();
+    while (GetFileAttributesW(statusFile.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (GetTickCount() - start > timeoutMs)
+            return result;
+        Sleep(20);
+    }
+    result.finished = true;
+    result.status = std::atoi(ReadAll(statusFile).c_str());
+    result.output = ReadAll(outFile);
+    DeleteFileW(outFile.c_str());
+    DeleteFileW(statusFile.c_str());
+    return result;
+}
