@@ -20,6 +20,9 @@ struct GdipFontDelete { void operator()(Gdiplus::GpFont* p) const { gp::GdipDele
 struct GdipFontFamilyDelete { void operator()(Gdiplus::GpFontFamily* p) const { gp::GdipDeleteFontFamily(p); } };
 struct GdipStringFormatDelete { void operator()(Gdiplus::GpStringFormat* p) const { gp::GdipDeleteStringFormat(p); } };
 struct GdipPathDelete { void operator()(Gdiplus::GpPath* p) const { gp::GdipDeletePath(p); } };
+struct GdipImageAttributesDelete {
+    void operator()(Gdiplus::GpImageAttributes* p) const { gp::GdipDisposeImageAttributes(p); }
+};
 
 // Every bitmap an image helper hands out is a BitmapPtr: the caller owns it.
 struct GdipBitmapDelete { void operator()(GpBitmap* p) const { gp::GdipDisposeImage(p); } };
@@ -32,6 +35,7 @@ using FontPtr = std::unique_ptr<Gdiplus::GpFont, GdipFontDelete>;
 using FontFamilyPtr = std::unique_ptr<Gdiplus::GpFontFamily, GdipFontFamilyDelete>;
 using StringFormatPtr = std::unique_ptr<Gdiplus::GpStringFormat, GdipStringFormatDelete>;
 using PathPtr = std::unique_ptr<Gdiplus::GpPath, GdipPathDelete>;
+using ImageAttributesPtr = std::unique_ptr<Gdiplus::GpImageAttributes, GdipImageAttributesDelete>;
 
 // Pixels of a bitmap locked for the guard's lifetime.
 class BitmapBitsLock {

@@ -32,6 +32,16 @@ void DrawBitmapOnDC(HDC dc, GpBitmap* source, const RECT* srcRect, int mode, con
 void FillRectOnBitmap(GpBitmap* bitmap, Gdiplus::ARGB color, const RECT& rect);
 void FillRectOnDC(HDC dc, Gdiplus::ARGB color, const RECT& rect);
 
+// The string format of the captions: centred, right-to-left when asked, one line unless wrap.
+StringFormatPtr CreateCaptionFormat(bool rightToLeft, bool wrap);
+// Where DrawTextFitted puts its text in the rectangle: the text as drawn (shortened with an
+// end ellipsis when too wide) and its layout box. False when nothing would be drawn.
+struct FittedText {
+    std::wstring text;
+    Gdiplus::RectF box;
+};
+bool LayoutFittedText(GpGraphics* graphics, const wchar_t* text, const wchar_t* face, float size, bool rightToLeft,
+                      const RECT& rect, FittedText& out);
 void DrawTextFitted(GpGraphics* graphics, const wchar_t* text, Gdiplus::ARGB color, const wchar_t* face,
                     float size, bool rightToLeft, const RECT& rect);
 void DrawTextOnBitmap(const RECT& rect, Gdiplus::ARGB color, const wchar_t* face, float size, bool rightToLeft,
@@ -43,5 +53,6 @@ void DrawTextWrapped(GpGraphics* graphics, const wchar_t* text, Gdiplus::ARGB co
 void DrawTextOnBitmapDefaultFont(Gdiplus::ARGB color, float size, const RECT& rect, GpBitmap* bitmap,
                                  const wchar_t* text);
 
-// A complete top-down BMP image of the bitmap in its own pixel format.
+// A complete top-down BMP image of the bitmap in its own pixel format (24 or 32 bits per
+// pixel; other formats are written as 32-bit ARGB). out is left alone on failure.
 bool BitmapToBmpData(GpBitmap* bitmap, std::vector<BYTE>& out);

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,15 @@ inline bool FitsPathLimit(const std::wstring& path) { return path.size() < MaxPa
 // The folder of the running executable, with a trailing backslash (set by GetProgramFolder).
 extern std::wstring ProgramFolder;
 
-void AppendBackslash(std::wstring& path);
+// Appends "\" unless the text ends with one; false (text unchanged) when that
+// would take it past the path limit.
+bool AppendBackslash(std::wstring& path);
+// The last non-empty component ("Photos" for C:\Photos\).
 bool GetFileNameOfPath(std::wstring& out, const std::wstring& path);
+// The text after the last backslash. CopyFileNamePart and GetFolderOfPath refuse a
+// path, or an old text in out, of 252 or more characters: callers pass an empty out.
 bool CopyFileNamePart(const std::wstring& path, std::wstring& out);
+// The folder with a trailing backslash: C:\Photos\a.jpg gives C:\Photos\, C:\Photos\ gives C:\.
 bool GetFolderOfPath(std::wstring& out, const std::wstring& path);
 bool GetProgramFolder();
 
@@ -35,21 +42,37 @@ FileKind GetFileKind(const std::wstring& path);
 // size in bytes; 0 and 0 otherwise.
 int64_t GetFileSizeAndTime(uint64_t* outSize, const std::wstring& path);
 
-// Unique names.
+// Unique names: upper-case hexadecimal of widths 1 to 5 (0..F, 00..FF, 000..3E7,
+// 0000..03E7, 00000..003E7), the first under which no file or folder exists yet. The path
+// (in/out) becomes path\NAME or folder\NAME.extension; refused when its length plus
+// the extension's plus 5 reaches 260, or the result would pass the path limit.
 std::wstring FormatHexDigits(unsigned value, int width);
 bool MakeUniqueFolderName(std::wstring& path);
 bool MakeUniqueFileName(const std::wstring& extension, std::wstring& folder);
+// The search behind both, asking `taken` about each name once: suffix is "" for
+// folders, "." + extension for files.
+using NameTaken = std::function<bool(const std::wstring& candidatePath)>;
+bool MakeUniqueName(std::wstring& path, const std::wstring& suffix, const NameTaken& taken);
+// Writes the bytes to a new folder\NAME.jpg; on failure no file is left behind.
 bool WriteJpegBufferToUniqueFile(std::wstring* outPath, const BYTE* bytes, size_t count, const std::wstring& folder);
 
-// Files. ReadWholeFile refuses files above MaxWholeFileBytes.
+// Files. ReadWholeFile refuses files above MaxWholeFileBytes; on success the buffer
+// is replaced (also by an empty one for an empty file), on failure it is unchanged.
 constexpr uint64_t MaxWholeFileBytes = 1ull << 30;
 size_t ReadWholeFile(std::vector<BYTE>& buffer, const std::wstring& path);
 // Writes the bytes to a temporary file beside the path, then puts it in the path's
-// place; a failed write leaves whatever was at the path untouched.
+// place; a failed write leaves whatever was at the path untouched. A read-only file
+// at the path is not replaced.
 bool WriteFileReplacing(const std::wstring& path, const void* bytes, size_t count);
+// The same for content written by a function into the open temporary file; the function
+// returns false when it could not write everything.
+bool WriteFileReplacingWith(const std::wstring& path, const std::function<bool(HANDLE file)>& write);
 
 // BMP files from device-independent pixels: rows of ((width * bpp + 31) / 32) * 4 bytes,
-// |height| of them; a negative height is written as it is (top-down).
+// |height| of them; a negative height is written as it is (top-down). Colour entries
+// (written when both pointer and count are given) are the channel masks at 16 and
+// 32 bits (bit-field compression) and the palette otherwise. WriteBmpFile replaces
+// the file whole or not at all.
 size_t BmpRowBytes(int width, int bitsPerPixel);
 bool BuildBmpInMemory(int width, const void* pixels, int height, int bitsPerPixel,
                       const RGBQUAD* colors, int colorCount, std::vector<BYTE>& out);

@@ -14,6 +14,15 @@ typedef void (*MMFFreeFunc)(void* block, int param);
 // Match test of a search: cmp(element, key), nonzero for a match.
 typedef int (*PtrCompareFunc)(void* element, void* key);
 
+// Where a list walk to position pos starts: the nearest of the head, the tail (distance
+// count - pos) and the cached node; on a tie the head wins, then the tail.
+enum class ListWalkFrom { Head, Tail, Cache };
+ListWalkFrom ChooseListWalk(int pos, int count, bool hasTail, int cachedPos);
+
+// One step of the array's resize rule: double when the request reaches half the capacity,
+// halve when it falls below a quarter, never below 1024 elements.
+int NextArrayCapacity(int capacity, int requested);
+
 class PICTOVA_EXPORT CPtrCtrl {
 public:
     virtual ~CPtrCtrl() = default;
@@ -47,6 +56,9 @@ protected:
     CPtrCtrl& operator=(const CPtrCtrl&) = default;
 };
 
+// Every positional read (GetAt, Set, IsDataAvailable, the searches) moves the cached node,
+// so even two readers race: code that shares a list between threads holds its own lock
+// around every call, reads included.
 class PICTOVA_EXPORT CPtrListCtrl : public CPtrCtrl {
 public:
     struct tagDATALIST {
@@ -102,6 +114,12 @@ private:
     tagDATALIST* SearchToPos(int pos);
     void* DeleteOne(int pos);
     int SearchOutward(int forward0, int backward0, int passes, void* key, PtrCompareFunc cmp);
+    // Appends the elements of another list without moving its cache; on a failed
+    // allocation removes what it added and returns false.
+    bool AppendAll(const CPtrListCtrl& source);
+    void FreeAllNodes();
+    // Takes the nodes, cache and search state of other, which is left empty; this must be empty.
+    void TakeNodesOf(CPtrListCtrl& other);
 
     tagDATALIST head_{};
     tagDATALIST* tail_ = nullptr;
@@ -164,7 +182,13 @@ private:
     bool FindDataAtPos(int pos, void* key, PtrCompareFunc cmp);
     bool OnSizeChange(int requested);
     bool MakeRoomFor(int requested);
+    bool Resize(int capacity);
+    int InsertBlock(const CPtrArrayCtrl& source, int pos);
+    int InsertEach(CPtrCtrl& source, int pos);
     int SearchOutward(int forward0, int backward0, int passes, void* key, PtrCompareFunc cmp);
+    void FreeBlock();
+    // Takes the block, cache and search state of other, which is left empty; this must be empty.
+    void TakeBlockOf(CPtrArrayCtrl& other);
 
     void** block_ = nullptr;
     int count_ = 0;

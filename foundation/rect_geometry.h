@@ -8,11 +8,15 @@
 constexpr int PlaceCopy = 0;     // 1:1 from the top-left corner
 constexpr int PlaceFit = 1;      // fit keeping the aspect, centred
 constexpr int PlaceStretch = 3;  // stretch
-constexpr int PlaceCropHeight = 4;
-constexpr int PlaceCover = 6;    // crop the overflowing direction, centred
-// Any other value crops the width to the destination's aspect.
+constexpr int PlaceCropHeight = 4;  // ScaleBitmap: crop the height; the drawing helpers: as any other value
+constexpr int PlaceCover = 6;    // crop the overflowing direction, centred (a DC: as any other value)
+// Any other value crops the width to the destination's aspect, centred.
 
 // What to draw: the part of the source (src) and where it goes (dst), in pixels.
+// A crop can reach past the source's edges (a source narrower than the destination's
+// aspect); the drawing keeps only the part on the source, shrinking dst in proportion.
+// Copy mode on a bitmap is cut at the bitmap's edges here; the other modes are cut by
+// the bitmap's own clip when drawn, so the picture is never squeezed.
 struct PlacedDraw {
     RECT src;
     RECT dst;

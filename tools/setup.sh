@@ -11,7 +11,7 @@ packages=(
   libgl1-mesa-dri libglx-mesa0 mesa-utils
   cups cups-client cups-bsd printer-driver-cups-pdf
   poppler-utils img2pdf libvips-tools
-  fonts-dejavu-core fonts-liberation
+  fonts-dejavu-core fonts-liberation fonts-wine
   python3 python3-pil
   googletest
   plasma-workspace-wallpapers

@@ -10,7 +10,7 @@ trap pictova_cleanup EXIT
 # A fresh prefix for every run, inside the build tree.
 rm -rf "$BUILD/wineprefix"
 pictova_display private
-pictova_wine
 pictova_printer
+pictova_wine
 cd "$BUILD"
 ctest --output-on-failure -j "$jobs" "$@"

@@ -35,24 +35,35 @@ pictova_wine() {
     wineboot --init >/dev/null 2>&1 </dev/null || true
   fi
   wineserver -p >/dev/null 2>&1 </dev/null &
-  wine reg add 'HKCU\Control Panel\Desktop' /v FontSmoothing /d 0 /f >/dev/null 2>&1 </dev/null || true
+  # The faces a Windows tablet has: Tahoma comes with Wine (fonts-wine); the others map to
+  # the metric-compatible Liberation faces.
+  local fonts='HKCU\Software\Wine\Fonts\Replacements'
+  wine reg add "$fonts" /v 'Microsoft Sans Serif' /d 'Tahoma' /f >/dev/null 2>&1 </dev/null || true
+  wine reg add "$fonts" /v 'Arial' /d 'Liberation Sans' /f >/dev/null 2>&1 </dev/null || true
+  wine reg add "$fonts" /v 'Times New Roman' /d 'Liberation Serif' /f >/dev/null 2>&1 </dev/null || true
+  wine reg add "$fonts" /v 'Courier New' /d 'Liberation Mono' /f >/dev/null 2>&1 </dev/null || true
 }
 
-# A cups-pdf queue that Wine's spooler lists; its PDFs land in PICTOVA_PRINT_OUT.
+# A cups-pdf queue that Wine's spooler lists. Its own cups-pdf settings put every job in
+# PICTOVA_PRINT_OUT as job_<id>-<title>...pdf.
 pictova_printer() {
   export PICTOVA_PRINTER="PictovaPDF"
-  export PICTOVA_PRINT_OUT="${PICTOVA_PRINT_OUT:-/var/spool/cups-pdf/ANONYMOUS}"
-  if ! lpstat -r >/dev/null 2>&1 || lpstat -r 2>/dev/null | grep -q 'not running'; then
-    (cupsd >/dev/null 2>&1 || /usr/sbin/cupsd >/dev/null 2>&1) || true
-    for _ in $(seq 50); do lpstat -r 2>/dev/null | grep -q 'is running' && break; sleep 0.1; done
+  export PICTOVA_PRINT_OUT=/var/spool/cups-pdf/pictova
+  as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+  as_root mkdir -p "$PICTOVA_PRINT_OUT"
+  as_root chmod 1777 "$PICTOVA_PRINT_OUT"
+  printf 'Out %s\nAnonDirName %s\nLabel 1\nUserUMask 0000\n' "$PICTOVA_PRINT_OUT" "$PICTOVA_PRINT_OUT" |
+    as_root tee /etc/cups/cups-pdf-pictova.conf >/dev/null
+  if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
+    as_root /usr/sbin/cupsd >/dev/null 2>&1 || true
+    for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q 'is running' && break; sleep 0.1; done
   fi
-  if ! lpstat -p "$PICTOVA_PRINTER" >/dev/null 2>&1; then
+  if ! lpstat -v "$PICTOVA_PRINTER" 2>/dev/null | grep -q 'cups-pdf:/pictova'; then
     local ppd; ppd=$(ls /usr/share/ppd/cups-pdf/*.ppd 2>/dev/null | head -n 1)
-    lpadmin -p "$PICTOVA_PRINTER" -E -v cups-pdf:/ ${ppd:+-P "$ppd"} >/dev/null 2>&1 || true
-    cupsenable "$PICTOVA_PRINTER" >/dev/null 2>&1 || true
-    cupsaccept "$PICTOVA_PRINTER" >/dev/null 2>&1 || true
+    as_root lpadmin -p "$PICTOVA_PRINTER" -E -v cups-pdf:/pictova ${ppd:+-P "$ppd"} >/dev/null 2>&1 || true
   fi
-  mkdir -p "$PICTOVA_PRINT_OUT" 2>/dev/null || true
+  as_root cupsenable "$PICTOVA_PRINTER" >/dev/null 2>&1 || true
+  as_root cupsaccept "$PICTOVA_PRINTER" >/dev/null 2>&1 || true
 }
 
 pictova_cleanup() {

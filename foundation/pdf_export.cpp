@@ -1,0 +1,36 @@
+#include "foundation/pdf_export.h"
+
+#include <vector>
+
+#include "foundation/jpeg_pdf_writer.h"
+#include "foundation/path_helpers.h"
+
+CPtrListCtrl ExportJpegList;
+
+bool ExportImagesToPdf(const std::wstring& path, double pageWidth, double pageHeight)
+{
+    if (ExportJpegList.IsEmpty() || path.empty())
+        return false;
+    JpegPdfWriterPtr writer = CreateJpegPdfWriter(pageWidth, pageHeight);
+    if (!writer)
+        return false;
+
+    const int count = ExportJpegList.GetCount();
+    for (int i = 0; i < count; ++i) {
+        const auto* file = static_cast<const wchar_t*>(ExportJpegList.GetAt(i));
+        if (!file || !*file)
+            continue;
+        // The picture's size comes from the JPEG's frame header; the data goes in as it is.
+        std::vector<BYTE> bytes;
+        if (ReadWholeFile(bytes, file) == 0)
+            return false;
+        const JpegFrame frame = ReadJpegFrame(bytes.data(), bytes.size());
+        if (!frame.valid || AddJpegPage(writer.get(), std::move(bytes), frame.width, frame.height) != 0)
+            return false;
+    }
+    if (FinishPdf(writer.get()) == 0)
+        return false;
+    return WriteFileReplacingWith(path, [&writer](HANDLE file) {
+        return WritePdfAndFree(file, std::move(writer), nullptr) == 0;
+    });
+}
