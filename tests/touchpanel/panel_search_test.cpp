@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "fake_hid.h"
+#include "touchpanel/panel_search.h"
+
+namespace {
+
+FakeInterfaceSpec Panel(uint16_t inputReportLength)
+{
+    FakeInterfaceSpec spec;
+    spec.inputReportLength = inputReportLength;
+    return spec;
+}
+
+FakeInterfaceSpec Other(uint16_t vendorId, uint16_t productId)
+{
+    FakeInterfaceSpec spec;
+    spec.vendorId = vendorId;
+    spec.productId = productId;
+    return spec;
+}
+
+FakeInterfaceSpec Broken(bool opens, bool attributesOk, bool capsOk)
+{
+    FakeInterfaceSpec spec;
+    spec.opens = opens;
+    spec.attributesOk = attributesOk;
+    spec.capsOk = capsOk;
+    return spec;
+}
+
+struct SearchCase {
+    const char* name;
+    std::vector<FakeInterfaceSpec> interfaces;
+    size_t minimumLength;
+    int expectedIndex;  // -1: none found
+};
+
+TEST(PanelSearch, FindsFirstMatchingInterfaceAndClosesTheRest)
+{
+    const SearchCase cases[] = {
+        {"no interfaces", {}, 16, -1},
+        {"keyboard and mouse only", {Other(0x046D, 0xC52B), Other(0x045E, 0x0040)}, 14, -1},
+        {"right vendor, other product", {Other(TouchPanelVendorId, 0x0186)}, 14, -1},
+        {"other vendor, right product", {Other(0x0487, TouchPanelProductId)}, 14, -1},
+        {"panel behind other devices", {Other(0x046D, 0xC52B), Other(0x045E, 0x0040), Panel(16)}, 16, 2},
+        {"short panel refused for 16", {Panel(14)}, 16, -1},
+        {"short panel accepted for 14", {Panel(14)}, 14, 0},
+        {"14 then 16, looking for 16", {Panel(14), Panel(16)}, 16, 1},
+        {"14 then 16, looking for 14", {Panel(14), Panel(16)}, 14, 0},
+        {"longer report counts as at least 16", {Panel(64)}, 16, 0},
+        {"unopenable interface passed over", {Broken(false, true, true), Panel(16)}, 16, 1},
+        {"no attributes", {Broken(true, false, true), Panel(16)}, 16, 1},
+        {"no capabilities", {Broken(true, true, false), Panel(16)}, 16, 1},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        FakeHidTransport transport;
+        std::vector<std::shared_ptr<FakePanel>> panels;
+        for (const auto& spec : row.interfaces)
+            panels.push_back(transport.Add(spec));
+
+        const FoundPanel found = FindTouchPanel(transport, row.minimumLength);
+        ASSERT_EQ(found.device != nullptr, row.expectedIndex >= 0);
+        for (size_t i = 0; i < panels.size(); ++i)
+            EXPECT_EQ(panels[i]->OpenHandles(), int(i) == row.expectedIndex ? 1 : 0) << "interface " << i;
+        if (row.expectedIndex >= 0) {
+            EXPECT_EQ(found.inputReportLength, row.interfaces[row.expectedIndex].inputReportLength);
+        }
+    }
+}
+
+}  // namespace
