@@ -1,7 +1,9 @@
 // Program entry.
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCommand)
+#include "app/program.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int)
 {
-    return 0;
+    return RunProgram(instance, arguments);
 }

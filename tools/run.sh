@@ -14,6 +14,17 @@ trap pictova_cleanup EXIT
 pictova_display
 pictova_wine
 
+# A new user sees photos at once: the first run fills My Pictures with real photographs.
+pictures="$WINEPREFIX/drive_c/users/$(id -un)/Pictures"
+if [ ! -f "$BUILD/runprefix/.samples" ]; then
+  mkdir -p "$pictures/Samples"
+  while read -r photo; do
+    name=$(echo "$photo" | cut -d/ -f5)
+    cp "$photo" "$pictures/Samples/$name.jpg"
+  done < <(bash "$PICTOVA_ROOT/tools/sample-photos.sh" 12)
+  touch "$BUILD/runprefix/.samples"
+fi
+
 if [ "$headless" = no ]; then
   wine "$BUILD/Pictova.exe" "$@"
   exit 0

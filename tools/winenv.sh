@@ -33,6 +33,12 @@ pictova_wine() {
   mkdir -p "$WINEPREFIX"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot --init >/dev/null 2>&1 </dev/null || true
+    # Wine links the profile's Pictures, Documents and Desktop to the home folder; our
+    # prefixes keep them inside, so nothing the program or its tests write lands in $HOME.
+    local link
+    for link in "$WINEPREFIX"/drive_c/users/*/*; do
+      if [ -L "$link" ]; then rm -f "$link"; mkdir -p "$link"; fi
+    done
   fi
   wineserver -p >/dev/null 2>&1 </dev/null &
   # The faces a Windows tablet has: Tahoma comes with Wine (fonts-wine); the others map to

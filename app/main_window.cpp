@@ -1,0 +1,273 @@
+#include "app/main_window.h"
+
+#include "album/album_editor.h"
+#include "album/album_file.h"
+#include "app/display_mode.h"
+#include "app/launcher_sync.h"
+#include "app/screen_switch.h"
+#include "app/soft_keyboard.h"
+#include "foundation/imaging.h"
+#include "foundation/path_helpers.h"
+#include "foundation/shell_state.h"
+#include "scene/render_window.h"
+#include "scene/screen_table.h"
+#include "upload/upload_state.h"
+
+const wchar_t* const SingleInstanceEventName = L"PictovaExe";
+
+namespace {
+
+constexpr wchar_t CubeportClass[] = L"TAVO_Class_Cubeport";
+
+
+
+void Show(HWND window, int command)
+{
+    if (window) {
+        ShowWindow(window, command);
+        if (command != SW_HIDE)
+            UpdateWindow(window);
+    }
+}
+
+// The two surfaces on top of the main window: the 3-D window or the album editor.
+BOOL ShowScreenInRenderWindow(int screen)
+{
+    SwitchScreen(screen);
+    Show(RenderWindow, SW_SHOWNORMAL);
+    Show(AlbumEditorWindow, SW_HIDE);
+    return FALSE;
+}
+
+void ShowAlbumEditorWindow()
+{
+    Show(AlbumEditorWindow, SW_SHOWNORMAL);
+    Show(RenderWindow, SW_HIDE);
+}
+
+void TellLauncher(int code, DWORD timeoutMs)
+{
+    if (SendToLauncher(code))
+        WaitLauncherAck(timeoutMs);
+}
+
+std::wstring FileNamePart(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+void OpenInEditor(const std::wstring& path)
+{
+    if (!FitsPathLimit(path))
+        return;
+    EditorReturnScreen = PickerReturnScreen = CurrentScreen;
+    EditorPath = path;
+    if (CreateAlbumEditor(EditorPath))
+        Show(RenderWindow, SW_HIDE);
+}
+
+void MinimizeOrHandOver()
+{
+    if (IsLauncherRunning()) {
+        WriteLauncherCapture();
+        TellLauncher(3, LauncherAckTimeoutMs);
+    } else {
+        ShowWindow(MainWindow, SW_MINIMIZE);
+    }
+}
+
+// The upload starts only with photos to upload; only then is the screen captured.
+void ShowUploadAccountsDialog()
+{
+    if (UploadPathList.IsEmpty())
+        return;
+    UploadDialogBackground = CaptureScreenBitmap();
+    UploadAccountsDialog = CreateUploadAccountsDialog(MainWindow);
+    if (!UploadAccountsDialog) {
+        UploadDialogBackground.reset();
+        return;
+    }
+    if (StoredAccountCount != 0)
+        Show(UploadAccountsDialog, SW_SHOW);
+    else
+        SendMessageW(UploadAccountsDialog, WM_COMMAND, 10013, 0);
+    Show(RenderWindow, SW_HIDE);
+}
+
+void StartSaveAs(int kind)
+{
+    SaveAsDefaultName = FileNamePart(EditorPath);
+    SaveAsKind = kind;
+    ShowScreenInRenderWindow(ScreenSaveAs);
+}
+
+BOOL OnCommand(int id, LPARAM lParam)
+{
+    switch (id) {
+    case IDOK:
+    case IDCANCEL:
+    case CommandExit:
+        ExitProgram();
+        return TRUE;
+    case CommandMinimize:
+        MinimizeOrHandOver();
+        return TRUE;
+    case CommandOpenInEditor:
+        OpenInEditor(lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"");
+        break;
+    case CommandUpload:
+        ShowUploadAccountsDialog();
+        break;
+    case CommandPickAlbumPhotos:
+        if (AlbumEditorWindow)
+            ShowScreenInRenderWindow(ScreenAlbumPicker);
+        break;
+    case CommandBackFromAlbumPicker:
+        if (AlbumEditorWindow) {
+            Show(AlbumEditorWindow, SW_SHOWNORMAL);
+            RefreshAfterPhotoPicker();
+            Show(RenderWindow, SW_HIDE);
+        }
+        break;
+    case CommandSaveAlbumAs:
+        StartSaveAs(9);
+        break;
+    case CommandExportJpeg:
+        StartSaveAs(10);
+        break;
+    case CommandExportPdf:
+        StartSaveAs(11);
+        break;
+    case CommandSaveAsAlbumChosen:
+        ShowAlbumEditorWindow();
+        AlbumSaveAs();
+        break;
+    case CommandSaveAsJpegChosen:
+        ExportPagesToJpeg();
+        ShowAlbumEditorWindow();
+        break;
+    case CommandSaveAsPdfChosen:
+        ExportPagesToPdf();
+        ShowAlbumEditorWindow();
+        break;
+    case CommandPrintWorkFile:
+        PrintImageFile(EditorPath, reinterpret_cast<HWND>(lParam));
+        break;
+    case CommandBrowseAlbums:
+        ShowScreenInRenderWindow(ScreenAlbumBrowser);
+        break;
+    case CommandReopenAlbum:
+        Show(AlbumEditorWindow, SW_SHOWNORMAL);
+        if (!EditorPath.empty() && IsAlbumFile(EditorPath))
+            ReopenAlbumInEditor(EditorPath);
+        Show(RenderWindow, SW_HIDE);
+        break;
+    case CommandBackToEditorSource:
+        if (EditorReturnScreen == ScreenViewer)
+            ViewerReturnCode = 9;
+        ShowScreenInRenderWindow(EditorReturnScreen);
+        break;
+    case CommandPlayAlbum:
+        AlbumBookReturnCode = 12;
+        ShowScreenInRenderWindow(ScreenAlbumBook);
+        break;
+    case CommandBackToEditor:
+        ShowAlbumEditorWindow();
+        break;
+    case CommandNewAlbum:
+        EditorPath.clear();
+        if (CreateAlbumEditor(EditorPath))
+            Show(RenderWindow, SW_HIDE);
+        break;
+    case CommandPickUploadPhotos:
+        ShowScreenInRenderWindow(ScreenUploadPicker);
+        break;
+    default:
+        break;
+    }
+    return FALSE;
+}
+
+bool IsCubeportVisible()
+{
+    const HWND cubeport = FindWindowW(CubeportClass, nullptr);
+    return cubeport && IsWindowVisible(cubeport);
+}
+
+}  // namespace
+
+void ShowInFront()
+{
+    if (LauncherSync)
+        LauncherSync->mainWindow = MainWindow;
+    const bool launcher = IsLauncherRunning();
+    if (launcher)
+        SetWindowPos(MainWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(MainWindow);
+    SetFocus(MainWindow);
+    ShowWindow(MainWindow, SW_SHOWNORMAL);
+    UpdateWindow(MainWindow);
+    if (launcher)
+        SetWindowPos(MainWindow, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void ExitProgram()
+{
+    if (HANDLE event = CreateEventW(nullptr, FALSE, FALSE, SingleInstanceEventName)) {
+        InterlockedExchange(&ExitRequested, 1);
+        SetEvent(event);
+        CloseHandle(event);
+    }
+    WriteLauncherCapture();
+    TellLauncher(2, LauncherAckTimeoutMs);
+    RestoreDisplayMode();
+    DeviceLost = 0;
+    for (HWND* window : {&AlbumEditorWindow, &RenderWindow, &MainWindow}) {
+        if (*window)
+            DestroyWindow(std::exchange(*window, nullptr));
+    }
+}
+
+INT_PTR CALLBACK MainDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        MoveWindow(window, 0, 0, 1024, 600, TRUE);
+        return TRUE;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return TRUE;
+    case WM_SIZE:
+        if (wParam == SIZE_RESTORED) {
+            DeviceLost = 1;
+            ForceAppDisplayMode();
+        } else if (wParam == SIZE_MINIMIZED) {
+            PostMessageW(window, MessageRestoreDisplay, 1, 0);
+        }
+        return FALSE;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE) {
+            HideSoftKeyboard();
+            CubeportVisible = IsCubeportVisible();
+        }
+        return FALSE;
+    case WM_CTLCOLORDLG:
+        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+    case WM_USER:
+        TellLauncher(5, LauncherQueryAckTimeoutMs);
+        return FALSE;
+    case MessageShowInFront:
+        ShowInFront();
+        return FALSE;
+    case MessageRestoreDisplay:
+        Sleep(1000);
+        RestoreDisplayMode();
+        DeviceLost = 1;
+        return FALSE;
+    case WM_COMMAND:
+        return OnCommand(LOWORD(wParam), lParam);
+    default:
+        return FALSE;
+    }
+}

@@ -1,0 +1,203 @@
+#include "app/program.h"
+
+#include <objbase.h>
+#include <libxml/parser.h>
+
+#include "album/album_editor.h"
+#include "album/album_file.h"
+#include "app/command_line.h"
+#include "app/display_mode.h"
+#include "app/language.h"
+#include "app/launcher_sync.h"
+#include "app/main_window.h"
+#include "app/service_keys.h"
+#include "app/settings.h"
+#include "app/soft_keyboard.h"
+#include "foundation/album_work_folder.h"
+#include "foundation/gdiplus_session.h"
+#include "foundation/path_helpers.h"
+#include "foundation/registry_helpers.h"
+#include "foundation/shell_state.h"
+#include "foundation/test_seams.h"
+#include "resources/resource_ids.h"
+#include "resources/text_ids.h"
+#include "scene/file_list.h"
+#include "scene/render_window.h"
+#include "touchpanel/touch_report.h"
+#include "upload/upload_state.h"
+#include "viewer/slideshow_state.h"
+#include "viewer/touch_pinch.h"
+
+// Tactilink.dll, bound by ordinal.
+extern "C" int __cdecl StartDevice();
+extern "C" int WINAPI SetCallBack(TouchReportCallback callback);
+
+namespace {
+
+constexpr wchar_t MainWindowClass[] = L"TAVO_Q58_PICTOVA";
+constexpr wchar_t LauncherClass[] = L"{2D7DBF7F-6121-43cd-A8EC-F41CA66EECDB}";
+
+
+// The touch panel is a feature of two product types of the tablet's Windows.
+void StartTouchPanel()
+{
+    DWORD type = 0;
+    const std::optional<long> forced = TestSeamNumber(L"PICTOVA_TEST_PRODUCT_TYPE");
+    const bool known = forced ? (type = static_cast<DWORD>(*forced), true) : GetProductInfo(6, 0, 0, 0, &type) != 0;
+    if (known && (type == 11 || type == 2) && StartDevice() != 0)
+        SetCallBack(TouchPinchCallback);
+}
+
+// The service keys, read from the program's configuration and stored where the service
+// clients read them.
+void WriteServiceKeys()
+{
+    for (const ServiceKey& key : ConfiguredServiceKeys())
+        WriteRegFlagValue(key.subKey, key.data.data(), static_cast<DWORD>(key.data.size()));
+}
+
+void RegisterMainWindowClass(HINSTANCE instance)
+{
+    WNDCLASSEXW dialogClass{};
+    dialogClass.cbSize = sizeof dialogClass;
+    if (GetClassInfoExW(instance, L"#32770", &dialogClass) || GetClassInfoExW(nullptr, L"#32770", &dialogClass)) {
+        dialogClass.cbSize = sizeof dialogClass;
+        dialogClass.hInstance = instance;
+        dialogClass.lpszClassName = MainWindowClass;
+        RegisterClassExW(&dialogClass);
+    }
+}
+
+void CreateMainWindow(HINSTANCE instance, const std::wstring& title)
+{
+    MainWindow = CreateDialogParamW(instance, MAKEINTRESOURCEW(DialogMain), nullptr, MainDlgProc, 0);
+    if (!MainWindow)
+        return;
+    HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(IconApp));
+    SendMessageW(MainWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SendMessageW(MainWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    SetWindowTextW(MainWindow, title.c_str());
+    if (LauncherSync)
+        LauncherSync->mainWindow = MainWindow;
+}
+
+void ShowMainWindow()
+{
+    if (FindWindowW(LauncherClass, nullptr)) {
+        SetWindowPos(MainWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetForegroundWindow(MainWindow);
+        SetFocus(MainWindow);
+        ShowWindow(MainWindow, SW_SHOWNORMAL);
+        UpdateWindow(MainWindow);
+        SetWindowPos(MainWindow, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    } else {
+        ShowWindow(MainWindow, SW_SHOWNORMAL);
+        UpdateWindow(MainWindow);
+        SetForegroundWindow(MainWindow);
+        SetFocus(MainWindow);
+    }
+}
+
+// Key presses in the upload dialogs' edit fields also reach the dialogs themselves.
+void RouteKeyToUploadDialogs(const MSG& message)
+{
+    const int id = GetDlgCtrlID(message.hwnd);
+    if (UploadLoginDialog && GetParent(message.hwnd) == UploadLoginDialog &&
+        (id == LoginUserNameEditId || id == LoginPasswordEditId))
+        SendMessageW(UploadLoginDialog, WM_KEYDOWN, message.wParam, message.lParam);
+    else if (UploadNewAlbumDialog && GetParent(message.hwnd) == UploadNewAlbumDialog && id == NewAlbumNameEditId)
+        SendMessageW(UploadNewAlbumDialog, WM_KEYDOWN, message.wParam, message.lParam);
+}
+
+}  // namespace
+
+DWORD WINAPI InstanceWakeThreadProc(void* event)
+{
+    const HANDLE wake = static_cast<HANDLE>(event);
+    while (InterlockedCompareExchange(&ExitRequested, 0, 0) == 0) {
+        if (WaitForSingleObject(wake, INFINITE) != WAIT_OBJECT_0)
+            break;
+        if (InterlockedCompareExchange(&ExitRequested, 0, 0) == 0 && MainWindow)
+            SendMessageW(MainWindow, MessageShowInFront, 0, 0);
+    }
+    CloseHandle(wake);
+    return 0;
+}
+
+int RunMessageLoop()
+{
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (message.message == WM_KEYDOWN)
+            RouteKeyToUploadDialogs(message);
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+int RunProgram(HINSTANCE instance, const wchar_t* arguments)
+{
+    InstanceHandle = instance;
+    const std::wstring commandLinePath = FilePathFromArguments(arguments);
+
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, SingleInstanceEventName);
+    if (!event || event == INVALID_HANDLE_VALUE)
+        return 0;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        SetEvent(event);
+        CloseHandle(event);
+        return 0;
+    }
+    if (HANDLE thread = CreateThread(nullptr, 0, InstanceWakeThreadProc, event, 0, nullptr))
+        CloseHandle(thread);
+    else
+        CloseHandle(event);
+
+    StartTouchPanel();
+    DetectSoftKeyboardTools();
+    OleInitialize(nullptr);
+    xmlInitParser();
+    GdiplusSession gdiplus;
+    GetProgramFolder();
+    LoadLanguageModule(ProgramFolder, GetUserDefaultUILanguage());
+    WriteServiceKeys();
+    const std::wstring title = LoadText(TextWindowTitle);
+
+    StartLauncherSync();
+    if (SendToLauncher(1))
+        WaitLauncherAck(LauncherAckTimeoutMs);
+
+    RegisterMainWindowClass(instance);
+    const std::wstring workRoot = AlbumWorkRoot();
+    PrepareAlbumWorkFolder(workRoot);
+    CreateMainWindow(instance, title);
+    if (MainWindow) {
+        ShowMainWindow();
+        InitAlbumTemplates();
+        const Settings settings = ReadSettings();
+        CurrentFolder = settings.lastPath;
+        SlideshowDelayId = settings.lastDelayTime;
+        SlideshowEffectId = settings.lastEffect;
+        if (InitScene()) {
+            if (!commandLinePath.empty() && IsAlbumFile(commandLinePath)) {
+                EditorReturnScreen = CurrentScreen;
+                SendMessageW(MainWindow, WM_COMMAND, 1003, reinterpret_cast<LPARAM>(commandLinePath.c_str()));
+            } else {
+                ShowWindow(RenderWindow, SW_SHOW);
+                UpdateWindow(RenderWindow);
+            }
+        }
+    }
+    const int exitCode = MainWindow ? RunMessageLoop() : 1;
+
+    ShowCursor(TRUE);
+    WriteSettings(Settings{CurrentFolder, SlideshowDelayId, SlideshowEffectId});
+    ShutdownScene();
+    RemoveAlbumWorkFolder(workRoot);
+    EndLauncherSync();
+    FreeLanguageModule();
+    xmlCleanupParser();
+    OleUninitialize();
+    return exitCode;
+}

@@ -1,0 +1,105 @@
+#include "app/screen_switch.h"
+
+#include "app/language.h"
+#include "foundation/path_helpers.h"
+#include "foundation/shell_state.h"
+#include "foundation/skin_message_box.h"
+#include "resources/text_ids.h"
+#include "scene/file_list.h"
+#include "scene/folder_path_bar.h"
+#include "scene/render_window.h"
+#include "scene/screen_table.h"
+
+namespace {
+
+bool RemembersEntry(int screen)
+{
+    return screen == ScreenViewer || screen == ScreenSlideshow || screen == ScreenAlbumBook;
+}
+
+}  // namespace
+
+FileKind ScreenFileMask(int screen, int saveAsKind, FileKind currentMask)
+{
+    switch (screen) {
+    case ScreenRotate:
+    case ScreenAlbumPicker:
+    case ScreenUploadPicker:
+        return FileKindAnyImage;
+    case ScreenAlbumBrowser:
+        return FileKindAlbums;
+    case ScreenSaveAs:
+        switch (saveAsKind) {
+        case 2:
+            return FileKindAnyImage;
+        case 9:
+            return FileKindAlbums;
+        case 10:
+            return FileKindJpeg;
+        case 11:
+            return FileKindPdf;
+        default:
+            return currentMask;
+        }
+    default:
+        return FileKindAllButPdf;
+    }
+}
+
+FileKind GetScreenFileMask() { return ScreenFileMask(CurrentScreen, SaveAsKind, CurrentFileMask); }
+
+void SwitchScreen(int n)
+{
+    if (n < 0 || n >= ScreenCount)
+        return;
+    // A folder that vanished since it was shown: back to the top level.
+    std::wstring folder = CurrentFolder;
+    if (!folder.empty() && folder.back() == L'\\')
+        folder.pop_back();
+    if (!folder.empty() && !PathExists(folder)) {
+        CurrentFolder.clear();
+        if (n == ScreenViewer || n == ScreenSlideshow)
+            n = ScreenBrowse;
+    }
+
+    if (ScreenLeaveFn leave = ScreenTable.leave[CurrentScreen])
+        leave();
+    CurrentScreen = n;
+    if (ScreenCreateFn create = ScreenTable.create[n]) {
+        ScreenTable.create[n] = nullptr;  // runs once; it activates the screen itself
+        create();
+    } else {
+        CurrentFileMask = GetScreenFileMask();
+        const int entry = CurrentEntry;
+        if (n != ScreenAlbumBook) {
+            ReloadFileList(CurrentFileMask);
+            FolderPathBar.SetPath(CurrentFolder);
+        }
+        if (RemembersEntry(n))
+            CurrentEntry = entry;
+        if (ScreenActivateFn activate = ScreenTable.activate[n])
+            activate();
+    }
+    if (RenderWindow) {
+        ShowWindow(RenderWindow, SW_SHOW);
+        UpdateWindow(RenderWindow);
+        SetForegroundWindow(RenderWindow);
+    }
+}
+
+int CheckPath(const std::wstring& path)
+{
+    if (path.empty())
+        return 1;
+    if (PathExists(path))
+        return 0;
+    ShowSkinMessageBox(LoadText(TextNotFound).c_str(), MainWindow, MessageBoxOk);
+    const size_t slash = path.find_last_of(L'\\');
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+    if (GetFileKind(path) != 0 && !folder.empty() && PathExists(folder))
+        return 1;
+    CurrentFolder.clear();
+    ReloadFileList(CurrentFileMask);
+    FolderPathBar.SetPath(CurrentFolder);
+    return 2;
+}

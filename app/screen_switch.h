@@ -1,0 +1,17 @@
+// Moving between the nine screens of the 3-D window.
+#pragma once
+
+#include <string>
+
+#include "foundation/file_kind.h"
+
+// The file kinds a screen lists: by screen, and for the save-as screen by what it saves.
+FileKind ScreenFileMask(int screen, int saveAsKind, FileKind currentMask);
+// The same for CurrentScreen and SaveAsKind.
+FileKind GetScreenFileMask();
+// Leaves the current screen and enters screen n (the browse screen instead of the viewer
+// or the slideshow when the current folder is gone).
+void SwitchScreen(int n);
+// 0 when the path exists; 1 when there is nothing to open (the list stays); 2 when its
+// folder was gone and the list now shows the top level. Tells the user when it is gone.
+int CheckPath(const std::wstring& path);

@@ -1,0 +1,6 @@
+// Resource numbers of the program's dialog templates and icon.
+#pragma once
+
+#define DialogMain 1600
+#define DialogRenderWindow 1602
+#define IconApp 128

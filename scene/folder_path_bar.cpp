@@ -1,0 +1,3 @@
+#include "scene/folder_path_bar.h"
+
+CFolderPathBar FolderPathBar;

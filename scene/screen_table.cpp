@@ -1,0 +1,3 @@
+#include "scene/screen_table.h"
+
+ScreenTableSlots ScreenTable{};

@@ -1,0 +1,236 @@
+// Pictova.exe as a user runs it: one instance, its settings and screen capture at exit,
+// and the hand-shake with a launcher that answers, answers late, never or hangs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/gdiplus_handles.h"
+#include "foundation/win_handles.h"
+#include "stubs/glidedeck_stub.h"
+#include "support/peer_process.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+constexpr wchar_t MainWindowClass[] = L"TAVO_Q58_PICTOVA";
+constexpr wchar_t SettingsKeyPath[] = L"Software\\TAVO\\Pictova";
+
+
+std::wstring PictovaPath() { return L"" PICTOVA_EXE_PATH; }
+
+// The main window of the given process, once it exists.
+HWND WaitForMainWindow(DWORD processId, DWORD ms)
+{
+    const ULONGLONG end = GetTickCount64() + ms;
+    do {
+        for (HWND window = FindWindowW(MainWindowClass, nullptr); window;
+             window = FindWindowExW(nullptr, window, MainWindowClass, nullptr)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == processId && IsWindowVisible(window))
+                return window;
+        }
+        Sleep(50);
+    } while (GetTickCount64() < end);
+    return nullptr;
+}
+
+std::wstring CapturePath()
+{
+    wchar_t appData[MAX_PATH] = L"";
+    GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH);
+    return std::wstring(appData) + L"\\TAVO\\Pictova\\dynamicImage.bmp";
+}
+
+// The settings key, emptied before a test and as it was afterwards.
+class SettingsKeyGuard {
+public:
+    SettingsKeyGuard() { RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath); }
+    ~SettingsKeyGuard() { RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath); }
+};
+
+// Environment of the processes a test starts.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const wchar_t* name, const std::wstring& value) : name_(name)
+    {
+        SetEnvironmentVariableW(name, value.c_str());
+    }
+    ~EnvironmentVariable() { SetEnvironmentVariableW(name_, nullptr); }
+
+private:
+    const wchar_t* name_;
+};
+
+// The WM_COPYDATA lines of the stub's log, each as its hex bytes.
+std::vector<std::string> LoggedMessages(const std::wstring& log)
+{
+    std::vector<std::string> messages;
+    const std::string text = TempFolder::ReadFileBytes(log);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        const size_t bytes = line.find("bytes=");
+        if (line.rfind("copydata", 0) == 0 && bytes != std::string::npos)
+            messages.push_back(line.substr(bytes + 6));
+        start = end + 1;
+    }
+    return messages;
+}
+
+std::string Hex32(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02X %02X %02X %02X", value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF,
+                  value >> 24);
+    return text;
+}
+
+}  // namespace
+
+TEST(Program, SecondStartEndsAndLeavesTheFirstRunning)
+{
+    SettingsKeyGuard settings;
+    PeerProcess first(PictovaPath(), L"");
+    ASSERT_NE(first.handle(), nullptr);
+    const HWND window = WaitForMainWindow(first.id(), 30000);
+    ASSERT_NE(window, nullptr);
+
+    TempFolder temp;
+    const std::wstring album = temp.Child(L"x.album");
+    ASSERT_TRUE(TempFolder::MakeFile(album, "TAVO_ALBUM and pages"));
+    PeerProcess second(PictovaPath(), L"\"" + album + L"\"");
+    EXPECT_TRUE(second.WaitForExit(10000));
+    EXPECT_EQ(second.ExitCode(), 0u);
+    EXPECT_EQ(first.ExitCode(), STILL_ACTIVE);
+    EXPECT_TRUE(IsWindowVisible(window));
+
+    PostMessageW(window, WM_COMMAND, 1001, 0);
+    EXPECT_TRUE(first.WaitForExit(30000));
+    EXPECT_EQ(first.ExitCode(), 0u);
+}
+
+TEST(Program, ExitWritesTheSettingsAndTheScreenCapture)
+{
+    SettingsKeyGuard settings;
+    TempFolder shown;
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, SettingsKeyPath, L"LastPath", REG_SZ, shown.path().c_str(),
+                              static_cast<DWORD>((shown.path().size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    DeleteFileW(CapturePath().c_str());
+
+    PeerProcess program(PictovaPath(), L"");
+    const HWND window = WaitForMainWindow(program.id(), 30000);
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_COMMAND, 1001, 0);
+    ASSERT_TRUE(program.WaitForExit(30000));
+    EXPECT_EQ(program.ExitCode(), 0u);
+
+    wchar_t lastPath[MAX_PATH] = L"";
+    DWORD size = sizeof lastPath;
+    EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, SettingsKeyPath, L"LastPath", RRF_RT_REG_SZ, nullptr, lastPath, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::wstring(lastPath), shown.path());
+    struct Row {
+        const wchar_t* name;
+        DWORD expected;
+    };
+    for (const Row& row : {Row{L"LastDelayTime", 22}, Row{L"LastEffect", 26}}) {
+        DWORD value = 0;
+        size = sizeof value;
+        EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, SettingsKeyPath, row.name, RRF_RT_REG_DWORD, nullptr, &value, &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(value, row.expected);
+    }
+
+    GpBitmap* raw = nullptr;
+    ASSERT_EQ(gp::GdipCreateBitmapFromFile(CapturePath().c_str(), &raw), Gdiplus::Ok) << "a valid dynamicImage.bmp";
+    const BitmapPtr capture(raw);
+    UINT width = 0, height = 0;
+    gp::GdipGetImageWidth(raw, &width);
+    gp::GdipGetImageHeight(raw, &height);
+    EXPECT_EQ(width, static_cast<UINT>(GetSystemMetrics(SM_CXSCREEN)));
+    EXPECT_EQ(height, static_cast<UINT>(GetSystemMetrics(SM_CYSCREEN)));
+}
+
+// Starts the launcher stand-in in a mode, then Pictova, and ends Pictova by its exit command.
+struct HandshakeRun {
+    std::vector<std::string> messages;
+    DWORD programId = 0;
+    ULONGLONG startMs = 0;
+    ULONGLONG exitMs = 0;
+    bool exited = false;
+};
+
+HandshakeRun RunWithLauncher(const wchar_t* mode)
+{
+    HandshakeRun run;
+    SettingsKeyGuard settings;
+    TempFolder temp;
+    const std::wstring log = temp.Child(L"glidedeck.log");
+    const EnvironmentVariable logVariable(GlideDeckLogVariable, log);
+    const EnvironmentVariable modeVariable(GlideDeckModeVariable, mode);
+    PeerProcess launcher(StubPath(L"GlideDeck.exe"), L"");
+    if (!launcher.handle())
+        return run;
+    for (int i = 0; i < 200 && !FindWindowW(L"{2D7DBF7F-6121-43cd-A8EC-F41CA66EECDB}", nullptr); ++i)
+        Sleep(25);
+
+    ULONGLONG begin = GetTickCount64();
+    PeerProcess program(PictovaPath(), L"");
+    run.programId = program.id();
+    const HWND window = WaitForMainWindow(program.id(), 120000);
+    if (!window)
+        return run;
+    run.startMs = GetTickCount64() - begin;
+    begin = GetTickCount64();
+    PostMessageW(window, WM_COMMAND, 1001, 0);
+    run.exited = program.WaitForExit(120000) && program.ExitCode() == 0;
+    run.exitMs = GetTickCount64() - begin;
+    run.messages = LoggedMessages(log);
+    return run;
+}
+
+TEST(Program, GreetsAndLeavesTheLauncherWithExactMessages)
+{
+    const HandshakeRun run = RunWithLauncher(L"ack");
+    ASSERT_TRUE(run.exited);
+    ASSERT_EQ(run.messages.size(), 2u);
+    const std::string tail = " " + Hex32(run.programId) + " 01 00 00 00 01 00 00 00 18 00 00 00 20 20 20 00 00 00 00";
+    const std::string codes[] = {"01 00 00 00", "02 00 00 00"};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const std::string& bytes = run.messages[i];
+        EXPECT_EQ(bytes.size(), 35u * 3 - 1) << bytes;
+        EXPECT_EQ(bytes.substr(0, 23), codes[i] + " FF FF FF FF");
+        EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
+    }
+}
+
+// A launcher that never answers delays start and exit by the 30 s wait each; one that hangs
+// by the send time-out. Neither blocks the program for good.
+TEST(Program, LauncherThatNeverAnswersOrHangsOnlyDelays)
+{
+    struct Row {
+        const wchar_t* mode;
+        ULONGLONG atLeastMs;
+        ULONGLONG atMostMs;
+    };
+    const Row rows[] = {
+        {L"never", 29000, 45000},
+        {L"hang", 0, 20000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.mode);
+        const HandshakeRun run = RunWithLauncher(row.mode);
+        ASSERT_TRUE(run.exited);
+        EXPECT_GE(run.startMs, row.atLeastMs);
+        EXPECT_LE(run.startMs, row.atMostMs);
+        EXPECT_GE(run.exitMs, row.atLeastMs);
+        EXPECT_LE(run.exitMs, row.atMostMs);
+    }
+}
