@@ -10,6 +10,7 @@
 #include "stubs/glidedeck_stub.h"
 #include "support/peer_process.h"
 #include "support/temp_folder.h"
+#include "support/unix_tool.h"
 
 namespace {
 
@@ -233,4 +234,27 @@ TEST(Program, LauncherThatNeverAnswersOrHangsOnlyDelays)
         EXPECT_GE(run.exitMs, row.atLeastMs);
         EXPECT_LE(run.exitMs, row.atMostMs);
     }
+}
+
+TEST(Program, BindsTheTouchPanelLibraryByOrdinal)
+{
+    const UnixToolResult imports =
+        RunUnixTool("x86_64-w64-mingw32-objdump -p '" + HostPath(PictovaPath()) + "' | grep -A4 'DLL Name: Tactilink.dll'");
+    ASSERT_EQ(imports.status, 0) << imports.output;
+    EXPECT_NE(imports.output.find("8000000000000002"), std::string::npos) << imports.output;
+    EXPECT_NE(imports.output.find("8000000000000004"), std::string::npos) << imports.output;
+}
+
+// Wine reports a product type for which the touch panel is never started; the seam makes the
+// program take the tablet's branch. Without a panel the library finds none and the program runs on.
+TEST(Program, StartsOnTheTabletProductTypeWithoutAPanel)
+{
+    SettingsKeyGuard settings;
+    const EnvironmentVariable productType(L"PICTOVA_TEST_PRODUCT_TYPE", L"11");
+    PeerProcess program(PictovaPath(), L"");
+    const HWND window = WaitForMainWindow(program.id(), 30000);
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_COMMAND, 1001, 0);
+    ASSERT_TRUE(program.WaitForExit(30000));
+    EXPECT_EQ(program.ExitCode(), 0u);
 }
