@@ -11,14 +11,14 @@ public:
 
     bool GetAttributes(uint16_t& vendorId, uint16_t& productId) override
     {
-        vendorId = panel_->spec.vendorId;
-        productId = panel_->spec.productId;
-        return panel_->spec.attributesOk;
+        vendorId = panel_->setup.vendorId;
+        productId = panel_->setup.productId;
+        return panel_->setup.attributesOk;
     }
     bool GetInputReportLength(uint16_t& length) override
     {
-        length = panel_->spec.inputReportLength;
-        return panel_->spec.capsOk;
+        length = panel_->setup.inputReportLength;
+        return panel_->setup.capsOk;
     }
     bool SetFeature(const uint8_t* report, size_t length) override { return panel_->SetFeature(report, length); }
     HidReadResult ReadReport(uint8_t* buffer, size_t capacity, size_t& received, HANDLE stop) override
@@ -32,8 +32,8 @@ private:
 
 }  // namespace
 
-FakePanel::FakePanel(const FakeInterfaceSpec& spec)
-    : spec(spec),
+FakePanel::FakePanel(const FakePanelSetup& setup)
+    : setup(setup),
       queued_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       idle_(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
@@ -122,7 +122,7 @@ bool FakePanel::SetFeature(const uint8_t* report, size_t length)
     std::lock_guard<std::mutex> lock(mutex_);
     features_.emplace_back(report, report + length);
     featureDuringRead_ = featureDuringRead_ || pendingReads_ > 0;
-    return spec.featureOk;
+    return setup.featureOk;
 }
 
 void FakePanel::Opened()
@@ -137,9 +137,9 @@ void FakePanel::Closed()
     --openHandles_;
 }
 
-std::shared_ptr<FakePanel> FakeHidTransport::Add(const FakeInterfaceSpec& spec)
+std::shared_ptr<FakePanel> FakeHidTransport::Add(const FakePanelSetup& setup)
 {
-    panels_.push_back(std::make_shared<FakePanel>(spec));
+    panels_.push_back(std::make_shared<FakePanel>(setup));
     return panels_.back();
 }
 
@@ -147,7 +147,7 @@ HidOpenResult FakeHidTransport::OpenInterface(DWORD index, std::unique_ptr<HidDe
 {
     if (index >= panels_.size())
         return HidOpenResult::NoMore;
-    if (!panels_[index]->spec.opens)
+    if (!panels_[index]->setup.opens)
         return HidOpenResult::Skipped;
     device = std::make_unique<FakeHidDevice>(panels_[index]);
     return HidOpenResult::Opened;

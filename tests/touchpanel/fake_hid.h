@@ -17,7 +17,7 @@
 
 using Bytes = std::vector<uint8_t>;
 
-struct FakeInterfaceSpec {
+struct FakePanelSetup {
     uint16_t vendorId = TouchPanelVendorId;
     uint16_t productId = TouchPanelProductId;
     uint16_t inputReportLength = 16;
@@ -30,7 +30,7 @@ struct FakeInterfaceSpec {
 // One scripted interface; shared by every handle opened on it.
 class FakePanel {
 public:
-    explicit FakePanel(const FakeInterfaceSpec& spec);
+    explicit FakePanel(const FakePanelSetup& setup);
 
     void PushReport(Bytes report);
     void PushFailure(int count = 1);
@@ -48,7 +48,7 @@ public:
     std::function<void()> onSetFeature;
 
     // The device side.
-    const FakeInterfaceSpec spec;
+    const FakePanelSetup setup;
     HidReadResult Read(uint8_t* buffer, size_t capacity, size_t& received, HANDLE stop);
     bool SetFeature(const uint8_t* report, size_t length);
     void Opened();
@@ -72,7 +72,7 @@ private:
 
 class FakeHidTransport : public HidTransport {
 public:
-    std::shared_ptr<FakePanel> Add(const FakeInterfaceSpec& spec);
+    std::shared_ptr<FakePanel> Add(const FakePanelSetup& setup);
     HidOpenResult OpenInterface(DWORD index, std::unique_ptr<HidDevice>& device) override;
     int OpenHandles() const;
 

@@ -5,33 +5,33 @@
 
 namespace {
 
-FakeInterfaceSpec Panel(uint16_t inputReportLength)
+FakePanelSetup Panel(uint16_t inputReportLength)
 {
-    FakeInterfaceSpec spec;
-    spec.inputReportLength = inputReportLength;
-    return spec;
+    FakePanelSetup setup;
+    setup.inputReportLength = inputReportLength;
+    return setup;
 }
 
-FakeInterfaceSpec Other(uint16_t vendorId, uint16_t productId)
+FakePanelSetup Other(uint16_t vendorId, uint16_t productId)
 {
-    FakeInterfaceSpec spec;
-    spec.vendorId = vendorId;
-    spec.productId = productId;
-    return spec;
+    FakePanelSetup setup;
+    setup.vendorId = vendorId;
+    setup.productId = productId;
+    return setup;
 }
 
-FakeInterfaceSpec Broken(bool opens, bool attributesOk, bool capsOk)
+FakePanelSetup Broken(bool opens, bool attributesOk, bool capsOk)
 {
-    FakeInterfaceSpec spec;
-    spec.opens = opens;
-    spec.attributesOk = attributesOk;
-    spec.capsOk = capsOk;
-    return spec;
+    FakePanelSetup setup;
+    setup.opens = opens;
+    setup.attributesOk = attributesOk;
+    setup.capsOk = capsOk;
+    return setup;
 }
 
 struct SearchCase {
     const char* name;
-    std::vector<FakeInterfaceSpec> interfaces;
+    std::vector<FakePanelSetup> interfaces;
     size_t minimumLength;
     int expectedIndex;  // -1: none found
 };
@@ -57,8 +57,8 @@ TEST(PanelSearch, FindsFirstMatchingInterfaceAndClosesTheRest)
         SCOPED_TRACE(row.name);
         FakeHidTransport transport;
         std::vector<std::shared_ptr<FakePanel>> panels;
-        for (const auto& spec : row.interfaces)
-            panels.push_back(transport.Add(spec));
+        for (const auto& setup : row.interfaces)
+            panels.push_back(transport.Add(setup));
 
         const FoundPanel found = FindTouchPanel(transport, row.minimumLength);
         ASSERT_EQ(found.device != nullptr, row.expectedIndex >= 0);

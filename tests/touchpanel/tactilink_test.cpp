@@ -6,11 +6,11 @@
 
 namespace {
 
-FakeInterfaceSpec PanelSpec(uint16_t inputReportLength)
+FakePanelSetup PanelSpec(uint16_t inputReportLength)
 {
-    FakeInterfaceSpec spec;
-    spec.inputReportLength = inputReportLength;
-    return spec;
+    FakePanelSetup setup;
+    setup.inputReportLength = inputReportLength;
+    return setup;
 }
 
 // A fresh library state per test, reading from `transport`.
@@ -40,7 +40,7 @@ protected:
 
 TEST_F(Tactilink, NoPanelMeansNoThreadAndFailingExports)
 {
-    FakeInterfaceSpec mouse;
+    FakePanelSetup mouse;
     mouse.vendorId = 0x045E;
     const auto other = transport.Add(mouse);
 
@@ -162,9 +162,9 @@ TEST_F(Tactilink, TouchModeSendsTheFeatureReport)
         Reload();
         FakeHidTransport local;
         UseHidTransport(&local);
-        FakeInterfaceSpec spec = PanelSpec(row.inputReportLength);
-        spec.featureOk = row.featureOk;
-        const auto panel = local.Add(spec);
+        FakePanelSetup setup = PanelSpec(row.inputReportLength);
+        setup.featureOk = row.featureOk;
+        const auto panel = local.Add(setup);
         ASSERT_EQ(StartDevice(), 1);
         ASSERT_EQ(SetCallBack(Record<0>), 0);
         ASSERT_TRUE(panel->WaitUntilIdle());
