@@ -91,6 +91,17 @@ std::string Hex32(uint32_t value)
     return text;
 }
 
+// Starts Pictova, waits for its main window and ends it by the exit command.
+void RunUntilExitCommand()
+{
+    PeerProcess program(PictovaPath(), L"");
+    const HWND window = WaitForMainWindow(program.id(), 30000);
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_COMMAND, 1001, 0);
+    ASSERT_TRUE(program.WaitForExit(30000));
+    EXPECT_EQ(program.ExitCode(), 0u);
+}
+
 }  // namespace
 
 TEST(Program, SecondStartEndsAndLeavesTheFirstRunning)
@@ -124,12 +135,9 @@ TEST(Program, ExitWritesTheSettingsAndTheScreenCapture)
               ERROR_SUCCESS);
     DeleteFileW(CapturePath().c_str());
 
-    PeerProcess program(PictovaPath(), L"");
-    const HWND window = WaitForMainWindow(program.id(), 30000);
-    ASSERT_NE(window, nullptr);
-    PostMessageW(window, WM_COMMAND, 1001, 0);
-    ASSERT_TRUE(program.WaitForExit(30000));
-    EXPECT_EQ(program.ExitCode(), 0u);
+    RunUntilExitCommand();
+    if (HasFatalFailure())
+        return;
 
     wchar_t lastPath[MAX_PATH] = L"";
     DWORD size = sizeof lastPath;
@@ -251,10 +259,5 @@ TEST(Program, StartsOnTheTabletProductTypeWithoutAPanel)
 {
     SettingsKeyGuard settings;
     const EnvironmentVariable productType(L"PICTOVA_TEST_PRODUCT_TYPE", L"11");
-    PeerProcess program(PictovaPath(), L"");
-    const HWND window = WaitForMainWindow(program.id(), 30000);
-    ASSERT_NE(window, nullptr);
-    PostMessageW(window, WM_COMMAND, 1001, 0);
-    ASSERT_TRUE(program.WaitForExit(30000));
-    EXPECT_EQ(program.ExitCode(), 0u);
+    RunUntilExitCommand();
 }
