@@ -1,19 +1,268 @@
 #include "foundation/skin_message_box.h"
 
-#include "foundation/shell_state.h"
+#include <algorithm>
+#include <cwchar>
+#include <memory>
+#include <new>
 
-// Until the skinned box is drawn, the system's box asks the same question with the same
-// answers (7 yes, 8 no, 9 cancel or OK).
+#include "foundation/image_helpers.h"
+#include "foundation/imaging.h"
+#include "foundation/rect_geometry.h"
+#include "foundation/shell_state.h"
+#include "foundation/skin_controls.h"
+#include "resources/resource_ids.h"
+#include "resources/text_ids.h"
+
+wchar_t MessageBoxText[MessageBoxTextLength] = {};
+int MessageBoxShowButton[3] = {};
+int MessageBoxResult = 0;
+
+namespace {
+
+constexpr RECT DialogRect{0, 0, 1024, 600};
+constexpr RECT PanelRect{137, 125, 887, 475};
+constexpr RECT TextRect{230, 218, 798, 272};
+// Button rectangles relative to the panel, for ids 7, 8 and 9.
+constexpr RECT ThreeButtonRects[3] = {{129, 176, 259, 246}, {311, 176, 441, 246}, {493, 176, 623, 246}};
+constexpr RECT OneOrTwoButtonRects[3] = {{190, 176, 320, 246}, {432, 176, 562, 246}, {312, 176, 442, 246}};
+
+constexpr Gdiplus::ARGB TextColor = 0xff566471;
+constexpr Gdiplus::ARGB PressedCaptionColor = 0xff024b8f;
+constexpr float TextSize = 18;
+constexpr Gdiplus::ARGB Veil = 0x80000000;  // black at half alpha
+
+struct TypeRow {
+    int type;
+    MessageBoxSetup setup;
+};
+constexpr TypeRow TypeTable[] = {
+    {MessageBoxYesNoCancel, {{1, 1, 1}, 3}},
+    {MessageBoxYesNo, {{1, 1, 0}, 2}},
+    {MessageBoxOk, {{0, 0, 1}, 1}},
+};
+
+// Captions for a language module that lacks them, so that no button is left blank.
+struct CaptionRow {
+    UINT id;
+    const wchar_t* english;
+};
+constexpr CaptionRow BuiltInCaptions[] = {{TextOk, L"OK"}, {TextCancel, L"Cancel"}, {TextYes, L"Yes"}, {TextNo, L"No"}};
+
+// What an open box owns; kept with its window, so that it lives exactly as long as the box.
+struct OpenBox {
+    BitmapPtr background;
+    BitmapPtr composed;
+    BitmapPtr panel;
+    std::unique_ptr<SkinButton> buttons[3];
+};
+
+bool IsButtonId(int id) { return id >= MessageBoxFirstButton && id <= MessageBoxThirdButton; }
+
+RECT PanelButtonRect(int layout, int id)
+{
+    const RECT* table = layout == 3 ? ThreeButtonRects : OneOrTwoButtonRects;
+    return table[id - MessageBoxFirstButton];
+}
+
+// At most MessageBoxTextLength - 1 characters, never ending in half of a surrogate pair.
+void CopyBounded(wchar_t (&target)[MessageBoxTextLength], const wchar_t* text)
+{
+    size_t length = text ? wcsnlen(text, MessageBoxTextLength) : 0;
+    if (length >= MessageBoxTextLength) {
+        length = MessageBoxTextLength - 1;
+        if (IS_HIGH_SURROGATE(text[length - 1]))
+            --length;
+    }
+    std::copy(text, text + length, target);
+    target[length] = L'\0';
+}
+
+std::wstring CaptionFor(UINT textId)
+{
+    const wchar_t* text = nullptr;
+    // Length 0 gives a read-only pointer to the resource's own text.
+    const int length = LanguageModule ? LoadStringW(LanguageModule, textId, reinterpret_cast<LPWSTR>(&text), 0) : 0;
+    if (length > 0 && text)
+        return std::wstring(text, static_cast<size_t>(length));
+    for (const CaptionRow& row : BuiltInCaptions) {
+        if (row.id == textId)
+            return row.english;
+    }
+    return std::wstring();
+}
+
+OpenBox* BoxOf(HWND dialog) { return reinterpret_cast<OpenBox*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+
+void ReleaseBox(HWND dialog)
+{
+    std::unique_ptr<OpenBox> box(BoxOf(dialog));
+    SetWindowLongPtrW(dialog, DWLP_USER, 0);
+}
+
+bool AddButton(HWND dialog, OpenBox& box, int layout, int id)
+{
+    auto& button = box.buttons[id - MessageBoxFirstButton];
+    button = std::make_unique<SkinButton>();
+    button->rightToLeft = RightToLeft ? 1 : 0;
+    const RECT onPanel = PanelButtonRect(layout, id);
+    if (!button->SetBackground(CropBitmap(box.panel.get(), onPanel.left, onPanel.top, onPanel.right, onPanel.bottom)))
+        return false;
+    const RECT place = MessageBoxButtonRect(layout, id);
+    // The window classes belong to the module whose code runs them.
+    if (!button->Create(GetModuleHandleW(nullptr), dialog, id, place.left, place.top, place.right - place.left,
+                        place.bottom - place.top))
+        return false;
+    if (!button->SetImages(L"bt_130_70_n.png", L"bt_130_70_p.png", nullptr))
+        return false;
+    button->SetText(CaptionFor(MessageBoxCaptionText(layout, id)).c_str());
+    button->SetFont(TextColor, TextSize, PressedCaptionColor);
+    return true;
+}
+
+void Compose(OpenBox& box)
+{
+    GpBitmap* picture = box.composed.get();
+    DrawBitmapOnBitmap(picture, DialogRect, box.background.get(), nullptr, PlaceCopy);
+    FillRectOnBitmap(picture, Veil, DialogRect);
+    DrawBitmapOnBitmap(picture, PanelRect, box.panel.get(), nullptr, PlaceCopy);
+    DrawTextOnBitmapDefaultFont(TextColor, TextSize, TextRect, picture, MessageBoxText);
+}
+
+bool InitBox(HWND dialog, OpenBox& box)
+{
+    // Opaque from the start: a screen smaller than the box leaves black, not holes.
+    box.composed = CreateFilledBitmap(DialogRect.right, DialogRect.bottom, 0xff000000);
+    box.panel = InstanceHandle ? LoadImageResourceOrFile(L"bg_panel_05.png", InstanceHandle) : BitmapPtr();
+    if (!box.composed || !box.panel)
+        return false;
+    const int layout = MessageBoxResult;
+    for (int id = MessageBoxFirstButton; id <= MessageBoxThirdButton; ++id) {
+        if (MessageBoxShowButton[id - MessageBoxFirstButton] && !AddButton(dialog, box, layout, id))
+            return false;
+    }
+    const BitmapPtr screen = CaptureScreenBitmap();
+    if (!screen)
+        return false;
+    box.background = CropBitmap(screen.get(), DialogRect.left, DialogRect.top, DialogRect.right, DialogRect.bottom);
+    if (!box.background)
+        return false;
+    SetWindowPos(dialog, nullptr, DialogRect.left, DialogRect.top, DialogRect.right - DialogRect.left,
+                 DialogRect.bottom - DialogRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Compose(box);
+    return true;
+}
+
+INT_PTR HandleMessage(HWND dialog, UINT message, WPARAM wParam)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        auto* box = new (std::nothrow) OpenBox;
+        SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(box));
+        if (!box || !InitBox(dialog, *box))
+            SendMessageW(dialog, WM_CLOSE, 0, 0);
+        return TRUE;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        const HDC dc = BeginPaint(dialog, &paint);
+        const OpenBox* box = BoxOf(dialog);
+        if (dc && box && box->composed)
+            DrawBitmapOnDC(dc, box->composed.get(), nullptr, PlaceCopy, DialogRect);
+        EndPaint(dialog, &paint);
+        return TRUE;
+    }
+    case WM_CTLCOLORDLG:
+        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+    case WM_COMMAND: {
+        // Only the box's own buttons answer; the dialog manager's Enter and Esc (ids 1 and
+        // 2) do not, since the box reacts to no key.
+        const int id = LOWORD(wParam);
+        const OpenBox* box = BoxOf(dialog);
+        if (IsButtonId(id) && box && box->buttons[id - MessageBoxFirstButton]) {
+            MessageBoxResult = id;
+            SendMessageW(dialog, WM_CLOSE, 0, 0);
+        }
+        return TRUE;
+    }
+    case WM_SYSCOMMAND:
+        return (wParam & 0xFFF0) == SC_CLOSE ? TRUE : FALSE;  // no Alt+F4 either
+    case WM_CLOSE:
+        ReleaseBox(dialog);
+        EndDialog(dialog, MessageBoxResult);
+        return TRUE;
+    case WM_DESTROY:
+        ReleaseBox(dialog);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+bool MessageBoxSetupForType(int type, MessageBoxSetup& setup)
+{
+    for (const TypeRow& row : TypeTable) {
+        if (row.type == type) {
+            setup = row.setup;
+            return true;
+        }
+    }
+    return false;
+}
+
+RECT MessageBoxButtonRect(int layout, int id)
+{
+    if (!IsButtonId(id))
+        return RECT{};
+    RECT place = PanelButtonRect(layout, id);
+    OffsetRect(&place, PanelRect.left, PanelRect.top);
+    return place;
+}
+
+UINT MessageBoxCaptionText(int layout, int id)
+{
+    switch (id) {
+    case MessageBoxFirstButton:
+        return TextYes;
+    case MessageBoxSecondButton:
+        return TextNo;
+    case MessageBoxThirdButton:
+        return layout == 1 ? TextOk : TextCancel;
+    default:
+        return 0;
+    }
+}
+
+INT_PTR CALLBACK SkinMessageBoxDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        return HandleMessage(dialog, message, wParam);
+    } catch (...) {
+        // Out of memory while building the box: it closes as when a picture is missing.
+        if (message == WM_INITDIALOG)
+            SendMessageW(dialog, WM_CLOSE, 0, 0);
+        return FALSE;
+    }
+}
+
 int ShowSkinMessageBox(const wchar_t* text, HWND parent, int type)
 {
-    const UINT style = type == MessageBoxYesNoCancel ? MB_YESNOCANCEL : MB_OK;
-    const int pressed = MessageBoxW(parent, text ? text : L"", L"", style | MB_TASKMODAL);
-    switch (pressed) {
-    case IDYES:
-        return 7;
-    case IDNO:
-        return 8;
-    default:
-        return 9;
+    CopyBounded(MessageBoxText, text);
+    MessageBoxSetup setup{};
+    const int shown = static_cast<int>(
+        std::count_if(std::begin(MessageBoxShowButton), std::end(MessageBoxShowButton), [](int s) { return s != 0; }));
+    if (MessageBoxSetupForType(type, setup) || (shown == 0 && MessageBoxSetupForType(MessageBoxOk, setup))) {
+        std::copy(std::begin(setup.showButton), std::end(setup.showButton), MessageBoxShowButton);
+    } else {
+        // Buttons set by the caller: the layout follows from how many show (the result
+        // variable may still hold the last box's answer instead of a layout).
+        setup.layout = shown;
     }
+    MessageBoxResult = setup.layout;
+    const INT_PTR pressed = DialogBoxParamW(InstanceHandle, MAKEINTRESOURCEW(DialogSkinMessageBox), parent,
+                                            SkinMessageBoxDlgProc, 0);
+    if (pressed > 0)
+        MessageBoxResult = static_cast<int>(pressed);
+    return MessageBoxResult;
 }

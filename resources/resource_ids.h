@@ -3,4 +3,5 @@
 
 #define DialogMain 1600
 #define DialogRenderWindow 1602
+#define DialogSkinMessageBox 1628
 #define IconApp 128

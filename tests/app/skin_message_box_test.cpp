@@ -1,0 +1,344 @@
+// The skinned message box: its layout tables, the texts and types it is given, and real
+// boxes over a painted window, answered by scripted clicks on their buttons.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <iterator>
+#include <string>
+
+#include "foundation/skin_message_box.h"
+#include "resources/text_ids.h"
+#include "skin_test_support.h"
+
+namespace {
+
+bool SameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
+
+std::string Describe(const RECT& r)
+{
+    return "{" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + "}";
+}
+
+// Without the program's module there is no dialog template, so the box cannot open and
+// ShowSkinMessageBox returns at once with its layout value.
+class NoSkin {
+public:
+    NoSkin() : old_(InstanceHandle) { InstanceHandle = nullptr; }
+    ~NoSkin() { InstanceHandle = old_; }
+
+private:
+    HINSTANCE old_;
+};
+
+}  // namespace
+
+TEST(SkinMessageBoxLayout, TypesChooseButtonsAndLayout)
+{
+    struct Row {
+        int type;
+        bool known;
+        MessageBoxSetup setup;
+    };
+    const Row rows[] = {
+        {MessageBoxYesNoCancel, true, {{1, 1, 1}, 3}},
+        {MessageBoxYesNo, true, {{1, 1, 0}, 2}},
+        {MessageBoxOk, true, {{0, 0, 1}, 1}},
+        {0, false, {}},
+        {1, false, {}},
+        {5, false, {}},
+        {-2, false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "type " << row.type);
+        MessageBoxSetup setup{{7, 7, 7}, 7};
+        ASSERT_EQ(MessageBoxSetupForType(row.type, setup), row.known);
+        if (!row.known)
+            continue;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(setup.showButton[i], row.setup.showButton[i]) << "button " << 7 + i;
+        EXPECT_EQ(setup.layout, row.setup.layout);
+    }
+}
+
+TEST(SkinMessageBoxLayout, ButtonsSitOnThePanelWithTheirCaptions)
+{
+    // The panel's corner is at 137, 125; every button is 130 x 70.
+    struct Row {
+        int layout, id;
+        RECT onScreen;
+        UINT caption;
+    };
+    const Row rows[] = {
+        {3, 7, {266, 301, 396, 371}, TextYes},  {3, 8, {448, 301, 578, 371}, TextNo},
+        {3, 9, {630, 301, 760, 371}, TextCancel}, {2, 7, {327, 301, 457, 371}, TextYes},
+        {2, 8, {569, 301, 699, 371}, TextNo},   {1, 9, {449, 301, 579, 371}, TextOk},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "layout " << row.layout << ", button " << row.id);
+        const RECT place = MessageBoxButtonRect(row.layout, row.id);
+        EXPECT_TRUE(SameRect(place, row.onScreen)) << Describe(place);
+        EXPECT_EQ(place.right - place.left, 130);
+        EXPECT_EQ(place.bottom - place.top, 70);
+        EXPECT_EQ(MessageBoxCaptionText(row.layout, row.id), row.caption);
+    }
+    EXPECT_TRUE(SameRect(MessageBoxButtonRect(3, 6), RECT{})) << "not a button of the box";
+    EXPECT_TRUE(SameRect(MessageBoxButtonRect(3, 10), RECT{}));
+}
+
+TEST(SkinMessageBoxText, IsCopiedBoundedAndTheLayoutComesBackWhenTheBoxCannotOpen)
+{
+    const NoSkin noSkin;
+    struct Row {
+        int type;
+        int expected;
+    };
+    const Row rows[] = {{MessageBoxYesNoCancel, 3}, {MessageBoxYesNo, 2}, {MessageBoxOk, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "type " << row.type);
+        EXPECT_EQ(ShowSkinMessageBox(L"Delete the photo?", nullptr, row.type), row.expected);
+        EXPECT_STREQ(MessageBoxText, L"Delete the photo?");
+    }
+
+    const std::wstring longText(600, L'x');
+    ShowSkinMessageBox(longText.c_str(), nullptr, MessageBoxOk);
+    EXPECT_EQ(std::wcslen(MessageBoxText), MessageBoxTextLength - 1);
+    std::wstring pairAtTheEnd(MessageBoxTextLength - 2, L'x');
+    pairAtTheEnd += L"\xD83D\xDE00";  // one character in two units across the limit
+    ShowSkinMessageBox(pairAtTheEnd.c_str(), nullptr, MessageBoxOk);
+    EXPECT_EQ(std::wcslen(MessageBoxText), MessageBoxTextLength - 2) << "no half character";
+    ShowSkinMessageBox(nullptr, nullptr, MessageBoxOk);
+    EXPECT_STREQ(MessageBoxText, L"");
+}
+
+TEST(SkinMessageBoxText, UnknownTypesKeepTheCallersButtons)
+{
+    const NoSkin noSkin;
+    struct Row {
+        int flags[3];
+        int expectedLayout;
+        int expectedFlags[3];
+    };
+    const Row rows[] = {
+        {{1, 1, 1}, 3, {1, 1, 1}},
+        {{1, 0, 1}, 2, {1, 0, 1}},
+        {{0, 1, 0}, 1, {0, 1, 0}},
+        {{0, 0, 0}, 1, {0, 0, 1}},  // nothing to press: the OK box, so that it can close
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.flags[0] << row.flags[1] << row.flags[2]);
+        std::copy(std::begin(row.flags), std::end(row.flags), MessageBoxShowButton);
+        MessageBoxResult = 9;  // the answer of an earlier box, not a layout
+        EXPECT_EQ(ShowSkinMessageBox(L"?", nullptr, 0), row.expectedLayout);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(MessageBoxShowButton[i], row.expectedFlags[i]) << "button " << 7 + i;
+    }
+}
+
+// ---- Real boxes -------------------------------------------------------------------------
+
+namespace {
+
+// A window of bright stripes under the boxes, never activated. It leaves the screen's
+// last rows free: Wine waits two seconds for a window manager when a full-screen window
+// goes, and there is none here.
+class Backdrop {
+public:
+    static constexpr COLORREF Bright = RGB(0xf0, 0xc0, 0x30);
+    static constexpr COLORREF Blue = RGB(0x20, 0xa0, 0xe0);
+
+    Backdrop()
+    {
+        WNDCLASSEXW description{};
+        description.cbSize = sizeof(description);
+        description.lpfnWndProc = Proc;
+        description.hInstance = GetModuleHandleW(nullptr);
+        description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        description.lpszClassName = L"SkinMessageBoxTestBackdrop";
+        RegisterClassExW(&description);
+        window_.reset(CreateWindowExW(WS_EX_NOACTIVATE, description.lpszClassName, L"", WS_POPUP, 0, 0, 1024, 598,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+        ShowWindow(window_.get(), SW_SHOWNOACTIVATE);
+        UpdateWindow(window_.get());
+    }
+    ~Backdrop()
+    {
+        window_.reset();
+        UnregisterClassW(L"SkinMessageBoxTestBackdrop", GetModuleHandleW(nullptr));
+    }
+    HWND get() const { return window_.get(); }
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message != WM_PAINT)
+            return DefWindowProcW(window, message, wParam, lParam);
+        PAINTSTRUCT paint;
+        const HDC dc = BeginPaint(window, &paint);
+        const UniqueBrush bright(CreateSolidBrush(Bright));
+        const UniqueBrush blue(CreateSolidBrush(Blue));
+        for (int x = 0; x < 1024; x += 64) {
+            const RECT band{x, 0, x + 64, 600};
+            FillRect(dc, &band, (x / 64) % 2 ? blue.get() : bright.get());
+        }
+        EndPaint(window, &paint);
+        return 0;
+    }
+
+    UniqueWindow window_;
+};
+
+// What the script saw of the open box, checked once the box has returned.
+struct Seen {
+    bool opened = false;
+    RECT box{};
+    bool shown[3] = {};
+    RECT places[3] = {};
+    COLORREF corner = 0;  // screen pixel at 32, 10: a bright stripe under the veil
+    bool screenshot = false;
+    bool ignoredKeys = false;  // still open after Enter, Esc and Alt+F4
+};
+
+struct Script {
+    int press = 0;
+    const wchar_t* screenshot = nullptr;
+    Seen seen;
+};
+Script* CurrentScript = nullptr;
+
+BOOL CALLBACK FindBox(HWND window, LPARAM found)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, ARRAYSIZE(name));
+    if (std::wcscmp(name, L"#32770") != 0 || !IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// Runs inside the box's modal loop: looks at the box, takes its picture and presses the
+// scripted button the way a finger would (down, then up on the button's window).
+void CALLBACK AnswerBox(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+    if (!box || !CurrentScript)
+        return;
+    KillTimer(nullptr, timer);
+    Script& script = *CurrentScript;
+    script.seen.opened = true;
+    GetWindowRect(box, &script.seen.box);
+    for (int i = 0; i < 3; ++i) {
+        const HWND button = GetDlgItem(box, MessageBoxFirstButton + i);
+        script.seen.shown[i] = button != nullptr;
+        if (button)
+            GetWindowRect(button, &script.seen.places[i]);
+    }
+    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    LetDisplayCatchUp();
+    {
+        const WindowDC screen(nullptr);
+        script.seen.corner = GetPixel(screen.get(), 32, 10);
+    }
+    if (script.screenshot)
+        script.seen.screenshot = SaveScreenshot(script.screenshot);
+    SendMessageW(box, WM_COMMAND, IDOK, 0);
+    SendMessageW(box, WM_COMMAND, IDCANCEL, 0);
+    SendMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PumpMessages();
+    script.seen.ignoredKeys = IsWindowVisible(box) != FALSE;
+    const HWND button = GetDlgItem(box, script.press);
+    if (!button) {
+        SendMessageW(box, WM_CLOSE, 0, 0);  // nothing to press: never leave the test hanging
+        return;
+    }
+    PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 30));
+    PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(60, 30));
+}
+
+}  // namespace
+
+class SkinMessageBoxShown : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        skin_ = new SkinEnvironment;
+        backdrop_ = new Backdrop;
+    }
+    static void TearDownTestSuite()
+    {
+        delete backdrop_;
+        delete skin_;
+        backdrop_ = nullptr;
+        skin_ = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(skin_->ok()) << "cannot open " << PICTOVA_EXE_PATH << " or its language module";
+    }
+
+    static SkinEnvironment* skin_;
+    static Backdrop* backdrop_;
+};
+
+SkinEnvironment* SkinMessageBoxShown::skin_ = nullptr;
+Backdrop* SkinMessageBoxShown::backdrop_ = nullptr;
+
+TEST_F(SkinMessageBoxShown, EachLayoutAnswersWithThePressedButton)
+{
+    struct Row {
+        int type;
+        const wchar_t* text;
+        int press;
+        int layout;
+        bool shown[3];
+        const wchar_t* screenshot;
+    };
+    // One box per layout (each costs seconds to take down here), each answered with
+    // another button.
+    const Row rows[] = {
+        {MessageBoxYesNoCancel,
+         L"The album has changed. Save the changes before the album closes? Unsaved pages are lost when you "
+         L"choose not to save them, and the album keeps its old pages.",
+         MessageBoxFirstButton, 3, {true, true, true}, L"message_box_three_buttons"},
+        {MessageBoxYesNo, L"Delete this photo?", MessageBoxSecondButton, 2, {true, true, false},
+         L"message_box_two_buttons"},
+        {MessageBoxOk, L"The file cannot be found.", MessageBoxThirdButton, 1, {false, false, true},
+         L"message_box_one_button"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "type " << row.type << ", pressing " << row.press);
+        Script script;
+        script.press = row.press;
+        script.screenshot = row.screenshot;
+        CurrentScript = &script;
+        LetDisplayCatchUp();  // the backdrop again where the last box was
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerBox);
+        const int answer = ShowSkinMessageBox(row.text, backdrop_->get(), row.type);
+        KillTimer(nullptr, timer);
+        CurrentScript = nullptr;
+
+        ASSERT_TRUE(script.seen.opened) << "the box did not show (answer " << answer << ")";
+        EXPECT_EQ(answer, row.press);
+        EXPECT_EQ(MessageBoxResult, row.press);
+        EXPECT_TRUE(SameRect(script.seen.box, RECT{0, 0, 1024, 600})) << Describe(script.seen.box);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(testing::Message() << "button " << MessageBoxFirstButton + i);
+            ASSERT_EQ(script.seen.shown[i], row.shown[i]);
+            if (row.shown[i]) {
+                const RECT expected = MessageBoxButtonRect(row.layout, MessageBoxFirstButton + i);
+                EXPECT_TRUE(SameRect(script.seen.places[i], expected)) << Describe(script.seen.places[i]);
+            }
+        }
+        // The screen under the box shows through, darkened by half.
+        const COLORREF corner = script.seen.corner;
+        EXPECT_NEAR(GetRValue(corner), GetRValue(Backdrop::Bright) / 2, 6) << std::hex << corner;
+        EXPECT_NEAR(GetGValue(corner), GetGValue(Backdrop::Bright) / 2, 6) << std::hex << corner;
+        EXPECT_NEAR(GetBValue(corner), GetBValue(Backdrop::Bright) / 2, 6) << std::hex << corner;
+        EXPECT_TRUE(script.seen.screenshot);
+        EXPECT_TRUE(script.seen.ignoredKeys);
+        EXPECT_TRUE(IsWindowEnabled(backdrop_->get())) << "the parent is enabled again";
+    }
+}
