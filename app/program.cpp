@@ -10,6 +10,7 @@
 #include "app/language.h"
 #include "app/launcher_sync.h"
 #include "app/main_window.h"
+#include "app/screen_switch.h"
 #include "app/service_keys.h"
 #include "app/settings.h"
 #include "app/soft_keyboard.h"
@@ -21,8 +22,11 @@
 #include "foundation/test_seams.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
+#include "scene/browse_placeholder.h"
 #include "scene/file_list.h"
 #include "scene/render_window.h"
+#include "scene/scene_hooks.h"
+#include "scene/screen_table.h"
 #include "touchpanel/touch_report.h"
 #include "upload/upload_state.h"
 #include "viewer/slideshow_state.h"
@@ -179,6 +183,9 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         CurrentFolder = settings.lastPath;
         SlideshowDelayId = settings.lastDelayTime;
         SlideshowEffectId = settings.lastEffect;
+        InstallEmptyScreens();
+        InstallBrowsePlaceholder();
+        SceneHooks.switchScreen = SwitchScreen;
         if (InitScene()) {
             if (!commandLinePath.empty() && IsAlbumFile(commandLinePath)) {
                 EditorReturnScreen = CurrentScreen;

@@ -20,6 +20,8 @@ winpaths=()
 for p in "${photos[@]}"; do winpaths+=("Z:${p//\//\\}"); done
 
 wine "$BUILD/bench/foundation_bench.exe" "Z:${out//\//\\}" "${winpaths[@]}" | tr -d '\r' | tee "$out/foundation.txt"
+# Frames of the 3-D scene on Wine's Direct3D over Mesa's llvmpipe (a software rasteriser).
+wine "$BUILD/bench/scene_bench.exe" "Z:${BUILD//\//\\}\\Pictova.exe" | tr -d '\r' | tee "$out/scene.txt"
 
 # img2pdf on the same files, for comparison with our PDF export.
 best=""

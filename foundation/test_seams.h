@@ -3,6 +3,15 @@
 //
 //   PICTOVA_TEST_PRODUCT_TYPE  the Windows product type GetProductInfo reports (decimal);
 //                              Wine reports 28, for which the touch panel is never started.
+//   PICTOVA_TEST_SCENE_FAIL    a start-up step of the 3-D scene that fails: 1 Direct3DCreate9,
+//                              2 CreateDevice with both depth formats, 3 Setup, 4 CreateDevice
+//                              with the first depth format only (the device comes up with D16).
+//                              Read when the device is made.
+//   PICTOVA_TEST_DEVICE_LOST_FRAMES  N: a windowed device under Wine is never lost, so whenever
+//                              the frame loop tests a device it was told may be lost, the test
+//                              reports it lost for N frames, then not reset once; the real
+//                              release, Reset and re-create sequence follows. Read when the
+//                              device is made.
 #pragma once
 
 #include <windows.h>

@@ -1,13 +1,80 @@
 // The 3-D window: a full-screen dialog owned by the main window whose STATIC child is the
-// drawing surface of every screen.
+// device window of the Direct3D 9 device that every screen draws with, and the frame loop that
+// turns its timer and input messages into frames of the current screen.
+//
+// Everything here runs on the GUI thread.
 #pragma once
 
 #include <windows.h>
+#include <d3d9.h>
+
+#include <vector>
+
+#include "scene/frame_clock.h"
 
 extern HWND RenderWindow;
 extern HWND RenderSurface;
+extern IDirect3DDevice9* RenderDevice;
+extern D3DCAPS9 RenderDeviceCaps;  // of the device, read once when it is made
+// The parameters the device was made with (the depth format that worked); resets use them.
+extern D3DPRESENT_PARAMETERS SavedPresentParameters;
 
-// Creates the window; false (after sending the exit command) when it cannot.
+// The message that drives the current frame; its id is 0 on paint frames.
+struct StoredMessage {
+    UINT id = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+extern StoredMessage StoredInputMessage;
+// Seconds of the frame being drawn, for screens that need them outside their Render slot.
+extern float FrameSeconds;
+extern FrameClock LastFrameTime;
+// 1 once Setup succeeded: only then do messages drive frames.
+extern BYTE SceneReady;
+
+// The save-as screen's name edit, its one-pixel focus window, and the edit's brush and font;
+// the 3-D window colours the edit and the scene's shut-down destroys them.
+extern HWND SaveAsNameEdit;
+extern HWND SaveAsFocusWindow;
+extern HBRUSH SaveAsEditBrush;
+extern HFONT SaveAsEditFont;
+
+// Called once by the program's entry: window, device and shared scene; false (after a message
+// for a Direct3D or set-up failure, and the exit command to the main window) when it cannot.
 bool InitScene();
+// Called once after the message loop, also after a failed InitScene.
 void ShutdownScene();
+bool CreateRenderWindowAndDevice(HINSTANCE instance);
 INT_PTR CALLBACK RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// One frame: deals with a lost device first, then the current screen's HandleInput with the
+// stored message and its Render. False when the frame stopped (device gone, or lost again).
+bool RenderFrame(float elapsed);
+// Shows the frame drawn into the back buffer; a lost device sets DeviceLost.
+void PresentScene();
+
+// The frame loop's timer ids.
+constexpr UINT_PTR FrameTimerId = 111;
+constexpr UINT_PTR LoaderStartTimerId = 112;
+constexpr UINT FrameTimerMs = 15;
+// A lost device is tested at most ten times a second.
+constexpr DWORD LostDevicePollMs = 100;
+// A device whose Reset keeps failing ends the program (as any other device failure does)
+// after this many attempts in a row, instead of showing a black window for good.
+constexpr int MaxFailedResets = 20;
+
+// What a stored message does. Pure, for the frame loop's tests.
+enum class StoredAction { StartLoaders, SlideshowTimer, AlbumBookTimer, Frame };
+StoredAction ClassifyStoredMessage(UINT id, WPARAM wParam);
+// Whether a message may draw a frame with this foreground window: typed characters only while
+// the 3-D window is in front, everything else also while the main window is.
+bool FrameAllowed(UINT message, HWND foreground, HWND renderWindow, HWND mainWindow);
+
+// A frame read back through the device (rows top down, 0xXXRRGGBB).
+struct FrameCapture {
+    int width = 0, height = 0;
+    std::vector<DWORD> pixels;
+    DWORD At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+};
+// Reads the back buffer; call after EndScene and before PresentScene. False when the device
+// cannot give it (or its format is not 32-bit).
+bool ReadBackBuffer(FrameCapture* out);

@@ -1,5 +1,6 @@
 // The nine screens of the 3-D window and the table of their nine handlers.
-// A screen is a column of the table; an empty entry does nothing.
+// A screen is a column of the table. Every column starts with harmless empty handlers
+// (InstallEmptyScreens), which the screens replace with their own as they are built.
 #pragma once
 
 #include <windows.h>
@@ -40,3 +41,41 @@ struct ScreenTableSlots {
     ScreenUpdateVertexBufferFn updateVertexBuffer[ScreenCount];
 };
 extern ScreenTableSlots ScreenTable;
+
+// Set by a screen's Create and never cleared: the screen has device objects to invalidate
+// and restore around a device reset.
+extern BYTE ScreenCreated[ScreenCount];
+
+// Fills every column with the empty screen: Create marks the screen created and activates it,
+// Render clears the window to grey and presents, every other slot does nothing.
+void InstallEmptyScreens();
+
+// The scene's coordinates: at depth 300 one unit is one pixel of the 1024 x 600 window,
+// x to the right and y upwards from its centre.
+constexpr float SceneDepth = 300.0f;
+float PixelToSceneX(float x);
+float PixelToSceneY(float y);
+
+struct SceneVertex;
+// The quad spanning a control rectangle (left, top, right, bottom in window pixels) at depth
+// 300 with texture extents u, v, written at quad[0..3] in the vertex order of the scene.
+void WriteRectQuad(SceneVertex* quad, const RECT& rect, float u, float v);
+// The six 16-bit indices of the quad whose first vertex is b.
+void WriteQuadIndices(WORD* indices, WORD b);
+
+// The press, slide and release of a control: the action runs on a release inside the rectangle
+// that was pressed; sliding off drops the press for good.
+class ControlPress {
+public:
+    // The first rectangle containing the point (in the order given) becomes the pressed control;
+    // -1 when none does. Returns the pressed control.
+    int Press(const RECT* rects, int count, POINT point);
+    // True when the move dropped the press (the pressed look goes off).
+    bool Move(const RECT* rects, POINT point);
+    // The control whose click handler runs, or -1. The press ends either way.
+    int Release(const RECT* rects, POINT point);
+    int pressed() const { return pressed_; }
+
+private:
+    int pressed_ = -1;
+};

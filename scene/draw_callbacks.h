@@ -1,0 +1,68 @@
+// The draw callbacks of scene items: one family that interpolates the item's keys, builds its
+// matrices about a pivot, lets the item's compose callback make the world matrix and draws the
+// item's quad. The members differ in where the quad comes from, the pivot, the texture and
+// what they draw besides. GUI thread only; nothing here allocates while drawing.
+#pragma once
+
+#include <windows.h>
+#include <d3d9.h>
+#include <d3dx9.h>
+#include <string>
+
+#include "scene/scene_item.h"
+
+bool DrawPlainItem(float elapsed, CSceneItem* item);
+bool DrawEntryItem(float elapsed, CSceneItem* item);
+bool DrawImageItem(float elapsed, CSceneItem* item);
+bool DrawPathBarItem(float elapsed, CSceneItem* item);
+bool DrawEdgePivotItem(float elapsed, CSceneItem* item);
+bool DrawContrastPanelItem(float elapsed, CSceneItem* item);
+bool DrawContrastKnobItem(float elapsed, CSceneItem* item);
+bool DrawBookBarItem(float elapsed, CSceneItem* item);
+bool DrawBookSubmenuItem(float elapsed, CSceneItem* item);
+bool DrawUntransformedItem(float elapsed, CSceneItem* item);
+
+// Fog for one item while it travels toward the key that carries this callback.
+void FogKeyCallback(float value);
+float FogDensity(float value);  // sin(value) x 0.0015
+void SetSceneFog(float density);
+
+// What the callbacks read besides the item. The screens that own them set them.
+extern BYTE ShowSelectionFrame;          // frame the current entry's card
+extern SceneVertex* PathBarVertices;     // the folder path bar's vertex array
+extern BookVertex* BookVertices;         // the album book's vertex array
+extern std::wstring SaveAsPickedPath;    // the entry picked on the save-as screen, or empty
+extern std::wstring AlbumBrowserPickedPath;  // the album picked on the album browser, or empty
+// The contrast panel's interpolated position, recorded while the panel is drawn and read while
+// its knob is drawn in the same frame.
+struct PanelPosition {
+    float x = 0, y = 0;
+};
+extern PanelPosition ContrastPanelPosition;
+constexpr int ContrastPanelFirstVertex = 92;  // the panel's quad in the viewer's array
+
+// The first three vertices of an item's quad: bottom left, top left, top right.
+struct QuadCorners {
+    D3DXVECTOR3 a, b, c;
+};
+// Centre translation, position translation, scaling and rotation of one frame.
+struct ItemMatrices {
+    D3DXMATRIX centre, position, scaling, rotation;
+};
+// The pivots of the family.
+ItemMatrices CentredMatrices(const QuadCorners& quad, const SceneTransform& current);
+ItemMatrices EdgePivotMatrices(const QuadCorners& quad, const SceneTransform& current);
+ItemMatrices ContrastPanelMatrices(const QuadCorners& quad, const SceneTransform& current);
+ItemMatrices ContrastKnobMatrices(const QuadCorners& quad, const SceneTransform& current, PanelPosition panel,
+                                  float panelHalfHeight);
+ItemMatrices BookSubmenuMatrices(const QuadCorners& quad, const SceneTransform& current);
+D3DXMATRIX ComposeItemWorld(const CSceneItem& item, const ItemMatrices& matrices, const SceneTransform& current);
+// The current-entry frame: the quad grown about its centre, shifted right and down, then placed
+// and turned like the item.
+D3DXMATRIX CurrentEntryFrameWorld(const ItemMatrices& matrices, const SceneTransform& current);
+
+// The icon entry shown for an entry of this kind without a card.
+int IconForKind(unsigned kind);
+// A name measured at width pixels, shortened to fit maxWidth: (maxWidth / width x length) - 3
+// characters (never fewer than 0) followed by "...".
+std::wstring ShortenToWidth(const std::wstring& text, int width, int maxWidth);

@@ -1,0 +1,34 @@
+// Work that the lists, loaders and screens built on the scene engine do for it. Each part
+// installs its entries at start-up; an empty entry is skipped, so the engine runs on its own.
+// GUI thread only.
+#pragma once
+
+#include <windows.h>
+#include <d3d9.h>
+
+// A file-list entry as the draw code sees it.
+struct EntryLook {
+    IDirect3DTexture9* texture = nullptr;  // the entry's card, or null while it has none
+    D3DMATERIAL9 material{};
+    unsigned kind = 0;  // its FileKind
+};
+
+struct SceneHookTable {
+    // Fills out for an entry of the current list; false for an index outside the list or
+    // when there is no list.
+    bool (*lookUpEntry)(int entryIndex, EntryLook* out) = nullptr;
+    // Puts the page items' texture coordinates back after the current-entry frame was drawn.
+    void (*updatePageItemTexCoords)() = nullptr;
+    // Rebuilds the page items after a device reset.
+    void (*startPageLoad)() = nullptr;
+    // 50 ms after the window appeared: let the suspended loader threads run.
+    void (*startLoaders)() = nullptr;
+    // The loaders rang (messages 2142 and 2143): take their finished results from their queues.
+    // The messages carry nothing the window trusts.
+    void (*takePageImages)() = nullptr;
+    void (*takeTrayImages)() = nullptr;
+    // Moves to another screen (the shown folder vanished) and forgets the viewer's entry.
+    void (*switchScreen)(int screen) = nullptr;
+    void (*forgetViewerEntry)() = nullptr;
+};
+extern SceneHookTable SceneHooks;

@@ -1,0 +1,296 @@
+// The frame loop on a real Direct3D device in the 3-D window: drawing reaches the screen, a lost
+// device goes through release, Reset and re-create, and a Reset that keeps failing ends.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/path_helpers.h"
+#include "foundation/shell_state.h"
+#include "foundation/win_handles.h"
+#include "scene/draw_callbacks.h"
+#include "scene/render_window.h"
+#include "scene/scene_resources.h"
+#include "scene/screen_table.h"
+#include "scene_environment.h"
+#include "support/test_bitmaps.h"
+
+namespace {
+
+constexpr DWORD Backdrop = 0x3366CC;  // the swatch screen's clear colour
+std::vector<std::string> Calls;       // "I3": invalidate of screen 3, "R5": restore of screen 5
+
+// A screen that draws one textured quad over a plain backdrop, with the device objects a real
+// screen has (a managed texture and buffers), released and re-made around a reset.
+struct SwatchScreen {
+    SceneVertex vertices[4];
+    WORD indices[6];
+    ComPtr<IDirect3DVertexBuffer9> vertexBuffer;
+    ComPtr<IDirect3DIndexBuffer9> indexBuffer;
+    CSceneItem item;
+    FrameCapture lastFrame;
+
+    void Make()
+    {
+        WriteRectQuad(vertices, RECT{312, 150, 712, 450}, 1, 1);
+        WriteQuadIndices(indices, 0);
+        RenderDevice->CreateVertexBuffer(sizeof vertices, D3DUSAGE_WRITEONLY, D3DFVF_XYZ | D3DFVF_TEX1,
+                                         D3DPOOL_MANAGED, vertexBuffer.put(), nullptr);
+        RenderDevice->CreateIndexBuffer(sizeof indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                        indexBuffer.put(), nullptr);
+        void* data = nullptr;
+        if (vertexBuffer && SUCCEEDED(vertexBuffer->Lock(0, 0, &data, 0))) {
+            memcpy(data, vertices, sizeof vertices);
+            vertexBuffer->Unlock();
+        }
+        if (indexBuffer && SUCCEEDED(indexBuffer->Lock(0, 0, &data, 0))) {
+            memcpy(data, indices, sizeof indices);
+            indexBuffer->Unlock();
+        }
+        // Large enough that a texture leaked at every reset shows in the process's memory.
+        const BitmapPtr picture = MakeTestBitmap(512, 512, PixelFormat32bppARGB,
+                                                 [](int x, int) { return x < 256 ? 0xFFE04020 : 0xFF20C040; });
+        item.textures[0] = CreateTextureFromBitmap(picture.get());
+    }
+    void Release()
+    {
+        item.Release();
+        vertexBuffer.reset();
+        indexBuffer.reset();
+    }
+    void Render(float elapsed)
+    {
+        RenderDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000 | Backdrop, 1.0f, 0);
+        if (SUCCEEDED(RenderDevice->BeginScene())) {
+            RenderDevice->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+            RenderDevice->SetStreamSource(0, vertexBuffer.get(), 0, sizeof(SceneVertex));
+            RenderDevice->SetIndices(indexBuffer.get());
+            item.Draw(elapsed);
+            RenderDevice->EndScene();
+        }
+        ReadBackBuffer(&lastFrame);
+        PresentScene();
+    }
+};
+SwatchScreen Swatch;
+
+template <int Screen>
+void LogInvalidate()
+{
+    Calls.push_back("I" + std::to_string(Screen));
+    if (Screen == 0)
+        Swatch.Release();
+}
+template <int Screen>
+void LogRestore()
+{
+    Calls.push_back("R" + std::to_string(Screen));
+    if (Screen == 0)
+        Swatch.Make();
+}
+int RenderSwatch(float elapsed)
+{
+    Swatch.Render(elapsed);
+    return 0;
+}
+
+class RenderDeviceTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!SceneAvailable())
+            GTEST_SKIP() << "no Direct3D device in this session";
+        InstallEmptyScreens();
+        const ScreenInvalidateDeviceFn invalidates[ScreenCount] = {
+            LogInvalidate<0>, LogInvalidate<1>, LogInvalidate<2>, LogInvalidate<3>, LogInvalidate<4>,
+            LogInvalidate<5>, LogInvalidate<6>, LogInvalidate<7>, LogInvalidate<8>};
+        const ScreenRestoreDeviceFn restores[ScreenCount] = {LogRestore<0>, LogRestore<1>, LogRestore<2>,
+                                                             LogRestore<3>, LogRestore<4>, LogRestore<5>,
+                                                             LogRestore<6>, LogRestore<7>, LogRestore<8>};
+        for (int screen = 0; screen < ScreenCount; ++screen) {
+            ScreenTable.invalidateDevice[screen] = invalidates[screen];
+            ScreenTable.restoreDevice[screen] = restores[screen];
+            ScreenCreated[screen] = 0;
+        }
+        ScreenTable.render[ScreenBrowse] = RenderSwatch;
+        ScreenCreated[ScreenBrowse] = 1;
+        CurrentScreen = ScreenBrowse;
+        ScreenVertexArrays[ScreenBrowse] = Swatch.vertices;
+        Swatch.item.SetupImage(1, L"swatch", ScreenBrowse, MaterialAllWhite, 0, 0, ComposeWorld);
+        Swatch.item.draw = DrawPlainItem;
+        SceneTransform centre;
+        centre.z = SceneDepth;
+        Swatch.item.SetKey(centre);
+        Swatch.Make();
+        Calls.clear();
+        DeviceLost = 0;
+    }
+    void TearDown() override
+    {
+        Swatch.Release();
+        ScreenVertexArrays[ScreenBrowse] = nullptr;
+        InstallEmptyScreens();
+        MSG quit;
+        while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+
+    // Frames until the loss is over (bounded).
+    static int FramesUntilDeviceIsBack()
+    {
+        int frames = 0;
+        while (DeviceLost && frames < 10) {
+            RenderFrame(0.015f);
+            ++frames;
+        }
+        return frames;
+    }
+};
+
+TEST_F(RenderDeviceTest, DrawingReachesTheScreenAndTheDesktopCapture)
+{
+    ASSERT_TRUE(RenderFrame(0.015f));
+    ASSERT_FALSE(Swatch.lastFrame.pixels.empty());
+    EXPECT_EQ(Swatch.lastFrame.At(20, 20), Backdrop) << "read back through the device";
+    EXPECT_EQ(Swatch.lastFrame.At(412, 300), 0xE04020u) << "the left half of the quad's picture";
+    EXPECT_EQ(Swatch.lastFrame.At(612, 300), 0x20C040u) << "its right half";
+
+    // Wine hands a window's drawing to the X server while it handles messages.
+    for (int i = 0; i < 10; ++i) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        Sleep(10);
+    }
+    const UniqueBitmap screen = CaptureScreenDib();
+    ASSERT_TRUE(screen);
+    const UniqueMemDC dc(CreateCompatibleDC(nullptr));
+    const SelectionGuard select(dc.get(), screen.get());
+    const auto desktopPixel = [&](int x, int y) {
+        const COLORREF pixel = GetPixel(dc.get(), x, y);
+        return static_cast<DWORD>(GetRValue(pixel) << 16 | GetGValue(pixel) << 8 | GetBValue(pixel));
+    };
+    EXPECT_EQ(desktopPixel(20, 20), Backdrop) << "BitBlt from the desktop sees the 3-D window";
+    EXPECT_EQ(desktopPixel(412, 300), 0xE04020u);
+}
+
+TEST_F(RenderDeviceTest, ItemsAreDrawnWithTheirComposedWorldAndTexture)
+{
+    SceneTransform placed;
+    placed.x = 40;
+    placed.y = -20;
+    placed.z = SceneDepth;
+    placed.sx = 0.5f;
+    placed.rotation = 0.3f;
+    Swatch.item.SetKey(placed);
+    ASSERT_TRUE(RenderDevice->BeginScene() == D3D_OK);
+    Swatch.item.Draw(0.0f);
+    RenderDevice->EndScene();
+    D3DXMATRIX world;
+    RenderDevice->GetTransform(D3DTS_WORLD, &world);
+    const QuadCorners quad{{Swatch.vertices[0].x, Swatch.vertices[0].y, Swatch.vertices[0].z},
+                           {Swatch.vertices[1].x, Swatch.vertices[1].y, Swatch.vertices[1].z},
+                           {Swatch.vertices[2].x, Swatch.vertices[2].y, Swatch.vertices[2].z}};
+    const D3DXMATRIX expected = ComposeItemWorld(Swatch.item, CentredMatrices(quad, placed), placed);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(static_cast<float*>(world)[i], static_cast<const float*>(expected)[i], 1e-4f) << "element " << i;
+    ComPtr<IDirect3DBaseTexture9> bound;
+    RenderDevice->GetTexture(0, bound.put());
+    EXPECT_EQ(static_cast<IDirect3DBaseTexture9*>(Swatch.item.textures[0]), bound.get());
+}
+
+TEST_F(RenderDeviceTest, DeviceMadeWithTheFallbackDepthFormatIsResetWithIt)
+{
+    EXPECT_EQ(SavedPresentParameters.AutoDepthStencilFormat, D3DFMT_D16);
+    EXPECT_EQ(SavedPresentParameters.hDeviceWindow != nullptr, true);
+    DeviceLost = 1;
+    EXPECT_EQ(FramesUntilDeviceIsBack(), 1) << "the reset runs on the first frame";
+    EXPECT_TRUE(RenderFrame(0.015f));
+}
+
+TEST_F(RenderDeviceTest, ResetInvalidatesCreatedScreensAndRestoresTheCurrentOneLast)
+{
+    ScreenCreated[3] = 1;
+    ScreenTable.render[5] = RenderSwatch;
+    CurrentScreen = 5;  // never created: restored all the same
+    DeviceLost = 1;
+    FramesUntilDeviceIsBack();
+    const std::vector<std::string> expected = {"I0", "I3", "R0", "R3", "R5"};
+    EXPECT_EQ(Calls, expected);
+    EXPECT_EQ(DeviceLost, 0);
+}
+
+TEST_F(RenderDeviceTest, TwentyResetsLeaveMemoryAndHandlesFlatAndTheFrameUnchanged)
+{
+    // Committed private memory (Wine leaves PrivateUsage at 0 but fills PagefileUsage, which is
+    // the same figure on Windows).
+    const auto privateBytes = [] {
+        PROCESS_MEMORY_COUNTERS counters{};
+        GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+        return static_cast<long long>(counters.PagefileUsage);
+    };
+    // The handle count; Wine reports 0, so there the value of a fresh handle stands in for it
+    // (both reuse the lowest free slot, so leaked handles push it up).
+    const auto handles = [] {
+        DWORD count = 0;
+        if (GetProcessHandleCount(GetCurrentProcess(), &count) && count > 0)
+            return static_cast<long>(count);
+        const UniqueHandle probe(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        return static_cast<long>(reinterpret_cast<INT_PTR>(probe.get()) / 4);
+    };
+    const auto reset = [this] {
+        DeviceLost = 1;
+        ASSERT_EQ(FramesUntilDeviceIsBack(), 1);
+    };
+    reset();  // the first reset makes what later ones reuse
+    ASSERT_TRUE(RenderFrame(0.015f));
+    const FrameCapture before = Swatch.lastFrame;
+    const long long memoryBefore = privateBytes();
+    ASSERT_GT(memoryBefore, 0);
+    const long handlesBefore = handles();
+    for (int i = 0; i < 20; ++i)
+        reset();
+    ASSERT_TRUE(RenderFrame(0.015f));
+    EXPECT_LT(privateBytes() - memoryBefore, 6ll << 20) << "a leaked 1 MB texture per reset would pass 20 MB";
+    EXPECT_LE(handles() - handlesBefore, 4);
+    ASSERT_EQ(Swatch.lastFrame.pixels.size(), before.pixels.size());
+    EXPECT_TRUE(Swatch.lastFrame.pixels == before.pixels) << "the frame after the resets looks like the one before";
+}
+
+TEST_F(RenderDeviceTest, ResetThatKeepsFailingEndsTheProgramInsteadOfABlackWindow)
+{
+    // A default-pool texture that nobody releases makes every Reset fail.
+    ComPtr<IDirect3DTexture9> pinned;
+    ASSERT_EQ(RenderDevice->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                          pinned.put(), nullptr),
+              D3D_OK);
+    DeviceLost = 1;
+    int frames = 0;
+    bool stillGoing = true;
+    while (stillGoing && frames < MaxFailedResets + 5) {
+        stillGoing = RenderFrame(0.015f);
+        ++frames;
+    }
+    EXPECT_FALSE(stillGoing);
+    EXPECT_EQ(frames, MaxFailedResets) << "a bounded number of attempts";
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program ends normally";
+    EXPECT_EQ(DeviceLost, 1);
+    EXPECT_EQ(Calls.front(), "I0");
+    EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "I0"), 1) << "screens let go of their objects once";
+
+    // Once the pinned object is gone the next attempt succeeds.
+    pinned.reset();
+    EXPECT_TRUE(RenderFrame(0.015f));
+    EXPECT_EQ(DeviceLost, 0);
+    EXPECT_EQ(Calls.back(), "R0");
+    EXPECT_TRUE(RenderFrame(0.015f));
+    EXPECT_EQ(Swatch.lastFrame.At(20, 20), Backdrop);
+}
+
+}  // namespace
