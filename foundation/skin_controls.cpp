@@ -86,6 +86,21 @@ BitmapPtr LoadSkinImage(const wchar_t* name)
     return LoadImageResourceOrFile(name, InstanceHandle);
 }
 
+// Two looks and an optional disabled look, all or none: nothing is kept when one is missing.
+bool LoadLooks(const wchar_t* firstName, const wchar_t* secondName, const wchar_t* disabledName, BitmapPtr& first,
+               BitmapPtr& second, BitmapPtr& disabled)
+{
+    BitmapPtr firstLook = LoadSkinImage(firstName);
+    BitmapPtr secondLook = LoadSkinImage(secondName);
+    BitmapPtr disabledLook = disabledName ? LoadSkinImage(disabledName) : BitmapPtr();
+    if (!firstLook || !secondLook || (disabledName && !disabledLook))
+        return false;
+    first = std::move(firstLook);
+    second = std::move(secondLook);
+    disabled = std::move(disabledLook);
+    return true;
+}
+
 bool ClearBitmap(GpBitmap* bitmap)
 {
     GpGraphics* raw = nullptr;
@@ -449,15 +464,7 @@ int SkinButton::SetImages(const wchar_t* normalName, const wchar_t* pressedName,
     disabledImage.reset();
     if (!InstanceHandle || !normalName || !pressedName)
         return 0;
-    BitmapPtr normal = LoadSkinImage(normalName);
-    BitmapPtr press = LoadSkinImage(pressedName);
-    BitmapPtr disabledLook = disabledName ? LoadSkinImage(disabledName) : BitmapPtr();
-    if (!normal || !press || (disabledName && !disabledLook))
-        return 0;
-    normalImage = std::move(normal);
-    pressedImage = std::move(press);
-    disabledImage = std::move(disabledLook);
-    return 1;
+    return LoadLooks(normalName, pressedName, disabledName, normalImage, pressedImage, disabledImage) ? 1 : 0;
 }
 
 int SkinButton::SetBackground(BitmapPtr bitmap)
@@ -685,15 +692,7 @@ int SlideButton::SetImages(const wchar_t* frameName, const wchar_t* disabledFram
     frame.reset();
     disabledFrame.reset();
     thumb.reset();
-    BitmapPtr frameLook = LoadSkinImage(frameName);
-    BitmapPtr thumbLook = LoadSkinImage(thumbName);
-    BitmapPtr disabledLook = disabledFrameName ? LoadSkinImage(disabledFrameName) : BitmapPtr();
-    if (!frameLook || !thumbLook || (disabledFrameName && !disabledLook))
-        return 0;
-    frame = std::move(frameLook);
-    thumb = std::move(thumbLook);
-    disabledFrame = std::move(disabledLook);
-    return 1;
+    return LoadLooks(frameName, thumbName, disabledFrameName, frame, thumb, disabledFrame) ? 1 : 0;
 }
 
 int SlideButton::SetBackground(BitmapPtr bitmap)
