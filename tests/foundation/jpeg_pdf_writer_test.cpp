@@ -12,6 +12,7 @@
 #include "foundation/gdiplus_handles.h"
 #include "foundation/jpeg_pdf_writer.h"
 #include "foundation/win_handles.h"
+#include "support/temp_folder.h"
 #include "support/unix_tool.h"
 
 // Allocation failure on demand: the test arms a count of allocations that may still
@@ -101,26 +102,6 @@ void ExpectXrefPointsAtObjects(const std::string& doc, int objects)
         EXPECT_EQ(doc.compare(offset, line.size(), line), 0) << "object " << n << ": " << doc.substr(offset, 12);
     }
     EXPECT_EQ(doc.compare(entries + 20 * objects, 9, "trailer\r\n"), 0);
-}
-
-std::wstring TempPath(const std::wstring& name)
-{
-    wchar_t folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    return folder + name;
-}
-
-std::string ReadFileBytes(const std::wstring& path)
-{
-    std::string out;
-    if (FILE* file = _wfopen(path.c_str(), L"rb")) {
-        char chunk[65536];
-        size_t n;
-        while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
-            out.append(chunk, n);
-        fclose(file);
-    }
-    return out;
 }
 
 }  // namespace
@@ -432,7 +413,8 @@ TEST(JpegPdfWriter, DeliveryNeedsAFinishedWriterAndRoom)
     EXPECT_TRUE(out.empty());
 
     // Written straight to a file: the same bytes.
-    const std::wstring path = TempPath(L"pictova-pdf-writer-" + std::to_wstring(GetCurrentProcessId()) + L".pdf");
+    const TempFolder temp;
+    const std::wstring path = temp.Child(L"writer.pdf");
     {
         UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         ASSERT_TRUE(file);
@@ -440,7 +422,7 @@ TEST(JpegPdfWriter, DeliveryNeedsAFinishedWriterAndRoom)
         EXPECT_EQ(WritePdfAndFree(file.get(), finishedWriter(), &written), 0);
         EXPECT_EQ(written, doc.size());
     }
-    EXPECT_EQ(ReadFileBytes(path), doc);
+    EXPECT_EQ(TempFolder::ReadFileBytes(path), doc);
     {
         // A handle that cannot write: the failure is reported.
         UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -449,7 +431,6 @@ TEST(JpegPdfWriter, DeliveryNeedsAFinishedWriterAndRoom)
         EXPECT_EQ(WritePdfAndFree(file.get(), finishedWriter(), &written), 1);
         EXPECT_EQ(written, 0u);
     }
-    DeleteFileW(path.c_str());
 }
 
 // ---------------------------------------------------------------------------------
@@ -550,9 +531,8 @@ TEST(JpegPdfWriter, PopplerReadsAndRendersRealJpegPages)
     const struct { int pages, width, height; } rows[] = {{1, 595, 842}, {3, 842, 595}, {20, 612, 792}};
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.pages << " pages of " << row.width << " x " << row.height);
-        const std::wstring folder = TempPath(L"pictova-pdf-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                             std::to_wstring(row.pages));
-        CreateDirectoryW(folder.c_str(), nullptr);
+        const TempFolder temp;
+        const std::wstring& folder = temp.path();
         const std::wstring pdf = folder + L"\\out.pdf";
 
         auto writer = CreateJpegPdfWriter(row.width, row.height);
@@ -571,7 +551,7 @@ TEST(JpegPdfWriter, PopplerReadsAndRendersRealJpegPages)
             ASSERT_TRUE(file);
             ASSERT_EQ(WritePdfAndFree(file.get(), std::move(writer), nullptr), 0);
         }
-        const std::string bytes = ReadFileBytes(pdf);
+        const std::string bytes = TempFolder::ReadFileBytes(pdf);
         ASSERT_EQ(bytes.size(), length);
         for (int i = 0; i < row.pages; ++i)
             EXPECT_NE(bytes.find(jpegs[i]), std::string::npos) << "JPEG of page " << i << " not found unchanged";
@@ -599,14 +579,11 @@ TEST(JpegPdfWriter, PopplerReadsAndRendersRealJpegPages)
         ASSERT_EQ(rendered.size(), static_cast<size_t>(row.pages));
         for (int i = 0; i < row.pages; ++i) {
             Rgb centre{};
-            ASSERT_TRUE(PpmCentre(ReadFileBytes(folder + L"\\" + rendered[i]), centre)) << rendered[i].c_str();
+            ASSERT_TRUE(PpmCentre(TempFolder::ReadFileBytes(folder + L"\\" + rendered[i]), centre)) << rendered[i].c_str();
             const Rgb want = palette[i % 5];
             EXPECT_NEAR(centre.r, want.r, 16) << "page " << i;
             EXPECT_NEAR(centre.g, want.g, 16) << "page " << i;
             EXPECT_NEAR(centre.b, want.b, 16) << "page " << i;
-            DeleteFileW((folder + L"\\" + rendered[i]).c_str());
         }
-        DeleteFileW(pdf.c_str());
-        RemoveDirectoryW(folder.c_str());
     }
 }

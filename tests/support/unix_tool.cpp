@@ -1,4 +1,5 @@
 #include "support/unix_tool.h"
+#include "support/temp_folder.h"
 
 #include <windows.h>
 #include <cstdio>
@@ -25,19 +26,6 @@ std::wstring Widen(const std::string& text)
     const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring out(n, L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
-
-std::string ReadAll(const std::wstring& path)
-{
-    std::string out;
-    if (FILE* file = _wfopen(path.c_str(), L"rb")) {
-        char chunk[4096];
-        size_t n;
-        while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
-            out.append(chunk, n);
-        fclose(file);
-    }
     return out;
 }
 
@@ -127,8 +115,8 @@ UnixToolResult RunUnixTool(const std::string& command, unsigned timeoutMs)
         Sleep(20);
     }
     result.finished = true;
-    result.status = std::atoi(ReadAll(statusFile).c_str());
-    result.output = ReadAll(outFile);
+    result.status = std::atoi(TempFolder::ReadFileBytes(statusFile).c_str());
+    result.output = TempFolder::ReadFileBytes(outFile);
     DeleteFileW(outFile.c_str());
     DeleteFileW(statusFile.c_str());
     return result;
