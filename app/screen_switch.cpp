@@ -73,7 +73,8 @@ void SwitchScreen(int n)
         const int entry = CurrentEntry;
         if (n != ScreenAlbumBook) {
             ReloadFileList(CurrentFileMask);
-            FolderPathBar.SetPath(CurrentFolder);
+            if (FolderPathBar)
+                FolderPathBar->SetPath(CurrentFolder);
         }
         if (RemembersEntry(n))
             CurrentEntry = entry;
@@ -100,6 +101,7 @@ int CheckPath(const std::wstring& path)
         return 1;
     CurrentFolder.clear();
     ReloadFileList(CurrentFileMask);
-    FolderPathBar.SetPath(CurrentFolder);
+    if (FolderPathBar)
+        FolderPathBar->SetPath(CurrentFolder);
     return 2;
 }

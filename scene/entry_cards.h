@@ -1,0 +1,70 @@
+// The cards that stand for list entries (a photo or album cover on a paper card with a name
+// plate; folders, drives, special folders and PDF files as pictures with their names), the
+// photo images of the viewer and the slideshow, and textures made from images.
+// The card builders run on the page loader thread as well as on the GUI thread: they use only
+// their arguments, the skin resources, SkinFontName and RightToLeft.
+#pragma once
+
+#include <windows.h>
+#include <d3d9.h>
+#include <string>
+#include <vector>
+
+#include "foundation/gdiplus_handles.h"
+#include "foundation/win_handles.h"
+#include "scene/file_list.h"
+
+struct CSceneItem;
+
+// The fit rule: a box w x h reduced to the photo's aspect (integer arithmetic, never below 1).
+void FitBoxToPhoto(int& width, int& height, int photoWidth, int photoHeight);
+
+// A photo for a card or a screen: decoded at the smallest size that still covers
+// minWidth x minHeight (JPEG files are decoded scaled down where that holds; 0 x 0 decodes
+// at full size). outWidth/outHeight report the photo's own size. Null when the file cannot be
+// read, is not a picture, or is too large to decode.
+BitmapPtr LoadPhoto(const std::wstring& path, int minWidth, int minHeight, int* outWidth, int* outHeight);
+
+// Builds the entry's image as an in-memory BMP: mode 0 the card (width and height 0), mode 2
+// the photo fitted to the width x height box, mode 3 the photo on the 1024 x 600 panel with
+// fit 3 (whole), 4 (fit width) or 5 (fit height). Sets the entry's loadFailed. Afterwards
+// width and height report the fitted size (mode 2) or the photo's own size (mode 3; 256 x 218
+// without a photo). True when data was produced.
+bool MakeEntryImageData(int mode, CFileItem& entry, std::vector<BYTE>& data, int& width, int& height, int fit,
+                        bool clone);
+
+// The folder-like cards (165 x 160): false when the skin picture is missing.
+bool MakeFolderCard(const CFileItem& entry, std::vector<BYTE>& data);
+bool MakeDriveCard(const CFileItem& entry, std::vector<BYTE>& data);
+bool MakeDesktopCard(const CFileItem& entry, std::vector<BYTE>& data);
+bool MakeMyDocumentsCard(const CFileItem& entry, std::vector<BYTE>& data);
+bool MakeMyPicturesCard(const CFileItem& entry, std::vector<BYTE>& data);
+bool MakePdfCard(const CFileItem& entry, std::vector<BYTE>& data);
+
+// The card image of any entry by its kind (what the page loader builds); false without data.
+bool MakeCardForEntry(CFileItem& entry, std::vector<BYTE>& data);
+
+// The selection tray's thumbnail card of a photo file; null when it cannot be loaded.
+ComPtr<IDirect3DTexture9> MakeTrayThumbTexture(const std::wstring& path);
+
+// Reduces width x height to the bitmap's aspect, scales the bitmap to it and converts it.
+bool FitBitmapToBmpData(GpBitmap* bitmap, int& width, int& height, std::vector<BYTE>& data);
+
+// A managed texture of the next power-of-two size with a full mip chain from BMP data, and
+// the size of the image it was made from. hr reports why it failed (E_OUTOFMEMORY matters).
+ComPtr<IDirect3DTexture9> CreateTextureFromBmpData(const std::vector<BYTE>& data, int* imageWidth,
+                                                   int* imageHeight, HRESULT* hr = nullptr);
+
+// Writes the u, v extents of an image of imageWidth x imageHeight in its texture into the
+// item's quad (bottom left, top left, top right, bottom right) of its owner screen's array.
+void WriteTextureExtents(const CSceneItem& item, IDirect3DTexture9* texture, int imageWidth, int imageHeight);
+
+// The texture of a scene item from its list entry (viewer mode 2, slideshow mode 3): 0 on
+// success, 1 when nothing was made. The extents are left to the caller.
+int LoadEntryImageTexture(CSceneItem* item, int mode, int& width, int& height, int fit, bool clone);
+// The item's image: its screen's image builder, else the skin image named after the last
+// backslash of its image name.
+BitmapPtr GetSceneItemImage(const CSceneItem* item);
+// Makes the item's first texture from GetSceneItemImage (unless it has one) and writes its
+// extents into its quad.
+void LoadSceneItemTexture(CSceneItem* item);

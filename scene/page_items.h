@@ -1,0 +1,55 @@
+// The 16 page items that show two pages of the file list at once (the page shown and the one
+// it came from or goes to), the anchors the cards rest at, the pile order, the zoom step and
+// page turning. GUI thread only.
+#pragma once
+
+#include <windows.h>
+
+#include "scene/scene_item.h"
+
+constexpr int PageItemCount = 16;
+extern CSceneItem PageItems[PageItemCount];
+
+// Anchor slots by arrangement: 0 straight (a 4 x 2 grid, set by the browse screen), 1 scattered.
+extern SceneTransform PileAnchors[8][2];
+extern int PileArrangement;  // 0 straight, 1 scattered
+// 0, -1 or -2: a card stands at z = (1 + 0.25 x ZoomStep) x 300.
+extern int ZoomStep;
+
+// The pages the items hold after a turn: the pure part of TurnPage. Returns false (and clamps
+// the pages) when the turn goes past the first or last page.
+struct PagePair {
+    int currentPage;
+    int previousPage;
+};
+bool NextPagePair(PagePair& pages, int pageCount, bool forward);
+
+// Starts the display of the first page after a reload (not on screens 2, 3 and 4).
+int StartPageLoad();
+// Turns one page with the slide animation: VK_RIGHT forward, VK_LEFT back.
+int TurnPage(int key);
+// Lays the items out for (currentPage, previousPage) without sliding (forward or backward form).
+void LayOutHeldPages(bool forward);
+// Moves the 16 items from the other arrangement's anchors to the current one's.
+void ArrangePageItems();
+// Writes the texture extents of the held items by entry kind and uploads the vertex array.
+int UpdatePageItemTexCoords();
+// Releases the textures of entries away from the previous, current and next page (never
+// CurrentEntry's). Walks every entry outside the kept window.
+void TrimPageTextures();
+// The range of entries whose textures TrimPageTextures keeps: [first, last).
+struct EntryRange {
+    int first;
+    int last;
+};
+EntryRange KeptTextureRange(int currentPage, int pageCount, int count);
+// Moves the slot of currentSlot to the top of PileOrder.
+void BringPageItemToTop();
+// The topmost card of the current page under the scene point (x, y); border is 1 when the
+// point lies outside the middle half of the card's photo area. -1 when none.
+int HitTestPageItem(int* border, float x, float y);
+// The number of items that hold entries when the higher held page is the last and not full
+// (16 otherwise): 8 + count mod 8, or count mod 8 with a single page.
+int HeldItemCount(int higherPage, int pageCount, int count);
+// The page item (0 ... 15) that shows the entry, or -1 when the held pages do not include it.
+int PageItemOfEntry(int entry);
