@@ -16,6 +16,7 @@ std::wstring SaveAsDefaultName;
 int SaveAsKind = 0;
 int ViewerReturnCode = 0;
 int AlbumBookReturnCode = 0;
+int SlideshowReturnScreen = 0;
 
 int CurrentScreen = 0;
 unsigned CurrentFileMask = 2047;

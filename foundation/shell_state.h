@@ -39,6 +39,8 @@ extern int SaveAsKind;
 extern int ViewerReturnCode;
 // 12 album editor, 2 viewer, 0 browse.
 extern int AlbumBookReturnCode;
+// Where the slideshow returns to: 0 browse, 2 viewer.
+extern int SlideshowReturnScreen;
 
 // The screen shown in the 3-D window (0-8), and the file kinds its list was loaded with.
 extern int CurrentScreen;

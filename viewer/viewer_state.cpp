@@ -1,0 +1,4 @@
+#include "viewer/viewer_state.h"
+
+int ViewerEntry = -1;
+int PlayEntry = -1;
