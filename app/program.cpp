@@ -15,6 +15,7 @@
 #include "app/settings.h"
 #include "app/soft_keyboard.h"
 #include "foundation/album_work_folder.h"
+#include "foundation/busy_popup.h"
 #include "foundation/gdiplus_session.h"
 #include "foundation/path_helpers.h"
 #include "foundation/registry_helpers.h"
@@ -30,6 +31,8 @@
 #include "touchpanel/touch_report.h"
 #include "upload/upload_state.h"
 #include "viewer/slideshow_state.h"
+#include "viewer/screen_slideshow.h"
+#include "viewer/screen_viewer.h"
 #include "viewer/touch_pinch.h"
 
 // Tactilink.dll, bound by ordinal.
@@ -185,6 +188,8 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         SlideshowEffectId = settings.lastEffect;
         InstallEmptyScreens();
         InstallBrowsePlaceholder();
+        InstallViewerScreen();
+        InstallSlideshowScreen();
         SceneHooks.switchScreen = SwitchScreen;
         if (InitScene()) {
             if (!commandLinePath.empty() && IsAlbumFile(commandLinePath)) {
@@ -197,6 +202,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         }
     }
     const int exitCode = MainWindow ? RunMessageLoop() : 1;
+    CloseBusyPopup();  // its thread draws with GDI+, which ends with this function
 
     ShowCursor(TRUE);
     WriteSettings(Settings{CurrentFolder, SlideshowDelayId, SlideshowEffectId});

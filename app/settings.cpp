@@ -33,6 +33,11 @@ Settings ReadSettings()
         settings.lastDelayTime = ReadDword(key.get(), L"LastDelayTime", DefaultDelayId);
         settings.lastEffect = ReadDword(key.get(), L"LastEffect", DefaultEffectId);
     }
+    // The slideshow's menus have no entry for other numbers: they count as missing.
+    if (settings.lastDelayTime < 22 || settings.lastDelayTime > 25)
+        settings.lastDelayTime = DefaultDelayId;
+    if (settings.lastEffect < 26 || settings.lastEffect > 30)
+        settings.lastEffect = DefaultEffectId;
     return settings;
 }
 

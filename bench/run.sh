@@ -22,6 +22,14 @@ for p in "${photos[@]}"; do winpaths+=("Z:${p//\//\\}"); done
 wine "$BUILD/bench/foundation_bench.exe" "Z:${out//\//\\}" "${winpaths[@]}" | tr -d '\r' | tee "$out/foundation.txt"
 # Frames of the 3-D scene on Wine's Direct3D over Mesa's llvmpipe (a software rasteriser).
 wine "$BUILD/bench/scene_bench.exe" "Z:${BUILD//\//\\}\\Pictova.exe" | tr -d '\r' | tee "$out/scene.txt"
+# Scanning and sorting the file list of a 10,000-file folder (made in the prefix's temporary folder).
+wine "$BUILD/bench/file_list_bench.exe" | tr -d '\r' | tee "$out/file_list.txt"
+# Paging while the page loader builds slow cards, and the cards kept over a long list.
+wine "$BUILD/bench/paging_bench.exe" "Z:${BUILD//\//\\}\\Pictova.exe" | tr -d '\r' | tee "$out/paging.txt"
+# The viewer: a wallpaper scaled to 5120 x 2880 opened full screen, paging, contrast on 12 MP.
+wine "$BUILD/bench/viewer_bench.exe" "Z:${BUILD//\//\\}\\Pictova.exe" "Z:${out//\//\\}" "${winpaths[@]:0:3}" | tr -d '\r' | tee "$out/viewer.txt"
+# Frames of the slideshow during each transition effect.
+wine "$BUILD/bench/slideshow_bench.exe" "Z:${BUILD//\//\\}\\Pictova.exe" | tr -d '\r' | tee "$out/slideshow.txt"
 
 # img2pdf on the same files, for comparison with our PDF export.
 best=""
@@ -38,3 +46,29 @@ echo "img2pdf_time: $best ms"
 echo "img2pdf_size: $ref_size bytes"
 awk -v a="$ours_ms" -v b="$best" 'BEGIN { printf "pdf_export_time_ratio_vs_img2pdf: %.2f x\n", (b > 0 ? a / b : 0) }'
 awk -v a="$ours_size" -v b="$ref_size" 'BEGIN { printf "pdf_export_size_ratio_vs_img2pdf: %.4f x\n", a / b }'
+
+# A page of photo cards against vipsthumbnail making 256-pixel thumbnails of the same 16 photos
+# (the 12 wallpapers, repeated); both decode JPEG files scaled down in the DCT.
+mapfile -t page < <(bash "$PICTOVA_ROOT/tools/sample-photos.sh" 16)
+[ "${#page[@]}" -gt 0 ] || { echo "no wallpaper photos (plasma-workspace-wallpapers)" >&2; exit 1; }
+while [ "${#page[@]}" -lt 16 ]; do page+=("${page[@]:0:$((16 - ${#page[@]}))}"); done
+thumbs="$out/thumbs"
+mkdir -p "$thumbs/in" "$thumbs/out"
+pagepaths=()
+for i in "${!page[@]}"; do
+  # Distinct names, so that every thumbnail gets a file of its own.
+  ln -sf "${page[$i]}" "$thumbs/in/p$i.jpg"
+  pagepaths+=("Z:${page[$i]//\//\\}")
+done
+wine "$BUILD/bench/cards_bench.exe" "Z:${BUILD//\//\\}\\Pictova.exe" "${pagepaths[@]}" | tr -d '\r' | tee "$out/cards.txt"
+best=""
+for _ in 1 2 3; do
+  rm -f "$thumbs"/out/*
+  start=$(date +%s%N)
+  vipsthumbnail -s 256 -o "$thumbs/out/%s.jpg" "$thumbs"/in/p*.jpg 2>/dev/null
+  t=$(( ($(date +%s%N) - start) / 1000000 ))
+  if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+done
+cards_ms=$(awk '/^cards_16_photos_time:/ {print $2}' "$out/cards.txt")
+echo "vipsthumbnail_16_photos_time: $best ms"
+awk -v a="$cards_ms" -v b="$best" 'BEGIN { printf "cards_vs_vipsthumbnail_ratio: %.2f x\n", (b > 0 ? a / b : 0) }'

@@ -12,6 +12,8 @@
 //                              reports it lost for N frames, then not reset once; the real
 //                              release, Reset and re-create sequence follows. Read when the
 //                              device is made.
+//   PICTOVA_TEST_BUSY_SUCCESS_MS  N: how long the busy pop-up shows its success picture, in
+//                              milliseconds, instead of five seconds. Read when a pop-up finishes.
 #pragma once
 
 #include <windows.h>

@@ -18,6 +18,11 @@ struct CSceneItem;
 
 // The fit rule: a box w x h reduced to the photo's aspect (integer arithmetic, never below 1).
 void FitBoxToPhoto(int& width, int& height, int photoWidth, int photoHeight);
+// The ScaleBitmap placement of a photo on the slideshow panel: 4 takes the photo's full width,
+// 5 its full height; fit 4 and 5 choose them, any other fit (3) the one that shows it whole.
+int PanelPlacement(int fit, int width, int height, int photoWidth, int photoHeight);
+// The point size of a My Documents card's name: 18, or 15 when it measures wider than the card.
+float MyDocumentsNamePoints(const std::wstring& name);
 
 // A photo for a card or a screen: decoded at the smallest size that still covers
 // minWidth x minHeight (JPEG files are decoded scaled down where that holds; 0 x 0 decodes
@@ -43,6 +48,12 @@ bool MakePdfCard(const CFileItem& entry, std::vector<BYTE>& data);
 
 // The card image of any entry by its kind (what the page loader builds); false without data.
 bool MakeCardForEntry(CFileItem& entry, std::vector<BYTE>& data);
+
+// The page loader's fall-back when a photo's card or its texture could not be made: the photo
+// alone, fitted into a card-sized texture (at most 256 x 256), never one of the full-size
+// picture. Null when that cannot be made either.
+ComPtr<IDirect3DTexture9> MakeFallbackPhotoTexture(const std::wstring& path, int* imageWidth, int* imageHeight,
+                                                   HRESULT* hr = nullptr);
 
 // The selection tray's thumbnail card of a photo file; null when it cannot be loaded.
 ComPtr<IDirect3DTexture9> MakeTrayThumbTexture(const std::wstring& path);

@@ -12,6 +12,7 @@
 
 #include "foundation/file_kind.h"
 #include "foundation/win_handles.h"
+#include "scene/scene_hooks.h"
 
 constexpr int EntriesPerPage = 8;
 
@@ -84,7 +85,7 @@ extern int AlbumBrowserSortKind;
 
 // Appends the visible sub-folders and the visible files whose kind is in the mask. Entries
 // whose full path would not fit in 259 characters are left out. True also when the folder
-// cannot be listed; false for an empty folder text.
+// cannot be listed; false for an empty folder text or when memory ran out (what was found stays).
 bool ScanFolder(const std::wstring& folder, std::vector<CFileItem>& out, FileKind mask);
 // Appends the drives ("C:") and then Desktop, My Documents and My Pictures (those the shell
 // can name). False when there is no drive.
@@ -106,3 +107,5 @@ void SortEntries(std::vector<CFileItem>& entries, int sortKind);
 bool ListImageFiles(const std::wstring& folder, FileKind mask, int maxCount, std::vector<std::wstring>& out);
 // The index of the entry with this path (exact), or -1.
 int FindEntryByPath(const std::wstring& path);
+// What the draw code needs of an entry of FileList; false for an index outside the list.
+bool LookUpListEntry(int entryIndex, EntryLook* out);

@@ -12,11 +12,13 @@
 #include <windows.h>
 #include <d3d9.h>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/file_kind.h"
 #include "foundation/win_handles.h"
+#include "scene/file_list.h"
 
 // What the loader is asked to build for one page item.
 struct PageLoadRequest {
@@ -64,22 +66,11 @@ public:
     bool Stop(DWORD timeoutMs = 6000);
 
 private:
-    static DWORD WINAPI ThreadMain(void* self);
-    void Run();
-    bool NextRequest(PageLoadRequest& out, unsigned& generation);
-    bool StillWanted(unsigned generation) const;
-
-    CardBuilder build_;
-    std::function<void()> ring_;
-    CriticalSection lock_;
-    // Guarded by lock_.
-    std::vector<PageLoadRequest> requests_;
-    size_t nextRequest_ = 0;
-    std::vector<PageLoadResult> results_;
-    // Written by the GUI thread only; read by the loader.
-    volatile LONG generation_ = 0;
-    UniqueHandle wake_;
-    UniqueHandle exit_;
+    // Everything the thread touches. The thread holds a reference of its own, so a thread that
+    // was left running after Stop timed out never sees freed members.
+    struct State;
+    static DWORD WINAPI ThreadMain(void* reference);
+    std::shared_ptr<State> state_;
     UniqueHandle thread_;
     bool resumed_ = false;
 };
@@ -87,11 +78,28 @@ private:
 // The program's page loader (created by the scene set-up, stopped at clean-up).
 extern CPageLoader* PageLoader;
 
-// Scene set-up and clean-up of the loaders; StartLoaders resumes them.
+// Scene set-up and clean-up of the loaders; StartLoaders resumes them. CreateLoaders without a
+// builder makes the entries' cards (MakeCardForEntry); the benchmark gives its own builder.
 bool CreateLoaders();
+bool CreateLoaders(CardBuilder build);
 void StartLoaders();
 void StopLoaders();
 // Restarts the page loader with the entries the 16 page items show now.
 void RestartPageLoad();
 // Message 2142: attach every result that still matches what the page items show.
 void OnPageImagesLoaded();
+
+// The number of request slots a pass visits (the 16 page items).
+constexpr int PageLoadSlots = 16;
+// The requests for what the page items show now: for each item whose entry lies inside the list
+// and has no card yet (and has a path and a name), in item order.
+std::vector<PageLoadRequest> PageLoadRequestsFor(const FileListState& list, const int (&itemEntries)[PageLoadSlots]);
+// Whether a finished card still belongs where it was asked for: the same list generation, a slot
+// of 0 ... 15 whose page item shows an entry inside the list, and that entry's full path. Sets
+// entry to that entry's index.
+bool PageResultMatches(const PageLoadResult& result, const FileListState& list,
+                       const int (&itemEntries)[PageLoadSlots], int* entry);
+// The card of an entry as the program makes it: the card image by kind, its texture, and for a
+// photo whose card could not be made (or ran out of memory) a card-sized texture straight from
+// the file.
+bool BuildEntryCard(const PageLoadRequest& request, PageLoadResult& result);

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "foundation/file_kind.h"
 #include "scene/scene_item.h"
 
 constexpr int PageItemCount = 16;
@@ -23,6 +24,20 @@ struct PagePair {
     int previousPage;
 };
 bool NextPagePair(PagePair& pages, int pageCount, bool forward);
+// Whether a turn from before to after goes the same way as the one before it, so that the items
+// no longer hold the pages needed and are laid out again before they slide.
+bool TurnNeedsRelayout(const PagePair& before, const PagePair& after, bool forward);
+// A pair that a shrunken list no longer has (pages kept across a reload) brought back inside it:
+// the current page at most the last one, the other page next to it.
+PagePair ClampPagePair(PagePair pages, int pageCount);
+// The depth of a card at a zoom step: 300, 225 or 150.
+float CardDepth(int zoomStep);
+// The u, v extents of an entry's card in its texture by kind.
+struct TexExtents {
+    float u;
+    float v;
+};
+TexExtents PageItemTexExtents(FileKind kind);
 
 // Starts the display of the first page after a reload (not on screens 2, 3 and 4).
 int StartPageLoad();
@@ -53,3 +68,7 @@ int HitTestPageItem(int* border, float x, float y);
 int HeldItemCount(int higherPage, int pageCount, int count);
 // The page item (0 ... 15) that shows the entry, or -1 when the held pages do not include it.
 int PageItemOfEntry(int entry);
+
+// Puts the paging work into SceneHooks (page texture coordinates, page rebuild after a device
+// reset, loader start and the loader's results).
+void InstallPagingHooks();

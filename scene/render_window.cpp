@@ -373,15 +373,11 @@ bool InitScene()
 {
     SceneGdiplus = std::make_unique<GdiplusSession>();
     if (CreateRenderWindowAndDevice(InstanceHandle)) {
-        PageLoaderLock.emplace();
-        TrayLoaderLock.emplace();
         if (Setup()) {
             SceneReady = 1;
             return true;
         }
         ShowStartFailure(L"Setup() - FAILED");
-        PageLoaderLock.reset();
-        TrayLoaderLock.reset();
     }
     SendMessageW(MainWindow, WM_COMMAND, 1001, 0);
     return false;
@@ -395,8 +391,6 @@ void ShutdownScene()
     MirrorSurface.reset();
     ReleaseCom(RenderDevice);
     OffscreenDeviceWindow.reset();
-    PageLoaderLock.reset();
-    TrayLoaderLock.reset();
     SceneGdiplus.reset();
 }
 

@@ -5,13 +5,11 @@
 
 #include "foundation/image_helpers.h"
 #include "foundation/shell_state.h"
+#include "scene/image_loaders.h"
 #include "scene/render_window.h"
 #include "scene/scene_resources.h"
 #include "scene/scene_seams.h"
 #include "scene/screen_table.h"
-
-std::optional<CriticalSection> PageLoaderLock;
-std::optional<CriticalSection> TrayLoaderLock;
 
 namespace {
 
@@ -25,14 +23,6 @@ void SetIconTexture(int index, GpBitmap* image)
     ReleaseIconEntryTexture(entry);
     if (image)
         entry.texture = CreateTextureFromBitmap(image);
-}
-
-// A pass of a loader in progress finishes before the scene goes: its lock is taken once.
-void WaitForLoaderPass(std::optional<CriticalSection>& lock)
-{
-    if (lock) {
-        CriticalSectionLock pass(*lock);
-    }
 }
 
 int LibraryRandom() { return std::rand(); }
@@ -59,6 +49,9 @@ bool Setup()
 {
     // The settings were read by the program's entry before the scene started.
     ShufflePileOrder(PileOrder, LibraryRandom);
+    // The page loader waits suspended until the window has been up for a moment.
+    if (!CreateLoaders())
+        return false;
     if (ForcedSceneFailure() == SceneFailure::Setup)
         return false;
 
@@ -82,8 +75,7 @@ bool Setup()
 
 void CleanupScene()
 {
-    WaitForLoaderPass(PageLoaderLock);
-    WaitForLoaderPass(TrayLoaderLock);
+    StopLoaders();
     for (int screen = 0; screen < ScreenCount; ++screen)
         if (ScreenDestroyFn destroy = ScreenTable.destroy[screen])
             destroy();

@@ -10,7 +10,7 @@ packages=(
   xvfb x11-utils xdotool imagemagick
   libgl1-mesa-dri libglx-mesa0 mesa-utils
   cups cups-client cups-bsd printer-driver-cups-pdf
-  poppler-utils img2pdf libvips-tools
+  poppler-utils img2pdf libvips-tools nasm
   fonts-dejavu-core fonts-liberation fonts-wine
   python3 python3-pil
   googletest
@@ -20,7 +20,7 @@ packages=(
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-# Source packages (libxml2 is built from Debian's source for the cross toolchain):
+# Source packages (libxml2 and libjpeg-turbo are built from Debian's sources for the cross toolchain):
 # add deb-src to the existing Debian entries instead of naming any host.
 enable_sources() {
   local f=/etc/apt/sources.list.d/debian.sources

@@ -1,4 +1,99 @@
 #include "viewer/touch_pinch.h"
 
-// The viewer screen is not part of this build yet; reports are not acted on.
-void __cdecl TouchPinchCallback(TouchReport) {}
+#include <atomic>
+#include <deque>
+#include <utility>
+
+#include "foundation/win_handles.h"
+#include "viewer/viewer_state.h"
+
+namespace {
+
+constexpr wchar_t DoorbellClass[] = L"PictovaTouchDoorbell";
+constexpr UINT DoorbellMessage = WM_APP + 0x41;
+
+// Written on the GUI thread, read on the reader thread.
+std::atomic<HWND> Doorbell{nullptr};
+std::atomic<HWND> Target{nullptr};
+// The queue is shared by both threads under the lock; it is only ever touched briefly.
+CriticalSection QueueLock;
+std::deque<TouchReport> Queue;
+// GUI thread only.
+void (*Deliver)(const TouchReport&) = nullptr;
+
+void DeliverQueued()
+{
+    std::deque<TouchReport> taken;
+    {
+        CriticalSectionLock lock(QueueLock);
+        taken.swap(Queue);
+    }
+    for (const TouchReport& report : taken)
+        if (Deliver)
+            Deliver(report);
+}
+
+LRESULT CALLBACK DoorbellProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == DoorbellMessage) {
+        DeliverQueued();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+void __cdecl TouchPinchCallback(TouchReport report)
+{
+    const HWND bell = Doorbell.load();
+    const HWND target = Target.load();
+    if (!bell || !target || GetForegroundWindow() != target)
+        return;
+    if (report.touchCount == 2)
+        TwoFingerTouch.store(1);
+    else if (report.touchCount == 1)
+        TwoFingerTouch.store(0);
+    else
+        return;
+    bool ring = false;
+    {
+        CriticalSectionLock lock(QueueLock);
+        if (Queue.size() >= MaxQueuedTouchReports)
+            Queue.pop_front();
+        ring = Queue.empty();
+        Queue.push_back(report);
+    }
+    // One ring per batch: the GUI thread takes everything queued when it answers.
+    if (ring)
+        PostMessageW(bell, DoorbellMessage, 0, 0);
+}
+
+bool OpenTouchPinchHandover(void (*deliver)(const TouchReport& report))
+{
+    Deliver = deliver;
+    if (Doorbell.load())
+        return true;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DoorbellProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = DoorbellClass;
+    RegisterClassExW(&windowClass);
+    const HWND window =
+        CreateWindowExW(0, DoorbellClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+    Doorbell.store(window);
+    return window != nullptr;
+}
+
+void CloseTouchPinchHandover()
+{
+    Target.store(nullptr);
+    if (const HWND window = Doorbell.exchange(nullptr))
+        DestroyWindow(window);
+    CriticalSectionLock lock(QueueLock);
+    Queue.clear();
+}
+
+void SetTouchPinchTarget(HWND foregroundWindow) { Target.store(foregroundWindow); }

@@ -175,7 +175,26 @@ TEST_F(SettingsTest, UnreadableNumbersGiveTheirDefaults)
     SetRaw(L"LastEffect", REG_DWORD, &delay, sizeof delay);
     read = ReadSettings();
     EXPECT_EQ(read.lastDelayTime, 22u);
-    EXPECT_EQ(read.lastEffect, 25u);
+    EXPECT_EQ(read.lastEffect, 26u);
+}
+
+TEST_F(SettingsTest, NumbersOutsideTheMenusGiveTheirDefaults)
+{
+    const struct {
+        DWORD delay, effect;
+        DWORD expectedDelay, expectedEffect;
+    } cases[] = {
+        {22, 26, 22, 26}, {25, 30, 25, 30}, {21, 31, 22, 26}, {26, 25, 22, 26},
+        {0, 0, 22, 26},   {0xFFFFFFFF, 0x8000001E, 22, 26},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.delay << " " << row.effect);
+        SetRaw(L"LastDelayTime", REG_DWORD, &row.delay, sizeof row.delay);
+        SetRaw(L"LastEffect", REG_DWORD, &row.effect, sizeof row.effect);
+        const Settings read = ReadSettings();
+        EXPECT_EQ(read.lastDelayTime, row.expectedDelay);
+        EXPECT_EQ(read.lastEffect, row.expectedEffect);
+    }
 }
 
 }  // namespace

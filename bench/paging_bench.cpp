@@ -1,0 +1,288 @@
+// Paging under load: the largest gap between frames while pages are turned quickly and the page
+// loader builds slow cards, and how many entries hold cards after paging through a long list.
+// Prints "name: value unit" lines.
+// Usage: paging_bench <Pictova.exe> (the program whose dialog and skin images it uses)
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "foundation/gdiplus_session.h"
+#include "foundation/shell_state.h"
+#include "foundation/win_handles.h"
+#include "scene/file_list.h"
+#include "scene/image_loaders.h"
+#include "scene/page_items.h"
+#include "scene/render_window.h"
+#include "scene/scene_hooks.h"
+#include "scene/scene_item.h"
+#include "scene/scene_resources.h"
+#include "scene/screen_table.h"
+
+namespace {
+
+constexpr DWORD SlowCardMs = 150;  // about what decoding a large JPEG for a card costs
+SceneVertex Vertices[4 * PageItemCount];
+WORD Indices[6 * PageItemCount];
+ComPtr<IDirect3DVertexBuffer9> VertexBuffer;
+ComPtr<IDirect3DIndexBuffer9> IndexBuffer;
+
+void Upload(int, int)
+{
+    void* data = nullptr;
+    if (VertexBuffer && SUCCEEDED(VertexBuffer->Lock(0, 0, &data, 0))) {
+        memcpy(data, Vertices, sizeof Vertices);
+        VertexBuffer->Unlock();
+    }
+}
+
+bool LookUpEntry(int entry, EntryLook* out)
+{
+    if (!FileList.Has(entry))
+        return false;
+    const CFileItem& item = FileList.entries[entry];
+    out->texture = item.texture.get();
+    out->material = MaterialAllWhite;
+    out->kind = item.kind;
+    return true;
+}
+
+void MakeList(int count)
+{
+    FileList = FileListState{};
+    ++FileList.generation;
+    for (int i = 0; i < count; ++i) {
+        CFileItem entry;
+        entry.path = L"C:\\Photos\\IMG_" + std::to_wstring(i) + L".JPG";
+        entry.name = L"IMG_" + std::to_wstring(i) + L".JPG";
+        entry.kind = FileKindJpeg;
+        FileList.entries.push_back(entry);
+    }
+    FileList.pageCount = (count + 7) / 8;
+    FileList.currentPage = 0;
+    FileList.previousPage = FileList.pageCount > 1 ? 1 : 0;
+}
+
+int Create()
+{
+    ScreenCreated[ScreenBrowse] = 1;
+    ScreenVertexArrays[ScreenBrowse] = Vertices;
+    for (int k = 0; k < PageItemCount; ++k) {
+        const int c = k % 4, r = k % 8 / 4;
+        const LONG left = 252 * c + 10, top = static_cast<LONG>(218.66667f * r - 3.1666667f + 105);
+        WriteRectQuad(&Vertices[4 * k], RECT{left, top, left + 232, top + 225}, 0.90625f, 0.87890625f);
+        WriteQuadIndices(&Indices[6 * k], static_cast<WORD>(4 * k));
+    }
+    RenderDevice->CreateVertexBuffer(sizeof Vertices, D3DUSAGE_WRITEONLY, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_MANAGED,
+                                     VertexBuffer.put(), nullptr);
+    RenderDevice->CreateIndexBuffer(sizeof Indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                    IndexBuffer.put(), nullptr);
+    Upload(0, 0);
+    void* data = nullptr;
+    if (SUCCEEDED(IndexBuffer->Lock(0, 0, &data, 0))) {
+        memcpy(data, Indices, sizeof Indices);
+        IndexBuffer->Unlock();
+    }
+    return 0;
+}
+
+int Render(float elapsed)
+{
+    RenderDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF707070, 1.0f, 0);
+    if (SUCCEEDED(RenderDevice->BeginScene())) {
+        RenderDevice->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+        RenderDevice->SetStreamSource(0, VertexBuffer.get(), 0, sizeof(SceneVertex));
+        RenderDevice->SetIndices(IndexBuffer.get());
+        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        for (CSceneItem& item : PageItems)
+            if (FileList.Has(item.entryIndex))
+                item.Draw(elapsed);
+        RenderDevice->EndScene();
+    }
+    PresentScene();
+    return 0;
+}
+
+void Destroy()
+{
+    VertexBuffer.reset();
+    IndexBuffer.reset();
+}
+
+// A card of the usual size; the decode is simulated by waiting.
+CardBuilder CardAfter(DWORD decodeMs)
+{
+    return [decodeMs](const PageLoadRequest&, PageLoadResult& result) {
+        if (decodeMs)
+            Sleep(decodeMs);
+        RenderDevice->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, result.texture.put(), nullptr);
+        result.imageWidth = 232;
+        result.imageHeight = 225;
+        return static_cast<bool>(result.texture);
+    };
+}
+
+void UseLoader(CardBuilder build)
+{
+    CreateLoaders(std::move(build));
+    StartLoaders();
+}
+
+double NowMs()
+{
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart * 1000.0 / frequency.QuadPart;
+}
+
+// One turn of the GUI thread: the window's messages (the loader's ring among them), then a frame
+// at the 15 ms cadence. Returns the time the frame started.
+double Step()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    const double start = NowMs();
+    RenderFrame(FrameTimerMs / 1000.0f);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, FrameTimerMs, QS_ALLINPUT);
+    return start;
+}
+
+int EntriesWithCards()
+{
+    return static_cast<int>(
+        std::count_if(FileList.entries.begin(), FileList.entries.end(), [](const CFileItem& e) { return e.texture; }));
+}
+
+int HeldCardsMissing()
+{
+    const int lower = std::min(FileList.currentPage, FileList.previousPage);
+    int missing = 0;
+    for (int e = 8 * lower; e < 8 * lower + 16 && e < FileList.count(); ++e)
+        missing += FileList.entries[e].texture ? 0 : 1;
+    return missing;
+}
+bool HeldCardsArrived() { return HeldCardsMissing() == 0; }
+
+// The GUI thread's own paging work: a turn (restarting the loader included) and taking the
+// finished cards.
+double MaxTurnMs = 0;
+double MaxTakeMs = 0;
+void TimedTakePageImages()
+{
+    const double start = NowMs();
+    OnPageImagesLoaded();
+    MaxTakeMs = std::max(MaxTakeMs, NowMs() - start);
+}
+
+// The same frames with nothing paged or loaded: how far this machine's scheduling alone spreads
+// the frames apart.
+double MaxFrameGapIdle(double ms)
+{
+    double last = Step();
+    double maxGap = 0;
+    for (const double until = last + ms; NowMs() < until;) {
+        const double start = Step();
+        maxGap = std::max(maxGap, start - last);
+        last = start;
+    }
+    return maxGap;
+}
+
+// Ten pages turned quickly (one every 100 ms) while every card takes 150 ms to build.
+double MaxFrameGapWhileTurning()
+{
+    UseLoader(CardAfter(SlowCardMs));
+    MakeList(200);
+    StartPageLoad();
+    double last = Step();
+    double maxGap = 0;
+    const auto frame = [&] {
+        const double start = Step();
+        maxGap = std::max(maxGap, start - last);
+        last = start;
+    };
+    for (int turn = 0; turn < 10; ++turn) {
+        const double turnStart = NowMs();
+        TurnPage(VK_RIGHT);
+        MaxTurnMs = std::max(MaxTurnMs, NowMs() - turnStart);
+        for (int i = 0; i < 7; ++i)
+            frame();
+    }
+    // The last page's cards arrive while frames go on.
+    const double until = NowMs() + 16 * SlowCardMs + 1000;
+    while (NowMs() < until && !HeldCardsArrived())
+        frame();
+    std::printf("page_turn_cards_missing_after: %d cards\n", HeldCardsMissing());
+    return maxGap;
+}
+
+// Forward through 1000 entries and back, each page's cards delivered before the next turn.
+int PeakCardsWhilePaging()
+{
+    UseLoader(CardAfter(0));
+    MakeList(1000);
+    StartPageLoad();
+    int peak = 0;
+    const auto settle = [&] {
+        const double until = NowMs() + 2000;
+        while (NowMs() < until && !HeldCardsArrived())
+            Step();
+        peak = std::max(peak, EntriesWithCards());
+    };
+    settle();
+    for (int page = 1; page < FileList.pageCount; ++page) {
+        TurnPage(VK_RIGHT);
+        settle();
+    }
+    for (int page = FileList.pageCount - 1; page > 0; --page) {
+        TurnPage(VK_LEFT);
+        settle();
+    }
+    return peak;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2)
+        return 2;
+    GdiplusSession gdiplus;
+    const UniqueModule program(
+        LoadLibraryExW(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    InstanceHandle = reinterpret_cast<HINSTANCE>(program.get());
+    InstallEmptyScreens();
+    InstallPagingHooks();
+    SceneHooks.lookUpEntry = LookUpEntry;
+    ScreenTable.create[ScreenBrowse] = Create;
+    ScreenTable.render[ScreenBrowse] = Render;
+    ScreenTable.destroy[ScreenBrowse] = Destroy;
+    ScreenTable.updateVertexBuffer[ScreenBrowse] = Upload;
+    if (!program || !InitScene())
+        return 1;
+    ShowWindow(RenderWindow, SW_SHOW);
+    SetForegroundWindow(RenderWindow);
+    SceneHooks.takePageImages = TimedTakePageImages;
+    MakeList(200);
+    StartPageLoad();
+    MaxFrameGapIdle(1000);  // the first frames compile the rasteriser's shaders
+    std::printf("idle_max_frame_gap: %.1f ms\n", MaxFrameGapIdle(3000));
+    std::printf("page_turn_max_frame_gap: %.1f ms\n", MaxFrameGapWhileTurning());
+    std::printf("page_turn_max_turn_cost: %.2f ms\n", MaxTurnMs);
+    std::printf("page_turn_max_take_cost: %.2f ms\n", MaxTakeMs);
+    std::printf("page_textures_peak_after_1000: %d entries\n", PeakCardsWhilePaging());
+    FileList = FileListState{};
+    DestroyWindow(RenderWindow);
+    ShutdownScene();
+    return 0;
+}

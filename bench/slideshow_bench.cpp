@@ -1,0 +1,113 @@
+// CPU time per slideshow frame while each transition runs (cut, push, iris, mosaic, random), on
+// the real 3-D window and device, without the scan-line wait (a busy poll that would only add
+// its own spin). Prints "name: value unit" lines.
+// Usage: slideshow_bench <Pictova.exe> (the program whose dialog and skin images it uses)
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "foundation/gdiplus_session.h"
+#include "foundation/image_helpers.h"
+#include "foundation/shell_state.h"
+#include "foundation/win_handles.h"
+#include "scene/file_list.h"
+#include "scene/render_window.h"
+#include "scene/screen_table.h"
+#include "viewer/screen_slideshow.h"
+#include "viewer/slideshow_state.h"
+
+namespace {
+
+double ProcessCpuMs()
+{
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto ms = [](FILETIME t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e4; };
+    return ms(kernel) + ms(user);
+}
+
+// Three photos of 1600 x 1200 in a temporary folder, as the list's entries.
+bool MakePhotos(const std::wstring& folder)
+{
+    CLSID png{};
+    if (GetEncoderClsid(L"image/png", &png) < 0)
+        return false;
+    const Gdiplus::ARGB colours[] = {0xFF3060C0, 0xFFC06030, 0xFF30A050};
+    FileList.entries.clear();
+    for (int i = 0; i < 3; ++i) {
+        const BitmapPtr photo = CreateFilledBitmap(1600, 1200, colours[i]);
+        FillRectOnBitmap(photo.get(), 0xFFFFFFFF, RECT{200 * i, 100, 200 * i + 400, 500});
+        CFileItem entry;
+        entry.path = folder + L"photo" + std::to_wstring(i) + L".png";
+        entry.kind = FileKindPng;
+        if (!photo || gp::GdipSaveImageToFile(photo.get(), entry.path.c_str(), &png, nullptr) != Gdiplus::Ok)
+            return false;
+        FileList.entries.push_back(entry);
+    }
+    return true;
+}
+
+// Starts changes with the effect and measures the frames they run, at least 100 frames in all.
+void Measure(const char* name, DWORD effect)
+{
+    using namespace SlideshowScreen;
+    SlideshowEffectId = effect;
+    int frames = 0;
+    double cpu = 0;
+    while (frames < 100) {
+        for (int i = 0; i < 300 && !CanStartTransition(); ++i)  // let the previous change end
+            DrawFrame(0.015f);
+        DrawFrame(0.015f);
+        Show.forward = 1;
+        StartTransition();
+        Show.preloaded = 0;
+        // The frames only: the photo decode of the change itself is not frame time (the frame
+        // that ends a change still loads the photo after it).
+        const double start = ProcessCpuMs();
+        do {
+            DrawFrame(0.015f);
+            PresentScene();
+            ++frames;
+        } while (!CanStartTransition() && frames < 10000);
+        cpu += ProcessCpuMs() - start;
+    }
+    std::printf("slideshow_frame_cpu_%s: %.2f ms\n", name, cpu / frames);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2)
+        return 2;
+    GdiplusSession gdiplus;
+    const UniqueModule program(
+        LoadLibraryExW(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    InstanceHandle = reinterpret_cast<HINSTANCE>(program.get());
+    wchar_t temp[MAX_PATH] = L"";
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"pictova_slideshow_bench\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    InstallEmptyScreens();
+    InstallSlideshowScreen();
+    if (!program || !MakePhotos(folder) || !InitScene())
+        return 1;
+    ShowWindow(RenderWindow, SW_SHOW);
+    CurrentScreen = ScreenSlideshow;
+    CurrentEntry = 0;
+    SlideshowReturnScreen = ScreenBrowse;
+    ScreenTable.create[ScreenSlideshow]();
+    const struct {
+        const char* name;
+        DWORD effect;
+    } effects[] = {{"cut", 26}, {"push", 27}, {"iris", 28}, {"mosaic", 29}, {"random", 30}};
+    for (const auto& e : effects)
+        Measure(e.name, e.effect);
+    DestroyWindow(RenderWindow);
+    ShutdownScene();
+    for (int i = 0; i < 3; ++i)
+        DeleteFileW((folder + L"photo" + std::to_wstring(i) + L".png").c_str());
+    RemoveDirectoryW(folder.c_str());
+    return 0;
+}

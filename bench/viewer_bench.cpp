@@ -1,0 +1,145 @@
+// The viewer's costs on real photographs: opening a 5120 x 2880 JPEG until it is drawn full
+// screen, paging to the next photo once its neighbour is preloaded, and contrast on a 12 MP
+// photo. Prints "name: value unit" lines.
+// Usage: viewer_bench <Pictova.exe> <work folder> <photo.jpg> [more photos]
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/gdiplus_session.h"
+#include "foundation/image_helpers.h"
+#include "foundation/imaging.h"
+#include "foundation/shell_state.h"
+#include "foundation/win_handles.h"
+#include "scene/file_list.h"
+#include "scene/render_window.h"
+#include "scene/screen_table.h"
+#include "viewer/screen_viewer.h"
+#include "viewer/viewer_edits.h"
+#include "viewer/viewer_state.h"
+
+namespace {
+
+double NowMs()
+{
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return now.QuadPart * 1000.0 / frequency.QuadPart;
+}
+
+// The photo scaled to w x h and written as a JPEG; false when it cannot be made.
+bool WriteScaledJpeg(const std::wstring& source, int w, int h, const std::wstring& target)
+{
+    const BitmapPtr photo = LoadImageResourceOrFile(source.c_str(), nullptr);
+    const BitmapPtr scaled = photo ? ScaleBitmap(w, photo.get(), h, 6, true, nullptr) : nullptr;
+    return scaled && SaveImageToFile(scaled.get(), FileKindJpeg, target, nullptr);
+}
+
+// Frames until the photo has been drawn at its place (after the change frames and the slide).
+void RenderUntilShown()
+{
+    for (int i = 0; i < 400; ++i) {
+        RenderFrame(0.015f);
+        if (!PhotoChanging && PhotoDrawnOnce && !ViewerPhotoItem.keys.empty() && ViewerPhotoItem.keys.size() == 1)
+            return;
+    }
+}
+
+// The first frame that shows the new photo (its slide starting).
+void RenderUntilFirstDrawn()
+{
+    for (int i = 0; i < 50 && !(PhotoDrawnOnce && !PhotoChanging); ++i)
+        RenderFrame(0.015f);
+}
+
+void AddEntry(const std::wstring& path)
+{
+    CFileItem entry;
+    entry.path = path;
+    entry.name = path.substr(path.find_last_of(L'\\') + 1);
+    entry.kind = FileKindJpeg;
+    FileList.entries.push_back(entry);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 4)
+        return 2;
+    GdiplusSession gdiplus;
+    const UniqueModule program(
+        LoadLibraryExW(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    InstanceHandle = reinterpret_cast<HINSTANCE>(program.get());
+    const std::wstring work = std::wstring(argv[2]) + L"\\";
+    const std::wstring big = work + L"big-5120x2880.jpg";
+    if (!program || !WriteScaledJpeg(argv[3], 5120, 2880, big))
+        return 1;
+    FileList.entries.clear();
+    AddEntry(big);
+    for (int i = 4; i < argc; ++i)
+        AddEntry(argv[i]);
+    if (FileList.count() < 2)
+        AddEntry(argv[3]);
+
+    InstallEmptyScreens();
+    InstallViewerScreen();
+    if (!InitScene())
+        return 1;
+    ShowWindow(RenderWindow, SW_SHOW);
+    CurrentScreen = ScreenViewer;
+    CurrentEntry = 0;
+    ViewerReturnCode = 0;
+
+    // Opening: the first time builds the screen, later times only activate it.
+    double open = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        const double start = NowMs();
+        if (run == 0)
+            ScreenTable.create[ScreenViewer]();
+        else
+            ScreenTable.activate[ScreenViewer]();
+        RenderUntilFirstDrawn();
+        open = std::min(open, NowMs() - start);
+        RenderUntilShown();
+        if (run < 2)
+            ScreenTable.leave[ScreenViewer]();
+    }
+    std::printf("viewer_open_5120x2880_jpeg: %.0f ms\n", open);
+
+    // Paging forward with the neighbour already preloaded (the slide and the preload finished).
+    double page = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        RenderUntilShown();
+        for (int i = 0; i < 5; ++i)
+            RenderFrame(0.015f);
+        const double start = NowMs();
+        ViewerPressedControl = ViewerScreen::NextArrow;
+        ViewerScreen::OnNextClick(RenderWindow, WM_LBUTTONUP, 0, 0);
+        RenderUntilFirstDrawn();
+        page = std::min(page, NowMs() - start);
+    }
+    std::printf("viewer_page_next_preloaded: %.0f ms\n", page);
+
+    // Contrast on a 12 MP photo.
+    const std::wstring twelve = work + L"twelve-4000x3000.jpg";
+    if (WriteScaledJpeg(argv[3], 4000, 3000, twelve)) {
+        ViewerPhotoBitmap = CloneBitmap(LoadImageResourceOrFile(twelve.c_str(), nullptr).get());
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            ContrastValue = run % 2 ? -4 : 5;
+            const double start = NowMs();
+            ViewerScreen::ApplyContrast(RenderWindow);
+            best = std::min(best, NowMs() - start);
+        }
+        std::printf("viewer_contrast_12mp: %.0f ms\n", best);
+        std::printf("viewer_contrast_per_megapixel: %.1f ms/MP\n", best / 12.0);
+    }
+    DestroyWindow(RenderWindow);
+    ShutdownScene();
+    return 0;
+}

@@ -1,0 +1,384 @@
+#include "foundation/busy_popup.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "foundation/image_helpers.h"
+#include "foundation/imaging.h"
+#include "foundation/modal_loop.h"
+#include "foundation/rect_geometry.h"
+#include "foundation/shell_state.h"
+#include "foundation/test_seams.h"
+#include "foundation/win_handles.h"
+#include "resources/resource_ids.h"
+
+std::atomic<HWND> BusyPopupWindow{nullptr};
+std::atomic<HANDLE> BusyPopupThread{nullptr};
+
+namespace {
+
+// The plain full-screen pop-up template without controls, shared with the message box.
+constexpr int PopupTemplate = DialogSkinMessageBox;
+
+constexpr RECT WindowRect{0, 0, 1024, 600};
+constexpr RECT PanelRect{337, 125, 687, 475};
+constexpr RECT FrameRect{482, 240, 542, 300};
+constexpr RECT SuccessRect{337, 135, 687, 465};
+constexpr RECT TextRect{407, 300, 617, 400};
+constexpr Gdiplus::ARGB TextColor = 0xff848484;
+constexpr float TextSize = 18;
+constexpr Gdiplus::ARGB Veil = 0x80000000;  // black at half alpha
+
+constexpr UINT_PTR PopupTimer = 206;
+constexpr UINT FrameMilliseconds = 500;
+constexpr long SuccessMilliseconds = 5000;
+constexpr WORD FinishCommand = 111;
+
+constexpr const wchar_t* FrameNames[] = {L"run_01.png", L"run_02.png", L"run_03.png", L"run_04.png"};
+constexpr int FrameCount = static_cast<int>(std::size(FrameNames));
+
+// What the caller hands to the pop-up while it runs: written by the caller's thread, read
+// by the pop-up's thread, always under RequestLock. The window handle is published under
+// the same lock, so that a finish request is never posted to a window already going.
+struct Request {
+    wchar_t text[BusyPopupTextLength] = {};
+    bool finish = false;
+    bool closeAtOnce = false;
+};
+CriticalSection RequestLock;
+Request Requested;
+
+// The thread started last; only the thread that shows and closes pop-ups touches it. It is
+// closed once the thread has ended and been waited for.
+UniqueHandle OwnedThread;
+
+// Handed from ShowBusyPopup to the pop-up's thread, which owns it from then on.
+struct PopupStart {
+    BitmapPtr background;  // the caller's copy, or null for a screen capture
+    HANDLE ready = nullptr;  // set once the window exists; owned by ShowBusyPopup
+    DialogDone done;       // ends this pop-up's loop only
+};
+
+// What an open pop-up owns; kept with its window, so that it lives exactly as long as it.
+struct OpenPopup {
+    DialogDone* done = nullptr;
+    BitmapPtr background;
+    BitmapPtr composed;
+    BitmapPtr panel;
+    BitmapPtr frames[FrameCount];
+    BitmapPtr success;
+    int frame = 1;  // 1 to 4 while the animation runs, 0 on the success picture
+};
+
+// At most BusyPopupTextLength - 1 characters, never ending in half of a surrogate pair.
+void CopyBounded(wchar_t (&target)[BusyPopupTextLength], const wchar_t* text)
+{
+    size_t length = text ? wcsnlen(text, BusyPopupTextLength) : 0;
+    if (length >= BusyPopupTextLength) {
+        length = BusyPopupTextLength - 1;
+        if (IS_HIGH_SURROGATE(text[length - 1]))
+            --length;
+    }
+    if (length > 0)
+        std::copy(text, text + length, target);
+    target[length] = L'\0';
+}
+
+std::wstring RequestedText()
+{
+    const CriticalSectionLock lock(RequestLock);
+    return Requested.text;
+}
+
+// Waits for any of the handles while answering messages sent from other threads (a window
+// of another thread may send to this one while it waits); posted input stays queued.
+void WaitAnsweringSentMessages(const HANDLE* handles, DWORD count)
+{
+    for (;;) {
+        const DWORD result = MsgWaitForMultipleObjects(count, handles, FALSE, INFINITE, QS_SENDMESSAGE);
+        if (result != WAIT_OBJECT_0 + count)
+            return;
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+// Waits until the pop-up thread started last has ended, and lets go of its handle.
+void JoinPopupThread()
+{
+    if (!OwnedThread)
+        return;
+    const HANDLE thread = OwnedThread.get();
+    WaitAnsweringSentMessages(&thread, 1);
+    OwnedThread.reset();
+}
+
+OpenPopup* PopupOf(HWND dialog) { return reinterpret_cast<OpenPopup*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+
+void Compose(OpenPopup& popup)
+{
+    GpBitmap* picture = popup.composed.get();
+    DrawBitmapOnBitmap(picture, WindowRect, popup.background.get(), nullptr, PlaceCopy);
+    FillRectOnBitmap(picture, Veil, WindowRect);
+    DrawBitmapOnBitmap(picture, PanelRect, popup.panel.get(), nullptr, PlaceCopy);
+    if (popup.frame >= 1 && popup.frame <= FrameCount)
+        DrawBitmapOnBitmap(picture, FrameRect, popup.frames[popup.frame - 1].get(), nullptr, PlaceCopy);
+    else
+        DrawBitmapOnBitmap(picture, SuccessRect, popup.success.get(), nullptr, PlaceCopy);
+    DrawTextOnBitmapDefaultFont(TextColor, TextSize, TextRect, picture, RequestedText().c_str());
+}
+
+void ComposeAndRepaint(HWND dialog, OpenPopup& popup)
+{
+    Compose(popup);
+    InvalidateRect(dialog, nullptr, FALSE);
+    UpdateWindow(dialog);
+}
+
+BitmapPtr LoadSkin(const wchar_t* name)
+{
+    return InstanceHandle ? LoadImageResourceOrFile(name, InstanceHandle) : BitmapPtr();
+}
+
+bool InitPopup(HWND dialog, OpenPopup& popup, PopupStart& start)
+{
+    {
+        const CriticalSectionLock lock(RequestLock);
+        Requested.closeAtOnce = false;
+    }
+    popup.done = &start.done;
+    // Opaque from the start: a screen smaller than the window leaves black, not holes.
+    popup.composed = CreateFilledBitmap(WindowRect.right, WindowRect.bottom, 0xff000000);
+    popup.panel = LoadSkin(L"bg_panel_04.png");
+    popup.success = LoadSkin(L"dialog_succeed.png");
+    if (!popup.composed || !popup.panel || !popup.success)
+        return false;
+    for (int i = 0; i < FrameCount; ++i) {
+        popup.frames[i] = LoadSkin(FrameNames[i]);
+        if (!popup.frames[i])
+            return false;
+    }
+    const BitmapPtr whole = start.background ? std::move(start.background) : CaptureScreenBitmap();
+    if (!whole)
+        return false;
+    popup.background = CropBitmap(whole.get(), WindowRect.left, WindowRect.top, WindowRect.right, WindowRect.bottom);
+    if (!popup.background)
+        return false;
+    popup.frame = 1;
+    Compose(popup);
+    if (!SetTimer(dialog, PopupTimer, FrameMilliseconds, nullptr))
+        return false;
+    SetWindowPos(dialog, nullptr, WindowRect.left, WindowRect.top, WindowRect.right - WindowRect.left,
+                 WindowRect.bottom - WindowRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Not in the task bar.
+    SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
+    return true;
+}
+
+UINT SuccessDuration()
+{
+    const std::optional<long> seam = TestSeamNumber(L"PICTOVA_TEST_BUSY_SUCCESS_MS");
+    return static_cast<UINT>(seam && *seam > 0 ? *seam : SuccessMilliseconds);
+}
+
+// The animation ends: the pop-up closes, or shows the success picture and the final text.
+void Finish(HWND dialog, OpenPopup& popup)
+{
+    bool closeAtOnce = false;
+    {
+        const CriticalSectionLock lock(RequestLock);
+        if (!Requested.finish || popup.frame == 0)
+            return;  // a request seen twice, by the timer and by the caller's nudge
+        closeAtOnce = Requested.closeAtOnce;
+    }
+    popup.frame = 0;
+    KillTimer(dialog, PopupTimer);
+    if (closeAtOnce) {
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+        return;
+    }
+    if (!SetTimer(dialog, PopupTimer, SuccessDuration(), nullptr)) {
+        PostMessageW(dialog, WM_CLOSE, 0, 0);  // nothing would ever take it down
+        return;
+    }
+    ComposeAndRepaint(dialog, popup);
+}
+
+void Tick(HWND dialog, OpenPopup& popup)
+{
+    if (popup.frame == 0) {
+        SendMessageW(dialog, WM_CLOSE, 0, 0);  // the success picture has had its time
+        return;
+    }
+    popup.frame = popup.frame % FrameCount + 1;
+    ComposeAndRepaint(dialog, popup);
+    bool finish = false;
+    {
+        const CriticalSectionLock lock(RequestLock);
+        finish = Requested.finish;
+    }
+    if (finish)
+        SendMessageW(dialog, WM_COMMAND, FinishCommand, 0);
+}
+
+void Paint(HWND dialog)
+{
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(dialog, &paint);
+    const OpenPopup* popup = PopupOf(dialog);
+    if (dc && popup && popup->composed)
+        DrawBitmapOnDC(dc, popup->composed.get(), nullptr, PlaceCopy, WindowRect);
+    EndPaint(dialog, &paint);
+}
+
+void Release(HWND dialog)
+{
+    {
+        const CriticalSectionLock lock(RequestLock);
+        if (BusyPopupWindow == dialog)
+            BusyPopupWindow = nullptr;
+        Requested.closeAtOnce = false;
+    }
+    std::unique_ptr<OpenPopup> popup(PopupOf(dialog));
+    SetWindowLongPtrW(dialog, DWLP_USER, 0);
+    if (popup && popup->done)
+        popup->done->Set();
+}
+
+INT_PTR HandleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    OpenPopup* popup = PopupOf(dialog);
+    switch (message) {
+    case WM_INITDIALOG: {
+        auto* start = reinterpret_cast<PopupStart*>(lParam);
+        auto* created = new (std::nothrow) OpenPopup;
+        SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(created));
+        if (!created) {
+            start->done.Set();
+            SendMessageW(dialog, WM_CLOSE, 0, 0);
+        } else if (!InitPopup(dialog, *created, *start)) {
+            SendMessageW(dialog, WM_CLOSE, 0, 0);
+        }
+        return TRUE;
+    }
+    case WM_TIMER:
+        if (wParam != PopupTimer || !popup)
+            return FALSE;
+        Tick(dialog, *popup);
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == FinishCommand && popup)
+            Finish(dialog, *popup);
+        return TRUE;  // the dialog manager's Enter and Esc do nothing here
+    case WM_LBUTTONDOWN:
+        // A tap ends the success picture early; the running animation ignores it.
+        if (popup && popup->frame == 0)
+            SendMessageW(dialog, WM_CLOSE, 0, 0);
+        return TRUE;
+    case WM_PAINT:
+        Paint(dialog);
+        return TRUE;
+    case WM_CTLCOLORDLG:
+        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+    case WM_CLOSE:
+        KillTimer(dialog, PopupTimer);
+        DestroyWindow(dialog);
+        return TRUE;
+    case WM_DESTROY:
+        Release(dialog);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR CALLBACK BusyPopupDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        return HandleMessage(dialog, message, wParam, lParam);
+    } catch (...) {
+        // Out of memory while composing: the pop-up closes, as when a picture is missing.
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+        return FALSE;
+    }
+}
+
+DWORD WINAPI PopupThreadMain(void* parameter)
+{
+    const std::unique_ptr<PopupStart> start(static_cast<PopupStart*>(parameter));
+    const HWND window = CreateDialogParamW(InstanceHandle, MAKEINTRESOURCEW(PopupTemplate), nullptr,
+                                           BusyPopupDlgProc, reinterpret_cast<LPARAM>(start.get()));
+    if (window && IsWindow(window) && !start->done.IsSet()) {
+        {
+            const CriticalSectionLock lock(RequestLock);
+            BusyPopupWindow = window;
+        }
+        ShowWindow(window, SW_SHOW);
+        UpdateWindow(window);
+        SetEvent(start->ready);
+        // A quit request ends the loop without the window having closed itself.
+        if (!RunModalLoop(start->done) && IsWindow(window))
+            DestroyWindow(window);
+    }
+    BusyPopupWindow = nullptr;
+    BusyPopupThread = nullptr;
+    return 0;
+}
+
+}  // namespace
+
+int ShowBusyPopup(GpBitmap* background, const wchar_t* text)
+{
+    JoinPopupThread();
+    {
+        const CriticalSectionLock lock(RequestLock);
+        Requested.finish = false;
+        Requested.closeAtOnce = false;
+        CopyBounded(Requested.text, text);
+    }
+    std::unique_ptr<PopupStart> start(new (std::nothrow) PopupStart);
+    const UniqueHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!start || !ready)
+        return 0;
+    if (background)
+        start->background = CloneBitmap(background);
+    start->ready = ready.get();
+    // Started suspended, so that the handle is published before the thread can end.
+    const HANDLE thread = CreateThread(nullptr, 0, PopupThreadMain, start.get(), CREATE_SUSPENDED, nullptr);
+    if (!thread)
+        return 0;
+    start.release();
+    OwnedThread.reset(thread);
+    BusyPopupThread = thread;
+    ResumeThread(thread);
+    const HANDLE handles[] = {ready.get(), thread};
+    WaitAnsweringSentMessages(handles, 2);
+    return 0;
+}
+
+void ShowBusyPopup(const wchar_t* text) { ShowBusyPopup(nullptr, text); }
+
+void FinishBusyPopup(const wchar_t* finalText, bool showSuccess)
+{
+    const CriticalSectionLock lock(RequestLock);
+    CopyBounded(Requested.text, finalText);
+    Requested.finish = true;
+    Requested.closeAtOnce = !showSuccess;
+    // Acted on now rather than at the next animation frame.
+    if (const HWND window = BusyPopupWindow)
+        PostMessageW(window, WM_COMMAND, FinishCommand, 0);
+}
+
+void CloseBusyPopup()
+{
+    {
+        const CriticalSectionLock lock(RequestLock);
+        if (const HWND window = BusyPopupWindow)
+            PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    JoinPopupThread();
+}

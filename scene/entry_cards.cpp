@@ -1,0 +1,650 @@
+#include "scene/entry_cards.h"
+
+#include <d3dx9.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "foundation/image_helpers.h"
+#include "foundation/path_helpers.h"
+#include "foundation/rect_geometry.h"
+#include "foundation/shell_state.h"
+#include "scene/draw_callbacks.h"
+#include "scene/render_window.h"
+#include "scene/scaled_jpeg.h"
+#include "scene/scene_item.h"
+#include "scene/scene_resources.h"
+#include "scene/screen_controls.h"
+
+namespace {
+
+// The photo card (232 x 225): the photo area, and the plate with the name over its bottom.
+constexpr RECT CardPhotoArea{20, 10, 207, 197};
+constexpr RECT CardPlateArea{20, 171, 207, 197};
+constexpr int CardPhotoSide = 187;
+constexpr float CardNamePoints = 16.0f;
+// The size reported for an entry without a photo.
+constexpr int NoPhotoWidth = 256;
+constexpr int NoPhotoHeight = 218;
+// What the viewer gets when there is no photo to fit.
+constexpr int ViewerBoxWidth = 800;
+constexpr int ViewerBoxHeight = 600;
+constexpr RECT PanelArea{0, 0, 1024, 600};
+
+constexpr Gdiplus::ARGB NameWhite = 0xFFFFFFFF;
+constexpr Gdiplus::ARGB NameBrown = 0xFF712403;
+constexpr Gdiplus::ARGB DarkBand = 0x80000000;
+constexpr float IconNamePoints = 18.0f;
+constexpr float IconNameSmallPoints = 15.0f;
+constexpr int IconNameWidth = 165;
+
+// The folder card: the name on the front, and the two photo slots on the back.
+constexpr RECT FolderNameArea{11, 110, 140, 145};
+constexpr RECT FolderCardPhotoArea{19, 9, 207, 197};
+constexpr RECT FolderBackSlot{20, 35, 97, 103};
+constexpr RECT FolderFrontSlot{60, 60, 137, 128};
+constexpr int FolderFrontWidth = 164;
+constexpr int FolderFrontHeight = 159;
+
+// A skin picture's pixels (32-bit ARGB, rows without gaps).
+struct SkinPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<BYTE> argb;
+};
+
+bool CopyPixels(GpBitmap* bitmap, SkinPixels& out)
+{
+    const RECT r = GetBitmapRect(bitmap);
+    const SIZE size{r.right, r.bottom};
+    const BitmapBitsLock lock(bitmap, Gdiplus::GpRect(0, 0, size.cx, size.cy), Gdiplus::ImageLockModeRead,
+                              PixelFormat32bppARGB);
+    if (!lock)
+        return false;
+    const size_t rowBytes = static_cast<size_t>(size.cx) * 4;
+    out.argb.resize(rowBytes * static_cast<size_t>(size.cy));
+    for (LONG y = 0; y < size.cy; ++y)
+        std::memcpy(out.argb.data() + rowBytes * static_cast<size_t>(y), lock.row(static_cast<UINT>(y)), rowBytes);
+    out.width = size.cx;
+    out.height = size.cy;
+    return true;
+}
+
+BitmapPtr BitmapFromArgb(int width, int height, const BYTE* argb, Gdiplus::PixelFormat format)
+{
+    GpBitmap* raw = nullptr;
+    if (gp::GdipCreateBitmapFromScan0(width, height, 0, format, nullptr, &raw) != Gdiplus::Ok)
+        return {};
+    BitmapPtr bitmap(raw);
+    const BitmapBitsLock lock(raw, Gdiplus::GpRect(0, 0, width, height), Gdiplus::ImageLockModeWrite, format);
+    if (!lock)
+        return {};
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(lock.row(static_cast<UINT>(y)), argb + rowBytes * static_cast<size_t>(y), rowBytes);
+    return bitmap;
+}
+
+// The card builders draw the same few skin pictures for every entry, on the loader thread as
+// well as on the GUI thread; each is decoded once and handed out as a fresh bitmap (GDI+
+// bitmaps must not be shared between threads). A picture that failed to load is tried again.
+BitmapPtr LoadCachedSkin(const wchar_t* name)
+{
+    static CriticalSection lock;
+    static std::map<std::pair<HMODULE, std::wstring>, SkinPixels> cache;
+    const CriticalSectionLock hold(lock);
+    const auto key = std::make_pair(static_cast<HMODULE>(InstanceHandle), std::wstring(name));
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        const BitmapPtr decoded = LoadImageResourceOrFile(name, InstanceHandle);
+        SkinPixels pixels;
+        if (!decoded || !CopyPixels(decoded.get(), pixels))
+            return {};
+        found = cache.emplace(key, std::move(pixels)).first;
+    }
+    const SkinPixels& skin = found->second;
+    return BitmapFromArgb(skin.width, skin.height, skin.argb.data(), PixelFormat32bppARGB);
+}
+
+// Skin images come from the program's own resources only: a file of the same name in the
+// working folder is never read.
+BitmapPtr LoadSkin(const wchar_t* name)
+{
+    if (!InstanceHandle || !name || !*name)
+        return {};
+    return LoadCachedSkin(name);
+}
+
+// The card's skins get a second attempt, as a resource load can fail under memory pressure.
+BitmapPtr LoadSkinRetrying(const wchar_t* name)
+{
+    BitmapPtr skin = LoadSkin(name);
+    return skin ? std::move(skin) : LoadSkin(name);
+}
+
+std::wstring FileNamePart(const std::wstring& path)
+{
+    const size_t slash = path.rfind(L'\\');
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+SIZE SizeOf(GpBitmap* bitmap)
+{
+    const RECT r = GetBitmapRect(bitmap);
+    return SIZE{r.right, r.bottom};
+}
+
+// The first bytes of a file, to tell the format without reading it all.
+bool StartsLikeJpeg(const std::wstring& path)
+{
+    const UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    unsigned char start[3] = {};
+    DWORD read = 0;
+    return file && ReadFile(file.get(), start, sizeof start, &read, nullptr) && LooksLikeJpeg(start, read);
+}
+
+// A GDI+ bitmap holding a copy of the decoder's pixels (opaque, so plain and premultiplied
+// alpha agree; GDI+ draws premultiplied sources without converting them first).
+BitmapPtr BitmapFromPixels(const ScaledJpeg& jpeg)
+{
+    return BitmapFromArgb(jpeg.width, jpeg.height, jpeg.pixels.data(), PixelFormat32bppPARGB);
+}
+
+BitmapPtr LoadJpegPhoto(const std::wstring& path, int minWidth, int minHeight, SIZE& own, bool& handled)
+{
+    handled = true;
+    std::vector<BYTE> bytes;
+    if (ReadWholeFile(bytes, path) == 0)
+        return {};
+    ScaledJpeg jpeg;
+    switch (DecodeJpegScaled(bytes.data(), bytes.size(), minWidth, minHeight, MaxImagePixels, jpeg)) {
+    case JpegDecodeResult::Decoded:
+        own = SIZE{jpeg.imageWidth, jpeg.imageHeight};
+        return BitmapFromPixels(jpeg);
+    case JpegDecodeResult::Unsupported:
+        handled = false;
+        return {};
+    case JpegDecodeResult::Failed:
+        break;
+    }
+    return {};
+}
+
+// The album subsystem's cover preview reader takes this place once it exists; until then an
+// album has no preview and its card shows the plate and name only.
+BitmapPtr ReadAlbumCoverPreview(const std::wstring& path)
+{
+    (void)path;
+    return {};
+}
+
+struct EntryPhoto {
+    BitmapPtr bitmap;
+    int width = NoPhotoWidth;  // the photo's own size
+    int height = NoPhotoHeight;
+};
+
+EntryPhoto LoadEntryPhoto(const CFileItem& entry, int minWidth, int minHeight, bool clone)
+{
+    EntryPhoto photo;
+    if (entry.kind == FileKindAlbum) {
+        photo.bitmap = ReadAlbumCoverPreview(entry.path);
+        const SIZE size = SizeOf(photo.bitmap.get());
+        photo.width = size.cx;
+        photo.height = size.cy;
+    } else {
+        photo.bitmap = LoadPhoto(entry.path, minWidth, minHeight, &photo.width, &photo.height);
+    }
+    if (photo.bitmap && clone)
+        photo.bitmap = CloneBitmap(photo.bitmap.get());
+    if (!photo.bitmap || photo.width <= 0 || photo.height <= 0) {
+        photo.bitmap.reset();
+        photo.width = NoPhotoWidth;
+        photo.height = NoPhotoHeight;
+    }
+    return photo;
+}
+
+// The photo (if any) placed on the paper card, the plate and the name over its bottom.
+BitmapPtr DrawPhotoCard(GpBitmap* photo, int placement, const std::wstring& name)
+{
+    BitmapPtr card = LoadSkinRetrying(L"File_ItemShade.png");
+    if (!card)
+        return {};
+    if (photo)
+        DrawBitmapOnBitmap(card.get(), CardPhotoArea, photo, nullptr, placement);
+    const BitmapPtr plate = LoadSkinRetrying(L"file_name.png");
+    if (!plate)
+        return {};
+    DrawBitmapOnBitmap(card.get(), CardPlateArea, plate.get(), nullptr, PlaceStretch);
+    DrawTextOnBitmap(CardPlateArea, NameWhite, SkinFontName.c_str(), CardNamePoints, RightToLeft, card.get(),
+                     name.c_str());
+    return card;
+}
+
+bool Convert(GpBitmap* bitmap, std::vector<BYTE>& data)
+{
+    return bitmap && BitmapToBmpData(bitmap, data) && !data.empty();
+}
+
+bool MakePanelImage(const EntryPhoto& photo, int width, int height, int fit, std::vector<BYTE>& data)
+{
+    const BitmapPtr panel = LoadSkin(L"bg_panel_Photo_02.png");
+    if (!panel)
+        return false;
+    if (photo.bitmap) {
+        const int placement = PanelPlacement(fit, width, height, photo.width, photo.height);
+        const BitmapPtr scaled = ScaleBitmap(width, photo.bitmap.get(), height, placement, true, nullptr);
+        if (scaled)
+            DrawBitmapOnBitmap(panel.get(), PanelArea, scaled.get(), nullptr, PlaceStretch);
+    }
+    return Convert(panel.get(), data);
+}
+
+// The folder-like cards: a skin picture with the entry's name written on it.
+struct IconCard {
+    FileKind kind;
+    const wchar_t* skin;
+    RECT nameArea;
+    Gdiplus::ARGB colour;
+    bool darkBand;  // the name stands on a half-transparent dark band
+};
+constexpr IconCard IconCards[] = {
+    {FileKindDrive, L"Minibook.png", {0, 117, 165, 152}, NameWhite, false},
+    {FileKindDesktop, L"desktop.png", {0, 117, 165, 152}, NameWhite, false},
+    {FileKindMyPictures, L"My_picture_folder_icon.png", {0, 110, 165, 145}, NameBrown, false},
+    {FileKindMyDocuments, L"mydocument.png", {0, 110, 165, 145}, NameBrown, false},
+    {FileKindPdf, L"PDF_file.png", {11, 117, 156, 147}, NameWhite, true},
+};
+
+const IconCard* FindIconCard(FileKind kind)
+{
+    for (const IconCard& card : IconCards)
+        if (card.kind == kind)
+            return &card;
+    return nullptr;
+}
+
+bool MakeIconCard(FileKind kind, const CFileItem& entry, std::vector<BYTE>& data)
+{
+    const IconCard* style = FindIconCard(kind);
+    const BitmapPtr card = style ? LoadSkin(style->skin) : BitmapPtr();
+    if (!card)
+        return false;
+    if (style->darkBand)
+        FillRectOnBitmap(card.get(), DarkBand, style->nameArea);
+    const float points = kind == FileKindMyDocuments ? MyDocumentsNamePoints(entry.name) : IconNamePoints;
+    DrawTextOnBitmap(style->nameArea, style->colour, SkinFontName.c_str(), points, RightToLeft, card.get(),
+                     entry.name.c_str());
+    return Convert(card.get(), data);
+}
+
+// The pictures that peep out of a folder: up to two photos, then album covers.
+std::vector<BitmapPtr> FolderPreviews(const std::wstring& folder)
+{
+    constexpr int Wanted = 2;
+    std::vector<BitmapPtr> previews;
+    std::vector<std::wstring> photos;
+    ListImageFiles(folder, FileKindAnyImage, Wanted, photos);
+    for (const std::wstring& path : photos) {
+        if (previews.size() >= Wanted)
+            break;
+        // The photo is squeezed into the card's photo area, so both sides must cover it.
+        BitmapPtr photo = LoadPhoto(path, CardPhotoSide + 1, CardPhotoSide + 1, nullptr, nullptr);
+        if (IsImageValid(photo.get()))
+            previews.push_back(std::move(photo));
+    }
+    if (photos.size() < Wanted) {
+        std::vector<std::wstring> albums;
+        ListImageFiles(folder, FileKindAlbums, Wanted - static_cast<int>(photos.size()), albums);
+        for (const std::wstring& path : albums) {
+            if (previews.size() >= Wanted)
+                break;
+            BitmapPtr cover = ReadAlbumCoverPreview(path);
+            if (IsImageValid(cover.get()))
+                previews.push_back(std::move(cover));
+        }
+    }
+    return previews;
+}
+
+void DrawFolderPreview(GpBitmap* back, GpBitmap* photo, const RECT& slot, int placement)
+{
+    const BitmapPtr card = LoadSkin(L"File_ItemShade.png");
+    if (!card)
+        return;
+    DrawBitmapOnBitmap(card.get(), FolderCardPhotoArea, photo, nullptr, PlaceStretch);
+    DrawBitmapOnBitmap(back, slot, card.get(), nullptr, placement);
+}
+
+IDirect3DTexture9* CreateRawTexture(const std::vector<BYTE>& data, int* imageWidth, int* imageHeight,
+                                    HRESULT* hr)
+{
+    HRESULT result = D3DERR_INVALIDCALL;
+    IDirect3DTexture9* texture = nullptr;
+    D3DXIMAGE_INFO info{};
+    if (RenderDevice && !data.empty() && data.size() <= UINT_MAX)
+        result = D3DXCreateTextureFromFileInMemoryEx(RenderDevice, data.data(), static_cast<UINT>(data.size()),
+                                                     D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+                                                     D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, &info,
+                                                     nullptr, &texture);
+    if (FAILED(result))
+        texture = nullptr;
+    if (hr)
+        *hr = result;
+    if (imageWidth)
+        *imageWidth = texture ? static_cast<int>(info.Width) : 0;
+    if (imageHeight)
+        *imageHeight = texture ? static_cast<int>(info.Height) : 0;
+    return texture;
+}
+
+template <typename T>
+ComPtr<T> Own(T* raw)
+{
+    ComPtr<T> owned;
+    *owned.put() = raw;
+    return owned;
+}
+
+}  // namespace
+
+void FitBoxToPhoto(int& width, int& height, int photoWidth, int photoHeight)
+{
+    if (photoWidth > 0 && photoHeight > 0) {
+        const int64_t w = width;
+        const int64_t h = height;
+        if (h * photoWidth > w * photoHeight)
+            height = static_cast<int>(w * photoHeight / photoWidth);
+        else
+            width = static_cast<int>(h * photoWidth / photoHeight);
+    }
+    // An extreme aspect rounds one side to nothing; a picture keeps at least one pixel.
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+}
+
+int PanelPlacement(int fit, int width, int height, int photoWidth, int photoHeight)
+{
+    constexpr int FullWidth = 4;
+    constexpr int FullHeight = 5;
+    if (fit == 4)
+        return FullWidth;
+    if (fit == 5)
+        return FullHeight;
+    // The whole photo: a photo relatively narrower than the box takes the box's height.
+    return static_cast<int64_t>(height) * photoWidth <= static_cast<int64_t>(width) * photoHeight ? FullHeight
+                                                                                                   : FullWidth;
+}
+
+float MyDocumentsNamePoints(const std::wstring& name)
+{
+    const BitmapPtr scratch = CreateFilledBitmap(1, 1, 0);
+    GpGraphics* raw = nullptr;
+    if (!scratch || gp::GdipGetImageGraphicsContext(scratch.get(), &raw) != Gdiplus::Ok)
+        return IconNamePoints;
+    const GraphicsPtr graphics(raw);
+    gp::GdipSetPageUnit(raw, Gdiplus::UnitPixel);
+    FittedText measured;
+    if (!LayoutFittedText(raw, name.c_str(), SkinFontName.c_str(), IconNamePoints, RightToLeft,
+                          RECT{0, 0, 1024, 200}, measured))
+        return IconNamePoints;
+    return measured.box.Width > IconNameWidth ? IconNameSmallPoints : IconNamePoints;
+}
+
+BitmapPtr LoadPhoto(const std::wstring& path, int minWidth, int minHeight, int* outWidth, int* outHeight)
+{
+    SIZE own{};
+    BitmapPtr photo;
+    bool handled = false;
+    if (!path.empty() && StartsLikeJpeg(path))
+        photo = LoadJpegPhoto(path, minWidth, minHeight, own, handled);
+    if (!handled && !path.empty()) {
+        // Other formats (and JPEGs in colour spaces the scaled decoder leaves alone) at full
+        // size; the loader refuses empty and oversized pictures and keeps the first frame.
+        photo = LoadImageResourceOrFile(path.c_str(), nullptr);
+        own = SizeOf(photo.get());
+    }
+    if (!IsImageValid(photo.get()))
+        photo.reset();
+    if (outWidth)
+        *outWidth = photo ? own.cx : 0;
+    if (outHeight)
+        *outHeight = photo ? own.cy : 0;
+    return photo;
+}
+
+bool MakeEntryImageData(int mode, CFileItem& entry, std::vector<BYTE>& data, int& width, int& height, int fit,
+                        bool clone)
+{
+    data.clear();
+    const bool card = width == 0 && height == 0;
+    if (!card && mode != 2 && mode != 3)
+        return false;
+    const int minWidth = card ? CardPhotoSide : std::max(width, 0);
+    const int minHeight = card ? CardPhotoSide : std::max(height, 0);
+    const EntryPhoto photo = LoadEntryPhoto(entry, minWidth, minHeight, clone);
+    // An album without a readable cover is still an album that opens: only photos fail.
+    entry.loadFailed = photo.bitmap || entry.kind == FileKindAlbum ? 0 : 1;
+
+    if (card) {
+        const BitmapPtr image = DrawPhotoCard(photo.bitmap.get(), PlaceCover, entry.name);
+        return Convert(image.get(), data);
+    }
+    if (mode == 2) {
+        if (!photo.bitmap) {
+            width = ViewerBoxWidth;
+            height = ViewerBoxHeight;
+            return false;
+        }
+        FitBoxToPhoto(width, height, photo.width, photo.height);
+        const BitmapPtr fitted = ScaleBitmap(width, photo.bitmap.get(), height, PlaceFit, true, nullptr);
+        return Convert(fitted.get(), data);
+    }
+    const bool made = MakePanelImage(photo, width, height, fit, data);
+    width = photo.width;
+    height = photo.height;
+    return made;
+}
+
+bool MakeFolderCard(const CFileItem& entry, std::vector<BYTE>& data)
+{
+    data.clear();
+    const std::vector<BitmapPtr> previews = FolderPreviews(entry.path);
+    const BitmapPtr front = LoadSkin(L"File_FolderFt.png");
+    if (!front)
+        return false;
+    DrawTextOnBitmap(FolderNameArea, NameBrown, SkinFontName.c_str(), IconNamePoints, RightToLeft, front.get(),
+                     entry.name.c_str());
+    const BitmapPtr back = LoadSkin(L"File_FolderBk.png");
+    if (!back)
+        return false;
+    if (previews.size() > 0)
+        DrawFolderPreview(back.get(), previews[0].get(), FolderBackSlot, PlaceFit);
+    if (previews.size() > 1)
+        DrawFolderPreview(back.get(), previews[1].get(), FolderFrontSlot, PlaceStretch);
+    // The front covers the back 1:1, cut to the back's size, so the photos peep out above it.
+    const SIZE backSize = SizeOf(back.get());
+    const RECT frontArea{0, 0, std::min<LONG>(FolderFrontWidth, backSize.cx),
+                         std::min<LONG>(FolderFrontHeight, backSize.cy)};
+    DrawBitmapOnBitmap(back.get(), frontArea, front.get(), nullptr, PlaceCopy);
+    return Convert(back.get(), data);
+}
+
+bool MakeDriveCard(const CFileItem& entry, std::vector<BYTE>& data)
+{
+    data.clear();
+    return MakeIconCard(FileKindDrive, entry, data);
+}
+
+bool MakeDesktopCard(const CFileItem& entry, std::vector<BYTE>& data)
+{
+    data.clear();
+    return MakeIconCard(FileKindDesktop, entry, data);
+}
+
+bool MakeMyDocumentsCard(const CFileItem& entry, std::vector<BYTE>& data)
+{
+    data.clear();
+    return MakeIconCard(FileKindMyDocuments, entry, data);
+}
+
+bool MakeMyPicturesCard(const CFileItem& entry, std::vector<BYTE>& data)
+{
+    data.clear();
+    return MakeIconCard(FileKindMyPictures, entry, data);
+}
+
+bool MakePdfCard(const CFileItem& entry, std::vector<BYTE>& data)
+{
+    data.clear();
+    return MakeIconCard(FileKindPdf, entry, data);
+}
+
+bool MakeCardForEntry(CFileItem& entry, std::vector<BYTE>& data)
+{
+    switch (entry.kind) {
+    case FileKindMyDocuments: return MakeMyDocumentsCard(entry, data);
+    case FileKindDrive: return MakeDriveCard(entry, data);
+    case FileKindFolder: return MakeFolderCard(entry, data);
+    case FileKindDesktop: return MakeDesktopCard(entry, data);
+    case FileKindMyPictures: return MakeMyPicturesCard(entry, data);
+    case FileKindPdf: return MakePdfCard(entry, data);
+    default: {
+        int width = 0;
+        int height = 0;
+        return MakeEntryImageData(0, entry, data, width, height, 1, false);
+    }
+    }
+}
+
+ComPtr<IDirect3DTexture9> MakeTrayThumbTexture(const std::wstring& path)
+{
+    if (path.empty())
+        return {};
+    const BitmapPtr photo = LoadPhoto(path, CardPhotoSide + 1, CardPhotoSide + 1, nullptr, nullptr);
+    if (!photo) {
+        OutputDebugStringW((L" Load  " + path + L" failed \r\n").c_str());
+        return {};
+    }
+    const BitmapPtr card = DrawPhotoCard(photo.get(), PlaceStretch, FileNamePart(path));
+    if (!card)
+        return {};
+    return Own(CreateTextureFromBitmap(card.get()));
+}
+
+ComPtr<IDirect3DTexture9> MakeFallbackPhotoTexture(const std::wstring& path, int* imageWidth, int* imageHeight,
+                                                   HRESULT* hr)
+{
+    constexpr int CardTextureSide = 256;
+    int width = CardTextureSide;
+    int height = CardTextureSide;
+    const BitmapPtr photo = LoadPhoto(path, CardTextureSide, CardTextureSide, nullptr, nullptr);
+    std::vector<BYTE> data;
+    if (!photo || !FitBitmapToBmpData(photo.get(), width, height, data)) {
+        if (hr)
+            *hr = E_FAIL;
+        if (imageWidth)
+            *imageWidth = 0;
+        if (imageHeight)
+            *imageHeight = 0;
+        return {};
+    }
+    return Own(CreateRawTexture(data, imageWidth, imageHeight, hr));
+}
+
+bool FitBitmapToBmpData(GpBitmap* bitmap, int& width, int& height, std::vector<BYTE>& data)
+{
+    data.clear();
+    if (!IsImageValid(bitmap))
+        return false;
+    const SIZE size = SizeOf(bitmap);
+    FitBoxToPhoto(width, height, size.cx, size.cy);
+    const BitmapPtr fitted = ScaleBitmap(width, bitmap, height, PlaceFit, true, nullptr);
+    return Convert(fitted.get(), data);
+}
+
+ComPtr<IDirect3DTexture9> CreateTextureFromBmpData(const std::vector<BYTE>& data, int* imageWidth,
+                                                   int* imageHeight, HRESULT* hr)
+{
+    return Own(CreateRawTexture(data, imageWidth, imageHeight, hr));
+}
+
+void WriteTextureExtents(const CSceneItem& item, IDirect3DTexture9* texture, int imageWidth, int imageHeight)
+{
+    D3DSURFACE_DESC desc{};
+    if (!texture || FAILED(texture->GetLevelDesc(0, &desc)) || desc.Width == 0 || desc.Height == 0 ||
+        item.firstVertex < 0)
+        return;
+    const float u = static_cast<float>(imageWidth) / static_cast<float>(desc.Width);
+    const float v = static_cast<float>(imageHeight) / static_cast<float>(desc.Height);
+    // Bottom left, top left, top right, bottom right: only the far edges move.
+    const auto write = [&](auto* quad) {
+        quad[0].v = v;
+        quad[2].u = u;
+        quad[3].u = u;
+        quad[3].v = v;
+    };
+    if (item.ownerScreen == ScreenAlbumBook) {
+        if (BookVertices)
+            write(BookVertices + item.firstVertex);
+    } else if (item.ownerScreen >= 0 && item.ownerScreen < ScreenCount && ScreenVertexArrays[item.ownerScreen]) {
+        write(ScreenVertexArrays[item.ownerScreen] + item.firstVertex);
+    }
+}
+
+int LoadEntryImageTexture(CSceneItem* item, int mode, int& width, int& height, int fit, bool clone)
+{
+    if (!item || !FileList.Has(item->entryIndex))
+        return 1;
+    CFileItem& entry = FileList.entries[static_cast<size_t>(item->entryIndex)];
+    // The old texture goes by the rule of the old name: one the item only shared is just dropped.
+    if (item->OwnsFirstTexture() && item->textures[0])
+        item->textures[0]->Release();
+    item->textures[0] = nullptr;
+    item->imageName = entry.path.substr(0, MaxPathChars - 1);
+    std::vector<BYTE> data;
+    if (!MakeEntryImageData(mode, entry, data, width, height, fit, clone))
+        return 1;
+    IDirect3DTexture9* texture = CreateRawTexture(data, nullptr, nullptr, nullptr);
+    if (!texture)
+        return 1;
+    item->textures[0] = texture;
+    return 0;
+}
+
+BitmapPtr GetSceneItemImage(const CSceneItem* item)
+{
+    if (!item)
+        return {};
+    if (item->controlIndex != -1) {
+        if (const ImageBuilderFn build = ControlImageBuilder(item->ownerScreen, item->controlIndex)) {
+            if (BitmapPtr built = build(item->ownerScreen))
+                return built;
+        }
+    }
+    return LoadSkin(FileNamePart(item->imageName).c_str());
+}
+
+void LoadSceneItemTexture(CSceneItem* item)
+{
+    if (!item || item->textures[0])
+        return;
+    std::vector<BYTE> data;
+    {
+        const BitmapPtr image = GetSceneItemImage(item);
+        if (!image || !BitmapToBmpData(image.get(), data))
+            return;
+    }
+    int imageWidth = 0;
+    int imageHeight = 0;
+    IDirect3DTexture9* texture = CreateRawTexture(data, &imageWidth, &imageHeight, nullptr);
+    if (!texture)
+        return;
+    item->textures[0] = texture;
+    WriteTextureExtents(*item, texture, imageWidth, imageHeight);
+}

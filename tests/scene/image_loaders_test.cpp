@@ -1,0 +1,232 @@
+// The page loader thread with a fake card builder: restarts drop old work, results are matched
+// against what the page items show, and the thread stops cleanly.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "scene/image_loaders.h"
+
+namespace {
+
+// Generous bounds that only keep a broken loader from hanging the test program.
+constexpr DWORD HangGuardMs = 10000;
+
+UniqueHandle NewEvent(bool manualReset)
+{
+    return UniqueHandle(CreateEventW(nullptr, manualReset, FALSE, nullptr));
+}
+
+// A builder whose cards wait at a gate the test opens, and that tells when each build starts.
+struct FakeBuilder {
+    UniqueHandle started = NewEvent(false);
+    UniqueHandle gate = NewEvent(true);
+    UniqueHandle rang = NewEvent(false);
+    std::atomic<int> rings{0};
+    DWORD sleepMs = 0;
+    CriticalSection lock;
+    std::vector<std::wstring> built;  // guarded by lock
+
+    CardBuilder Builder()
+    {
+        return [this](const PageLoadRequest& request, PageLoadResult& result) {
+            {
+                CriticalSectionLock hold(lock);
+                built.push_back(request.path);
+            }
+            SetEvent(started.get());
+            WaitForSingleObject(gate.get(), HangGuardMs);
+            if (sleepMs)
+                Sleep(sleepMs);  // a slow decode
+            result.imageWidth = 232;
+            result.imageHeight = 225;
+            return false;
+        };
+    }
+    std::function<void()> Ring()
+    {
+        return [this] {
+            ++rings;
+            SetEvent(rang.get());
+        };
+    }
+    std::vector<std::wstring> Built()
+    {
+        CriticalSectionLock hold(lock);
+        return built;
+    }
+    void Open() { SetEvent(gate.get()); }
+    bool WaitStarted() { return WaitForSingleObject(started.get(), HangGuardMs) == WAIT_OBJECT_0; }
+};
+
+std::vector<PageLoadRequest> Requests(const std::wstring& folder, int count)
+{
+    std::vector<PageLoadRequest> requests;
+    for (int slot = 0; slot < count; ++slot) {
+        PageLoadRequest request;
+        request.slot = slot;
+        request.listGeneration = 1;
+        request.path = folder + L"\\" + std::to_wstring(slot) + L".jpg";
+        request.name = std::to_wstring(slot) + L".jpg";
+        request.kind = FileKindJpeg;
+        requests.push_back(request);
+    }
+    return requests;
+}
+
+// Takes results as the window would, one batch per ring, until count came.
+std::vector<PageLoadResult> Collect(CPageLoader& loader, FakeBuilder& fake, size_t count)
+{
+    std::vector<PageLoadResult> all;
+    while (all.size() < count && WaitForSingleObject(fake.rang.get(), HangGuardMs) == WAIT_OBJECT_0)
+        for (PageLoadResult& result : loader.TakeResults())
+            all.push_back(std::move(result));
+    return all;
+}
+
+TEST(PageLoader, OnlyTheLastOfThreeQuickRestartsDeliversItsCards)
+{
+    FakeBuilder fake;
+    CPageLoader loader(fake.Builder(), fake.Ring());
+    ASSERT_TRUE(loader.Create());
+    loader.Resume();
+    loader.Restart(Requests(L"C:\\first", 3));
+    ASSERT_TRUE(fake.WaitStarted());  // the first card is being built
+    loader.Restart(Requests(L"C:\\second", 3));
+    loader.Restart(Requests(L"C:\\third", 3));
+    fake.Open();
+    const std::vector<PageLoadResult> results = Collect(loader, fake, 3);
+    ASSERT_EQ(results.size(), 3u);
+    for (size_t k = 0; k < results.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(results[k].slot, static_cast<int>(k));
+        EXPECT_EQ(results[k].path, L"C:\\third\\" + std::to_wstring(k) + L".jpg");
+        EXPECT_EQ(results[k].imageWidth, 232);
+    }
+    // The card in progress was finished and dropped; the second set was never started.
+    const std::vector<std::wstring> built = fake.Built();
+    ASSERT_EQ(built.size(), 4u);
+    EXPECT_EQ(built[0], L"C:\\first\\0.jpg");
+    EXPECT_EQ(built[1], L"C:\\third\\0.jpg");
+    EXPECT_TRUE(loader.Stop());
+}
+
+TEST(PageLoader, RingsOncePerBatchTheWindowTakes)
+{
+    FakeBuilder fake;
+    CPageLoader loader(
+        [&fake, build = fake.Builder()](const PageLoadRequest& request, PageLoadResult& result) {
+            // The last card waits at the gate; the others are made at once.
+            if (request.slot == 4)
+                return build(request, result);
+            return false;
+        },
+        fake.Ring());
+    ASSERT_TRUE(loader.Create());
+    loader.Resume();
+    loader.Restart(Requests(L"C:\\photos", 5));
+    ASSERT_TRUE(fake.WaitStarted());  // cards 0 to 3 are queued by now
+    EXPECT_EQ(fake.rings, 1);
+    EXPECT_EQ(loader.TakeResults().size(), 4u);
+    fake.Open();
+    const std::vector<PageLoadResult> last = Collect(loader, fake, 1);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].slot, 4);
+    EXPECT_EQ(fake.rings, 2);
+    EXPECT_TRUE(loader.Stop());
+}
+
+TEST(PageLoader, NothingArrivesAfterCancel)
+{
+    FakeBuilder fake;
+    CPageLoader loader(fake.Builder(), fake.Ring());
+    ASSERT_TRUE(loader.Create());
+    loader.Resume();
+    loader.Restart(Requests(L"C:\\photos", 3));
+    ASSERT_TRUE(fake.WaitStarted());
+    loader.Cancel();
+    fake.Open();
+    // A loader that delivered the finished card would ring at once; a correct one never does.
+    EXPECT_EQ(WaitForSingleObject(fake.rang.get(), 500), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_TRUE(loader.TakeResults().empty());
+    EXPECT_EQ(fake.Built().size(), 1u);
+    EXPECT_EQ(fake.rings, 0);
+    EXPECT_TRUE(loader.Stop());
+}
+
+TEST(PageLoader, StopsDuringASlowCardAndWhenItNeverRan)
+{
+    {
+        FakeBuilder fake;
+        fake.sleepMs = 300;
+        fake.Open();
+        CPageLoader loader(fake.Builder(), fake.Ring());
+        ASSERT_TRUE(loader.Create());
+        loader.Resume();
+        loader.Restart(Requests(L"C:\\large", 4));
+        ASSERT_TRUE(fake.WaitStarted());
+        EXPECT_TRUE(loader.Stop());
+        EXPECT_TRUE(loader.TakeResults().empty());
+        EXPECT_EQ(fake.Built().size(), 1u);  // the rest of the pass was abandoned
+    }
+    {
+        // A start that failed after the loader was made: it is closed, not waited for.
+        FakeBuilder fake;
+        CPageLoader loader(fake.Builder(), fake.Ring());
+        ASSERT_TRUE(loader.Create());
+        loader.Restart(Requests(L"C:\\photos", 2));
+        EXPECT_TRUE(loader.Stop());
+        EXPECT_TRUE(fake.Built().empty());
+    }
+}
+
+TEST(PageLoader, ResultsMatchOnlyTheListGenerationSlotAndPathTheyWereMadeFor)
+{
+    FileListState list;
+    list.generation = 7;
+    for (int i = 0; i < 20; ++i) {
+        CFileItem entry;
+        entry.path = L"C:\\DCIM\\101CAM\\IMG_" + std::to_wstring(i) + L".JPG";
+        entry.name = L"IMG_" + std::to_wstring(i) + L".JPG";
+        list.entries.push_back(entry);
+    }
+    int items[PageLoadSlots];
+    for (int slot = 0; slot < PageLoadSlots; ++slot)
+        items[slot] = 8 + slot;  // pages 1 and 2; items 12 to 15 lie past the list
+    struct Row {
+        const char* what;
+        int slot;
+        unsigned generation;
+        std::wstring path;
+        int entry;  // -1: dropped
+    };
+    const Row rows[] = {
+        {"still shown", 3, 7, L"C:\\DCIM\\101CAM\\IMG_11.JPG", 11},
+        {"the list was reloaded", 3, 6, L"C:\\DCIM\\101CAM\\IMG_11.JPG", -1},
+        {"same name in the folder before", 3, 7, L"C:\\DCIM\\100CAM\\IMG_11.JPG", -1},
+        {"the item shows another entry now", 4, 7, L"C:\\DCIM\\101CAM\\IMG_11.JPG", -1},
+        {"path compared exactly", 3, 7, L"c:\\dcim\\101cam\\img_11.jpg", -1},
+        {"the item's entry is past the list", 13, 7, L"C:\\DCIM\\101CAM\\IMG_21.JPG", -1},
+        {"slot below 0", -1, 7, L"C:\\DCIM\\101CAM\\IMG_7.JPG", -1},
+        {"slot past 15", 16, 7, L"C:\\DCIM\\101CAM\\IMG_8.JPG", -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PageLoadResult result;
+        result.slot = row.slot;
+        result.listGeneration = row.generation;
+        result.path = row.path;
+        int entry = -1;
+        EXPECT_EQ(PageResultMatches(result, list, items, &entry), row.entry >= 0);
+        EXPECT_EQ(entry, row.entry);
+    }
+    // The requests for the same items: entries past the list are not asked for.
+    const std::vector<PageLoadRequest> requests = PageLoadRequestsFor(list, items);
+    ASSERT_EQ(requests.size(), 12u);
+    EXPECT_EQ(requests[0].slot, 0);
+    EXPECT_EQ(requests[0].path, L"C:\\DCIM\\101CAM\\IMG_8.JPG");
+    EXPECT_EQ(requests[11].listGeneration, 7u);
+}
+
+}  // namespace

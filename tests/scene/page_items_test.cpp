@@ -1,0 +1,293 @@
+// Paging through the file list with the 16 page items: which pages the items hold after a turn,
+// which cards are kept, and which card lies under a finger.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "foundation/shell_state.h"
+#include "scene/file_list.h"
+#include "scene/page_items.h"
+#include "scene/render_window.h"
+#include "scene/scene_resources.h"
+#include "scene/screen_table.h"
+#include "scene_environment.h"
+
+namespace {
+
+constexpr float HalfTurn = 3.1415927f;
+
+// A list of photo entries and a vertex array for the page items of screen 0; both are put back
+// afterwards.
+class PagingTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedVertices_ = ScreenVertexArrays[ScreenBrowse];
+        savedScreen_ = CurrentScreen;
+        std::copy(PileOrder, PileOrder + 8, savedOrder_);
+        ScreenVertexArrays[ScreenBrowse] = vertices_;
+        CurrentScreen = ScreenBrowse;
+        for (int i = 0; i < PageItemCount; ++i)
+            WriteRectQuad(&vertices_[4 * i], RECT{396, 188, 628, 413}, 1, 1);  // a 232 x 225 card
+    }
+    void TearDown() override
+    {
+        FileList = FileListState{};
+        CurrentEntry = -1;
+        ZoomStep = 0;
+        for (CSceneItem& item : PageItems) {
+            item.keys.clear();
+            item.entryIndex = -1;
+        }
+        ScreenVertexArrays[ScreenBrowse] = savedVertices_;
+        CurrentScreen = savedScreen_;
+        std::copy(savedOrder_, savedOrder_ + 8, PileOrder);
+    }
+
+    static void MakeList(int count, int currentPage, int previousPage)
+    {
+        FileList = FileListState{};
+        for (int i = 0; i < count; ++i) {
+            CFileItem entry;
+            entry.path = L"C:\\Photos\\" + std::to_wstring(i) + L".jpg";
+            entry.name = std::to_wstring(i) + L".jpg";
+            entry.kind = FileKindJpeg;
+            FileList.entries.push_back(entry);
+        }
+        FileList.pageCount = (count + 7) / 8;
+        FileList.currentPage = currentPage;
+        FileList.previousPage = previousPage;
+    }
+
+    SceneVertex vertices_[4 * PageItemCount] = {};
+    SceneVertex* savedVertices_ = nullptr;
+    int savedScreen_ = 0;
+    int savedOrder_[8] = {};
+};
+
+struct Turn {
+    bool forward;
+    bool turned;
+    PagePair after;
+    bool relayout;
+};
+
+TEST(PagePairs, TurnsClampAtTheEndsAndRelayOutWhenGoingOnTheSameWay)
+{
+    struct Row {
+        const char* what;
+        int pageCount;
+        PagePair start;
+        std::vector<Turn> turns;
+    };
+    const Row rows[] = {
+        {"16 entries: forward, then forward again is refused", 2, {0, 1},
+         {{true, true, {1, 0}, false}, {true, false, {1, 0}, false}}},
+        {"9 entries: the first forward turn only slides", 2, {0, 1},
+         {{true, true, {1, 0}, false}, {true, false, {1, 0}, false}}},
+        {"17 entries: the second forward turn relays out", 3, {0, 1},
+         {{true, true, {1, 0}, false}, {true, true, {2, 1}, true}, {true, false, {2, 1}, false}}},
+        {"back and forth only slides", 3, {0, 1},
+         {{true, true, {1, 0}, false}, {false, true, {0, 1}, false}, {true, true, {1, 0}, false}}},
+        {"back twice from the last page", 4, {3, 2},
+         {{false, true, {2, 3}, false}, {false, true, {1, 2}, true}, {false, true, {0, 1}, true}}},
+        {"back before the first page", 3, {0, 1}, {{false, false, {0, 1}, false}}},
+        {"a single page", 1, {0, 0}, {{true, false, {0, 0}, false}, {false, false, {0, 0}, false}}},
+        {"an empty list never goes below page 0", 0, {0, 0},
+         {{true, false, {0, 0}, false}, {false, false, {0, 0}, false}}},
+    };
+    for (const Row& row : rows) {
+        PagePair pages = row.start;
+        for (size_t t = 0; t < row.turns.size(); ++t) {
+            SCOPED_TRACE(testing::Message() << row.what << ", turn " << t);
+            const Turn& turn = row.turns[t];
+            const PagePair before = pages;
+            EXPECT_EQ(NextPagePair(pages, row.pageCount, turn.forward), turn.turned);
+            EXPECT_EQ(pages.currentPage, turn.after.currentPage);
+            EXPECT_EQ(pages.previousPage, turn.after.previousPage);
+            if (turn.turned) {
+                EXPECT_EQ(TurnNeedsRelayout(before, pages, turn.forward), turn.relayout);
+            }
+        }
+    }
+}
+
+TEST(PagePairs, HeldItemsOnAShortLastPageAndPagesKeptAcrossAShrinkingList)
+{
+    struct Held {
+        int higherPage, pageCount, count, items;
+    };
+    for (const Held& row : {Held{1, 2, 16, 16}, Held{1, 2, 9, 9}, Held{2, 3, 17, 9}, Held{1, 3, 17, 16},
+                            Held{0, 1, 5, 5}, Held{4, 5, 40, 16}}) {
+        SCOPED_TRACE(testing::Message() << "page " << row.higherPage << " of " << row.pageCount << ", "
+                                        << row.count << " entries");
+        EXPECT_EQ(HeldItemCount(row.higherPage, row.pageCount, row.count), row.items);
+    }
+    struct Clamp {
+        PagePair saved;
+        int pageCount;
+        PagePair expected;
+    };
+    for (const Clamp& row : {Clamp{{5, 4}, 3, {2, 1}}, Clamp{{2, 3}, 3, {2, 1}}, Clamp{{1, 0}, 2, {1, 0}},
+                             Clamp{{0, 1}, 1, {0, 0}}, Clamp{{3, 2}, 0, {0, 0}}, Clamp{{0, 1}, 3, {0, 1}}}) {
+        SCOPED_TRACE(testing::Message() << "(" << row.saved.currentPage << ", " << row.saved.previousPage
+                                        << ") in " << row.pageCount << " pages");
+        const PagePair clamped = ClampPagePair(row.saved, row.pageCount);
+        EXPECT_EQ(clamped.currentPage, row.expected.currentPage);
+        EXPECT_EQ(clamped.previousPage, row.expected.previousPage);
+    }
+}
+
+TEST(PagePairs, KeptTexturesAreThePreviousCurrentAndNextPage)
+{
+    struct Row {
+        int currentPage, pageCount, count;
+        EntryRange kept;
+    };
+    const Row rows[] = {
+        {0, 125, 1000, {0, 16}},      {1, 125, 1000, {0, 24}},     {5, 125, 1000, {32, 56}},
+        {123, 125, 1000, {976, 1000}}, {124, 125, 1000, {984, 1000}},
+        {200, 125, 1000, {984, 1000}},  // pages kept from a longer list
+        {2, 3, 20, {0, 20}},            // three pages or fewer: everything stays
+        {0, 1, 8, {0, 8}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "page " << row.currentPage << " of " << row.pageCount);
+        const EntryRange kept = KeptTextureRange(row.currentPage, row.pageCount, row.count);
+        EXPECT_EQ(kept.first, row.kept.first);
+        EXPECT_EQ(kept.last, row.kept.last);
+    }
+}
+
+TEST_F(PagingTest, SecondForwardTurnOverSeventeenEntriesShowsEntriesEightToSixteen)
+{
+    MakeList(17, 0, 1);
+    StartPageLoad();
+    TurnPage(VK_RIGHT);
+    TurnPage(VK_RIGHT);
+    EXPECT_EQ(FileList.currentPage, 2);
+    EXPECT_EQ(FileList.previousPage, 1);
+    for (int i = 0; i <= 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(PageItems[i].entryIndex, 8 + i);
+        // Each item ends one page to the left of where the re-layout put it, spun back once.
+        const SceneTransform& end = PageItems[i].keys.back().transform;
+        EXPECT_FLOAT_EQ(end.x, PileAnchors[i % 8][PileArrangement].x + 1024.0f * (i / 8) - 1024.0f);
+        EXPECT_NEAR(end.rotation, PileAnchors[i % 8][PileArrangement].rotation, 1e-4);
+    }
+    TurnPage(VK_RIGHT);  // refused: nothing moves any more
+    EXPECT_EQ(FileList.currentPage, 2);
+    EXPECT_EQ(FileList.previousPage, 1);
+}
+
+TEST_F(PagingTest, TrimReleasesEveryFarCardAlsoBeyondPagesThatHaveNone)
+{
+    if (!SceneAvailable())
+        GTEST_SKIP() << "no Direct3D device";
+    ComPtr<IDirect3DTexture9> card;
+    ASSERT_EQ(RenderDevice->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, card.put(), nullptr), D3D_OK);
+    struct Row {
+        const char* what;
+        PagePair pages;
+        int selected;
+        std::vector<int> carded;    // entries with a card before (the rest have none)
+        std::vector<int> expected;  // entries with a card after
+    };
+    std::vector<int> lowPages, highPages, keptHigh;
+    for (int e = 0; e < 8; ++e)
+        lowPages.push_back(e);
+    for (int e = 16; e < 40; ++e)
+        highPages.push_back(e);
+    for (int e = 24; e < 40; ++e)
+        keptHigh.push_back(e);
+    std::vector<int> downward = lowPages;
+    downward.insert(downward.end(), highPages.begin(), highPages.end());
+    std::vector<int> keptDown = {2};
+    keptDown.insert(keptDown.end(), keptHigh.begin(), keptHigh.end());
+    const Row rows[] = {
+        {"at the last page, page 1 was skipped", {4, 3}, 2, downward, keptDown},
+        {"at the first page, page 2 was skipped", {0, 1}, 35, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 24, 30, 35, 39},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 35}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MakeList(40, row.pages.currentPage, row.pages.previousPage);
+        const int lower = std::min(row.pages.currentPage, row.pages.previousPage);
+        for (int i = 0; i < PageItemCount; ++i)
+            PageItems[i].entryIndex = 8 * lower + i;
+        for (int e : row.carded)
+            FileList.entries[e].texture = card;
+        CurrentEntry = row.selected;
+        TrimPageTextures();
+        std::vector<int> carded;
+        for (int e = 0; e < FileList.count(); ++e)
+            if (FileList.entries[e].texture)
+                carded.push_back(e);
+        EXPECT_EQ(carded, row.expected);
+    }
+}
+
+TEST_F(PagingTest, HitTestFindsTheTopmostCardOfTheCurrentPage)
+{
+    struct Card {
+        int item;
+        float x, y, z, rotation;
+    };
+    struct Row {
+        const char* what;
+        int count;
+        PagePair pages;
+        std::vector<Card> cards;
+        std::vector<int> order;  // bottom to top
+        int bringToTop;          // currentSlot raised before the test, -1 for none
+        float x, y;
+        int entry;
+        int border;
+    };
+    const std::vector<int> identity = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Row rows[] = {
+        {"centre", 16, {0, 1}, {{3, 0, 0, 300, 0}}, identity, -1, 0, 0, 3, 0},
+        {"near the edge", 16, {0, 1}, {{3, 0, 0, 300, 0}}, identity, -1, 85, 0, 3, 1},
+        {"white margin", 16, {0, 1}, {{3, 0, 0, 300, 0}}, identity, -1, 105, 0, -1, -1},
+        {"beside the card", 16, {0, 1}, {{3, 0, 0, 300, 0}}, identity, -1, 300, 0, -1, -1},
+        {"overlap: the higher slot", 16, {0, 1}, {{2, 0, 0, 300, 0}, {5, 10, 0, 300, 0}}, identity, -1, 0, 0, 5, 0},
+        {"overlap: the pile order decides", 16, {0, 1}, {{2, 0, 0, 300, 0}, {5, 10, 0, 300, 0}},
+         {0, 1, 3, 4, 5, 6, 7, 2}, -1, 0, 0, 2, 0},
+        {"overlap: brought to the top", 16, {0, 1}, {{2, 0, 0, 300, 0}, {5, 10, 0, 300, 0}}, identity, 10, 0, 0, 2,
+         0},
+        {"zoom step -2: twice as large", 16, {0, 1}, {{3, 0, 0, 150, 0}}, identity, -1, 150, 0, 3, 1},
+        {"zoom step -2: middle", 16, {0, 1}, {{3, 0, 0, 150, 0}}, identity, -1, 60, 0, 3, 0},
+        {"turned a quarter", 16, {0, 1}, {{3, 0, 0, 300, HalfTurn / 2}}, identity, -1, -98, 0, 3, 1},
+        {"not turned, the same point", 16, {0, 1}, {{3, 0, 0, 300, 0}}, identity, -1, -98, 0, -1, -1},
+        {"after a forward turn the higher group", 16, {1, 0}, {{4, 0, 0, 300, 0}, {12, 300, 0, 300, 0}}, identity,
+         -1, 300, 0, 12, 0},
+        {"a slot past the list's end", 10, {1, 0}, {{12, 0, 0, 300, 0}}, identity, -1, 0, 0, -1, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MakeList(row.count, row.pages.currentPage, row.pages.previousPage);
+        for (CSceneItem& item : PageItems)
+            item.keys.clear();
+        for (const Card& card : row.cards) {
+            PageItems[card.item].SetupEntry(ScreenBrowse, MaterialAllWhite, card.item, 4 * card.item, 6 * card.item);
+            SceneTransform key;
+            key.x = card.x;
+            key.y = card.y;
+            key.z = card.z;
+            key.rotation = card.rotation;
+            PageItems[card.item].SetKey(key);
+        }
+        std::copy(row.order.begin(), row.order.end(), PileOrder);
+        if (row.bringToTop >= 0) {
+            FileList.currentSlot = row.bringToTop;
+            BringPageItemToTop();
+        }
+        int border = -1;
+        EXPECT_EQ(HitTestPageItem(&border, row.x, row.y), row.entry);
+        EXPECT_EQ(border, row.border);
+    }
+}
+
+}  // namespace

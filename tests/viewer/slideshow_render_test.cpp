@@ -1,0 +1,164 @@
+// Each transition drawn on the real device in the middle of its run: where the old and the new
+// photo show on screen. The frames are also saved as BMP files in the build's screenshots folder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/image_helpers.h"
+#include "foundation/path_helpers.h"
+#include "foundation/shell_state.h"
+#include "scene/file_list.h"
+#include "scene/render_window.h"
+#include "scene/screen_table.h"
+#include "support/temp_folder.h"
+#include "viewer/screen_slideshow.h"
+#include "viewer/slideshow_state.h"
+
+namespace {
+
+using namespace SlideshowScreen;
+
+constexpr DWORD Red = 0xE02020;
+constexpr DWORD Blue = 0x2020E0;
+
+// The scene is made once for the test program unless another part of it already made it.
+class SlideshowRenderTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (RenderDevice)
+            return;
+        program_ = LoadLibraryExW(L"" PICTOVA_EXE_PATH, nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        InstanceHandle = reinterpret_cast<HINSTANCE>(program_);
+        InstallEmptyScreens();
+        ownScene_ = program_ && InitScene();
+        if (ownScene_) {
+            ShowWindow(RenderWindow, SW_SHOW);
+            SetForegroundWindow(RenderWindow);
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        if (ownScene_) {
+            ScreenTable.leave[ScreenSlideshow] = nullptr;
+            DestroyWindow(RenderWindow);
+            ShutdownScene();
+            ownScene_ = false;
+        }
+        if (program_)
+            FreeLibrary(std::exchange(program_, nullptr));
+    }
+    void SetUp() override
+    {
+        if (!RenderDevice)
+            GTEST_SKIP() << "no Direct3D device in this session";
+        CLSID png{};
+        ASSERT_GE(GetEncoderClsid(L"image/png", &png), 0);
+        FileList.entries.clear();
+        for (const DWORD colour : {Red, Blue, Red}) {
+            const BitmapPtr photo = CreateFilledBitmap(1024, 600, 0xFF000000 | colour);
+            CFileItem entry;
+            entry.path = folder_.Child(L"photo" + std::to_wstring(FileList.count()) + L".png");
+            entry.kind = FileKindPng;
+            ASSERT_EQ(gp::GdipSaveImageToFile(photo.get(), entry.path.c_str(), &png, nullptr), Gdiplus::Ok);
+            FileList.entries.push_back(entry);
+        }
+        CurrentScreen = ScreenSlideshow;
+        CurrentEntry = 0;
+        SlideshowReturnScreen = ScreenBrowse;
+        SlideshowDelayId = 22;
+    }
+    void TearDown() override
+    {
+        if (RenderDevice)
+            Leave();
+        FileList.entries.clear();
+    }
+    // The frame after this many frames of a change from the red photo to the blue one.
+    FrameCapture FrameOf(DWORD effect, int frames)
+    {
+        SlideshowEffectId = 26;  // the red photo arrives at once
+        if (!created_) {
+            Create();
+            created_ = true;
+        } else {
+            Activate();
+        }
+        DrawFrame(0.015f);
+        SlideshowEffectId = effect;
+        Show.forward = 1;
+        StartTransition();
+        Show.preloaded = 0;
+        for (int i = 0; i < frames; ++i)
+            DrawFrame(0.015f);
+        FrameCapture capture;
+        EXPECT_TRUE(DrawFrame(0.015f));
+        EXPECT_TRUE(ReadBackBuffer(&capture));
+        return capture;
+    }
+    void Save(const FrameCapture& capture, const std::wstring& name)
+    {
+        std::wstring folder;
+        GetFolderOfPath(folder, L"" PICTOVA_EXE_PATH);
+        AppendBackslash(folder);
+        folder += L"screenshots\\";
+        CreateDirectoryW(folder.c_str(), nullptr);
+        std::vector<DWORD> rows(capture.pixels);
+        WriteBmpFile(0, rows.data(), capture.width, -capture.height, 32, nullptr, folder + name);
+    }
+
+    TempFolder folder_;
+    static HMODULE program_;
+    static bool ownScene_;
+    static bool created_;
+};
+HMODULE SlideshowRenderTest::program_ = nullptr;
+bool SlideshowRenderTest::ownScene_ = false;
+bool SlideshowRenderTest::created_ = false;
+
+TEST_F(SlideshowRenderTest, EachTransitionInTheMiddleOfItsRun)
+{
+    const struct {
+        const char* what;
+        const wchar_t* file;
+        DWORD effect;
+        int frames;
+    } cases[] = {
+        {"cut", L"slideshow_cut.bmp", 26, 0},
+        {"push", L"slideshow_push.bmp", 27, 75},
+        {"iris", L"slideshow_iris.bmp", 28, 32},
+        {"mosaic", L"slideshow_mosaic.bmp", 29, 50},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        const FrameCapture frame = FrameOf(row.effect, row.frames);
+        ASSERT_EQ(frame.width, 1024);
+        Save(frame, row.file);
+        if (row.effect == 26) {
+            EXPECT_EQ(frame.At(512, 300), Blue);
+            EXPECT_EQ(frame.At(5, 5), Blue);
+        } else if (row.effect == 27) {
+            EXPECT_EQ(frame.At(900, 300), Blue) << "the new photo comes in from the right";
+            EXPECT_EQ(frame.At(100, 300), Red) << "the old one leaves to the left";
+        } else if (row.effect == 28) {
+            EXPECT_EQ(frame.At(512, 300), Blue) << "a disc of the new photo grows from the middle";
+            EXPECT_EQ(frame.At(812, 300), Blue);
+            EXPECT_EQ(frame.At(2, 2), Red) << "the corners are reached last";
+        } else {
+            int blue = 0, red = 0;
+            for (int y = 15; y < 600; y += 30)
+                for (int x = 25; x < 1024; x += 51) {
+                    blue += frame.At(x, y) == Blue;
+                    red += frame.At(x, y) == Red;
+                }
+            EXPECT_EQ(blue, 200) << "4 tiles a frame";
+            EXPECT_EQ(red, 200);
+        }
+        Leave();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,526 @@
+// The slideshow screen's stepping, toolbar, timers and transitions, driven by messages and
+// frames without a device; the outside world (timers, posted message, cursor, screen switch and
+// photo loading) is recorded by a fake platform.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/shell_state.h"
+#include "scene/file_list.h"
+#include "scene/page_items.h"
+#include "scene/screen_table.h"
+#include "viewer/screen_slideshow.h"
+#include "viewer/slideshow_state.h"
+#include "viewer/viewer_state.h"
+
+namespace {
+
+using namespace SlideshowScreen;
+
+std::vector<std::string> Log;
+
+void FakeSetTimer(UINT_PTR id, UINT ms) { Log.push_back("set " + std::to_string(id) + " " + std::to_string(ms)); }
+void FakeKillTimer(UINT_PTR id) { Log.push_back("kill " + std::to_string(id)); }
+void FakePost() { Log.push_back("nothing to show"); }
+void FakeCursor(bool show) { Log.push_back(show ? "cursor on" : "cursor off"); }
+void FakeSwitch(int screen) { Log.push_back("switch " + std::to_string(screen)); }
+// A photo "loads" unless its name says it is broken; its size is the entry's image size.
+bool FakeLoad(CSceneItem* item, int, int& width, int& height)
+{
+    const CFileItem& entry = FileList.entries[item->entryIndex];
+    if (entry.path.find(L"broken") != std::wstring::npos)
+        return false;
+    width = entry.imageWidth;
+    height = entry.imageHeight;
+    return true;
+}
+
+CFileItem Photo(const wchar_t* name, int width = 800, int height = 600)
+{
+    CFileItem entry;
+    entry.path = std::wstring(L"C:\\photos\\") + name;
+    entry.kind = FileKindJpeg;
+    entry.imageWidth = width;
+    entry.imageHeight = height;
+    return entry;
+}
+CFileItem Folder(const wchar_t* name)
+{
+    CFileItem entry = Photo(name);
+    entry.kind = FileKindFolder;
+    return entry;
+}
+
+int Count(const std::string& event)
+{
+    int n = 0;
+    for (const std::string& e : Log)
+        n += e == event;
+    return n;
+}
+bool Logged(const std::string& event) { return Count(event) > 0; }
+
+class SlideshowScreenTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = SlideshowPlatform;
+        SlideshowPlatform = {FakeSetTimer, FakeKillTimer, FakePost, FakeCursor, FakeSwitch, FakeLoad};
+        CurrentScreen = ScreenSlideshow;
+        SlideshowDelayId = 22;
+        SlideshowEffectId = 26;
+        SlideshowReturnScreen = ScreenBrowse;
+        CurrentEntry = 1;
+        FileList.currentSlot = 0;
+        PageItems[0].entryIndex = -1;
+        Log.clear();
+    }
+    void TearDown() override
+    {
+        Leave();
+        SlideshowPlatform = saved_;
+        FileList.entries.clear();
+    }
+    // The first switch to the screen, with these entries.
+    void Start(std::vector<CFileItem> entries)
+    {
+        FileList.entries = std::move(entries);
+        Create();
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            AdvanceTransition(0.015f);
+    }
+    // Runs frames until the change in progress has ended (and the next photo is preloaded).
+    void FinishChange()
+    {
+        for (int i = 0; i < 400 && (!CanStartTransition() || TransitionInProgress(Show.transitions)); ++i)
+            AdvanceTransition(0.015f);
+        AdvanceTransition(0.015f);
+    }
+    // Lets the toolbar and sub-menu moves arrive.
+    void Settle()
+    {
+        for (int round = 0; round < 20; ++round)
+            for (CSceneItem& item : ControlItems)
+                if (item.draw)
+                    item.Draw(0.1f);
+    }
+    static int Input(UINT message, int x, int y) { return HandleInput(nullptr, message, 0, MAKELPARAM(x, y)); }
+    static void Tap(int x, int y)
+    {
+        Input(WM_LBUTTONDOWN, x, y);
+        Input(WM_LBUTTONUP, x, y);
+    }
+    static void Tick(UINT_PTR timer) { HandleInput(nullptr, WM_TIMER, timer, 0); }
+    void ShowToolbar()
+    {
+        Tap(500, 300);
+        Settle();
+        ASSERT_EQ(Show.toolbarShown, 1);
+    }
+
+private:
+    Platform saved_{};
+};
+
+TEST_F(SlideshowScreenTest, StartsAtTheEntryOfTheScreenThatStartedIt)
+{
+    const struct {
+        const char* what;
+        int returnScreen, currentEntry, slotEntry, playEntry;
+        int expected;
+    } cases[] = {
+        {"browse selection", ScreenBrowse, 2, 4, -1, 2},
+        {"browse without selection: the page slot", ScreenBrowse, -1, 3, -1, 3},
+        {"browse selection past the list", ScreenBrowse, 9, 4, -1, 4},
+        {"the viewer's photo", ScreenViewer, 2, 4, 1, 1},
+        {"a folder at the start is skipped", ScreenViewer, 2, 4, 0, 1},
+        {"another screen searches from the first entry", ScreenAlbumBook, 2, 4, 3, 1},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        SlideshowReturnScreen = row.returnScreen;
+        CurrentEntry = row.currentEntry;
+        PageItems[0].entryIndex = row.slotEntry;
+        PlayEntry = row.playEntry;
+        Start({Folder(L"sub"), Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg"), Photo(L"d.jpg")});
+        Frames(1);
+        EXPECT_EQ(CurrentPhoto.entryIndex, row.expected);
+        Leave();
+    }
+}
+
+TEST_F(SlideshowScreenTest, EachDelayStartsAfterTheChangeAndTheTickShowsTheNextPhoto)
+{
+    const struct {
+        DWORD id;
+        std::string timer;
+    } cases[] = {{22, "set 114 1000"}, {23, "set 114 3000"}, {24, "set 114 5000"}, {25, "set 114 10000"}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        SlideshowDelayId = row.id;
+        Log.clear();
+        Start({Folder(L"sub"), Photo(L"a.jpg"), Photo(L"broken.jpg"), Photo(L"c.jpg")});
+        EXPECT_FALSE(Logged(row.timer)) << "the delay waits for the first change to end";
+        Frames(1);  // a cut ends in its first frame
+        EXPECT_EQ(Count(row.timer), 1);
+        EXPECT_EQ(PreloadPhoto.entryIndex, 3) << "the broken photo is passed over";
+        Frames(3);
+        EXPECT_EQ(Count(row.timer), 1) << "the end of a change acts once";
+        Tick(DelayTimerId);
+        EXPECT_TRUE(Logged("kill 114"));
+        EXPECT_EQ(CurrentPhoto.entryIndex, 3);
+        EXPECT_EQ(OutgoingPhoto.entryIndex, 1);
+        Frames(1);
+        EXPECT_EQ(Count(row.timer), 2);
+        EXPECT_EQ(PreloadPhoto.entryIndex, 1) << "the search wraps past the folder";
+        Leave();
+    }
+}
+
+TEST_F(SlideshowScreenTest, ListsWithoutAPhotoToShowReportItOnce)
+{
+    const std::vector<std::vector<CFileItem>> lists = {
+        {},
+        {Folder(L"one"), Folder(L"two")},
+        {Folder(L"one"), Photo(L"broken1.jpg"), Photo(L"broken2.jpg")},
+    };
+    for (size_t i = 0; i < lists.size(); ++i) {
+        SCOPED_TRACE(i);
+        Log.clear();
+        Start(lists[i]);
+        Frames(5);
+        EXPECT_EQ(Count("nothing to show"), 1);
+        EXPECT_TRUE(Logged("kill 113"));
+        EXPECT_TRUE(Logged("kill 114"));
+        EXPECT_FALSE(Logged("set 114 1000"));
+        Leave();
+    }
+}
+
+TEST_F(SlideshowScreenTest, ASinglePhotoFollowsItself)
+{
+    Start({Folder(L"sub"), Photo(L"only.jpg")});
+    Frames(1);
+    EXPECT_EQ(CurrentPhoto.entryIndex, 1);
+    EXPECT_EQ(PreloadPhoto.entryIndex, 1);
+    Tick(DelayTimerId);
+    EXPECT_EQ(CurrentPhoto.entryIndex, 1);
+    EXPECT_EQ(OutgoingPhoto.entryIndex, 1);
+}
+
+TEST_F(SlideshowScreenTest, ATapShowsTheToolbarForThreeSecondsAndSubMenusCloseFirst)
+{
+    Start({Photo(L"a.jpg"), Photo(L"b.jpg")});
+    Frames(1);
+    Log.clear();
+    Tap(500, 300);
+    EXPECT_EQ(Show.toolbarShown, 1);
+    EXPECT_EQ(Show.mayAdvance, 0);
+    EXPECT_TRUE(Logged("set 113 3000"));
+    EXPECT_TRUE(Logged("cursor on"));
+    Log.clear();
+    Input(WM_LBUTTONDOWN, 500, 300);  // while the toolbar moves, input is ignored
+    EXPECT_FALSE(Logged("kill 113"));
+    Settle();
+    Tick(ToolbarTimerId);
+    EXPECT_EQ(Show.toolbarShown, 0);
+    EXPECT_EQ(Show.mayAdvance, 1);
+    EXPECT_TRUE(Logged("kill 113"));
+    EXPECT_TRUE(Logged("cursor off"));
+
+    Settle();
+    ShowToolbar();
+    Tap(492, 560);  // the delay button opens its sub-menu
+    EXPECT_EQ(Show.delayMenuShown, 1);
+    Settle();
+    Log.clear();
+    Tap(900, 300);  // a tap outside the controls: one hiding step
+    EXPECT_EQ(Show.delayMenuShown, 0);
+    EXPECT_EQ(Show.toolbarShown, 1);
+    EXPECT_TRUE(Logged("set 113 500"));
+    Settle();
+    Tick(ToolbarTimerId);
+    EXPECT_EQ(Show.toolbarShown, 0);
+}
+
+TEST_F(SlideshowScreenTest, SwipesChangeThePhotoOnlyWhilePausedAndOnlyWhenWideEnough)
+{
+    const struct {
+        const char* what;
+        bool paused;
+        int dx, dy;
+        int expected;  // the entry shown afterwards; 1 is where the show stands
+    } cases[] = {
+        {"left swipe goes forward", true, -151, 0, 2},
+        {"right swipe goes back", true, 151, 10, 0},
+        {"150 pixels is not a swipe", true, -150, 0, 1},
+        {"more vertical than horizontal", true, -200, 201, 1},
+        {"while playing", false, -300, 0, 1},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        CurrentEntry = 1;
+        Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg")});
+        Frames(1);
+        Show.paused = row.paused ? 1 : 0;
+        Input(WM_LBUTTONDOWN, 600, 300);
+        Input(WM_MOUSEMOVE, 600 + row.dx, 300 + row.dy);
+        Input(WM_LBUTTONUP, 600 + row.dx, 300 + row.dy);
+        EXPECT_EQ(CurrentPhoto.entryIndex, row.expected);
+        EXPECT_EQ(Show.toolbarShown, row.expected == 1 ? 1 : 0) << "a swipe's release is no tap";
+        Leave();
+    }
+}
+
+TEST_F(SlideshowScreenTest, PauseButtonTogglesItsLookAndStopsTheDelay)
+{
+    Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg")});
+    Frames(1);
+    ShowToolbar();
+    Input(WM_LBUTTONDOWN, 322, 560);
+    EXPECT_TRUE(ControlItems[17].visible);
+    EXPECT_FALSE(ControlItems[9].visible);
+    Input(WM_LBUTTONUP, 322, 560);
+    EXPECT_EQ(Show.paused, 1);
+    EXPECT_TRUE(ControlItems[13].visible);
+    for (int item : {9, 17, 21})
+        EXPECT_FALSE(ControlItems[item].visible) << item;
+    Show.mayAdvance = 1;
+    Tick(DelayTimerId);
+    EXPECT_EQ(CurrentPhoto.entryIndex, 1) << "paused";
+    Tap(322, 560);
+    EXPECT_EQ(Show.paused, 0);
+    EXPECT_TRUE(ControlItems[9].visible);
+    EXPECT_FALSE(ControlItems[13].visible);
+}
+
+TEST_F(SlideshowScreenTest, ADelayItemRestartsTheTimerAtOnceAndTheFirstOverlappingItemWins)
+{
+    Start({Photo(L"a.jpg"), Photo(L"b.jpg")});
+    Frames(1);
+    ShowToolbar();
+    Tap(492, 560);
+    Settle();
+    const struct {
+        int x;
+        DWORD id;
+        std::string timer;
+    } cases[] = {{530, 24, "set 114 5000"}, {485, 23, "set 114 3000"}, {300, 22, "set 114 1000"},
+                 {650, 25, "set 114 10000"}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.x);
+        Log.clear();
+        Tap(row.x, 470);
+        EXPECT_EQ(SlideshowDelayId, row.id);
+        ASSERT_EQ(Log.size(), 3u);
+        EXPECT_EQ(Log[0], "kill 113");
+        EXPECT_EQ(Log[1], "kill 114");
+        EXPECT_EQ(Log[2], row.timer);
+        EXPECT_EQ(Show.delayMenuShown, 1) << "the menu stays open";
+    }
+    Tap(577, 560);  // the effect button closes the delay menu and opens its own
+    Settle();
+    EXPECT_EQ(Show.delayMenuShown, 0);
+    EXPECT_EQ(Show.effectMenuShown, 1);
+    Tap(680, 470);
+    EXPECT_EQ(SlideshowEffectId, 29u);
+}
+
+TEST_F(SlideshowScreenTest, FitButtonsFollowTheModeAndTheDisabledOneIgnoresAPress)
+{
+    const struct {
+        int mode;
+        bool wide;
+        std::array<int, 3> looks;
+    } table[] = {
+        {3, true, {2, 0, 1}}, {3, false, {2, 1, 0}}, {4, true, {0, 2, 1}},
+        {4, false, {1, 2, 1}}, {5, true, {1, 1, 2}}, {5, false, {0, 1, 2}},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(FitButtonLooks(row.mode, row.wide), row.looks) << row.mode << " " << row.wide;
+
+    CurrentEntry = 0;
+    Start({Photo(L"tall.jpg", 600, 900), Photo(L"wide.jpg", 2000, 600)});
+    Frames(1);
+    ShowToolbar();
+    EXPECT_TRUE(ControlItems[31].visible) << "a tall photo at fit height disables the whole-photo button";
+    Tap(67, 560);
+    EXPECT_EQ(Show.fitMode, FitHeight);
+    EXPECT_FALSE(ControlItems[14].visible);
+    Tap(152, 560);
+    EXPECT_EQ(Show.fitMode, FitWidth);
+    EXPECT_EQ(Show.preloaded, 0) << "the next photo loads again in the new mode";
+    const int visible[] = {6, 15, 8};
+    for (int item : visible)
+        EXPECT_TRUE(ControlItems[item].visible) << item;
+}
+
+TEST_F(SlideshowScreenTest, DraggingOffAButtonRestoresItsLookAndCancelsIt)
+{
+    Start({Photo(L"a.jpg"), Photo(L"b.jpg")});
+    Frames(1);
+    ShowToolbar();
+    Input(WM_LBUTTONDOWN, 407, 560);
+    EXPECT_TRUE(ControlItems[18].visible);
+    Input(WM_MOUSEMOVE, 407, 300);
+    EXPECT_TRUE(ControlItems[10].visible);
+    EXPECT_FALSE(ControlItems[18].visible);
+    Input(WM_MOUSEMOVE, 407, 560);
+    Input(WM_LBUTTONUP, 407, 560);
+    EXPECT_FALSE(Logged("switch 0"));
+}
+
+TEST_F(SlideshowScreenTest, CloseHidesOpenMenusAtOnceAndReturnsToTheStartingScreen)
+{
+    for (const int returnScreen : {ScreenBrowse, ScreenViewer}) {
+        SCOPED_TRACE(returnScreen);
+        SlideshowReturnScreen = returnScreen;
+        ViewerReturnCode = 0;
+        Start({Photo(L"a.jpg"), Photo(L"b.jpg")});
+        Frames(1);
+        ShowToolbar();
+        Tap(492, 560);
+        Settle();
+        Log.clear();
+        Tap(407, 560);
+        EXPECT_EQ(Show.delayMenuShown, 0);
+        EXPECT_EQ(ControlItems[DelayMenu].keys.size(), 1u) << "put away without a move";
+        EXPECT_TRUE(Logged("kill 113"));
+        EXPECT_TRUE(Logged("kill 114"));
+        EXPECT_TRUE(Logged("switch " + std::to_string(returnScreen)));
+        EXPECT_EQ(ViewerReturnCode, returnScreen == ScreenViewer ? 3 : 0);
+        Leave();
+    }
+}
+
+TEST_F(SlideshowScreenTest, PushMovesBothPhotosAcrossIn150Frames)
+{
+    SlideshowEffectId = 27;
+    CurrentEntry = 1;
+    Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg")});
+    const auto x = [](const CSceneItem& item) {
+        return item.keys.size() > 1 ? BlendTransforms(item.keys[0].transform, item.keys[1].transform,
+                                                      item.elapsed / item.duration)
+                                          .x
+                                    : item.keys[0].transform.x;
+    };
+    EXPECT_FLOAT_EQ(x(CurrentPhoto), 1024.0f) << "forward: the new photo comes from the right";
+    EXPECT_FLOAT_EQ(x(OutgoingPhoto), 0.0f);
+    Frames(75);
+    EXPECT_NEAR(x(CurrentPhoto), 512.0f, 8.0f);
+    EXPECT_NEAR(x(OutgoingPhoto), -512.0f, 8.0f);
+    EXPECT_FALSE(CanStartTransition());
+    Frames(73);
+    EXPECT_FALSE(CanStartTransition());
+    Frames(4);
+    EXPECT_TRUE(CanStartTransition());
+    EXPECT_FLOAT_EQ(x(CurrentPhoto), 0.0f);
+
+    // Backward: the arrow on the left.
+    FinishChange();
+    ShowToolbar();
+    Tap(20, 300);
+    EXPECT_EQ(CurrentPhoto.entryIndex, 0);
+    EXPECT_FLOAT_EQ(x(CurrentPhoto), -1024.0f);
+    EXPECT_FLOAT_EQ(OutgoingPhoto.keys.back().transform.x, 1024.0f);
+}
+
+TEST_F(SlideshowScreenTest, IrisDraws64DiscsAndMosaic100FramesOfTiles)
+{
+    const struct {
+        DWORD effect;
+        int framesDrawing;
+    } cases[] = {{28, 64}, {29, 100}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.effect);
+        SlideshowEffectId = row.effect;
+        Log.clear();
+        Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg")});
+        Frames(row.framesDrawing / 2);
+        if (row.effect == 28)
+            EXPECT_EQ(Show.irisCounter, 32);
+        else
+            EXPECT_EQ(Show.tilesShown, 200);
+        EXPECT_FALSE(CanStartTransition());
+        Frames(row.framesDrawing - row.framesDrawing / 2);
+        EXPECT_FALSE(CanStartTransition()) << "the last frame of pieces";
+        EXPECT_FALSE(Logged("set 114 1000"));
+        Frames(1);
+        EXPECT_TRUE(CanStartTransition());
+        EXPECT_TRUE(Logged("set 114 1000"));
+        Leave();
+    }
+}
+
+TEST_F(SlideshowScreenTest, ADelayTickDuringAChangeKeepsTheTimerSoTheShowGoesOn)
+{
+    SlideshowEffectId = 28;
+    Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg")});
+    Frames(10);
+    Log.clear();
+    Tick(DelayTimerId);
+    EXPECT_FALSE(Logged("kill 114"));
+    EXPECT_EQ(CurrentPhoto.entryIndex, 1);
+    FinishChange();
+    Tick(DelayTimerId);
+    EXPECT_TRUE(Logged("kill 114"));
+    EXPECT_EQ(CurrentPhoto.entryIndex, 2);
+}
+
+TEST_F(SlideshowScreenTest, RandomPicksEveryEffectInASeededSequenceAndKeepsTheSetting)
+{
+    SlideshowEffectId = 30;
+    const auto run = [this](unsigned seed) {
+        Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg")});
+        SeedSlideshowRandom(seed);
+        std::vector<int> kinds;
+        for (int change = 0; change < 12; ++change) {
+            FinishChange();
+            Tick(DelayTimerId);
+            kinds.push_back(Show.kind);
+        }
+        Leave();
+        return kinds;
+    };
+    const std::vector<int> first = run(2024);
+    EXPECT_EQ(std::set<int>(first.begin(), first.end()).size(), 4u);
+    EXPECT_EQ(run(2024), first);
+    EXPECT_EQ(SlideshowEffectId, 30u);
+}
+
+TEST(SlideshowScreenLayout, ControlTransformsAndStartEntries)
+{
+    const struct {
+        int control;
+        float shownX, shownY, hiddenX, hiddenY, hiddenScale;
+    } cases[] = {
+        {ArrowPrevious, -487, 2, -540, 2, 0.0625f},
+        {ArrowNext, 485, 2, 538, 2, 0.0625f},
+        {ToolbarBackground, -1, -264, -1, -335, 0.0625f},
+        {9, -190, -264, -190, -335, 0.0625f},
+        {DelayMenu, -30, -181, -30, -346, 0.1f},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.control);
+        const ControlTransforms t = ControlTransformsFor(row.control);
+        EXPECT_EQ(t.shown.x, row.shownX);
+        EXPECT_EQ(t.shown.y, row.shownY);
+        EXPECT_EQ(t.hidden.x, row.hiddenX);
+        EXPECT_EQ(t.hidden.y, row.hiddenY);
+        EXPECT_EQ(t.hidden.sx, row.hiddenScale);
+        EXPECT_EQ(t.shown.z, 300.0f);
+    }
+    EXPECT_EQ(StartSearchEntry(ScreenBrowse, 0, -1, -1, 5), 4);
+    EXPECT_EQ(StartSearchEntry(ScreenBrowse, -1, -1, -1, 5), -1);
+    EXPECT_EQ(StartSearchEntry(ScreenViewer, 0, 0, 3, 0), -1);
+    EXPECT_EQ(DelayMsFor(21, 3000), 3000u);
+    EXPECT_TRUE(IsWidePhoto(1025, 600));
+    EXPECT_FALSE(IsWidePhoto(1024, 600));
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// A viewer without a device: its state set to one photo of the list, for tests that drive its
+// logic directly.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <string>
+
+#include "foundation/gdiplus_handles.h"
+#include "foundation/shell_state.h"
+#include "scene/file_list.h"
+#include "scene/scene_hooks.h"
+#include "viewer/screen_viewer.h"
+#include "viewer/viewer_edits.h"
+#include "viewer/viewer_geometry.h"
+#include "viewer/viewer_state.h"
+
+// Answers the save prompt without a dialog and counts the questions.
+struct ScriptedAnswers {
+    static int answer;
+    static int asked;
+    static int Box(const wchar_t*, HWND, int type)
+    {
+        ++asked;
+        return type == 4 ? 9 : answer;
+    }
+};
+
+class ViewerTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ScriptedAnswers::answer = 8;
+        ScriptedAnswers::asked = 0;
+        ViewerMessageBox = ScriptedAnswers::Box;
+        ViewerBusyPopup = {[](const wchar_t*) {}, [](const wchar_t*, bool) {}};
+        CurrentScreen = ScreenViewer;
+        FileList.entries.clear();
+        ViewerEntry = -1;
+        ViewerPhotoBitmap.reset();
+        ViewerEditedBitmap.reset();
+        ViewerClearEditFlags();
+        ContrastValue = AppliedContrastValue = 0;
+        DraggingContrastKnob = ContrastTapMark = 0;
+        ViewerPressedControl = -1;
+        FitMode = ViewerGeometry::FitHeight;
+        FitScaleX = FitScaleY = 1;
+        for (int k = 0; k <= ViewerScreen::ContrastButton; ++k)
+            ViewerScreen::SetControlState(ViewerScreen::LookNormal, k);
+        ViewerScreen::ResetContrastPanel();
+        PlacePhoto(1024, 600, 1.0f);
+    }
+    void TearDown() override { ViewerMessageBox = nullptr; }
+
+    // The photo item showing a w x h texture at scale s, centred, not moving.
+    static void PlacePhoto(float w, float h, float s)
+    {
+        ViewerGeometry::WritePhotoQuad(ViewerVertices, w, h);
+        SceneTransform key = ViewerGeometry::CentredTarget(w, h);
+        key.x = key.y = 0;
+        key.sx = key.sy = s;
+        ViewerPhotoItem.SetKey(key);
+        FitScaleX = FitScaleY = s;
+    }
+    // The entry shown: a file of the list.
+    static void ShowFile(const std::wstring& path, BitmapPtr photo)
+    {
+        CFileItem entry;
+        entry.path = path;
+        entry.kind = FileKindPng;
+        FileList.entries.assign(1, entry);
+        ViewerEntry = 0;
+        ViewerPhotoBitmap = std::move(photo);
+    }
+    // The scale the photo item is heading for.
+    static float TargetScale() { return ViewerPhotoItem.keys.back().transform.sx; }
+};

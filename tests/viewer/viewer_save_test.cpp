@@ -1,0 +1,268 @@
+// Saving an edited photo: written whole or not at all, turned as shown, and never dropped
+// without asking; the copies handed to the save-as screen and to printing.
+#include "viewer_fixture.h"
+
+#include <vector>
+
+#include "foundation/image_helpers.h"
+#include "foundation/imaging.h"
+#include "foundation/path_helpers.h"
+#include "support/temp_folder.h"
+#include "support/test_bitmaps.h"
+
+using namespace ViewerScreen;
+
+namespace {
+
+constexpr Gdiplus::ARGB Red = 0xFFFF0000;
+constexpr Gdiplus::ARGB Blue = 0xFF0000FF;
+
+// Red in the top-left quarter, blue elsewhere: every turn puts the red somewhere else.
+BitmapPtr MarkedPhoto(int w, int h)
+{
+    return MakeTestBitmap(w, h, PixelFormat32bppARGB,
+                          [w, h](int x, int y) { return x < w / 2 && y < h / 2 ? Red : Blue; });
+}
+
+std::vector<BYTE> Bytes(const std::wstring& path)
+{
+    std::vector<BYTE> bytes;
+    ReadWholeFile(bytes, path);
+    return bytes;
+}
+
+void TurnPhoto(int leftTurns)
+{
+    SceneTransform key = ViewerPhotoItem.keys.front().transform;
+    for (int i = 0; i < leftTurns; ++i)
+        key.rotation = RestRotation(key.rotation + ViewerGeometry::QuarterTurn);
+    ViewerPhotoItem.SetKey(key);
+    RotationChanged = 1;
+}
+
+// The contrast panel standing open, its knob at rest.
+void OpenPanelAtOnce()
+{
+    for (int k : {ContrastKnob, ContrastPanel})
+        ViewerControlItems[k].SetKey(ViewerGeometry::ControlTransforms(k, Controls[k].rect).shown);
+    ContrastPanelShown = 1;
+}
+
+// A photo file of the list, shown with its bitmap.
+std::wstring ShowPhotoFile(const TempFolder& folder, int w, int h)
+{
+    const std::wstring path = folder.Child(L"photo.png");
+    const BitmapPtr photo = MarkedPhoto(w, h);
+    EXPECT_TRUE(SaveImageToFile(photo.get(), FileKindPng, path, nullptr));
+    ViewerTest::ShowFile(path, LoadImageResourceOrFile(path.c_str(), nullptr));
+    return path;
+}
+
+}  // namespace
+
+TEST(MakeRotatedBitmap, TurnsClockwiseAndTrimsOddSidesOnlyWhenItTurns)
+{
+    struct Row {
+        int w, h, degrees, outW, outH;
+    } rows[] = {
+        {1001, 750, 0, 1001, 750}, {1001, 750, 90, 750, 1000}, {1001, 750, 270, 750, 1000},
+        {1001, 750, 180, 1000, 750}, {64, 48, 180, 64, 48},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.w << " x " << row.h << " by " << row.degrees);
+        const BitmapPtr source = MakeSolidBitmap(row.w, row.h, Blue);
+        const BitmapPtr turned = MakeRotatedBitmap(source.get(), row.degrees);
+        ASSERT_TRUE(turned);
+        const SIZE size = BitmapSize(turned.get());
+        EXPECT_EQ(size.cx, row.outW);
+        EXPECT_EQ(size.cy, row.outH);
+    }
+    EXPECT_FALSE(MakeRotatedBitmap(nullptr, 90));
+}
+
+TEST_F(ViewerTest, TwoLeftTurnsSaveThePhotoUpsideDown)
+{
+    TempFolder folder;
+    const std::wstring path = ShowPhotoFile(folder, 64, 48);
+    TurnPhoto(2);
+    ASSERT_EQ(GetRotationDegrees(), 180);
+    ScriptedAnswers::answer = AnswerSaved;
+    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), AnswerSaved);
+    EXPECT_EQ(ScriptedAnswers::asked, 1);
+    EXPECT_FALSE(IsModified());
+    const BitmapPtr saved = LoadImageResourceOrFile(path.c_str(), nullptr);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(BitmapSize(saved.get()).cx, 64);
+    EXPECT_EQ(PixelAt(saved.get(), 60, 44), Red);  // the red corner went to the bottom right
+    EXPECT_EQ(PixelAt(saved.get(), 2, 2), Blue);
+}
+
+TEST_F(ViewerTest, OneLeftTurnSavesTurnedThreeQuartersClockwise)
+{
+    TempFolder folder;
+    const std::wstring path = ShowPhotoFile(folder, 64, 48);
+    TurnPhoto(1);
+    ScriptedAnswers::answer = AnswerSaved;
+    ASSERT_EQ(AskSaveChanges(nullptr, 0, 0), AnswerSaved);
+    const BitmapPtr saved = LoadImageResourceOrFile(path.c_str(), nullptr);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(BitmapSize(saved.get()).cx, 48);
+    EXPECT_EQ(PixelAt(saved.get(), 2, 60), Red);  // turned left: the top-left corner is now bottom left
+}
+
+TEST_F(ViewerTest, FailedWriteLeavesTheFileAsItWasAndKeepsTheEdits)
+{
+    TempFolder folder;
+    const std::wstring path = ShowPhotoFile(folder, 64, 48);
+    const std::vector<BYTE> before = Bytes(path);
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    TurnPhoto(1);
+
+    // From the prompt: the user stays with the photo, nothing is lost.
+    ScriptedAnswers::answer = AnswerSaved;
+    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), AnswerStay);
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_TRUE(IsModified());
+    EXPECT_EQ(RotationChanged, 1);
+
+    // From the save button: the same, and the save button still offers to save.
+    SetControlState(LookNormal, SaveButton);
+    OnSaveClick(nullptr, WM_LBUTTONDOWN, 0, 0);
+    OnSaveClick(nullptr, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_TRUE(IsModified());
+    EXPECT_TRUE(IsControlEnabled(SaveButton));
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(ViewerTest, PromptAnswersAndAVanishedFile)
+{
+    TempFolder folder;
+    const std::wstring path = ShowPhotoFile(folder, 64, 48);
+    const std::vector<BYTE> before = Bytes(path);
+    struct Row {
+        bool modified;
+        int answer;
+        int result;
+        int asked;
+        bool fileChanged;
+    } rows[] = {
+        {false, AnswerSaved, AnswerDiscard, 0, false},  // nothing to save: no question
+        {true, AnswerStay, AnswerStay, 1, false},
+        {true, AnswerDiscard, AnswerDiscard, 1, false},
+        {true, AnswerSaved, AnswerSaved, 1, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "modified " << row.modified << " answer " << row.answer);
+        TempFolder::MakeFile(path, std::string(before.begin(), before.end()));
+        ViewerClearEditFlags();
+        if (row.modified)
+            TurnPhoto(1);
+        ScriptedAnswers::asked = 0;
+        ScriptedAnswers::answer = row.answer;
+        EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), row.result);
+        EXPECT_EQ(ScriptedAnswers::asked, row.asked);
+        EXPECT_EQ(Bytes(path) != before, row.fileChanged);
+        ViewerPhotoItem.SetKey(SceneTransform{0, 0, SceneDepth});
+    }
+    // The file is gone: stay, whatever the edits.
+    DeleteFileW(path.c_str());
+    TurnPhoto(1);
+    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), AnswerStay);
+}
+
+TEST_F(ViewerTest, ContrastEditsAskBeforeTheyAreDropped)
+{
+    TempFolder folder;
+    const std::wstring path = ShowPhotoFile(folder, 64, 48);
+    const std::vector<BYTE> before = Bytes(path);
+    const auto at = [](int x, int y) { return static_cast<LPARAM>(MAKELONG(x, y)); };
+    const int rest = 512 + static_cast<int>(ViewerGeometry::KnobRestX);
+    OpenPanelAtOnce();
+
+    // A tap on the slider bar five steps right of rest, then its release: applied and pending.
+    OnContrastDrag(nullptr, WM_LBUTTONDOWN, 0, at(rest + 5 * 17 + 3, 444));
+    EXPECT_EQ(ContrastValue, 5);
+    OnContrastDrag(nullptr, WM_LBUTTONUP, 0, at(rest + 5 * 17 + 3, 444));
+    EXPECT_EQ(AppliedContrastValue, 5);
+    ASSERT_TRUE(ViewerEditedBitmap);
+    EXPECT_TRUE(IsModified());
+    EXPECT_TRUE(IsControlEnabled(SaveButton));
+
+    // Dragging the knob to another value after that tap keeps the edit pending.
+    const float knobX = ViewerControlItems[ContrastKnob].keys.front().transform.x;
+    const int knobScreenX = static_cast<int>(knobX) + 512;
+    OnContrastDrag(nullptr, WM_LBUTTONDOWN, 0, at(knobScreenX, 444));
+    ASSERT_EQ(DraggingContrastKnob, 1);
+    OnContrastDrag(nullptr, WM_MOUSEMOVE, 0, at(knobScreenX + 34, 444));
+    EXPECT_EQ(ContrastValue, 7);
+    EndKnobDrag(nullptr);  // the screen's own release step
+    OnContrastDrag(nullptr, WM_LBUTTONUP, 0, at(knobScreenX + 34, 444));
+    EXPECT_EQ(AppliedContrastValue, 7);
+    EXPECT_TRUE(IsModified());
+
+    // Leaving asks; going on without saving leaves the file alone.
+    ScriptedAnswers::answer = AnswerDiscard;
+    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), AnswerDiscard);
+    EXPECT_EQ(ScriptedAnswers::asked, 1);
+    EXPECT_EQ(Bytes(path), before);
+}
+
+TEST_F(ViewerTest, KnobBackAtRestLeavesNothingToSave)
+{
+    TempFolder folder;
+    ShowPhotoFile(folder, 64, 48);
+    const auto at = [](int x, int y) { return static_cast<LPARAM>(MAKELONG(x, y)); };
+    const int rest = 512 + static_cast<int>(ViewerGeometry::KnobRestX);
+    OpenPanelAtOnce();
+    OnContrastDrag(nullptr, WM_LBUTTONDOWN, 0, at(rest + 40, 444));
+    OnContrastDrag(nullptr, WM_LBUTTONUP, 0, at(rest + 40, 444));
+    ASSERT_TRUE(IsModified());
+    OnContrastDrag(nullptr, WM_LBUTTONDOWN, 0, at(rest, 444));
+    OnContrastDrag(nullptr, WM_LBUTTONUP, 0, at(rest, 444));
+    EXPECT_EQ(AppliedContrastValue, 0);
+    EXPECT_FALSE(IsModified());
+    EXPECT_FALSE(IsControlEnabled(SaveButton));
+}
+
+TEST_F(ViewerTest, PrintWritesTheEditedCopyAndPostsThePrintCommand)
+{
+    TempFolder folder;
+    ShowPhotoFile(folder, 64, 48);
+    TurnPhoto(1);
+    AlbumWorkFolder = folder.Child(L"work\\");
+    // The command goes to the parent of the window the press came to.
+    const HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    const HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PrintCopy(child));
+    MSG message{};
+    ASSERT_TRUE(PeekMessageW(&message, parent, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(message.wParam, CommandPrintFile);
+    EXPECT_EQ(message.lParam, reinterpret_cast<LPARAM>(child));
+    EXPECT_EQ(EditorPath, ViewerPrintCopyPath);
+    const BitmapPtr copy = LoadImageResourceOrFile(EditorPath.c_str(), nullptr);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(BitmapSize(copy.get()).cx, 48);  // turned as shown
+    EXPECT_TRUE(IsModified());                  // printing keeps the edits
+    DestroyWindow(parent);
+    AlbumWorkFolder.clear();
+}
+
+TEST_F(ViewerTest, SaveAsHandsTheTurnedCopyToTheSaveAsScreen)
+{
+    TempFolder folder;
+    const std::wstring path = ShowPhotoFile(folder, 64, 48);
+    TurnPhoto(1);
+    static int switchedTo = -1;
+    SceneHooks.switchScreen = [](int screen) { switchedTo = screen; };
+    StartSaveAs();
+    SceneHooks.switchScreen = nullptr;
+    EXPECT_EQ(switchedTo, ScreenSaveAs);
+    EXPECT_EQ(SaveAsKind, 2);
+    EXPECT_EQ(SaveAsSourcePath, path);
+    ASSERT_TRUE(SaveAsBitmap);
+    EXPECT_EQ(BitmapSize(SaveAsBitmap.get()).cx, 48);
+    EXPECT_TRUE(IsModified());  // until the save-as screen has written it
+    SaveAsBitmap.reset();
+}

@@ -1,0 +1,4 @@
+#include "viewer_fixture.h"
+
+int ScriptedAnswers::answer = 8;
+int ScriptedAnswers::asked = 0;

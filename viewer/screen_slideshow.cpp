@@ -1,0 +1,1001 @@
+#include "viewer/screen_slideshow.h"
+
+#include <windowsx.h>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "foundation/image_helpers.h"
+#include "foundation/path_helpers.h"
+#include "foundation/rect_geometry.h"
+#include "foundation/shell_state.h"
+#include "resources/text_ids.h"
+#include "scene/draw_callbacks.h"
+#include "scene/entry_cards.h"
+#include "scene/file_list.h"
+#include "scene/page_items.h"
+#include "scene/render_window.h"
+#include "scene/scene_hooks.h"
+#include "scene/scene_resources.h"
+#include "viewer/slideshow_state.h"
+#include "viewer/viewer_state.h"
+
+namespace SlideshowScreen {
+
+State Show;
+CSceneItem ControlItems[ControlCount];
+CSceneItem OutgoingPhoto;
+CSceneItem CurrentPhoto;
+CSceneItem PreloadPhoto;
+CSceneItem TileItems[MosaicTileCount];
+SceneVertex Vertices[SlideshowVertexCount];
+WORD Indices[SlideshowIndexCount];
+
+namespace {
+
+template <int K>
+int OnDelayItem(HWND, UINT message, WPARAM, LPARAM);
+template <int K>
+int OnEffectItem(HWND, UINT message, WPARAM, LPARAM);
+
+}  // namespace
+
+const ScreenControl Controls[ControlCount] = {
+    {{-1, 232, 52, 365}, L"bt_circular_l.png", nullptr, OnPreviousClick},
+    {{971, 232, 1024, 365}, L"bt_circular_r.png", nullptr, OnNextClick},
+    {{-1, 529, 1024, 600}, L"bg_bk_1024_70.PNG", nullptr, nullptr},
+    {{-1, -1, 1024, 600}, L"bg_panel_Photo_02.png", nullptr, nullptr},
+    {{263, 435, 701, 528}, L"slideshowsubmenu1_1s.png", BuildDelayMenuImage, nullptr},
+    {{306, 435, 849, 528}, L"slideshowsubmenu2_1.png", BuildEffectMenuImage, nullptr},
+    {{32, 529, 102, 600}, L"bt_fullscreen_n.png", nullptr, OnFitWholeClick},
+    {{117, 529, 187, 600}, L"bt_width_n.png", nullptr, OnFitWidthClick},
+    {{202, 529, 272, 600}, L"bt_height_n.png", nullptr, OnFitHeightClick},
+    {{287, 529, 357, 600}, L"bt_Suspended_n.png", nullptr, OnPlayPauseClick},
+    {{372, 529, 442, 600}, L"bt_Stop_n.png", nullptr, OnCloseClick},
+    {{457, 529, 527, 600}, L"bt_history_n.png", nullptr, OnDelayMenuClick},
+    {{542, 529, 612, 600}, L"bt_Pattern_n.png", nullptr, OnEffectMenuClick},
+    {{287, 529, 357, 600}, L"bt_play_n.png", nullptr, nullptr},
+    {{29, 528, 99, 599}, L"bt_fullscreen_p.png", nullptr, nullptr},
+    {{114, 528, 184, 599}, L"bt_width_p.png", nullptr, nullptr},
+    {{199, 528, 269, 599}, L"bt_height_p.png", nullptr, nullptr},
+    {{284, 528, 354, 599}, L"bt_Suspended_p.png", nullptr, nullptr},
+    {{371, 529, 441, 600}, L"bt_Stop_p.png", nullptr, nullptr},
+    {{455, 527, 525, 598}, L"bt_history_p.png", nullptr, nullptr},
+    {{541, 529, 611, 600}, L"bt_Pattern_p.png", nullptr, nullptr},
+    {{284, 528, 354, 599}, L"bt_play_p.png", nullptr, nullptr},
+    {{270, 444, 375, 493}, L"", nullptr, OnDelayItem<0>},
+    {{375, 444, 490, 493}, L"", nullptr, OnDelayItem<1>},
+    {{480, 444, 585, 493}, L"", nullptr, OnDelayItem<2>},
+    {{585, 444, 690, 493}, L"", nullptr, OnDelayItem<3>},
+    {{312, 444, 417, 493}, L"", nullptr, OnEffectItem<0>},
+    {{417, 444, 522, 493}, L"", nullptr, OnEffectItem<1>},
+    {{522, 444, 627, 493}, L"", nullptr, OnEffectItem<2>},
+    {{627, 444, 732, 493}, L"", nullptr, OnEffectItem<3>},
+    {{732, 444, 837, 493}, L"", nullptr, OnEffectItem<4>},
+    {{32, 529, 102, 600}, L"bt_fullscreen_d.png", nullptr, nullptr},
+    {{117, 529, 187, 600}, L"bt_width_d.png", nullptr, nullptr},
+    {{202, 529, 272, 600}, L"bt_height_d.png", nullptr, nullptr},
+};
+
+namespace {
+
+// The sub-menu layouts, in the sub-menu image's own pixels.
+struct MenuItemLayout {
+    RECT rect;
+    UINT textId;
+};
+constexpr MenuItemLayout DelayLayout[DelayItemCount] = {
+    {{4, 8, 107, 55}, TextDelay1s},
+    {{111, 8, 214, 55}, TextDelay3s},
+    {{220, 8, 323, 55}, TextDelay5s},
+    {{327, 8, 430, 55}, TextDelay10s},
+};
+constexpr MenuItemLayout EffectLayout[EffectItemCount] = {
+    {{3, 7, 106, 54}, TextEffectCut},     {{110, 7, 213, 54}, TextEffectPush},
+    {{218, 7, 321, 54}, TextEffectIris},  {{326, 7, 429, 54}, TextEffectMosaic},
+    {{434, 7, 537, 54}, TextEffectRandom},
+};
+constexpr DWORD DelayMs[DelayItemCount] = {1000, 3000, 5000, 10000};
+
+// The scene items of each logical button: normal, pressed and (fit buttons) disabled look.
+struct ButtonItems {
+    int normal, pressed, disabled;
+};
+constexpr int ButtonCount = 8;
+constexpr int ButtonPause = 3, ButtonClose = 4, ButtonDelay = 5, ButtonEffect = 6, ButtonPlay = 7;
+constexpr ButtonItems Buttons[ButtonCount] = {
+    {6, 14, 31}, {7, 15, 32}, {8, 16, 33}, {9, 17, -1}, {10, 18, -1}, {11, 19, -1}, {12, 20, -1}, {13, 21, -1},
+};
+constexpr int FirstDelayLook = 16;
+constexpr int FirstEffectLook = 20;
+
+// The nine sub-menu images, built at run time with one item highlighted; the sub-menu items
+// only show them.
+constexpr int MenuImageCount = DelayItemCount + EffectItemCount;
+ComPtr<IDirect3DTexture9> MenuImages[MenuImageCount];
+int BuildingDelay = 0;   // the selection the builders draw
+int BuildingEffect = 0;
+
+ControlTransforms Transforms[ControlCount];
+ComPtr<IDirect3DVertexBuffer9> VertexBuffer;
+ComPtr<IDirect3DIndexBuffer9> IndexBuffer;
+
+bool Inside(const RECT& rect, POINT point)
+{
+    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+}
+bool InsideControl(int control, POINT point) { return Inside(Controls[control].rect, point); }
+
+bool InKeyMove(const CSceneItem& item) { return item.HasKey() && item.keys.front().transform.moving; }
+
+bool IsDrawnControl(int control) { return control <= 21 || control >= 31; }
+bool HasImage(int control) { return Controls[control].imageName[0] != L'\0'; }
+
+void DefaultSetTimer(UINT_PTR id, UINT ms) { SetTimer(RenderWindow, id, ms, nullptr); }
+void DefaultKillTimer(UINT_PTR id) { KillTimer(RenderWindow, id); }
+void DefaultPostNothingToShow() { PostMessageW(RenderWindow, MessageNothingToShow, 0, 0); }
+void DefaultShowCursor(bool show) { ShowCursor(show ? TRUE : FALSE); }
+void DefaultSwitchScreen(int screen)
+{
+    if (SceneHooks.switchScreen)
+        SceneHooks.switchScreen(screen);
+}
+
+bool DefaultLoadPhoto(CSceneItem* item, int fitMode, int& width, int& height)
+{
+    if (!FileList.Has(item->entryIndex))
+        return false;
+    const CFileItem& entry = FileList.entries[item->entryIndex];
+    if (!PathExists(entry.path))
+        return false;
+    width = 1024;
+    height = 600;
+    if (LoadEntryImageTexture(item, 3, width, height, fitMode, false) != 0)
+        return false;
+    // A file that does not decode gives a bare panel: not a photo to show.
+    if (FileList.entries[item->entryIndex].loadFailed) {
+        if (item->textures[0])
+            std::exchange(item->textures[0], nullptr)->Release();
+        return false;
+    }
+    return true;
+}
+
+void ReleaseFirstTexture(CSceneItem& item)
+{
+    if (item.textures[0])
+        std::exchange(item.textures[0], nullptr)->Release();
+}
+
+IDirect3DTexture9* MenuImage(int index)
+{
+    return index >= 0 && index < MenuImageCount ? MenuImages[index].get() : nullptr;
+}
+
+void BuildMenuImages()
+{
+    for (int i = 0; i < MenuImageCount; ++i) {
+        if (MenuImages[i])
+            continue;
+        BitmapPtr image;
+        if (i < DelayItemCount) {
+            BuildingDelay = i;
+            image = BuildDelayMenuImage(ScreenSlideshow);
+        } else {
+            BuildingEffect = i - DelayItemCount;
+            image = BuildEffectMenuImage(ScreenSlideshow);
+        }
+        if (IDirect3DTexture9* texture = image ? CreateTextureFromBitmap(image.get()) : nullptr)
+            *MenuImages[i].put() = texture;
+    }
+}
+
+BitmapPtr BuildMenuImage(const wchar_t* background, const MenuItemLayout* layout, int count, int selection,
+                         float size)
+{
+    BitmapPtr image = LoadImageResourceOrFile(background, InstanceHandle);
+    const BitmapPtr highlight = LoadImageResourceOrFile(L"submenu_itempress.png", InstanceHandle);
+    if (!image || !highlight)
+        return nullptr;
+    if (selection >= 0 && selection < count)
+        DrawBitmapOnBitmap(image.get(), layout[selection].rect, highlight.get(), nullptr, PlaceFit);
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[260] = L"";
+        LoadStringW(LanguageModule, layout[i].textId, text, ARRAYSIZE(text));
+        DrawTextOnBitmap(layout[i].rect, i == selection ? 0xFF024B8F : 0xFF2D2D2D, SkinFontName.c_str(), size,
+                         RightToLeft, image.get(), text);
+    }
+    return image;
+}
+
+void LoadControlTextures(int first, int last)
+{
+    for (int c = first; c <= last; ++c)
+        if (HasImage(c))
+            LoadSceneItemTexture(&ControlItems[c]);
+}
+
+void SetupControl(int control, BYTE visible, ComposeCallback compose)
+{
+    ControlItems[control].SetupImage(visible, Controls[control].imageName, ScreenSlideshow, MaterialAllWhite,
+                                     ControlFirstVertex + 4 * control, ControlFirstIndex + 6 * control, compose);
+}
+
+void WriteVertexArray()
+{
+    WritePhotoQuads(Vertices);
+    WriteMosaicVertices(Vertices);  // sized by the photo quads
+    for (int c = 0; c < ControlCount; ++c)
+        WriteRectQuad(Vertices + ControlFirstVertex + 4 * c, Controls[c].rect, 1.0f, 1.0f);
+    WriteIrisVertices(Vertices);
+}
+
+void CreateBuffers()
+{
+    if (!RenderDevice)
+        return;
+    RenderDevice->CreateVertexBuffer(sizeof Vertices, D3DUSAGE_WRITEONLY, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_MANAGED,
+                                     VertexBuffer.put(), nullptr);
+    UpdateVertexBuffer(0, 0);
+    RenderDevice->CreateIndexBuffer(sizeof Indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                    IndexBuffer.put(), nullptr);
+    void* data = nullptr;
+    if (IndexBuffer && SUCCEEDED(IndexBuffer->Lock(0, sizeof Indices, &data, 0))) {
+        memcpy(data, Indices, sizeof Indices);
+        IndexBuffer->Unlock();
+    }
+}
+
+void SetDrawStates()
+{
+    if (!RenderDevice)
+        return;
+    RenderDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    RenderDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    RenderDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    RenderDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+}
+
+void BindGeometry()
+{
+    if (!RenderDevice)
+        return;
+    RenderDevice->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+    RenderDevice->SetStreamSource(0, VertexBuffer.get(), 0, sizeof(SceneVertex));
+    RenderDevice->SetIndices(IndexBuffer.get());
+}
+
+void SetHidden(int control) { ControlItems[control].SetKey(Transforms[control].hidden); }
+
+// A sub-menu rises small from below the toolbar and grows; it shrinks in place and drops.
+void MoveSubmenu(int control, bool show)
+{
+    CSceneItem& item = ControlItems[control];
+    const ControlTransforms& t = Transforms[control];
+    SceneTransform between = show ? t.hidden : t.shown;
+    if (show) {
+        between.y = t.shown.y;
+    } else {
+        between.sx = t.hidden.sx;
+        between.sy = t.hidden.sy;
+    }
+    item.AddKey(between, nullptr);
+    item.AddKey(show ? t.shown : t.hidden, nullptr);
+}
+
+void MoveToolbar(bool show)
+{
+    const auto target = [show](int c) { return show ? Transforms[c].shown : Transforms[c].hidden; };
+    for (int c = ArrowPrevious; c <= ToolbarBackground; ++c)
+        ControlItems[c].AddKey(target(c), nullptr);
+    const auto place = [&target](int c) {
+        if (ControlItems[c].visible)
+            ControlItems[c].AddKey(target(c), nullptr);
+        else
+            ControlItems[c].SetKey(target(c));
+    };
+    for (int c = 6; c <= 21; ++c)
+        place(c);
+    for (int c = 31; c <= 33; ++c)
+        place(c);
+}
+
+// After a press slid off its button: the look it has when not pressed.
+void RestoreLook(int control)
+{
+    if (control >= 6 && control <= 8) {
+        const int button = control - 6;
+        if (Show.fitMode != FitWhole + button)
+            SetButtonLook(LookNormal, button);
+    } else if (control == 9) {
+        SetButtonLook(LookNormal, Show.paused ? ButtonPlay : ButtonPause);
+    } else if (control >= 10 && control <= 12) {
+        SetButtonLook(LookNormal, control - 6);
+    }
+}
+
+// One step of hiding: open sub-menus first, the toolbar half a second later.
+void ToolbarHidingStep()
+{
+    if (!Show.toolbarShown)
+        return;
+    if (Show.delayMenuShown || Show.effectMenuShown) {
+        if (Show.delayMenuShown)
+            ShowMenu(MenuDelay, false);
+        if (Show.effectMenuShown)
+            ShowMenu(MenuEffect, false);
+        SlideshowPlatform.setTimer(ToolbarTimerId, ToolbarStepMs);
+        return;
+    }
+    ShowMenu(MenuToolbar, false);
+    Show.mayAdvance = 1;
+    SlideshowPlatform.killTimer(ToolbarTimerId);
+}
+
+void DelayOver()
+{
+    if (!Show.mayAdvance || Show.paused)
+        return;
+    // A change still running keeps the timer: its next tick tries again, so a show whose
+    // change outlasted the delay does not stop for good.
+    if (TransitionInProgress(Show.transitions))
+        return;
+    SlideshowPlatform.killTimer(DelayTimerId);
+    Show.forward = 1;
+    StartTransition();
+    Show.preloaded = 0;
+}
+
+void StepPhoto(bool forward)
+{
+    Show.forward = forward ? 1 : 0;
+    Show.preloaded = 0;
+    StartTransition();
+    Show.preloaded = 0;
+}
+
+int CallHandler(int control, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (ClickHandlerFn click = Controls[control].click)
+        click(window, message, wParam, lParam);
+    return 1;
+}
+
+// The control under a press while the toolbar is shown, in the order they are tested; -1 for none.
+int HitToolbarControl(POINT point)
+{
+    if (InsideControl(ToolbarBackground, point)) {
+        for (int c = 6; c <= 8; ++c)
+            if (InsideControl(c, point) && CanStartTransition())
+                return c;
+        for (int c = 9; c <= 12; ++c)
+            if (InsideControl(c, point))
+                return c;
+    }
+    for (int c = ArrowPrevious; c <= ArrowNext; ++c)
+        if (InsideControl(c, point))
+            return c;
+    if (Show.delayMenuShown && InsideControl(DelayMenu, point))
+        for (int k = 0; k < DelayItemCount; ++k)
+            if (InsideControl(FirstDelayItem + k, point))
+                return FirstDelayItem + k;
+    if (Show.effectMenuShown && InsideControl(EffectMenu, point))
+        for (int k = 0; k < EffectItemCount; ++k)
+            if (InsideControl(FirstEffectItem + k, point))
+                return FirstEffectItem + k;
+    return -1;
+}
+
+int OnButtonDown(HWND window, WPARAM wParam, LPARAM lParam, POINT point)
+{
+    Show.pressPoint = {-1, -1};
+    SlideshowPlatform.killTimer(ToolbarTimerId);
+    Show.pressSeen = 1;
+    Show.pressedControl = -1;
+    if (Show.toolbarShown) {
+        const int hit = HitToolbarControl(point);
+        if (hit >= 0)
+            return CallHandler(hit, window, WM_LBUTTONDOWN, wParam, lParam);
+    }
+    if (InsideControl(PhotoArea, point)) {
+        Show.pressedControl = PhotoArea;
+        Show.pressPoint = point;
+    }
+    return Show.toolbarShown ? 0 : 1;
+}
+
+int OnButtonUp(HWND window, WPARAM wParam, LPARAM lParam, POINT point)
+{
+    if (!Show.pressSeen)
+        return 1;
+    Show.pressSeen = 0;
+    const int pressed = Show.pressedControl;
+    if (pressed == -1)
+        return 0;
+    if (Show.toolbarShown) {
+        if (pressed == PhotoArea) {
+            Show.pressedControl = -1;
+            ToolbarHidingStep();
+            return 0;
+        }
+        if (InsideControl(pressed, point))
+            return CallHandler(pressed, window, WM_LBUTTONUP, wParam, lParam);
+        // Released off the button without a move in between: the press is dropped.
+        RestoreLook(pressed);
+        Show.pressedControl = -1;
+        return 0;
+    }
+    if (pressed == PhotoArea) {
+        Show.pressedControl = -1;
+        SlideshowPlatform.showCursor(true);
+        ShowMenu(MenuToolbar, true);
+        Show.mayAdvance = 0;
+        SlideshowPlatform.setTimer(ToolbarTimerId, ToolbarShowMs);
+    }
+    return 0;
+}
+
+int OnPointerMove(POINT point)
+{
+    const int pressed = Show.pressedControl;
+    if (pressed != -1 && Show.toolbarShown && !InsideControl(pressed, point)) {
+        RestoreLook(pressed);
+        Show.pressedControl = -1;
+    }
+    if (Show.pressPoint.x == -1 && Show.pressPoint.y == -1)
+        return 0;
+    if (!Show.pressSeen)
+        return 1;
+    if (!Show.paused)
+        return 0;
+    const int dx = point.x - Show.pressPoint.x;
+    const int dy = point.y - Show.pressPoint.y;
+    if (std::abs(dx) <= std::abs(dy) || (dx >= -SwipeThreshold && dx <= SwipeThreshold))
+        return 1;
+    const bool forward = dx < -SwipeThreshold;
+    Show.pressedControl = forward ? ArrowNext : ArrowPrevious;
+    if (CanStartTransition())
+        StepPhoto(forward);
+    Show.pressSeen = 0;  // the release that follows is not a tap
+    return 1;
+}
+
+POINT SurfacePoint(HWND window, LPARAM lParam)
+{
+    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (window && RenderSurface && window != RenderSurface) {
+        ClientToScreen(window, &point);
+        ScreenToClient(RenderSurface, &point);
+    }
+    return point;
+}
+
+template <int K>
+int OnDelayItem(HWND, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_LBUTTONDOWN) {
+        Show.pressedControl = FirstDelayItem + K;
+        SlideshowDelayId = FirstDelayItem + K;
+        SetButtonLook(LookNormal, FirstDelayLook + K);
+        SlideshowPlatform.killTimer(DelayTimerId);
+        Show.delayMs = DelayMs[K];
+        SlideshowPlatform.setTimer(DelayTimerId, Show.delayMs);
+    } else {
+        Show.pressedControl = -1;
+    }
+    return 1;
+}
+
+template <int K>
+int OnEffectItem(HWND, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_LBUTTONDOWN) {
+        Show.pressedControl = FirstEffectItem + K;
+        SetButtonLook(LookNormal, FirstEffectLook + K);
+        SlideshowEffectId = FirstEffectItem + K;
+    } else if (Show.pressedControl == FirstEffectItem + K) {
+        Show.pressedControl = -1;
+    }
+    return 1;
+}
+
+int OnArrowClick(int control, UINT message)
+{
+    if (!CanStartTransition())
+        return 1;
+    if (message == WM_LBUTTONDOWN)
+        Show.pressedControl = control;
+    else if (Show.pressedControl == control)
+        StepPhoto(control == ArrowNext);
+    return 1;
+}
+
+int OnFitClick(int button, UINT message)
+{
+    const int control = Buttons[button].normal;
+    if (message == WM_LBUTTONDOWN) {
+        if (ControlItems[Buttons[button].disabled].visible)
+            return 1;
+        Show.pressedControl = control;
+        SetButtonLook(LookPressed, button);
+        return 1;
+    }
+    if (Show.pressedControl != control)
+        return 1;
+    Show.fitMode = FitWhole + button;
+    ReloadCurrentPhoto();
+    Show.preloaded = 0;  // the next photo is loaded again in the new mode
+    SetFitButtonLooks();
+    Show.pressedControl = -1;
+    return 1;
+}
+
+int OnMenuButtonClick(int menu, UINT message)
+{
+    const int button = menu == MenuDelay ? ButtonDelay : ButtonEffect;
+    const int control = Buttons[button].normal;
+    if (message == WM_LBUTTONDOWN) {
+        Show.pressedControl = control;
+        SetButtonLook(LookPressed, button);
+        return 1;
+    }
+    if (Show.pressedControl != control)
+        return 1;
+    Show.pressedControl = -1;
+    SetButtonLook(LookNormal, button);
+    const int other = menu == MenuDelay ? MenuEffect : MenuDelay;
+    BYTE& shown = menu == MenuDelay ? Show.delayMenuShown : Show.effectMenuShown;
+    const BYTE otherShown = menu == MenuDelay ? Show.effectMenuShown : Show.delayMenuShown;
+    if (!shown) {
+        if (otherShown)
+            ShowMenu(other, false);
+        ShowMenu(menu, true);
+    } else {
+        ShowMenu(menu, false);
+    }
+    return 1;
+}
+
+}  // namespace
+
+Platform SlideshowPlatform = DefaultPlatform();
+
+Platform DefaultPlatform()
+{
+    return {DefaultSetTimer, DefaultKillTimer, DefaultPostNothingToShow, DefaultShowCursor, DefaultSwitchScreen,
+            DefaultLoadPhoto};
+}
+
+DWORD DelayMsFor(DWORD delayId, DWORD previousMs)
+{
+    return delayId >= FirstDelayItem && delayId < FirstDelayItem + DelayItemCount ? DelayMs[delayId - FirstDelayItem]
+                                                                                  : previousMs;
+}
+
+std::array<int, 3> FitButtonLooks(int fitMode, bool wide)
+{
+    constexpr int D = LookDisabled, N = LookNormal, P = LookPressed;
+    switch (fitMode) {
+    case FitWhole: return wide ? std::array<int, 3>{P, D, N} : std::array<int, 3>{P, N, D};
+    case FitWidth: return wide ? std::array<int, 3>{D, P, N} : std::array<int, 3>{N, P, N};
+    default: return wide ? std::array<int, 3>{N, N, P} : std::array<int, 3>{D, N, P};
+    }
+}
+
+bool IsWidePhoto(int width, int height)
+{
+    return static_cast<long long>(width) * 600 > static_cast<long long>(height) * 1024;
+}
+
+ControlTransforms ControlTransformsFor(int control)
+{
+    const RECT& r = Controls[control].rect;
+    ControlTransforms t;
+    t.shown.x = static_cast<float>((r.left + r.right) / 2 - 512);
+    t.shown.y = static_cast<float>(300 - (r.top + r.bottom) / 2);
+    t.shown.z = SceneDepth;
+    if (control == DelayMenu || control == EffectMenu) {
+        t.shown.sx = t.shown.sy = 1.0f;
+        t.shown.sz = 0.25f;
+        t.hidden = t.shown;
+        t.hidden.y += 435 - 600;
+        t.hidden.sx = t.hidden.sy = 0.1f;
+        return t;
+    }
+    t.shown.sx = t.shown.sy = t.shown.sz = 0.25f;
+    t.hidden = t.shown;
+    t.hidden.sx = t.hidden.sy = t.hidden.sz = 0.0625f;
+    if (control == ArrowPrevious)
+        t.hidden.x += r.left - r.right;
+    else if (control == ArrowNext)
+        t.hidden.x += r.right - r.left;
+    else if (control != PhotoArea)
+        t.hidden.y += 529 - 600;
+    return t;
+}
+
+int StartSearchEntry(int returnScreen, int currentEntry, int slotEntry, int viewerEntry, int count)
+{
+    if (count <= 0)
+        return -1;
+    int index;
+    if (returnScreen == ScreenBrowse)
+        index = currentEntry == -1 || currentEntry >= count ? slotEntry : currentEntry;
+    else if (returnScreen == ScreenViewer)
+        index = viewerEntry;
+    else
+        return -1;
+    if (index < 0 || index >= count)
+        return -1;
+    return (index + count - 1) % count;
+}
+
+bool PreloadNeighbour(int from, bool forward)
+{
+    ReleaseFirstTexture(PreloadPhoto);
+    const int count = FileList.count();
+    const int step = forward ? 1 : -1;
+    if (count > 0) {
+        int i = ((from + step) % count + count) % count;
+        for (int tried = 0; tried < count; ++tried, i = (i + step + count) % count) {
+            if (IsFolderLike(FileList.entries[i].kind))
+                continue;
+            PreloadPhoto.entryIndex = i;
+            int width = 1024, height = 600;
+            if (SlideshowPlatform.loadPhoto(&PreloadPhoto, Show.fitMode, width, height)) {
+                PreloadPhoto.spare[0] = static_cast<float>(width);
+                PreloadPhoto.spare[1] = static_cast<float>(height);
+                return true;
+            }
+            ReleaseFirstTexture(PreloadPhoto);
+        }
+    }
+    SlideshowPlatform.killTimer(ToolbarTimerId);
+    SlideshowPlatform.killTimer(DelayTimerId);
+    if (!Show.exhausted)
+        SlideshowPlatform.postNothingToShow();
+    Show.exhausted = 1;
+    return false;
+}
+
+void ShowMenu(int menu, bool show)
+{
+    switch (menu) {
+    case MenuToolbar:
+        MoveToolbar(show);
+        Show.toolbarShown = show ? 1 : 0;
+        if (!show)
+            SlideshowPlatform.showCursor(false);
+        break;
+    case MenuDelay:
+        MoveSubmenu(DelayMenu, show);
+        Show.delayMenuShown = show ? 1 : 0;
+        break;
+    case MenuEffect:
+        MoveSubmenu(EffectMenu, show);
+        Show.effectMenuShown = show ? 1 : 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void SetButtonLook(int look, int button)
+{
+    if (button >= FirstDelayLook && button < FirstDelayLook + DelayItemCount) {
+        ControlItems[DelayMenu].textures[0] = MenuImage(button - FirstDelayLook);
+        return;
+    }
+    if (button >= FirstEffectLook && button < FirstEffectLook + EffectItemCount) {
+        ControlItems[EffectMenu].textures[0] = MenuImage(DelayItemCount + button - FirstEffectLook);
+        return;
+    }
+    if (button < 0 || button >= ButtonCount)
+        return;
+    const ButtonItems& items = Buttons[button];
+    if (button <= 2) {
+        ControlItems[items.normal].visible = look == LookNormal;
+        ControlItems[items.pressed].visible = look == LookPressed;
+        ControlItems[items.disabled].visible = look == LookDisabled;
+        return;
+    }
+    if (look == LookDisabled)
+        return;
+    if (button == ButtonPause || button == ButtonPlay) {
+        for (const int b : {ButtonPause, ButtonPlay}) {
+            ControlItems[Buttons[b].normal].visible = 0;
+            ControlItems[Buttons[b].pressed].visible = 0;
+        }
+    }
+    ControlItems[items.normal].visible = look == LookNormal;
+    ControlItems[items.pressed].visible = look == LookPressed;
+}
+
+void SetFitButtonLooks()
+{
+    const std::array<int, 3> looks = FitButtonLooks(Show.fitMode, Show.wide != 0);
+    for (int b = 0; b < 3; ++b)
+        SetButtonLook(looks[b], b);
+}
+
+void ReloadCurrentPhoto()
+{
+    int width = 1024, height = 600;
+    if (!SlideshowPlatform.loadPhoto(&CurrentPhoto, Show.fitMode, width, height))
+        return;
+    CurrentPhoto.spare[0] = static_cast<float>(width);
+    CurrentPhoto.spare[1] = static_cast<float>(height);
+    Show.wide = IsWidePhoto(width, height);
+}
+
+int OnPreviousClick(HWND, UINT message, WPARAM, LPARAM) { return OnArrowClick(ArrowPrevious, message); }
+int OnNextClick(HWND, UINT message, WPARAM, LPARAM) { return OnArrowClick(ArrowNext, message); }
+int OnFitWholeClick(HWND, UINT message, WPARAM, LPARAM) { return OnFitClick(0, message); }
+int OnFitWidthClick(HWND, UINT message, WPARAM, LPARAM) { return OnFitClick(1, message); }
+int OnFitHeightClick(HWND, UINT message, WPARAM, LPARAM) { return OnFitClick(2, message); }
+int OnDelayMenuClick(HWND, UINT message, WPARAM, LPARAM) { return OnMenuButtonClick(MenuDelay, message); }
+int OnEffectMenuClick(HWND, UINT message, WPARAM, LPARAM) { return OnMenuButtonClick(MenuEffect, message); }
+
+int OnPlayPauseClick(HWND, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_LBUTTONDOWN) {
+        Show.pressedControl = Buttons[ButtonPause].normal;
+        SetButtonLook(LookPressed, Show.paused ? ButtonPlay : ButtonPause);
+        return 1;
+    }
+    if (Show.pressedControl != Buttons[ButtonPause].normal)
+        return 1;
+    // Playing shows the pause button, paused the play button.
+    SetButtonLook(LookNormal, Show.paused ? ButtonPause : ButtonPlay);
+    Show.paused = Show.paused ? 0 : 1;
+    Show.pressedControl = -1;
+    return 1;
+}
+
+int OnCloseClick(HWND, UINT message, WPARAM, LPARAM)
+{
+    const int control = Buttons[ButtonClose].normal;
+    if (message == WM_LBUTTONDOWN) {
+        Show.pressedControl = control;
+        SetButtonLook(LookPressed, ButtonClose);
+        return 1;
+    }
+    if (Show.pressedControl != control)
+        return 1;
+    Show.pressedControl = -1;
+    SetButtonLook(LookNormal, ButtonClose);
+    if (Show.delayMenuShown) {
+        SetHidden(DelayMenu);
+        Show.delayMenuShown = 0;
+    }
+    if (Show.effectMenuShown) {
+        SetHidden(EffectMenu);
+        Show.effectMenuShown = 0;
+    }
+    SlideshowPlatform.killTimer(ToolbarTimerId);
+    SlideshowPlatform.killTimer(DelayTimerId);
+    if (SlideshowReturnScreen == ScreenViewer)
+        ViewerReturnCode = 3;
+    SlideshowPlatform.switchScreen(SlideshowReturnScreen == ScreenViewer ? ScreenViewer : ScreenBrowse);
+    return 1;
+}
+
+BitmapPtr BuildDelayMenuImage(int)
+{
+    return BuildMenuImage(L"slideshowsubmenu1.png", DelayLayout, DelayItemCount, BuildingDelay, 24.0f);
+}
+
+BitmapPtr BuildEffectMenuImage(int)
+{
+    return BuildMenuImage(L"slideshowsubmenu2.png", EffectLayout, EffectItemCount, BuildingEffect, 18.0f);
+}
+
+int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (InKeyMove(ControlItems[ToolbarBackground]) || InKeyMove(ControlItems[DelayMenu]) ||
+        InKeyMove(ControlItems[EffectMenu]))
+        return 0;
+    switch (message) {
+    case WM_LBUTTONDOWN: return OnButtonDown(window, wParam, lParam, SurfacePoint(window, lParam));
+    case WM_LBUTTONUP: return OnButtonUp(window, wParam, lParam, SurfacePoint(window, lParam));
+    case WM_MOUSEMOVE: return OnPointerMove(SurfacePoint(window, lParam));
+    case WM_TIMER:
+        if (wParam == ToolbarTimerId)
+            ToolbarHidingStep();
+        else if (wParam == DelayTimerId)
+            DelayOver();
+        return 0;
+    default: return 0;
+    }
+}
+
+int Create()
+{
+    ScreenCreated[ScreenSlideshow] = 1;
+    ScreenVertexArrays[ScreenSlideshow] = Vertices;
+    WriteVertexArray();
+    WriteSlideshowIndices(Indices);
+    for (CSceneItem* photo : {&OutgoingPhoto, &CurrentPhoto, &PreloadPhoto})
+        photo->SetupImage(1, L"defaut.jpg\n", ScreenSlideshow, MaterialAllWhite, CurrentPhotoFirstVertex,
+                          PhotoFirstIndex + 6, ComposeWorld);
+    OutgoingPhoto.firstVertex = OutgoingPhotoFirstVertex;
+    OutgoingPhoto.startIndex = PhotoFirstIndex;
+    for (int c = ArrowPrevious; c <= PhotoArea; ++c)
+        SetupControl(c, 1, ComposeWorldNoRotation);
+    LoadControlTextures(ArrowPrevious, PhotoArea);
+    BuildMenuImages();
+    for (int c : {DelayMenu, EffectMenu}) {
+        SetupControl(c, 1, ComposeWorldZoomed);
+        ControlItems[c].controlIndex = c;
+        ControlItems[c].draw = DrawEdgePivotItem;
+    }
+    BuildingDelay = BuildingEffect = 0;
+    // Loading through the builders writes the sub-menu quads' extents; the items then show the
+    // shared sub-menu images instead.
+    for (int c : {DelayMenu, EffectMenu}) {
+        LoadSceneItemTexture(&ControlItems[c]);
+        ReleaseFirstTexture(ControlItems[c]);
+    }
+    for (int c = 6; c <= 33; ++c) {
+        if (c >= FirstDelayItem && c < 31)
+            continue;
+        SetupControl(c, c <= 13 ? 1 : 0, ComposeWorldNoRotation);
+    }
+    LoadControlTextures(6, 21);
+    LoadControlTextures(31, 33);
+    Show.fitMode = FitHeight;
+    CreateBuffers();
+    for (int c = 0; c < ControlCount; ++c)
+        Transforms[c] = ControlTransformsFor(c);
+    SetDrawStates();
+    SeedSlideshowRandom(GetTickCount());
+    Activate();
+    return 0;
+}
+
+void Activate()
+{
+    ChoosePresentScanLines();
+    LoadControlTextures(ArrowPrevious, PhotoArea);
+    BuildMenuImages();
+    // Ids outside their range (the settings bring them into range) leave the sub-menu bare.
+    if (!ControlItems[DelayMenu].textures[0] && DelayMsFor(SlideshowDelayId, 0) != 0)
+        SetButtonLook(LookNormal, FirstDelayLook + static_cast<int>(SlideshowDelayId) - FirstDelayItem);
+    if (!ControlItems[EffectMenu].textures[0] && SlideshowEffectId >= FirstEffectItem &&
+        SlideshowEffectId < FirstEffectItem + EffectItemCount)
+        SetButtonLook(LookNormal, FirstEffectLook + static_cast<int>(SlideshowEffectId) - FirstEffectItem);
+    LoadControlTextures(6, 21);
+    LoadControlTextures(31, 33);
+
+    CurrentPhoto.SetupImage(1, L"bg_panel_Photo_02.png", ScreenSlideshow, MaterialAllWhite, CurrentPhotoFirstVertex,
+                            PhotoFirstIndex + 6, ComposeWorld);
+    LoadSceneItemTexture(&CurrentPhoto);
+    SceneTransform rest;
+    rest.z = SceneDepth;
+    CurrentPhoto.SetKey(rest);
+
+    for (SceneTransform* t : {&Transforms[PhotoArea].shown, &Transforms[PhotoArea].hidden})
+        t->sx = t->sy = t->sz = 1.5f;
+    for (int c = 0; c < ControlCount; ++c)
+        if (c != DelayMenu && c != EffectMenu && IsDrawnControl(c))
+            SetHidden(c);
+    SetButtonLook(LookNormal, ButtonPause);
+    Show.toolbarShown = 0;
+    SetHidden(DelayMenu);
+    SetHidden(EffectMenu);
+    Show.delayMenuShown = Show.effectMenuShown = 0;
+
+    OutgoingPhoto.duration = CurrentPhoto.duration = PhotoMoveSeconds;
+    SlideshowPlatform.killTimer(DelayTimerId);
+
+    const int slotEntry = FileList.currentSlot >= 0 && FileList.currentSlot < PageItemCount
+                              ? PageItems[FileList.currentSlot].entryIndex
+                              : -1;
+    const int start = StartSearchEntry(SlideshowReturnScreen, CurrentEntry, slotEntry, PlayEntry, FileList.count());
+
+    Show.mayAdvance = 1;
+    Show.paused = 0;
+    Show.pressedControl = -1;
+    Show.pressPoint = {-1, -1};
+    Show.pressSeen = 0;
+    Show.exhausted = 0;
+    Show.transitions = TransitionFlags{};
+    Show.forward = 1;
+    Show.preloaded = PreloadNeighbour(start, true) ? 1 : 0;
+    if (!Show.preloaded)
+        return;
+    StartTransition();
+    Show.delayMs = DelayMsFor(SlideshowDelayId, Show.delayMs);
+    Show.preloaded = 0;
+    SetFitButtonLooks();
+    SlideshowPlatform.showCursor(false);
+    BindGeometry();
+}
+
+void Leave()
+{
+    ControlItems[DelayMenu].textures[0] = nullptr;
+    ControlItems[EffectMenu].textures[0] = nullptr;
+    for (CSceneItem& item : ControlItems)
+        item.Release();
+    for (ComPtr<IDirect3DTexture9>& image : MenuImages)
+        image.reset();
+    SlideshowPlatform.killTimer(ToolbarTimerId);
+    SlideshowPlatform.killTimer(DelayTimerId);
+    for (CSceneItem* photo : {&OutgoingPhoto, &CurrentPhoto}) {
+        photo->Release();
+        photo->entryIndex = -1;
+    }
+    PreloadPhoto.Release();
+    for (CSceneItem& tile : TileItems)
+        tile.Release();
+}
+
+void Destroy()
+{
+    if (!ScreenCreated[ScreenSlideshow])
+        return;
+    Leave();
+    VertexBuffer.reset();
+    IndexBuffer.reset();
+    ScreenVertexArrays[ScreenSlideshow] = nullptr;
+}
+
+void InvalidateDevice()
+{
+    VertexBuffer.reset();
+    IndexBuffer.reset();
+    ReleaseFirstTexture(OutgoingPhoto);
+    ReleaseFirstTexture(CurrentPhoto);
+}
+
+void RestoreDevice()
+{
+    CreateBuffers();
+    SetDrawStates();
+    if (CurrentScreen != ScreenSlideshow)
+        return;
+    LoadControlTextures(ArrowPrevious, PhotoArea);
+    LoadControlTextures(6, 21);
+    LoadControlTextures(31, 33);
+    for (CSceneItem* photo : {&CurrentPhoto, &OutgoingPhoto}) {
+        int width = 1024, height = 600;
+        if (photo->entryIndex >= 0)
+            SlideshowPlatform.loadPhoto(photo, Show.fitMode, width, height);
+    }
+    BindGeometry();
+}
+
+void UpdateVertexBuffer(int first, int count)
+{
+    if (!VertexBuffer)
+        return;
+    if (first <= 0) {
+        first = 0;
+        count = SlideshowVertexCount;
+    }
+    if (count <= 0 || first + count > SlideshowVertexCount)
+        return;
+    void* data = nullptr;
+    if (SUCCEEDED(VertexBuffer->Lock(first * sizeof(SceneVertex), count * sizeof(SceneVertex), &data, 0))) {
+        memcpy(data, &Vertices[first], count * sizeof(SceneVertex));
+        VertexBuffer->Unlock();
+    }
+}
+
+}  // namespace SlideshowScreen
+
+void InstallSlideshowScreen()
+{
+    using namespace SlideshowScreen;
+    ScreenTable.handleInput[ScreenSlideshow] = HandleInput;
+    ScreenTable.create[ScreenSlideshow] = Create;
+    ScreenTable.activate[ScreenSlideshow] = Activate;
+    ScreenTable.render[ScreenSlideshow] = Render;
+    ScreenTable.leave[ScreenSlideshow] = Leave;
+    ScreenTable.destroy[ScreenSlideshow] = Destroy;
+    ScreenTable.restoreDevice[ScreenSlideshow] = RestoreDevice;
+    ScreenTable.invalidateDevice[ScreenSlideshow] = InvalidateDevice;
+    ScreenTable.updateVertexBuffer[ScreenSlideshow] = UpdateVertexBuffer;
+    ScreenControlTables[ScreenSlideshow] = {Controls, ControlCount};
+}

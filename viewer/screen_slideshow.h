@@ -1,0 +1,175 @@
+// Screen 3 of the 3-D window: the photos of the current list full screen, one after the other,
+// each arriving with the chosen transition after the chosen delay. A tap shows a toolbar (fit
+// buttons, pause and play, close, delay and effect with their sub-menus) and two side arrows,
+// which hide again by themselves; while paused a horizontal swipe changes the photo.
+//
+// The screen's functions live in the namespace SlideshowScreen (the name ScreenSlideshow is the
+// screen number). Everything runs on the GUI thread.
+#pragma once
+
+#include <windows.h>
+#include <array>
+
+#include "scene/scene_item.h"
+#include "scene/screen_controls.h"
+#include "viewer/slideshow_effects.h"
+
+namespace SlideshowScreen {
+
+constexpr int ControlCount = 34;
+extern const ScreenControl Controls[ControlCount];
+
+// Control numbers used by name.
+enum Control : int {
+    ArrowPrevious = 0,
+    ArrowNext = 1,
+    ToolbarBackground = 2,
+    PhotoArea = 3,
+    DelayMenu = 4,
+    EffectMenu = 5,
+    FirstDelayItem = 22,
+    FirstEffectItem = 26,
+};
+constexpr int DelayItemCount = 4;
+constexpr int EffectItemCount = 5;
+// The timers on the 3-D window: toolbar hiding, and the delay between photos.
+constexpr UINT_PTR ToolbarTimerId = 113;
+constexpr UINT_PTR DelayTimerId = 114;
+constexpr UINT ToolbarShowMs = 3000;
+constexpr UINT ToolbarStepMs = 500;
+// Posted to the 3-D window when no photo of the list can be shown.
+constexpr UINT MessageNothingToShow = 2144;
+constexpr int SwipeThreshold = 150;
+
+// The fit modes of the slideshow.
+constexpr int FitWhole = 3;
+constexpr int FitWidth = 4;
+constexpr int FitHeight = 5;
+
+// The delay of a delay id (22 ... 25), or previousMs for another id.
+DWORD DelayMsFor(DWORD delayId, DWORD previousMs);
+
+// Button looks: 0 disabled, 1 normal, 2 pressed.
+enum Look : int { LookDisabled = 0, LookNormal = 1, LookPressed = 2 };
+// The looks of the whole, width and height buttons for a fit mode and a photo that is or is not
+// wider than the screen.
+std::array<int, 3> FitButtonLooks(int fitMode, bool wide);
+// Wider than the screen's 1024 x 600: width x 600 > height x 1024.
+bool IsWidePhoto(int width, int height);
+
+// A control's shown and hidden place.
+struct ControlTransforms {
+    SceneTransform shown;
+    SceneTransform hidden;
+};
+ControlTransforms ControlTransformsFor(int control);
+
+// The list entry the show starts its forward search after: -1 searches from entry 0.
+int StartSearchEntry(int returnScreen, int currentEntry, int slotEntry, int viewerEntry, int count);
+
+// What the screen does to the world outside it; tests replace the parts they watch.
+struct Platform {
+    void (*setTimer)(UINT_PTR id, UINT ms);
+    void (*killTimer)(UINT_PTR id);
+    void (*postNothingToShow)();
+    void (*showCursor)(bool show);
+    void (*switchScreen)(int screen);
+    // Gives the item (its entry index set) the texture of its photo placed for the fit mode;
+    // width and height report the photo's size. False when the photo cannot be shown.
+    bool (*loadPhoto)(CSceneItem* item, int fitMode, int& width, int& height);
+};
+extern Platform SlideshowPlatform;
+Platform DefaultPlatform();
+
+// The screen's state (program-wide, reset by Activate where it says so).
+struct State {
+    BYTE toolbarShown = 0;
+    BYTE delayMenuShown = 0;
+    BYTE effectMenuShown = 0;
+    BYTE paused = 0;
+    BYTE mayAdvance = 1;
+    int pressedControl = -1;
+    POINT pressPoint{-1, -1};
+    BYTE pressSeen = 0;
+    BYTE forward = 1;
+    BYTE preloaded = 0;
+    // Set when a search found no photo to show (the message is posted once); cleared by Activate.
+    BYTE exhausted = 0;
+    BYTE wide = 0;
+    int fitMode = FitHeight;
+    DWORD delayMs = 1000;
+    TransitionFlags transitions;
+    int irisCounter = 0;
+    int tilesShown = 0;
+    int tileOrder[MosaicTileCount] = {};
+    // The transition the current change runs (random picks one per change).
+    TransitionKind kind = TransitionCut;
+};
+extern State Show;
+
+// The scene items: one per control, the outgoing and current photos, the preload item and the
+// mosaic tiles. Photo and preload items keep the photo's size in spare[0] and spare[1].
+extern CSceneItem ControlItems[ControlCount];
+extern CSceneItem OutgoingPhoto;
+extern CSceneItem CurrentPhoto;
+extern CSceneItem PreloadPhoto;
+extern CSceneItem TileItems[MosaicTileCount];
+extern SceneVertex Vertices[SlideshowVertexCount];
+extern WORD Indices[SlideshowIndexCount];
+
+// Screen table slots.
+int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int Create();
+void Activate();
+int Render(float elapsedSeconds);
+void Leave();
+void Destroy();
+void RestoreDevice();
+void InvalidateDevice();
+void UpdateVertexBuffer(int firstVertex, int count);
+
+// Click handlers and image builders of the control table.
+int OnPreviousClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnNextClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnFitWholeClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnFitWidthClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnFitHeightClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnPlayPauseClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnCloseClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnDelayMenuClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnEffectMenuClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BitmapPtr BuildDelayMenuImage(int screen);
+BitmapPtr BuildEffectMenuImage(int screen);
+
+// Photo stepping and the parts of the toolbar.
+bool PreloadNeighbour(int from, bool forward);
+enum Menu : int { MenuToolbar = 2, MenuDelay = 4, MenuEffect = 5 };
+void ShowMenu(int menu, bool show);
+// Buttons 0 ... 7: whole, width, height, pause, close, delay, effect, play; 16 ... 19 and
+// 20 ... 24 choose the delay and effect sub-menu images.
+void SetButtonLook(int look, int button);
+void ReloadCurrentPhoto();
+void SetFitButtonLooks();
+
+// Transitions (slideshow_effects.cpp).
+void StartTransition();
+bool CanStartTransition();
+void PrepareNextPhoto();
+void StartCut();
+void StartPushForward();
+void StartPushBackward();
+void StartIris();
+void StartMosaic();
+void StartRandomTransition();
+// One frame of the running transition without Clear, Present or controls: draws the photos
+// (when there is a device) and steps the counters. False when the frame must end at once
+// because no next photo could be found.
+bool AdvanceTransition(float elapsedSeconds);
+// Render without the Present: clear, the transition, the controls, EndScene. False when the
+// frame ended early and must not be presented.
+bool DrawFrame(float elapsedSeconds);
+
+}  // namespace SlideshowScreen
+
+// Puts screen 3 into the screen table and registers its controls.
+void InstallSlideshowScreen();

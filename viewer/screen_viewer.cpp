@@ -1,0 +1,1407 @@
+#include "viewer/screen_viewer.h"
+
+#include <shlobj.h>
+#include <shellapi.h>
+#include <utility>
+#include <vector>
+
+#include "foundation/file_kind.h"
+#include "foundation/image_helpers.h"
+#include "foundation/path_helpers.h"
+#include "foundation/shell_state.h"
+#include "resources/text_ids.h"
+#include "scene/draw_callbacks.h"
+#include "scene/entry_cards.h"
+#include "scene/file_list.h"
+#include "scene/render_window.h"
+#include "scene/scene_hooks.h"
+#include "scene/scene_resources.h"
+#include "scene/screen_table.h"
+#include "viewer/touch_pinch.h"
+#include "viewer/viewer_buttons.h"
+#include "viewer/viewer_edits.h"
+#include "viewer/viewer_geometry.h"
+#include "viewer/viewer_gestures.h"
+#include "viewer/viewer_state.h"
+
+using namespace ViewerGeometry;
+
+CSceneItem ViewerControlItems[ViewerScreen::ControlCount];
+CSceneItem ViewerPhotoItem;
+CSceneItem ViewerPreloadItem;
+SceneVertex ViewerVertices[4 * ViewerScreen::QuadCount];
+
+namespace ViewerScreen {
+
+const ScreenControl Controls[ControlCount] = {
+    {{870, -1, 939, 45}, L"minimize_normal.png", nullptr, OnMinimizeClick},
+    {{940, -1, 1009, 45}, L"close_normal.png", nullptr, OnCloseClick},
+    {{804, -1, 861, 39}, L"windows_normal.png", nullptr, OnLauncherClick},
+    {{804, -1, 861, 39}, L"cubeport_normal.png", nullptr, OnLauncherClick},
+    {{-1, 44, 140, 98}, L"save_n.png", EditButtonBuilder<0, 1>, OnSaveClick},
+    {{139, 44, 280, 98}, L"saveas_n.png", EditButtonBuilder<1, 1>, OnSaveAsClick},
+    {{279, 44, 420, 98}, L"print_n.png", EditButtonBuilder<2, 1>, OnPrintClick},
+    {{134, -1, 283, 45}, L"title_bk_left.png", TabBuilder<0, 1>, OnViewerTabClick},
+    {{282, -1, 431, 45}, L"title_bk_middle.png", TabBuilder<1, 1>, OnAlbumTabClick},
+    {{430, -1, 579, 45}, L"title_bk_right.png", TabBuilder<2, 1>, OnUploadTabClick},
+    {{14, 529, 85, 600}, L"bt_list_n.png", nullptr, OnListClick},
+    {{124, 529, 194, 600}, L"bt_fullscreen_n.png", nullptr, OnFullScreenClick},
+    {{209, 529, 279, 600}, L"bt_width_n.png", nullptr, OnFitWidthClick},
+    {{294, 529, 364, 600}, L"bt_height_n.png", nullptr, OnFitHeightClick},
+    {{379, 529, 449, 600}, L"bt_ccw_n.png", nullptr, OnRotateLeftClick},
+    {{464, 529, 534, 600}, L"bt_cw_n.png", nullptr, OnRotateRightClick},
+    {{549, 529, 619, 600}, L"bt_zoom_in_n.png", nullptr, OnZoomInClick},
+    {{634, 529, 704, 600}, L"bt_zoom_out_n.png", nullptr, OnZoomOutClick},
+    {{719, 529, 789, 600}, L"bt_play_n.png", nullptr, OnPlayClick},
+    {{804, 529, 874, 600}, L"bt_contrast_n.png", nullptr, OnContrastClick},
+    {{889, 529, 959, 600}, L"", nullptr, nullptr},
+    {{-1, 232, 52, 365}, L"bt_circular_l.png", nullptr, OnPreviousClick},
+    {{971, 232, 1024, 365}, L"bt_circular_r.png", nullptr, OnNextClick},
+    {{772, 419, 823, 470}, L"contrast_slide_bar.png", nullptr, nullptr},
+    {{573, 379, 1024, 530}, L"contrast.png", nullptr, OnContrastDrag},
+    {{0, 0, 0, 0}, L"", nullptr, nullptr},
+    {{0, 0, 0, 0}, L"", nullptr, nullptr},
+    {{0, 0, 0, 0}, L"", nullptr, nullptr},
+    {{-1, -1, 1024, 45}, L"bg_titlebar.png", TitleBarBuilder, OnBarPress},
+    {{-1, 44, 1024, 120}, L"photoedit_topback.png", nullptr, OnBarPress},
+    {{-1, 529, 1024, 600}, L"bg_bk_1024_70.PNG", nullptr, OnBarPress},
+    {{-1, -1, 1024, 600}, L"bg_panel_Photo_02.png", nullptr, OnPhotoArea},
+    // Pressed looks.
+    {{870, -1, 939, 45}, L"minimize_press.png", nullptr, nullptr},
+    {{940, -1, 1009, 45}, L"close_press.png", nullptr, nullptr},
+    {{804, -1, 861, 39}, L"windows_press.png", nullptr, nullptr},
+    {{804, -1, 861, 39}, L"cubeport_press.png", nullptr, nullptr},
+    {{-1, 44, 140, 98}, L"save_p.png", EditButtonBuilder<0, 2>, nullptr},
+    {{139, 44, 280, 98}, L"saveas_p.png", EditButtonBuilder<1, 2>, nullptr},
+    {{279, 44, 420, 98}, L"print_p.png", EditButtonBuilder<2, 2>, nullptr},
+    {{134, -1, 283, 45}, L"title_bk_left_p.png", TabBuilder<0, 2>, nullptr},
+    {{282, -1, 431, 45}, L"title_bk_middle_p.png", TabBuilder<1, 2>, nullptr},
+    {{430, -1, 579, 45}, L"title_bk_right_p.png", TabBuilder<2, 2>, nullptr},
+    {{14, 529, 85, 600}, L"bt_list_p.png", nullptr, nullptr},
+    {{122, 528, 192, 599}, L"bt_fullscreen_p.png", nullptr, nullptr},
+    {{207, 528, 277, 599}, L"bt_width_p.png", nullptr, nullptr},
+    {{292, 528, 362, 599}, L"bt_height_p.png", nullptr, nullptr},
+    {{378, 528, 448, 599}, L"bt_ccw_p.png", nullptr, nullptr},
+    {{462, 528, 532, 599}, L"bt_cw_p.png", nullptr, nullptr},
+    {{547, 526, 617, 597}, L"bt_zoom_in_p.png", nullptr, nullptr},
+    {{632, 526, 702, 597}, L"bt_zoom_out_p.png", nullptr, nullptr},
+    {{716, 528, 786, 599}, L"bt_play_p.png", nullptr, nullptr},
+    {{801, 528, 871, 599}, L"bt_contrast_p.png", nullptr, nullptr},
+    {{0, 0, 0, 0}, L"", nullptr, nullptr},
+    // Disabled looks.
+    {{-1, 44, 140, 98}, L".png", EditButtonBuilder<0, 0>, nullptr},
+    {{139, 44, 280, 98}, L".png", EditButtonBuilder<1, 0>, nullptr},
+    {{279, 44, 420, 98}, L".png", EditButtonBuilder<2, 0>, nullptr},
+    {{14, 529, 85, 600}, L"", nullptr, nullptr},
+    {{124, 529, 194, 600}, L"bt_fullscreen_d.png", nullptr, nullptr},
+    {{209, 529, 279, 600}, L"bt_width_d.png", nullptr, nullptr},
+    {{294, 529, 364, 600}, L"bt_height_d.png", nullptr, nullptr},
+    {{379, 529, 449, 600}, L"bt_ccw_d.png", nullptr, nullptr},
+    {{464, 529, 534, 600}, L"bt_cw_d.png", nullptr, nullptr},
+    {{549, 529, 619, 600}, L"bt_zoom_in_d.png", nullptr, nullptr},
+    {{634, 529, 704, 600}, L"bt_zoom_out_d.png", nullptr, nullptr},
+    {{719, 529, 789, 600}, L"bt_play_d.png", nullptr, nullptr},
+    {{804, 529, 874, 600}, L"bt_contrast_d.png", nullptr, nullptr},
+    {{0, 0, 0, 0}, L"", nullptr, nullptr},
+    {{0, 0, 0, 0}, L"", nullptr, nullptr},
+};
+
+namespace {
+
+constexpr float PhotoSlide = 1024.0f;
+constexpr DWORD TextColour = 0xFF858585;
+
+WORD Indices[6 * QuadCount];
+ComPtr<IDirect3DVertexBuffer9> VertexBuffer;
+ComPtr<IDirect3DIndexBuffer9> IndexBuffer;
+ControlPlaces Places[ControlCount];
+ZoomGestureTracker GestureTracker;
+PinchTracker Pinch;
+// The path handed with the album editor command: it lives here until the next such command, so
+// the posted message never points into the file list.
+std::wstring EditorRequestPath;
+
+// The saved viewer context (save as, album tab, upload tab).
+struct ViewerContextRecord {
+    SceneTransform controls[ControlCount];
+    BYTE visible[ControlCount] = {};
+    SceneTransform photo;
+    std::wstring folder;
+    std::vector<CFileItem> entries;
+    bool saved = false;
+};
+ViewerContextRecord ViewerContext;
+
+bool IsPointerMessage(UINT message)
+{
+    return message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE || message == WM_LBUTTONUP;
+}
+
+// A key with the photo at rest (what a missing key reads as).
+SceneTransform RestKey()
+{
+    SceneTransform key;
+    key.z = SceneDepth;
+    return key;
+}
+
+SceneTransform CurrentKeyOf(const CSceneItem& item, SceneTransform fallback)
+{
+    item.GetKey(&fallback);
+    return fallback;
+}
+
+bool IsMoving(const CSceneItem& item) { return item.keys.size() > 1 && item.keys.front().transform.moving; }
+
+void BindGeometry()
+{
+    if (!RenderDevice)
+        return;
+    RenderDevice->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+    RenderDevice->SetStreamSource(0, VertexBuffer.get(), 0, sizeof(SceneVertex));
+    RenderDevice->SetIndices(IndexBuffer.get());
+}
+
+void SetDrawStates()
+{
+    if (!RenderDevice)
+        return;
+    RenderDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    RenderDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    RenderDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+}
+
+void CreateBuffers()
+{
+    if (!RenderDevice)
+        return;
+    RenderDevice->CreateVertexBuffer(sizeof ViewerVertices, D3DUSAGE_WRITEONLY, D3DFVF_XYZ | D3DFVF_TEX1,
+                                     D3DPOOL_MANAGED, VertexBuffer.put(), nullptr);
+    UpdateVertexBuffer(0, 0);
+    RenderDevice->CreateIndexBuffer(sizeof Indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                    IndexBuffer.put(), nullptr);
+    void* data = nullptr;
+    if (IndexBuffer && SUCCEEDED(IndexBuffer->Lock(0, sizeof Indices, &data, 0))) {
+        memcpy(data, Indices, sizeof Indices);
+        IndexBuffer->Unlock();
+    }
+}
+
+void WriteGeometry()
+{
+    WritePhotoQuad(&ViewerVertices[0], 800, 600);
+    for (int k = 0; k < ControlCount; ++k)
+        WriteRectQuad(&ViewerVertices[4 * (k + 1)], Controls[k].rect, 1.0f, 1.0f);
+    for (int q = 0; q < QuadCount; ++q)
+        WriteQuadIndices(&Indices[6 * q], static_cast<WORD>(4 * q));
+    for (int k = 0; k < ControlCount; ++k)
+        Places[k] = ControlTransforms(k, Controls[k].rect);
+}
+
+void LoadControlTextures()
+{
+    for (CSceneItem& item : ViewerControlItems)
+        if (!item.imageName.empty())
+            LoadSceneItemTexture(&item);
+    UpdateVertexBuffer(0, 0);  // the textures' extents went into the quads
+}
+
+void SetupItems()
+{
+    ViewerPhotoItem.SetupImage(1, L"default.jpg", ScreenViewer, MaterialAllWhite, 0, 0, ComposeWorld);
+    ViewerPreloadItem.Init();
+    for (int k = 0; k < ControlCount; ++k) {
+        CSceneItem& item = ViewerControlItems[k];
+        const BYTE shown = (k <= NextArrow) || (k >= TitleBar && k <= PhotoArea) || k == ContrastKnob ||
+                           k == ContrastPanel;
+        ComposeCallback compose = ComposeWorldNoRotation;
+        if (k == ContrastKnob || k == ContrastPanel)
+            compose = ComposeWorldZoomed;
+        item.SetupImage(shown, Controls[k].imageName, ScreenViewer, MaterialAllWhite, 4 * (k + 1), 6 * (k + 1),
+                        compose);
+        item.controlIndex = k;
+        if (k == ContrastPanel)
+            item.draw = DrawContrastPanelItem;
+        else if (k == ContrastKnob)
+            item.draw = DrawContrastKnobItem;
+    }
+}
+
+void PostNothingToShow()
+{
+    if (RenderWindow)
+        PostMessageW(RenderWindow, MessageNothingToShow, 0, 0);
+}
+
+// The photo bitmap of the current entry: the whole image as a 32-bit copy, or an album's cover.
+void LoadPhotoBitmap()
+{
+    ViewerPhotoBitmap.reset();
+    const std::wstring path = CurrentPath();
+    if (path.empty())
+        return;
+    if (IsAlbumEntry()) {
+        if (ViewerAlbumHooks.readPreview)
+            ViewerPhotoBitmap = ViewerAlbumHooks.readPreview(path);
+        return;
+    }
+    // The file is read into memory whole, so it is not held open while it may be saved over.
+    BitmapPtr loaded = LoadImageResourceOrFile(path.c_str(), nullptr);
+    BitmapPtr copy = CloneBitmap(loaded.get());
+    ViewerPhotoBitmap = copy ? std::move(copy) : std::move(loaded);
+}
+
+void RememberShownPhoto()
+{
+    ViewerReturn.photoPath = CurrentPath();
+    std::wstring folder;
+    if (!ViewerReturn.photoPath.empty() && GetFolderOfPath(folder, ViewerReturn.photoPath))
+        ViewerReturn.photoFolder = folder;
+}
+
+void DrawChangeFrameNow()
+{
+    PhotoChanging = 1;
+    if (RenderDevice && CurrentScreen == ScreenViewer)
+        Render(FrameSeconds);
+}
+
+void WritePhotoQuadFor(float w, float h)
+{
+    WritePhotoQuad(&ViewerVertices[0], w, h);
+    UpdateVertexBuffer(0, 0);
+}
+
+void LoadNeighbourPhoto(bool forward)
+{
+    DrawChangeFrameNow();
+    ViewerPhotoItem.Release();
+    if (!(PreloadReady && PreloadForward == (forward ? 1 : 0))) {
+        PreloadForward = forward ? 1 : 0;
+        PreloadReady = PreloadNeighbour(ViewerEntry, forward) ? 1 : 0;
+    }
+    if (!PreloadReady) {
+        ViewerPhotoItem.spare[0] = 800;
+        ViewerPhotoItem.spare[1] = 600;
+        return;
+    }
+    // The photo item takes the preloaded texture over (the name makes it the owner).
+    ViewerPhotoItem.textures[0] = std::exchange(ViewerPreloadItem.textures[0], nullptr);
+    ViewerPhotoItem.imageName = ViewerPreloadItem.imageName.empty() ? L"default.jpg" : ViewerPreloadItem.imageName;
+    const float w = static_cast<float>(static_cast<int>(ViewerPreloadItem.spare[0]));
+    const float h = static_cast<float>(static_cast<int>(ViewerPreloadItem.spare[1]));
+    ViewerPhotoItem.spare[0] = w;
+    ViewerPhotoItem.spare[1] = h;
+    ViewerPhotoItem.entryIndex = ViewerPreloadItem.entryIndex;
+    ViewerEntry = ViewerPreloadItem.entryIndex;
+    PreloadReady = 0;
+
+    WritePhotoQuadFor(w, h);
+    LoadPhotoBitmap();
+    SceneTransform target = CentredTarget(w, h);
+    SceneTransform start = target;
+    start.x += forward ? PhotoSlide : -PhotoSlide;
+    ViewerPhotoItem.SetKey(start);
+    const float s = LoadScale(FitMode, w, h, IsAlbumEntry());
+    PhotoIsWide = IsWide(w, h) ? 1 : 0;
+    FitScaleX = FitScaleY = s;
+    target.sx = target.sy = s;
+    ViewerPhotoItem.AddKey(target, nullptr);
+    ViewerEditedBitmap.reset();
+    RememberShownPhoto();
+}
+
+void ReloadInPlace()
+{
+    DrawChangeFrameNow();
+    ViewerPhotoItem.entryIndex = ViewerEntry;
+    int w = ScreenWidth, h = ScreenHeight;
+    if (LoadEntryImageTexture(&ViewerPhotoItem, 2, w, h, 1, true) != 0) {
+        ViewerPhotoItem.textures[0] = nullptr;
+        return;
+    }
+    ViewerPhotoItem.spare[0] = static_cast<float>(w);
+    ViewerPhotoItem.spare[1] = static_cast<float>(h);
+    WritePhotoQuadFor(static_cast<float>(w), static_cast<float>(h));
+    LoadPhotoBitmap();
+    SceneTransform target = CentredTarget(static_cast<float>(w), static_cast<float>(h));
+    const float s = LoadScale(FitMode, static_cast<float>(w), static_cast<float>(h), false);
+    PhotoIsWide = IsWide(static_cast<float>(w), static_cast<float>(h)) ? 1 : 0;
+    FitScaleX = FitScaleY = s;
+    target.sx = target.sy = s;
+    ViewerPhotoItem.SetKey(target);
+    ViewerEditedBitmap.reset();
+    RememberShownPhoto();
+}
+
+float QuadWidth() { return ViewerVertices[2].x - ViewerVertices[0].x + 1; }
+float QuadHeight() { return ViewerVertices[2].y - ViewerVertices[0].y + 1; }
+
+void Fit(int action)
+{
+    SceneTransform key = CurrentKeyOf(ViewerPhotoItem, RestKey());
+    const float s = FitActionScale(action, QuadWidth(), QuadHeight(), GetRotationDegrees());
+    key.x = key.y = 0;
+    key.sx = key.sy = s;
+    UpdateZoomButtons(s);
+    ViewerPhotoItem.AddKey(key, nullptr);
+}
+
+void Turn(int action)
+{
+    SceneTransform key = CurrentKeyOf(ViewerPhotoItem, RestKey());
+    const float s = TurnScale(FitMode, QuadWidth(), QuadHeight(), GetRotationDegrees(), key.sx);
+    UpdateZoomButtons(s);
+    if (FitMode != FitFree)
+        key.sx = key.sy = s;
+    key.rotation += action == ActionTurnLeft ? QuarterTurn : -QuarterTurn;
+    key.x = key.y = 0;
+    ViewerPhotoItem.AddKey(key, nullptr);
+}
+
+void Zoom(int action)
+{
+    SceneTransform key = CurrentKeyOf(ViewerPhotoItem, RestKey());
+    float x = 0, y = 0;
+    if (!ZoomStep(action, FitScaleX, FitScaleY, key.sx, &x, &y))
+        return;
+    key.sx = x;
+    key.sy = y;
+    key.x = key.y = 0;
+    UpdateZoomButtons(x);
+    ViewerPhotoItem.AddKey(key, nullptr);
+    for (int button : {WholeButton, FitWidthButton, FitHeightButton})
+        if (!IsAlbumEntry() || IsControlEnabled(button))
+            SetControlState(LookNormal, button);
+    FitMode = FitFree;
+}
+
+void DrawCentredText(const std::wstring& text, RECT rect)
+{
+    ID3DXFont* font = SceneFonts[3];
+    if (!font || !SceneSprite || text.empty())
+        return;
+    const DWORD format = DT_CENTER | DT_VCENTER | DT_SINGLELINE | (RightToLeft ? DT_RTLREADING : 0);
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    SceneSprite->Begin(D3DXSPRITE_ALPHABLEND);
+    SceneSprite->SetTransform(&identity);
+    font->DrawTextW(SceneSprite, text.c_str(), static_cast<int>(text.size()), &rect, format, TextColour);
+    SceneSprite->End();
+}
+
+void DrawContrastValue()
+{
+    const CSceneItem& panel = ViewerControlItems[ContrastPanel];
+    if (ContrastPanelShown != 1 || !panel.HasKey() ||
+        panel.keys.front().transform.sy != Places[ContrastPanel].shown.sy || IsMoving(panel))
+        return;
+    wchar_t text[16];
+    swprintf(text, ARRAYSIZE(text), ContrastValue >= 0 ? L"+%d" : L" %d", ContrastValue);
+    const int ax = static_cast<int>(ContrastValueAnchorX);
+    const int ay = static_cast<int>(ContrastValueAnchorY);
+    DrawCentredText(text, RECT{ax - 25 + 512, 300 - ay, ax + 25 + 512, 330 - ay});
+    BindGeometry();
+}
+
+void DrawPhoto(float elapsed)
+{
+    if (!PhotoChanging) {
+        ViewerPhotoItem.Draw(PhotoDrawnOnce ? elapsed : 0.0f);
+        PhotoDrawnOnce = 1;
+    } else if (PhotoDrawnOnce) {
+        DrawCentredText(Text(208), RECT{0, 0, ScreenWidth, ScreenHeight});
+        BindGeometry();
+        PhotoDrawnOnce = 0;
+    } else {
+        PhotoChanging = 0;
+    }
+}
+
+void ShowLauncherLook()
+{
+    ViewerControlItems[LauncherWindowsLook].visible = CubeportVisible ? 1 : 0;
+    ViewerControlItems[LauncherCubeportLook].visible = CubeportVisible ? 0 : 1;
+    ViewerControlItems[LauncherWindowsLook + 32].visible = 0;
+    ViewerControlItems[LauncherCubeportLook + 32].visible = 0;
+}
+
+bool FitModeButton(int button)
+{
+    return (button == WholeButton && FitMode == FitWhole) || (button == FitWidthButton && FitMode == FitWidth) ||
+           (button == FitHeightButton && FitMode == FitHeight);
+}
+
+// The press protocol of a button: true on the release that acts.
+bool ButtonReleased(int button, UINT message)
+{
+    if (!IsControlEnabled(button))
+        return false;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        SetControlState(LookPressed, button);
+        ViewerPressedControl = button;
+        return false;
+    case WM_MOUSEMOVE:
+        if (ViewerPressedControl != -1 && ViewerPressedControl != button)
+            ReleaseControl();
+        return false;
+    case WM_LBUTTONUP:
+        if (ViewerPressedControl != button)
+            return false;
+        SetControlState(LookNormal, button);
+        ViewerPressedControl = -1;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PhotoLoaded() { return ViewerPhotoBitmap != nullptr; }
+
+void ResetButtonLooksAfterChange()
+{
+    for (int k = WholeButton; k <= ContrastButton; ++k)
+        SetControlState(LookNormal, k);
+    SetControlState(LookDisabled, ZoomOutButton);
+    SetControlState(LookNormal, ZoomInButton);
+    UpdateFitButtons(CurrentKind());
+}
+
+void ChangePhoto(HWND window, bool forward)
+{
+    if (AskSaveChanges(window, 0, 0) == AnswerStay) {
+        ViewerPressedControl = -1;
+        return;
+    }
+    ViewerClearEditFlags();
+    ResetContrastPanel();
+    if (FitMode == FitFree)
+        FitMode = FitHeight;
+    StoredInputMessage.id = 0;
+    RunActionCode(forward ? ActionNext : ActionPrevious);
+    PreloadPending = 1;
+    ResetButtonLooksAfterChange();
+    ViewerPressedControl = -1;
+}
+
+// Tabs: the album and upload tabs show pressed while their press lasts.
+bool TabReleased(int tab, UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        SetControlState(LookPressed, tab);
+        SetControlState(LookNormal, ViewerTab);
+        ViewerPressedControl = tab;
+        return false;
+    case WM_MOUSEMOVE:
+        if (ViewerPressedControl != -1 && ViewerPressedControl != tab)
+            ReleaseControl();
+        return false;
+    case WM_LBUTTONUP:
+        if (ViewerPressedControl != tab)
+            return false;
+        ViewerPressedControl = -1;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TabsBack(int tab)
+{
+    SetControlState(LookPressed, ViewerTab);
+    SetControlState(LookNormal, tab);
+}
+
+int Dispatch(int control, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (ClickHandlerFn handler = Controls[control].click)
+        handler(window, message, wParam, lParam);
+    return 1;
+}
+
+void StartLauncher(bool stop)
+{
+    wchar_t programs[MAX_PATH] = L"";
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, programs)))
+        return;
+    const std::wstring folder = std::wstring(programs) + L"\\Tavo\\GlideDeck";
+    const std::wstring exe = folder + L"\\GlideDeck.exe";
+    ShellExecuteW(nullptr, L"open", exe.c_str(), stop ? L"-stop" : nullptr, folder.c_str(), SW_SHOWNORMAL);
+}
+
+}  // namespace
+
+std::wstring Text(UINT id)
+{
+    wchar_t text[512] = L"";
+    if (LanguageModule)
+        LoadStringW(LanguageModule, id, text, ARRAYSIZE(text));
+    return text;
+}
+
+void Switch(int screen)
+{
+    if (SceneHooks.switchScreen)
+        SceneHooks.switchScreen(screen);
+}
+
+POINT SurfacePoint(HWND window, LPARAM lParam)
+{
+    POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (window && RenderSurface && window != RenderSurface) {
+        ClientToScreen(window, &point);
+        ScreenToClient(RenderSurface, &point);
+    }
+    return point;
+}
+
+unsigned CurrentKind()
+{
+    return FileList.Has(ViewerEntry) ? FileList.entries[ViewerEntry].kind : 0;
+}
+
+std::wstring CurrentPath()
+{
+    return FileList.Has(ViewerEntry) ? FileList.entries[ViewerEntry].path : std::wstring();
+}
+
+bool IsAlbumEntry() { return (CurrentKind() & FileKindAlbum) != 0; }
+
+bool SomethingMoves()
+{
+    return IsMoving(ViewerPhotoItem) || IsMoving(ViewerControlItems[BottomBar]) ||
+           IsMoving(ViewerControlItems[ContrastPanel]);
+}
+
+// ---- Looks ----
+
+int LookItem(int button, int look)
+{
+    if (button < 0 || button > ContrastButton)
+        return -1;
+    switch (look) {
+    case LookNormal:
+        return button;
+    case LookPressed:
+        return button + 32;
+    case LookDisabled:
+        if (button >= SaveButton && button <= PrintButton)
+            return 53 + (button - SaveButton);
+        if (button == ListButton)
+            return 56;
+        if (button >= WholeButton && button <= ContrastButton)
+            return button + 46;
+        return -1;
+    default:
+        return -1;
+    }
+}
+
+void SetControlState(int look, int control)
+{
+    const int shown = LookItem(control, look);
+    if (shown < 0)
+        return;  // no such button, or a button without that look
+    for (int l : {LookDisabled, LookNormal, LookPressed})
+        if (const int item = LookItem(control, l); item >= 0)
+            ViewerControlItems[item].visible = 0;
+    ViewerControlItems[shown].visible = 1;
+}
+
+bool IsControlEnabled(int button)
+{
+    const int disabled = LookItem(button, LookDisabled);
+    return disabled < 0 || !ViewerControlItems[disabled].visible;
+}
+
+void ReleaseControl()
+{
+    const int k = ViewerPressedControl;
+    if (k < 0 || k > ContrastButton)
+        return;
+    if (FitModeButton(k)) {
+        ViewerPressedControl = -1;
+        return;
+    }
+    SetControlState(LookNormal, k);
+    SetControlState(LookPressed, ViewerTab);
+    ViewerPressedControl = -1;
+}
+
+void ShowPanel(int show, int which)
+{
+    if (which == ContrastPanel) {
+        ShowContrastPanel(show);
+        return;
+    }
+    const auto target = [show](int k) { return show ? Places[k].shown : Places[k].hidden; };
+    for (int k : {TitleBar, EditBar, BottomBar, PreviousArrow, NextArrow})
+        ViewerControlItems[k].AddKey(target(k), nullptr);
+    const auto move = [&target](int k) {
+        CSceneItem& item = ViewerControlItems[k];
+        if (item.visible)
+            item.AddKey(target(k), nullptr);
+        else
+            item.SetKey(target(k));
+    };
+    for (int k = 0; k <= ContrastButton; ++k)
+        move(k);
+    for (int k = 32; k <= 51; ++k)
+        move(k);
+    for (int k = 53; k <= 65; ++k)
+        move(k);
+    ToolbarsShown = show;
+}
+
+// ---- Photos ----
+
+bool PreloadNeighbour(int entry, bool forward)
+{
+    ViewerPreloadItem.Release();
+    const int n = FileList.count();
+    if (n == 0) {  // the folder was emptied meanwhile
+        PostNothingToShow();
+        return false;
+    }
+    const int step = forward ? 1 : -1;
+    int candidate = ((entry + step) % n + n) % n;
+    for (int tried = 0; tried < n; ++tried, candidate = (candidate + step + n) % n) {
+        CFileItem& item = FileList.entries[candidate];
+        if (!IsOpenable(item.kind))
+            continue;
+        ViewerPreloadItem.entryIndex = candidate;
+        int w = ScreenWidth, h = ScreenHeight;
+        if (PathExists(item.path) && LoadEntryImageTexture(&ViewerPreloadItem, 2, w, h, 1, false) == 0) {
+            ViewerPreloadItem.spare[0] = static_cast<float>(w);
+            ViewerPreloadItem.spare[1] = static_cast<float>(h);
+            return true;
+        }
+    }
+    PostNothingToShow();
+    return false;
+}
+
+void RunActionCode(int action)
+{
+    ViewerAction = action;
+    RunAction();
+}
+
+void RunAction()
+{
+    switch (ViewerAction) {
+    case ActionPrevious:
+        LoadNeighbourPhoto(false);
+        break;
+    case ActionNext:
+        LoadNeighbourPhoto(true);
+        break;
+    case ActionWhole:
+        ViewerAction = PhotoIsWide ? ActionFitWidth : ActionFitHeight;
+        RunAction();
+        break;
+    case ActionFitWidth:
+    case ActionFitHeight:
+        Fit(ViewerAction);
+        break;
+    case ActionTurnLeft:
+    case ActionTurnRight:
+        Turn(ViewerAction);
+        break;
+    case ActionReload:
+        ReloadInPlace();
+        break;
+    case ActionZoomIn:
+    case ActionZoomOut:
+        Zoom(ViewerAction);
+        break;
+    default:
+        break;
+    }
+}
+
+RECT GetPhotoScreenRect() { return PhotoScreenRect(ViewerVertices, CurrentKeyOf(ViewerPhotoItem, RestKey())); }
+
+bool IsPointOnPhoto(int x, int y) { return PointInRect(GetPhotoScreenRect(), x, y); }
+
+bool PhotoExceedsScreen() { return ExceedsScreen(GetPhotoScreenRect()); }
+
+bool ClampPan(int* dx, int* dy) { return ViewerGeometry::ClampPan(GetPhotoScreenRect(), dx, dy); }
+
+int GetRotationDegrees()
+{
+    return ClockwiseDegrees(ViewerPhotoItem.HasKey() ? ViewerPhotoItem.keys.front().transform.rotation : 0.0f);
+}
+
+void UpdateZoomButtons(float scale)
+{
+    const double F = FitScaleX;
+    if (F * 1.01 >= scale) {
+        SetControlState(LookDisabled, ZoomOutButton);
+        SetControlState(LookNormal, ZoomInButton);
+        return;
+    }
+    SetControlState(LookNormal, ZoomOutButton);
+    SetControlState(scale >= 2 * F ? LookDisabled : LookNormal, ZoomInButton);
+}
+
+void UpdateFitButtons(unsigned kind)
+{
+    if (kind == FileKindAlbum) {
+        for (int k : {SaveButton, SaveAsButton, WholeButton, FitWidthButton, FitHeightButton, RotateLeftButton,
+                      RotateRightButton, ContrastButton})
+            SetControlState(LookDisabled, k);
+        return;
+    }
+    SetControlState(LookDisabled, SaveButton);
+    SetControlState(LookNormal, SaveAsButton);
+    switch (FitMode) {
+    case FitWhole:
+        SetControlState(LookPressed, WholeButton);
+        SetControlState(LookDisabled, PhotoIsWide ? FitWidthButton : FitHeightButton);
+        break;
+    case FitWidth:
+        SetControlState(LookPressed, FitWidthButton);
+        if (PhotoIsWide)
+            SetControlState(LookDisabled, WholeButton);
+        break;
+    case FitHeight:
+        SetControlState(LookPressed, FitHeightButton);
+        if (!PhotoIsWide)
+            SetControlState(LookDisabled, WholeButton);
+        break;
+    default:
+        break;
+    }
+}
+
+void CreateViewerTexture()
+{
+    GpBitmap* bitmap = ViewerEditedBitmap ? ViewerEditedBitmap.get() : ViewerPhotoBitmap.get();
+    if (!bitmap)
+        return;
+    ViewerPhotoItem.Release();
+    int w = ScreenWidth, h = ScreenHeight;
+    std::vector<BYTE> data;
+    if (!FitBitmapToBmpData(bitmap, w, h, data))
+        return;
+    int imageWidth = 0, imageHeight = 0;
+    const ComPtr<IDirect3DTexture9> texture = CreateTextureFromBmpData(data, &imageWidth, &imageHeight);
+    if (!texture)
+        return;
+    texture.get()->AddRef();  // the item owns a reference of its own
+    ViewerPhotoItem.textures[0] = texture.get();
+    if (ViewerPhotoItem.imageName.empty())
+        ViewerPhotoItem.imageName = L"default.jpg";
+}
+
+// ---- Context ----
+
+void SaveContext()
+{
+    ViewerContextRecord& c = ViewerContext;
+    for (int k = 0; k < ControlCount; ++k) {
+        c.controls[k] = CurrentKeyOf(ViewerControlItems[k], SceneTransform{});
+        c.visible[k] = ViewerControlItems[k].visible;
+    }
+    c.photo = CurrentKeyOf(ViewerPhotoItem, SceneTransform{});
+    c.folder = CurrentFolder;
+    c.entries = FileList.entries;
+    for (CFileItem& entry : c.entries)
+        if (entry.texture)
+            entry.ReleaseTexture();
+    c.saved = true;
+}
+
+void RestoreContext()
+{
+    ViewerContextRecord& c = ViewerContext;
+    CurrentScreen = ScreenViewer;
+    if (c.saved) {
+        CurrentFolder = c.folder;
+        FreeFileList();
+        FileList.entries = std::move(c.entries);
+        c.entries.clear();
+        FileList.pageCount = (FileList.count() + EntriesPerPage - 1) / EntriesPerPage;
+        ++FileList.generation;
+        c.saved = false;
+    }
+    PreloadReady = PreloadNeighbour(ViewerEntry, PreloadForward != 0) ? 1 : 0;
+    if (!PreloadReady)
+        return;
+    if (GetFileKind(CurrentPath()) != FileKindAlbum)
+        CreateViewerTexture();
+    else
+        RunActionCode(ActionReload);
+    for (int k = 0; k < ControlCount; ++k) {
+        ViewerControlItems[k].SetKey(c.controls[k]);
+        ViewerControlItems[k].visible = c.visible[k];
+    }
+    ViewerPhotoItem.SetKey(c.photo);
+    if (!IsModified())
+        SetControlState(LookDisabled, SaveButton);
+}
+
+void OpenSelectedPhoto()
+{
+    for (int k = 0; k <= ContrastButton; ++k)
+        SetControlState(LookNormal, k);
+    const int n = FileList.count();
+    int start = 0;
+    if (ViewerReturnCode != 0) {
+        start = ViewerEntry;
+        CurrentScreen = ScreenViewer;
+    } else if (CurrentEntry >= 0 && CurrentEntry < n) {
+        start = CurrentEntry;
+    } else {
+        start = FileList.currentPage * EntriesPerPage + FileList.currentSlot % EntriesPerPage;
+    }
+    if (n == 0) {
+        PostNothingToShow();
+        return;
+    }
+    if (start < 0 || start >= n)
+        start = 0;
+    FitMode = FitHeight;
+    PreloadForward = 1;
+    const int before = (start - 1 + n) % n;
+    PlayEntry = before;
+    PreloadReady = PreloadNeighbour(before, true) ? 1 : 0;
+    if (!PreloadReady)
+        return;
+    ViewerEntry = before;
+    StoredInputMessage.id = 0;
+    RunActionCode(ActionNext);
+    PreloadPending = 1;
+    ResetContrastPanel();
+    ViewerClearEditFlags();
+    for (int k = 0; k < ControlCount; ++k)
+        ViewerControlItems[k].SetKey(Places[k].hidden);
+    SetControlState(LookDisabled, ZoomOutButton);
+    SetControlState(LookNormal, ZoomInButton);
+    UpdateFitButtons(CurrentKind());
+    SetControlState(LookPressed, ViewerTab);
+    ShowPanel(1, BottomBar);
+    ContrastPanelShown = 0;
+    ToolbarHidePending = 0;
+}
+
+// ---- Gestures and touch ----
+
+int OnGesture(WPARAM, LPARAM lParam)
+{
+    // The 3-D window's default handling closes the information handle of every gesture message
+    // and passes the gestures not handled here (rotation) on to the default window procedure.
+    GESTUREINFO info{};
+    info.cbSize = sizeof info;
+    SetLastError(0);
+    if (!ViewerGetGestureInfo(reinterpret_cast<HGESTUREINFO>(lParam), &info))
+        return 0;
+    if (const int action = GestureTracker.OnGesture(info.dwID, info.ullArguments))
+        RunActionCode(action);
+    return 0;
+}
+
+void EndPinch()
+{
+    Pinch.End();
+    TwoFingerTouch.store(0);
+}
+
+void OnTouchReport(const TouchReport& report)
+{
+    if (CurrentScreen != ScreenViewer)
+        return;
+    if (report.touchCount == 1) {
+        EndPinch();
+        return;
+    }
+    if (report.touchCount != 2)
+        return;
+    if (ViewerPressedControl != -1)
+        ReleaseControl();
+    if (SomethingMoves())
+        return;
+    if (const int action = Pinch.OnTwoContacts(report))
+        RunActionCode(action);
+}
+
+// ---- Input ----
+
+int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (SomethingMoves()) {
+        if (message == WM_LBUTTONUP && TwoFingerTouch.load())
+            EndPinch();
+        return 0;
+    }
+    if (message == WM_GESTURE)
+        return OnGesture(wParam, lParam);
+    if (!IsPointerMessage(message))
+        return 0;
+    if (TwoFingerTouch.load()) {
+        if (message == WM_LBUTTONUP)
+            EndPinch();
+        return 0;
+    }
+    const POINT p = SurfacePoint(window, lParam);
+    if (message == WM_LBUTTONUP) {
+        DraggingPhoto = 0;
+        EndKnobDrag(window);
+    }
+    if (ToolbarsShown != 1)
+        return Dispatch(PhotoArea, window, message, wParam, lParam);
+    for (int k = 0; k <= NextArrow; ++k)
+        if (PtInRect(&Controls[k].rect, p))
+            return Dispatch(k, window, message, wParam, lParam);
+    if (ContrastPanelShown == 1 && PtInRect(&Controls[ContrastPanel].rect, p))
+        return Dispatch(ContrastPanel, window, message, wParam, lParam);
+    for (int k = TitleBar; k <= PhotoArea; ++k)
+        if (PtInRect(&Controls[k].rect, p))
+            return Dispatch(k, window, message, wParam, lParam);
+    return message == WM_LBUTTONDOWN ? 1 : 0;
+}
+
+int OnMinimizeClick(HWND window, UINT message, WPARAM, LPARAM)
+{
+    if (!IsPointerMessage(message))
+        return 0;
+    if (ButtonReleased(MinimizeButton, message))
+        SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(window));
+    return 1;
+}
+
+int OnCloseClick(HWND window, UINT message, WPARAM, LPARAM)
+{
+    if (!IsPointerMessage(message))
+        return 0;
+    if (ButtonReleased(CloseButton, message) && AskSaveChanges(window, 0, 1) != AnswerStay) {
+        if (ContrastPanelShown)
+            ResetContrastPanel();
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        PostMessageW(MainWindow, WM_COMMAND, CommandExit, reinterpret_cast<LPARAM>(window));
+    }
+    return 1;
+}
+
+int OnLauncherClick(HWND window, UINT message, WPARAM, LPARAM)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        ViewerControlItems[LauncherWindowsLook].visible = 0;
+        ViewerControlItems[LauncherCubeportLook].visible = 0;
+        ViewerControlItems[CubeportVisible ? 34 : 35].visible = 1;
+        ViewerPressedControl = LauncherWindowsLook;
+        return 1;
+    case WM_MOUSEMOVE:
+        if (ViewerPressedControl != -1 && ViewerPressedControl != LauncherWindowsLook &&
+            ViewerPressedControl != LauncherCubeportLook)
+            ReleaseControl();
+        return 1;
+    case WM_LBUTTONUP:
+        if (ViewerPressedControl == LauncherWindowsLook || ViewerPressedControl == LauncherCubeportLook) {
+            const bool wasVisible = CubeportVisible;
+            StartLauncher(wasVisible);
+            CubeportVisible = !wasVisible;
+            ShowLauncherLook();
+            ViewerPressedControl = -1;
+            SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(window));
+        }
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int OnViewerTabClick(HWND, UINT message, WPARAM, LPARAM)
+{
+    if (!IsPointerMessage(message))
+        return 0;
+    if (message == WM_LBUTTONDOWN)
+        ViewerPressedControl = ViewerTab;
+    else if (message == WM_MOUSEMOVE && ViewerPressedControl != -1 && ViewerPressedControl != ViewerTab)
+        ReleaseControl();
+    else if (message == WM_LBUTTONUP && ViewerPressedControl == ViewerTab)
+        ViewerPressedControl = -1;
+    return 1;
+}
+
+int OnAlbumTabClick(HWND window, UINT message, WPARAM, LPARAM)
+{
+    if (!IsPointerMessage(message))
+        return 0;
+    if (!TabReleased(AlbumTab, message))
+        return 1;
+    if (!PhotoLoaded() || AskSaveChanges(window, TextAlbum, 1) == AnswerStay) {
+        TabsBack(AlbumTab);
+        return 1;
+    }
+    SaveContext();
+    EditorRequestPath = CurrentPath();
+    EditorPath = EditorRequestPath;
+    PostMessageW(GetParent(window), WM_COMMAND, CommandOpenInEditor,
+                 reinterpret_cast<LPARAM>(EditorRequestPath.c_str()));
+    return 1;
+}
+
+int OnUploadTabClick(HWND window, UINT message, WPARAM, LPARAM)
+{
+    if (!IsPointerMessage(message))
+        return 0;
+    if (!TabReleased(UploadTab, message))
+        return 1;
+    if (!PhotoLoaded() || AskSaveChanges(window, TextUpload, 1) == AnswerStay) {
+        TabsBack(UploadTab);
+        return 1;
+    }
+    SaveContext();
+    PickerReturnScreen = ScreenViewer;
+    EditorReturnScreen = ScreenViewer;
+    Switch(ScreenUploadPicker);
+    return 1;
+}
+
+int OnListClick(HWND window, UINT message, WPARAM, LPARAM)
+{
+    if (!IsPointerMessage(message))
+        return 0;
+    if (ButtonReleased(ListButton, message) && AskSaveChanges(window, 0, 0) != AnswerStay) {
+        if (ContrastPanelShown)
+            ResetContrastPanel();
+        RememberShownPhoto();
+        Switch(ScreenBrowse);
+    }
+    return 1;
+}
+
+namespace {
+
+// The fit buttons keep their pressed look: the current fit mode's button stays down.
+void FitClick(int button, int action, int fitMode)
+{
+    for (int other : {WholeButton, FitWidthButton, FitHeightButton})
+        if (other != button)
+            SetControlState(LookNormal, other);
+    RunActionCode(action);
+    FitMode = fitMode;
+    SetControlState(LookPressed, button);
+    ViewerPressedControl = button;
+    switch (button) {
+    case WholeButton:
+        SetControlState(LookDisabled, PhotoIsWide ? FitWidthButton : FitHeightButton);
+        break;
+    case FitWidthButton:
+        SetControlState(PhotoIsWide ? LookDisabled : LookNormal, WholeButton);
+        break;
+    default:
+        SetControlState(PhotoIsWide ? LookNormal : LookDisabled, WholeButton);
+        break;
+    }
+}
+
+int FitHandler(int button, int action, int fitMode, UINT message)
+{
+    if (!IsPointerMessage(message))
+        return 0;
+    if (ButtonReleased(button, message))
+        FitClick(button, action, fitMode);
+    return 1;
+}
+
+int TurnOrZoomHandler(int button, int action, UINT message)
+{
+    if (!IsPointerMessage(message))
+        return 0;
+    if (!ButtonReleased(button, message))
+        return 1;
+    RunActionCode(action);
+    if (action == ActionTurnLeft || action == ActionTurnRight) {
+        RotationChanged = 1;
+        SetControlState(LookNormal, SaveButton);
+    }
+    return 1;
+}
+
+}  // namespace
+
+int OnFullScreenClick(HWND, UINT m, WPARAM, LPARAM) { return FitHandler(WholeButton, ActionWhole, FitWhole, m); }
+int OnFitWidthClick(HWND, UINT m, WPARAM, LPARAM) { return FitHandler(FitWidthButton, ActionFitWidth, FitWidth, m); }
+int OnFitHeightClick(HWND, UINT m, WPARAM, LPARAM)
+{
+    return FitHandler(FitHeightButton, ActionFitHeight, FitHeight, m);
+}
+int OnRotateLeftClick(HWND, UINT m, WPARAM, LPARAM) { return TurnOrZoomHandler(RotateLeftButton, ActionTurnLeft, m); }
+int OnRotateRightClick(HWND, UINT m, WPARAM, LPARAM)
+{
+    return TurnOrZoomHandler(RotateRightButton, ActionTurnRight, m);
+}
+int OnZoomInClick(HWND, UINT m, WPARAM, LPARAM) { return TurnOrZoomHandler(ZoomInButton, ActionZoomIn, m); }
+int OnZoomOutClick(HWND, UINT m, WPARAM, LPARAM) { return TurnOrZoomHandler(ZoomOutButton, ActionZoomOut, m); }
+
+int OnPlayClick(HWND window, UINT message, WPARAM, LPARAM)
+{
+    if (!IsPointerMessage(message))
+        return 0;
+    if (!ButtonReleased(PlayButton, message) || !(PhotoLoaded() || IsAlbumEntry()))
+        return 1;
+    PlayEntry = ViewerEntry;
+    if (AskSaveChanges(window, 0, 0) == AnswerStay)
+        return 1;
+    if (ContrastPanelShown) {
+        ViewerControlItems[ContrastPanel].SetKey(Places[ContrastPanel].hidden);
+        ViewerControlItems[ContrastKnob].SetKey(Places[ContrastKnob].hidden);
+    }
+    if (!IsAlbumEntry()) {
+        SlideshowReturnScreen = ScreenViewer;
+        Switch(ScreenSlideshow);
+    } else if (ViewerAlbumHooks.isAlbumFile && ViewerAlbumHooks.isAlbumFile(CurrentPath())) {
+        AlbumBookReturnCode = ScreenViewer;
+        Switch(ScreenAlbumBook);
+    }
+    return 1;
+}
+
+namespace {
+
+int ArrowHandler(int arrow, HWND window, UINT message)
+{
+    if (!IsPointerMessage(message))
+        return 0;
+    if (message == WM_LBUTTONDOWN)
+        ViewerPressedControl = arrow;
+    else if (message == WM_LBUTTONUP && ViewerPressedControl == arrow)
+        ChangePhoto(window, arrow == NextArrow);
+    return 1;
+}
+
+}  // namespace
+
+int OnPreviousClick(HWND window, UINT message, WPARAM, LPARAM) { return ArrowHandler(PreviousArrow, window, message); }
+int OnNextClick(HWND window, UINT message, WPARAM, LPARAM) { return ArrowHandler(NextArrow, window, message); }
+
+int OnBarPress(HWND window, UINT message, WPARAM, LPARAM lParam)
+{
+    if (!IsPointerMessage(message))
+        return 0;
+    const POINT p = SurfacePoint(window, lParam);
+    int bar = BottomBar;
+    for (int k = TitleBar; k <= BottomBar; ++k)
+        if (PtInRect(&Controls[k].rect, p)) {
+            bar = k;
+            break;
+        }
+    if (message == WM_LBUTTONDOWN)
+        ViewerPressedControl = bar;
+    else if (message == WM_LBUTTONUP)
+        ViewerPressedControl = -1;
+    return 1;
+}
+
+int OnPhotoArea(HWND window, UINT message, WPARAM, LPARAM lParam)
+{
+    if (!IsPointerMessage(message))
+        return 0;
+    const POINT p = SurfacePoint(window, lParam);
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        if (IsPointOnPhoto(p.x, p.y)) {
+            DraggingPhoto = 1;
+            LastPointerPoint = p;
+        }
+        PressPoint = p;
+        ViewerPressedControl = PhotoArea;
+        break;
+    case WM_MOUSEMOVE:
+        if (ViewerPressedControl != PhotoArea) {
+            ReleaseControl();
+            break;
+        }
+        if (DraggingPhoto) {
+            int dx = p.x - LastPointerPoint.x;
+            int dy = p.y - LastPointerPoint.y;
+            if (ClampPan(&dx, &dy)) {
+                SceneTransform delta;
+                delta.x = static_cast<float>(dx);
+                delta.y = static_cast<float>(-dy);
+                ViewerPhotoItem.OffsetKey(&delta);
+            }
+            LastPointerPoint = p;
+        }
+        if (PressPoint.x != -1 && !PhotoExceedsScreen()) {
+            if (const int swipe = SwipeAction(PressPoint, p)) {
+                const int arrow = swipe == ActionPrevious ? PreviousArrow : NextArrow;
+                ViewerPressedControl = arrow;
+                ArrowHandler(arrow, window, WM_LBUTTONUP);
+            }
+        }
+        break;
+    case WM_LBUTTONUP:
+        if (ViewerPressedControl != PhotoArea)
+            break;
+        DraggingPhoto = 0;
+        if (PressPoint.x != -1 && IsTap(PressPoint, p)) {
+            if (!ToolbarsShown) {
+                ShowPanel(1, BottomBar);
+            } else if (ContrastPanelShown) {
+                ShowPanel(0, ContrastPanel);
+                ToolbarHidePending = 1;
+            } else {
+                ShowPanel(0, BottomBar);
+            }
+        }
+        ViewerPressedControl = -1;
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+// ---- Slots ----
+
+int Create()
+{
+    ScreenCreated[ScreenViewer] = 1;
+    ScreenVertexArrays[ScreenViewer] = ViewerVertices;
+    WriteGeometry();
+    SetupItems();
+    LoadControlTextures();
+    CreateBuffers();
+    SetDrawStates();
+    ConfigureViewerGestures(RenderWindow);
+    OpenTouchPinchHandover(OnTouchReport);
+    Activate();
+    return 1;
+}
+
+void Activate()
+{
+    LoadControlTextures();
+    if (ViewerReturnCode == 5 || ViewerReturnCode == 7 || ViewerReturnCode == 9)
+        RestoreContext();
+    else
+        OpenSelectedPhoto();
+    SetControlState(LookPressed, ViewerTab);
+    SetControlState(LookNormal, AlbumTab);
+    SetControlState(LookNormal, UploadTab);
+    ShowLauncherLook();
+    TwoFingerTouch.store(0);
+    Pinch.End();
+    SetTouchPinchTarget(RenderWindow);
+    BindGeometry();
+}
+
+int Render(float elapsed)
+{
+    if (!RenderDevice)
+        return 1;
+    RenderDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF707070, 1.0f, 0);
+    if (SUCCEEDED(RenderDevice->BeginScene())) {
+        BindGeometry();
+        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        ViewerControlItems[PhotoArea].Draw(elapsed);
+        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        DrawPhoto(elapsed);
+        ViewerControlItems[ContrastPanel].Draw(elapsed);
+        ViewerControlItems[ContrastKnob].Draw(elapsed);
+        DrawContrastValue();
+        ShowLauncherLook();
+        for (int k : {TitleBar, EditBar, BottomBar})
+            ViewerControlItems[k].Draw(elapsed);
+        for (int k = 0; k <= ContrastButton; ++k)
+            ViewerControlItems[k].Draw(elapsed);
+        ViewerControlItems[PreviousArrow].Draw(elapsed);
+        ViewerControlItems[NextArrow].Draw(elapsed);
+        for (int k = 32; k <= 51; ++k)
+            ViewerControlItems[k].Draw(elapsed);
+        for (int k = 53; k <= 65; ++k)
+            ViewerControlItems[k].Draw(elapsed);
+        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        RenderDevice->EndScene();
+    }
+    PresentScene();
+    if (!IsMoving(ViewerPhotoItem) && PreloadPending) {
+        PreloadPending = 0;
+        PreloadReady = PreloadNeighbour(ViewerEntry, PreloadForward != 0) ? 1 : 0;
+        if (!PreloadReady)
+            return 1;
+    }
+    if (ToolbarHidePending && !IsMoving(ViewerControlItems[ContrastPanel])) {
+        ToolbarHidePending = 0;
+        if (ToolbarsShown)
+            ShowPanel(0, BottomBar);
+    }
+    return 1;
+}
+
+void Leave()
+{
+    SetTouchPinchTarget(nullptr);
+    for (CSceneItem& item : ViewerControlItems)
+        item.Release();
+    ViewerPhotoItem.Release();
+    ViewerPreloadItem.Release();
+    PreloadReady = 0;
+}
+
+void Destroy()
+{
+    Leave();
+    CloseTouchPinchHandover();
+    VertexBuffer.reset();
+    IndexBuffer.reset();
+    ScreenVertexArrays[ScreenViewer] = nullptr;
+    ViewerEditedBitmap.reset();
+    ViewerPhotoBitmap.reset();
+    SaveAsBitmap.reset();
+}
+
+void RestoreDevice()
+{
+    CreateBuffers();
+    SetDrawStates();
+    if (CurrentScreen != ScreenViewer)
+        return;
+    LoadControlTextures();
+    CreateViewerTexture();
+    BindGeometry();
+}
+
+void InvalidateDevice()
+{
+    ViewerPhotoItem.Release();
+    for (CSceneItem& item : ViewerControlItems)
+        item.Release();
+    VertexBuffer.reset();
+    IndexBuffer.reset();
+}
+
+void UpdateVertexBuffer(int, int)
+{
+    if (!VertexBuffer)
+        return;
+    void* data = nullptr;
+    if (SUCCEEDED(VertexBuffer->Lock(0, sizeof ViewerVertices, &data, 0))) {
+        memcpy(data, ViewerVertices, sizeof ViewerVertices);
+        VertexBuffer->Unlock();
+    }
+}
+
+}  // namespace ViewerScreen
+
+void InstallViewerScreen()
+{
+    using namespace ViewerScreen;
+    ScreenTable.handleInput[ScreenViewer] = HandleInput;
+    ScreenTable.create[ScreenViewer] = Create;
+    ScreenTable.activate[ScreenViewer] = Activate;
+    ScreenTable.render[ScreenViewer] = Render;
+    ScreenTable.leave[ScreenViewer] = Leave;
+    ScreenTable.destroy[ScreenViewer] = Destroy;
+    ScreenTable.restoreDevice[ScreenViewer] = RestoreDevice;
+    ScreenTable.invalidateDevice[ScreenViewer] = InvalidateDevice;
+    ScreenTable.updateVertexBuffer[ScreenViewer] = UpdateVertexBuffer;
+    ScreenControlTables[ScreenViewer] = ScreenControlTable{Controls, ControlCount};
+}
