@@ -23,7 +23,9 @@
 #include "foundation/test_seams.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
-#include "scene/browse_placeholder.h"
+#include "scene/file_list.h"
+#include "scene/page_items.h"
+#include "scene/screen_browse.h"
 #include "scene/file_list.h"
 #include "scene/render_window.h"
 #include "scene/scene_hooks.h"
@@ -161,6 +163,9 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
     else
         CloseHandle(event);
 
+    // A drive without a medium is listed and entered quietly, without the system's
+    // "no disk" dialog.
+    SetErrorMode(SetErrorMode(0) | SEM_FAILCRITICALERRORS);
     StartTouchPanel();
     DetectSoftKeyboardTools();
     OleInitialize(nullptr);
@@ -187,7 +192,11 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         SlideshowDelayId = settings.lastDelayTime;
         SlideshowEffectId = settings.lastEffect;
         InstallEmptyScreens();
-        InstallBrowsePlaceholder();
+        InstallBrowseScreen();
+        InstallPagingHooks();
+        SceneHooks.lookUpEntry = LookUpListEntry;
+        SceneHooks.checkPath = CheckPath;
+        SceneHooks.isAlbumFile = IsAlbumFile;
         InstallViewerScreen();
         InstallSlideshowScreen();
         SceneHooks.switchScreen = SwitchScreen;

@@ -524,8 +524,12 @@ void DrawCaption(GpGraphics* graphics, const std::wstring& text, Gdiplus::ARGB c
     Gdiplus::GraphicsState state = 0;
     if (gp::GdipSaveGraphics(graphics, &state) != Gdiplus::Ok)
         return;
-    gp::GdipSetClipRect(graphics, box.X, box.Y, box.Width, box.Height, Gdiplus::CombineModeIntersect);
-    gp::GdipDrawString(graphics, text.c_str(), static_cast<INT>(text.size()), style.font.get(), &box,
+    // A box exactly as wide as the measured text can lose its last character to rounding
+    // between measuring and drawing: the text is drawn centred in a box a little wider.
+    constexpr float Slack = 2.0f;
+    const Gdiplus::RectF room(box.X - Slack, box.Y, box.Width + 2 * Slack, box.Height);
+    gp::GdipSetClipRect(graphics, room.X, room.Y, room.Width, room.Height, Gdiplus::CombineModeIntersect);
+    gp::GdipDrawString(graphics, text.c_str(), static_cast<INT>(text.size()), style.font.get(), &room,
                        style.format.get(), brush.get());
     gp::GdipRestoreGraphics(graphics, state);
 }

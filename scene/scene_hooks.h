@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <d3d9.h>
+#include <string>
 
 // A file-list entry as the draw code sees it.
 struct EntryLook {
@@ -30,5 +31,10 @@ struct SceneHookTable {
     // Moves to another screen (the shown folder vanished) and forgets the viewer's entry.
     void (*switchScreen)(int screen) = nullptr;
     void (*forgetViewerEntry)() = nullptr;
+    // Before a screen opens a path: 0 when it exists; 1 when there is nothing to open (the list
+    // stays); 2 when its folder was gone and the list now shows the top level. Tells the user.
+    int (*checkPath)(const std::wstring& path) = nullptr;
+    // Whether the file is an album this program can open.
+    bool (*isAlbumFile)(const std::wstring& path) = nullptr;
 };
 extern SceneHookTable SceneHooks;

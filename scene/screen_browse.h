@@ -5,13 +5,59 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "scene/scene_item.h"
 #include "scene/screen_controls.h"
 
-namespace ScreenBrowse {
+namespace BrowseScreen {
 
 constexpr int ControlCount = 35;
 extern const ScreenControl Controls[ControlCount];
+
+// The controls by number.
+enum Control : int {
+    TitleBar = 0,
+    PageBack = 4,
+    PageForward = 5,
+    ArrangeScatteredPressed = 7,
+    ArrangeStraight = 8,
+    ArrangeStraightPressed = 9,
+    FullScreenDisabled = 10,
+    FullScreen = 11,
+    RotateLeftDisabled = 12,
+    RotateLeft = 13,
+    RotateRightDisabled = 14,
+    RotateRight = 15,
+    ZoomInDisabled = 16,
+    ZoomIn = 17,
+    ZoomOut = 18,
+    ZoomOutDisabled = 19,
+    PlayDisabled = 20,
+    Play = 21,
+    Background = 22,
+    ViewerTab = 23,
+    ViewerTabPressed = 24,
+    AlbumTab = 25,
+    AlbumTabPressed = 26,
+    UploadTab = 27,
+    UploadTabPressed = 28,
+    Windows = 29,
+    WindowsPressed = 30,
+    Cubeport = 31,
+    CubeportPressed = 32,
+    Minimize = 33,
+    Close = 34,
+};
+
+// The vertex array: 16 card quads, then one quad per control.
+constexpr int CardQuadCount = 16;
+constexpr int VertexCount = 4 * (CardQuadCount + ControlCount);
+constexpr int IndexCount = 6 * (CardQuadCount + ControlCount);
+// The message the folder path bar posts after a tab tap.
+constexpr UINT PathBarMessage = 2135;
 
 int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int Create();
@@ -24,14 +70,117 @@ void InvalidateDevice();
 void UpdateVertexBuffer(int firstVertex, int count);
 void ShowPage();
 
-// What a release after a press on the card area means (pure).
+// Click handlers (window, WM_LBUTTONUP, wParam, lParam of the release).
+int OnPageBackClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnPageForwardClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnArrangeClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnFullScreenClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnRotateLeftClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnRotateRightClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnZoomInClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnZoomOutClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnPlayClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnAlbumTabClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnUploadTabClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnLauncherClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnMinimizeClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int OnCloseClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The title bar and the six tab looks, drawn in code.
+BitmapPtr BuildTitleBarImage(int screen);
+enum class TabVariant { ViewerNormal, ViewerPressed, AlbumNormal, AlbumPressed, UploadNormal, UploadPressed };
+BitmapPtr BuildTabImage(TabVariant variant);
+
+// ---- Pure rules, for the tests ----
+
+// What a release after a press on the card area means: a horizontal flick of more than 150
+// pixels inside the card band turns the page (leftward forward).
 enum class Gesture { None, FlickForward, FlickBack };
 Gesture ClassifyFlick(POINT press, POINT release);
 
-}  // namespace ScreenBrowse
+// A card drag released within this time is a tap.
+constexpr DWORD TapMs = 200;
+bool IsTap(DWORD pressTime, DWORD releaseTime);
 
-extern CSceneItem BrowseControlItems[ScreenBrowse::ControlCount];
+// The move of a dragged card for a pointer move of (dx, dy) screen pixels at the zoom step.
+struct DragOffset {
+    float x, y;
+};
+DragOffset MoveDragOffset(int dx, int dy, int zoomStep);
+
+// The rotation of a card turned about its centre by the pointer going from `last` to `now`
+// (scene units): the old rotation plus the change of the pointer's angle taken the short way,
+// reduced into [0, 2 pi). Nothing when the pointer is (almost) straight above or below the
+// centre, now or before.
+std::optional<float> RotateDragRotation(float rotation, POINT centre, POINT last, POINT now);
+
+// The next zoom step, or the same one at the limits (0 is the farthest, -2 the nearest).
+int ZoomedIn(int zoomStep);
+int ZoomedOut(int zoomStep);
+
+// What the screen shows, as visible bytes of the controls that change with the list.
+struct LooksInput {
+    int currentPage = 0;
+    int pageCount = 0;
+    bool hasList = false;     // there is a list (any entries)
+    bool hasLoadedPhoto = false;  // some entry is a photo that did not fail to load
+    int currentEntry = -1;
+    int zoomStep = 0;
+    int arrangement = 1;  // 0 straight, 1 scattered
+    bool cubeportVisible = false;
+};
+struct Looks {
+    bool pageBack, pageForward, straight, fullScreenDisabled, rotateDisabled, zoomInDisabled, zoomOutDisabled,
+        playDisabled, windows, cubeport;
+};
+Looks ComputeLooks(const LooksInput& in);
+
+// The control a press hits, tested in the screen's order (-1 for none); whether it becomes the
+// pressed control (not a disabled button); the item shown as pressed (-1 for none).
+struct ControlHit {
+    int control = -1;
+    bool pressed = false;
+    int pressedLook = -1;
+    bool hidesViewerTab = false;
+};
+// visible: the controls' visible bytes now; arrangement: 0 straight, 1 scattered.
+ControlHit HitControl(POINT point, const BYTE* visible, int arrangement, bool cubeportVisible);
+
+// Which entry Open acts on: the selected entry, or the page item's entry when nothing is
+// selected (for the full-screen button also when the selection lies past the list).
+int EntryToOpen(int currentEntry, int count, int slotEntry, bool fromButton);
+enum class OpenAction { Nothing, Viewer, AlbumEditor };
+OpenAction DecideOpen(unsigned kind, bool loadFailed, bool isAlbumFile);
+enum class PlayAction { Nothing, Slideshow, AlbumBook };
+PlayAction DecidePlay(unsigned kind, bool loadFailed, bool isAlbumFile);
+
+// The folder a tap on a folder-like entry enters (its path and a backslash); nothing when it
+// would not fit a path of 259 characters or the entry names no path.
+std::optional<std::wstring> FolderToEnter(const std::wstring& entryPath);
+
+// The page items drawn, bottom first: the group that slides out below the group shown, each in
+// pile order, items past the list left out.
+std::vector<int> CardDrawOrder(int currentPage, int previousPage, int pageCount, int count, const int* pileOrder);
+
+// The pages to show when coming back from the viewer to the photo at `entry`: the pair saved
+// when the viewer opened while it still holds the photo's page, else the photo's page with
+// a neighbour.
+struct PageReturn {
+    int currentPage;
+    int previousPage;
+};
+PageReturn PagesForEntry(int entry, int count, int savedCurrent, int savedPrevious);
+
+// The launcher under Program Files, and its start ("-stop" hands back to the 3-D launcher).
+std::wstring GlideDeckPath();
+void StartGlideDeck(bool stop);
+
+}  // namespace BrowseScreen
+
+extern CSceneItem BrowseControlItems[BrowseScreen::ControlCount];
 extern int BrowsePressedControl;
+// Which way the rotate screen turns the photos: 0 left, 1 right.
+extern int RotateDirection;
 
 // Puts screen 0 into the screen table and registers its controls.
 void InstallBrowseScreen();

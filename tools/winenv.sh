@@ -35,13 +35,15 @@ pictova_wine() {
     wineboot --init >/dev/null 2>&1 </dev/null || true
     # Wine links the profile's Pictures, Documents and Desktop to the home folder; our
     # prefixes keep them inside, so nothing the program or its tests write lands in $HOME.
-    # Tahoma, the skin's face, is in every Windows' Fonts folder; Wine ships it (fonts-wine)
-    # but does not install it into a prefix.
-    cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
     local link
     for link in "$WINEPREFIX"/drive_c/users/*/*; do
       if [ -L "$link" ]; then rm -f "$link"; mkdir -p "$link"; fi
     done
+  fi
+  # Tahoma, the skin's face, is in every Windows' Fonts folder; Wine ships it (fonts-wine)
+  # but does not install it into a prefix (also one made before this step existed).
+  if [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/tahoma.ttf" ]; then
+    cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   fi
   wineserver -p >/dev/null 2>&1 </dev/null &
   # The faces a Windows tablet has: Tahoma comes with Wine (fonts-wine); the others map to

@@ -245,8 +245,9 @@ void LoadPhotoBitmap()
             ViewerPhotoBitmap = ViewerAlbumHooks.readPreview(path);
         return;
     }
-    // The file is read into memory whole, so it is not held open while it may be saved over.
-    BitmapPtr loaded = LoadImageResourceOrFile(path.c_str(), nullptr);
+    // The file is read into memory whole, so it is not held open while it may be saved over;
+    // JPEG files go through the faster decoder of the cards, at full size.
+    BitmapPtr loaded = LoadPhoto(path, 0, 0, nullptr, nullptr);
     BitmapPtr copy = CloneBitmap(loaded.get());
     ViewerPhotoBitmap = copy ? std::move(copy) : std::move(loaded);
 }

@@ -1,0 +1,307 @@
+// The browse screen as a user drives it: Pictova.exe on a folder of real photos, touched through
+// the X server's pointer; outcomes read from screenshots, the registry and the launcher's log.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/gdiplus_handles.h"
+#include "foundation/image_helpers.h"
+#include "scene/render_window.h"
+#include "stubs/glidedeck_stub.h"
+#include "support/peer_process.h"
+#include "support/temp_folder.h"
+#include "support/test_bitmaps.h"
+#include "support/unix_tool.h"
+
+namespace {
+
+constexpr wchar_t MainWindowClass[] = L"TAVO_Q58_PICTOVA";
+constexpr wchar_t SettingsKeyPath[] = L"Software\\TAVO\\Pictova";
+constexpr wchar_t LauncherClass[] = L"{2D7DBF7F-6121-43cd-A8EC-F41CA66EECDB}";
+constexpr int PhotoCount = 12;  // a full first page and a second one of four
+
+// Screen points of the controls and cards touched.
+constexpr POINT FirstScatteredCard{137, 220};
+constexpr POINT FirstPathTab{150, 72};
+constexpr POINT PathBarLeftArrow{25, 72};
+constexpr POINT ArrangeButton{262, 565};
+constexpr POINT ZoomInButton{607, 565};
+constexpr POINT LauncherButton{832, 19};
+constexpr POINT CloseButton{975, 20};
+
+std::wstring Environment(const wchar_t* name)
+{
+    wchar_t value[1024] = L"";
+    const DWORD size = GetEnvironmentVariableW(name, value, ARRAYSIZE(value));
+    return size > 0 && size < ARRAYSIZE(value) ? value : L"";
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+std::string Display() { return "DISPLAY=" + Narrow(Environment(L"DISPLAY")) + " "; }
+
+std::wstring BuildFolder()
+{
+    const std::wstring exe = L"" PICTOVA_EXE_PATH;
+    return exe.substr(0, exe.find_last_of(L'\\'));
+}
+
+void Xdotool(const std::string& arguments) { RunUnixTool(Display() + "xdotool " + arguments, 10000); }
+
+// A press and release at one point, or a slide from one point to another.
+void Touch(POINT from, POINT to)
+{
+    Xdotool("mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) + " sleep 0.1 mousedown 1 sleep 0.05");
+    if (to.x != from.x || to.y != from.y) {
+        const POINT middle{(from.x + to.x) / 2, (from.y + to.y) / 2};
+        Xdotool("mousemove " + std::to_string(middle.x) + " " + std::to_string(middle.y) + " sleep 0.05 mousemove " +
+                std::to_string(to.x) + " " + std::to_string(to.y) + " sleep 0.05");
+    }
+    Xdotool("mouseup 1");
+}
+void Tap(POINT point) { Touch(point, point); }
+
+// The whole screen, also kept as build/screenshots/<name>.png when a name is given.
+BitmapPtr Screenshot(const std::wstring& name = L"")
+{
+    static int counter = 0;
+    const std::wstring file = name.empty() ? BuildFolder() + L"\\screenshots\\e2e-" + std::to_wstring(++counter) + L".png"
+                                           : BuildFolder() + L"\\screenshots\\" + name + L".png";
+    CreateDirectoryW((BuildFolder() + L"\\screenshots").c_str(), nullptr);
+    RunUnixTool(Display() + "import -window root '" + HostPath(file) + "'", 20000);
+    BitmapPtr shot = LoadImageResourceOrFile(file.c_str(), nullptr);
+    if (name.empty())
+        DeleteFileW(file.c_str());
+    return shot;
+}
+
+// The share of the card band (between the path bar and the bottom bar) that differs.
+double BandDifference(GpBitmap* a, GpBitmap* b)
+{
+    if (!a || !b)
+        return 0;
+    int differing = 0, total = 0;
+    for (int y = 101; y < 535; y += 6)
+        for (int x = 0; x < 1024; x += 6) {
+            ++total;
+            differing += NearColour(PixelAt(a, x, y), PixelAt(b, x, y), 40) ? 0 : 1;
+        }
+    return static_cast<double>(differing) / total;
+}
+
+// Waits for the band to settle after a touch: three screenshots in a row, 0.7 s apart, that
+// agree (cards slide, and their pictures arrive from the loader one by one).
+BitmapPtr SettledScreenshot(const std::wstring& name = L"")
+{
+    BitmapPtr last = Screenshot();
+    int stable = 0;
+    for (int attempt = 0; attempt < 30 && stable < 2; ++attempt) {
+        Sleep(700);
+        BitmapPtr now = Screenshot();
+        stable = BandDifference(last.get(), now.get()) < 0.01 ? stable + 1 : 0;
+        last = std::move(now);
+    }
+    return name.empty() ? Screenshot() : Screenshot(name);
+}
+
+// Waits until the title bar is drawn (the screen is black before the first frame).
+bool WaitForTitleBar(DWORD ms)
+{
+    const ULONGLONG end = GetTickCount64() + ms;
+    do {
+        const BitmapPtr shot = Screenshot();
+        int lit = 0;
+        for (int x = 0; shot && x < 1024; x += 16)
+            lit += NearColour(PixelAt(shot.get(), x, 30), 0xFF000000, 8) ? 0 : 1;
+        if (lit > 32)
+            return true;
+        Sleep(500);
+    } while (GetTickCount64() < end);
+    return false;
+}
+
+HWND WaitForMainWindow(DWORD processId, DWORD ms)
+{
+    const ULONGLONG end = GetTickCount64() + ms;
+    do {
+        for (HWND window = FindWindowW(MainWindowClass, nullptr); window;
+             window = FindWindowExW(nullptr, window, MainWindowClass, nullptr)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == processId && IsWindowVisible(window))
+                return window;
+        }
+        Sleep(50);
+    } while (GetTickCount64() < end);
+    return nullptr;
+}
+
+bool WaitForLogLine(const std::wstring& log, const std::string& text, DWORD ms)
+{
+    const ULONGLONG end = GetTickCount64() + ms;
+    do {
+        if (TempFolder::ReadFileBytes(log).find(text) != std::string::npos)
+            return true;
+        Sleep(100);
+    } while (GetTickCount64() < end);
+    return false;
+}
+
+// A photo file: a real photograph of the host when there is one, else a drawn picture.
+bool MakePhoto(const std::wstring& path, const std::string& hostPhoto, int index)
+{
+    if (!hostPhoto.empty())
+        return RunUnixTool("cp '" + hostPhoto + "' '" + HostPath(path) + "'", 20000).status == 0;
+    const BitmapPtr drawn = MakeTestBitmap(640, 480, PixelFormat32bppARGB, [index](int x, int y) {
+        return static_cast<Gdiplus::ARGB>(0xFF000000u | ((x * 255 / 640) << 16) | ((y * 255 / 480) << 8) |
+                                          (index * 37 & 0xFF));
+    });
+    CLSID jpeg{};
+    return GetEncoderClsid(L"image/jpeg", &jpeg) >= 0 &&
+           gp::GdipSaveImageToFile(drawn.get(), path.c_str(), &jpeg, nullptr) == Gdiplus::Ok;
+}
+
+// Puts the launcher's stand-in where the program starts it, and removes it again.
+class InstalledLauncher {
+public:
+    InstalledLauncher()
+    {
+        wchar_t programFiles[MAX_PATH] = L"";
+        GetEnvironmentVariableW(L"ProgramFiles", programFiles, MAX_PATH);
+        folder_ = std::wstring(programFiles) + L"\\Tavo\\GlideDeck";
+        CreateDirectoryW((std::wstring(programFiles) + L"\\Tavo").c_str(), nullptr);
+        CreateDirectoryW(folder_.c_str(), nullptr);
+        installed_ = CopyFileW(StubPath(L"GlideDeck.exe").c_str(), (folder_ + L"\\GlideDeck.exe").c_str(), FALSE) != 0;
+    }
+    ~InstalledLauncher()
+    {
+        for (HWND window = FindWindowW(LauncherClass, nullptr); window; window = FindWindowW(LauncherClass, nullptr)) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            const UniqueHandle handle(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, process));
+            PostMessageW(window, WM_CLOSE, 0, 0);
+            if (handle && WaitForSingleObject(handle.get(), 5000) != WAIT_OBJECT_0)
+                TerminateProcess(handle.get(), 1);
+        }
+        DeleteFileW((folder_ + L"\\GlideDeck.exe").c_str());
+    }
+    bool installed() const { return installed_; }
+
+private:
+    std::wstring folder_;
+    bool installed_ = false;
+};
+
+class BrowseEndToEnd : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (Environment(L"DISPLAY").empty() || RunUnixTool("command -v xdotool && command -v import", 10000).status != 0)
+            GTEST_SKIP() << "needs an X display with xdotool and ImageMagick's import";
+        RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath);
+        // The test program's own 3-D window would lie over Pictova's.
+        if (RenderWindow)
+            ShowWindow(RenderWindow, SW_HIDE);
+    }
+    void TearDown() override
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath);
+        if (RenderWindow)
+            ShowWindow(RenderWindow, SW_SHOW);
+    }
+};
+
+TEST_F(BrowseEndToEnd, PagesFoldersButtonsLauncherAndClose)
+{
+    // A folder whose only entry is a folder of photos.
+    TempFolder root;
+    const std::wstring photos = root.Child(L"Holiday");
+    ASSERT_TRUE(TempFolder::MakeFolder(photos));
+    // The photographs tools/sample-photos.sh lists, when the host has them.
+    const UnixToolResult samples =
+        RunUnixTool("find /usr/share/wallpapers -path '*/contents/images/*' -name '*.jpg' -size +100k 2>/dev/null | "
+                    "grep -E '/(BytheWater|ColdRipple|ColorfulCups|DarkestHour|EveningGlow|FallenLeaf|Kite|Path)/' | "
+                    "head -n 12");
+    std::vector<std::string> hostPhotos;
+    for (size_t start = 0; start < samples.output.size();) {
+        const size_t end = samples.output.find('\n', start);
+        const std::string line = samples.output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line[0] == '/')
+            hostPhotos.push_back(line);
+        start = end == std::string::npos ? samples.output.size() : end + 1;
+    }
+    for (int i = 0; i < PhotoCount; ++i) {
+        const std::string host = hostPhotos.empty() ? std::string() : hostPhotos[i % hostPhotos.size()];
+        ASSERT_TRUE(MakePhoto(photos + L"\\photo" + std::to_wstring(10 + i) + L".jpg", host, i)) << i;
+    }
+    const std::wstring shownFolder = root.path() + L"\\";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, SettingsKeyPath, L"LastPath", REG_SZ, shownFolder.c_str(),
+                              static_cast<DWORD>((shownFolder.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    const InstalledLauncher launcher;
+    ASSERT_TRUE(launcher.installed());
+    const std::wstring log = root.Child(L"glidedeck.log");
+    SetEnvironmentVariableW(GlideDeckLogVariable, log.c_str());
+    PeerProcess program(L"" PICTOVA_EXE_PATH, L"");
+    SetEnvironmentVariableW(GlideDeckLogVariable, nullptr);
+    const HWND mainWindow = WaitForMainWindow(program.id(), 60000);
+    ASSERT_NE(mainWindow, nullptr);
+    ASSERT_TRUE(WaitForTitleBar(60000)) << "the browse screen is drawn";
+
+    // The folder level: one folder card.
+    const BitmapPtr folderLevel = SettledScreenshot(L"browse-folder");
+    ASSERT_NE(folderLevel, nullptr);
+
+    // Into the folder: a page of photo cards.
+    Tap(FirstScatteredCard);
+    const BitmapPtr firstPage = SettledScreenshot(L"browse-first-page");
+    EXPECT_GT(BandDifference(folderLevel.get(), firstPage.get()), 0.2) << "the photos of the folder appear";
+
+    // The straight grid, where a flick may start on a card.
+    Tap(ArrangeButton);
+    const BitmapPtr straight = SettledScreenshot();
+    EXPECT_GT(BandDifference(firstPage.get(), straight.get()), 0.1) << "the cards line up";
+
+    Touch({700, 330}, {480, 330});
+    const BitmapPtr turned = SettledScreenshot(L"browse-turned-page");
+    EXPECT_GT(BandDifference(straight.get(), turned.get()), 0.1) << "the second page shows";
+    Touch({480, 330}, {700, 330});
+    const BitmapPtr back = SettledScreenshot();
+    EXPECT_LT(BandDifference(straight.get(), back.get()), 0.05) << "the first page is back";
+
+    Tap(ZoomInButton);
+    const BitmapPtr zoomed = SettledScreenshot();
+    EXPECT_GT(BandDifference(back.get(), zoomed.get()), 0.05) << "the cards come nearer";
+
+    // The path bar's first tab: the drives and special folders. The temporary folder lies
+    // deep, so its first tabs are scrolled out to the left: the left arrow brings them back.
+    for (int i = 0; i < 8; ++i) {
+        Tap(PathBarLeftArrow);
+        Sleep(700);
+    }
+    Tap(FirstPathTab);
+    const BitmapPtr drives = SettledScreenshot(L"browse-drives");
+    EXPECT_GT(BandDifference(zoomed.get(), drives.get()), 0.1) << "the top level shows";
+
+    // The launcher button hands over to GlideDeck.
+    Tap(LauncherButton);
+    EXPECT_TRUE(WaitForLogLine(log, "start pid=", 20000)) << "the launcher was started";
+    const std::string logged = TempFolder::ReadFileBytes(log);
+    EXPECT_EQ(logged.find("-stop"), std::string::npos) << logged;
+
+    // Back in front (a second start wakes the first), then the close button.
+    {
+        PeerProcess second(L"" PICTOVA_EXE_PATH, L"");
+        EXPECT_TRUE(second.WaitForExit(20000));
+    }
+    Sleep(1500);
+    Tap(CloseButton);
+    ASSERT_TRUE(program.WaitForExit(60000)) << "the close button ends the program";
+    wchar_t lastPath[MAX_PATH] = L"?";
+    DWORD size = sizeof lastPath;
+    EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, SettingsKeyPath, L"LastPath", RRF_RT_REG_SZ, nullptr, lastPath, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::wstring(lastPath), L"") << "the top level was shown last";
+}
+
+}  // namespace
