@@ -15,6 +15,7 @@
 #include "foundation/image_helpers.h"
 #include "foundation/modal_loop.h"
 #include "skin_test_support.h"
+#include "support/action_window.h"
 #include "support/unix_tool.h"
 
 namespace {
@@ -25,108 +26,6 @@ constexpr RECT SuccessArea{337, 135, 687, 465};
 constexpr RECT TextArea{407, 300, 617, 400};
 constexpr BYTE TextGrey = 0x84;
 constexpr const wchar_t* SuccessSeam = L"PICTOVA_TEST_BUSY_SUCCESS_MS";
-
-// Bright stripes under the pop-up, never activated. It leaves the screen's last rows free:
-// Wine waits for a window manager when a full-screen window goes, and there is none here.
-class Backdrop {
-public:
-    static constexpr COLORREF Bright = RGB(0xf0, 0xc0, 0x30);
-
-    Backdrop()
-    {
-        WNDCLASSEXW description{};
-        description.cbSize = sizeof(description);
-        description.lpfnWndProc = Proc;
-        description.hInstance = GetModuleHandleW(nullptr);
-        description.lpszClassName = L"BusyPopupTestBackdrop";
-        RegisterClassExW(&description);
-        window_.reset(CreateWindowExW(WS_EX_NOACTIVATE, description.lpszClassName, L"", WS_POPUP, 0, 0, 1024, 598,
-                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
-        ShowWindow(window_.get(), SW_SHOWNOACTIVATE);
-        UpdateWindow(window_.get());
-    }
-    ~Backdrop()
-    {
-        window_.reset();
-        UnregisterClassW(L"BusyPopupTestBackdrop", GetModuleHandleW(nullptr));
-    }
-
-private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message != WM_PAINT)
-            return DefWindowProcW(window, message, wParam, lParam);
-        PAINTSTRUCT paint;
-        const HDC dc = BeginPaint(window, &paint);
-        const UniqueBrush bright(CreateSolidBrush(Bright));
-        const UniqueBrush blue(CreateSolidBrush(RGB(0x20, 0xa0, 0xe0)));
-        for (int x = 0; x < 1024; x += 64) {
-            const RECT band{x, 0, x + 64, 600};
-            FillRect(dc, &band, (x / 64) % 2 ? blue.get() : bright.get());
-        }
-        EndPaint(window, &paint);
-        return 0;
-    }
-
-    UniqueWindow window_;
-};
-
-// A message-only window that runs scripted actions inside whatever loop takes its messages:
-// posted ones (WM_APP, wParam the index) and one repeated on a timer until it says stop.
-class ActionWindow {
-public:
-    ActionWindow()
-    {
-        WNDCLASSEXW description{};
-        description.cbSize = sizeof(description);
-        description.lpfnWndProc = Proc;
-        description.hInstance = GetModuleHandleW(nullptr);
-        description.lpszClassName = L"BusyPopupTestActions";
-        RegisterClassExW(&description);
-        window_.reset(CreateWindowExW(0, description.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                      GetModuleHandleW(nullptr), this));
-    }
-    bool ok() const { return window_.get() != nullptr; }
-
-    void Post(std::function<void()> action)
-    {
-        actions_.push_back(std::move(action));
-        PostMessageW(window_.get(), WM_APP, actions_.size() - 1, 0);
-    }
-    // Runs check every 20 ms until it returns true.
-    void Repeat(std::function<bool()> check)
-    {
-        repeated_ = std::move(check);
-        SetTimer(window_.get(), 1, 20, nullptr);
-    }
-
-private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message == WM_NCCREATE)
-            SetWindowLongPtrW(window, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-        auto* self = reinterpret_cast<ActionWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (self && message == WM_APP && wParam < self->actions_.size()) {
-            const std::function<void()> action = self->actions_[wParam];  // actions may post more
-            action();
-            return 0;
-        }
-        if (self && message == WM_TIMER && self->repeated_) {
-            const std::function<bool()> check = self->repeated_;
-            if (check()) {
-                KillTimer(window, 1);
-                self->repeated_ = nullptr;
-            }
-            return 0;
-        }
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-
-    UniqueWindow window_;
-    std::vector<std::function<void()>> actions_;
-    std::function<bool()> repeated_;
-};
 
 // Handles this thread's messages until the condition holds; false when it still does not
 // after a long while (a hang guard, far above any expected wait).
@@ -238,23 +137,13 @@ private:
 
 }  // namespace
 
-class BusyPopup : public ::testing::Test {
+class BusyPopup : public SkinSuite<Backdrop> {
 protected:
-    static void SetUpTestSuite()
-    {
-        skin_ = new SkinEnvironment;
-        backdrop_ = new Backdrop;
-    }
-    static void TearDownTestSuite()
-    {
-        delete backdrop_;
-        delete skin_;
-        backdrop_ = nullptr;
-        skin_ = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(skin_->ok()) << "cannot open " << PICTOVA_EXE_PATH << " or its language module";
+        SkinSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(PopupGone());
     }
     // Never leaves a pop-up behind for the next test.
@@ -264,13 +153,7 @@ protected:
         EXPECT_TRUE(PopupGone());
         LetDisplayCatchUp();
     }
-
-    static SkinEnvironment* skin_;
-    static Backdrop* backdrop_;
 };
-
-SkinEnvironment* BusyPopup::skin_ = nullptr;
-Backdrop* BusyPopup::backdrop_ = nullptr;
 
 TEST_F(BusyPopup, ShowsOnItsOwnThreadOverTheDarkenedScreenAndClosesWhenFinishedAtOnce)
 {
