@@ -199,7 +199,12 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         SceneHooks.isAlbumFile = IsAlbumFile;
         InstallViewerScreen();
         InstallSlideshowScreen();
-        SceneHooks.switchScreen = SwitchScreen;
+        // The screens ask for screens not built yet (rotate, save-as, the pickers): those
+        // requests are left alone rather than showing an empty window.
+        SceneHooks.switchScreen = [](int screen) {
+            if (ScreenBuilt(screen))
+                SwitchScreen(screen);
+        };
         if (InitScene()) {
             if (!commandLinePath.empty() && IsAlbumFile(commandLinePath)) {
                 EditorReturnScreen = CurrentScreen;

@@ -7,24 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "foundation/gdiplus_session.h"
 #include "foundation/shell_state.h"
 #include "foundation/win_handles.h"
 #include "scene/entry_cards.h"
 #include "scene/render_window.h"
 #include "scene/screen_table.h"
+#include "bench/bench_support.h"
 
 namespace {
 
 constexpr int CardCount = 16;
-
-double NowMs()
-{
-    LARGE_INTEGER frequency, now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 // One page of cards: false when any card or texture was not made.
 bool BuildPage(const std::vector<std::wstring>& photos)
@@ -53,13 +45,10 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc < 3)
         return 2;
-    GdiplusSession gdiplus;
-    const UniqueModule program(
-        LoadLibraryExW(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-    InstanceHandle = reinterpret_cast<HINSTANCE>(program.get());
+    const BenchProgram program(argv[1]);
     SkinFontName = L"Tahoma";
     InstallEmptyScreens();
-    if (!program || !InitScene())
+    if (!program.ok() || !InitScene())
         return 1;
     const std::vector<std::wstring> photos(argv + 2, argv + argc);
 
@@ -77,7 +66,6 @@ int wmain(int argc, wchar_t** argv)
             best = ms;
     }
     std::printf("cards_16_photos_time: %.0f ms\n", best);
-    DestroyWindow(RenderWindow);
-    ShutdownScene();
+    CloseScene();
     return 0;
 }

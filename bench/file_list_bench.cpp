@@ -10,23 +10,12 @@
 
 #include "foundation/shell_state.h"
 #include "scene/file_list.h"
+#include "bench/bench_support.h"
 
 namespace {
 
 constexpr int FileCount = 10000;
 constexpr int Runs = 5;
-
-double NowMs()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // Median of a few runs; `prepare` runs untimed before each.
 template <typename Prepare, typename Work>
@@ -44,21 +33,6 @@ double MedianOf(Prepare&& prepare, Work&& work)
 }
 
 void Figure(const std::string& name, double value) { std::printf("%s: %.3f ms\n", name.c_str(), value); }
-
-void DeleteTree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW found{};
-    const HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name != L"." && name != L"..")
-                DeleteFileW((folder + L"\\" + name).c_str());
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
 
 // Empty files under names of mixed case and length, with every kind the list knows, and sizes
 // set without writing (up to a few megabytes, two past 4 GiB).
@@ -92,9 +66,7 @@ bool MakeFixture(const std::wstring& folder)
 
 int wmain()
 {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring folder = std::wstring(temp) + L"pictova-file-list-bench-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring folder = TempPath(L"pictova-file-list-bench-" + std::to_wstring(GetCurrentProcessId()));
     if (!MakeFixture(folder)) {
         DeleteTree(folder);
         std::fprintf(stderr, "could not make the fixture folder\n");

@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
-#include "foundation/gdiplus_session.h"
 #include "foundation/shell_state.h"
 #include "foundation/win_handles.h"
 #include "scene/file_list.h"
@@ -19,24 +17,18 @@
 #include "scene/scene_hooks.h"
 #include "scene/scene_item.h"
 #include "scene/scene_resources.h"
+#include "scene/screen_buffers.h"
 #include "scene/screen_table.h"
+#include "bench/bench_support.h"
 
 namespace {
 
 constexpr DWORD SlowCardMs = 150;  // about what decoding a large JPEG for a card costs
 SceneVertex Vertices[4 * PageItemCount];
 WORD Indices[6 * PageItemCount];
-ComPtr<IDirect3DVertexBuffer9> VertexBuffer;
-ComPtr<IDirect3DIndexBuffer9> IndexBuffer;
+ScreenBuffers Buffers;
 
-void Upload(int, int)
-{
-    void* data = nullptr;
-    if (VertexBuffer && SUCCEEDED(VertexBuffer->Lock(0, 0, &data, 0))) {
-        memcpy(data, Vertices, sizeof Vertices);
-        VertexBuffer->Unlock();
-    }
-}
+void Upload(int, int) { Buffers.Upload(Vertices, 0, 4 * PageItemCount); }
 
 bool LookUpEntry(int entry, EntryLook* out)
 {
@@ -75,41 +67,21 @@ int Create()
         WriteRectQuad(&Vertices[4 * k], RECT{left, top, left + 232, top + 225}, 0.90625f, 0.87890625f);
         WriteQuadIndices(&Indices[6 * k], static_cast<WORD>(4 * k));
     }
-    RenderDevice->CreateVertexBuffer(sizeof Vertices, D3DUSAGE_WRITEONLY, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_MANAGED,
-                                     VertexBuffer.put(), nullptr);
-    RenderDevice->CreateIndexBuffer(sizeof Indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                    IndexBuffer.put(), nullptr);
-    Upload(0, 0);
-    void* data = nullptr;
-    if (SUCCEEDED(IndexBuffer->Lock(0, 0, &data, 0))) {
-        memcpy(data, Indices, sizeof Indices);
-        IndexBuffer->Unlock();
-    }
+    Buffers.Create(Vertices, 4 * PageItemCount, Indices, 6 * PageItemCount);
     return 0;
 }
 
 int Render(float elapsed)
 {
-    RenderDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF707070, 1.0f, 0);
-    if (SUCCEEDED(RenderDevice->BeginScene())) {
-        RenderDevice->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
-        RenderDevice->SetStreamSource(0, VertexBuffer.get(), 0, sizeof(SceneVertex));
-        RenderDevice->SetIndices(IndexBuffer.get());
-        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    DrawBenchFrame(Buffers, [elapsed] {
         for (CSceneItem& item : PageItems)
             if (FileList.Has(item.entryIndex))
                 item.Draw(elapsed);
-        RenderDevice->EndScene();
-    }
-    PresentScene();
+    });
     return 0;
 }
 
-void Destroy()
-{
-    VertexBuffer.reset();
-    IndexBuffer.reset();
-}
+void Destroy() { Buffers.Reset(); }
 
 // A card of the usual size; the decode is simulated by waiting.
 CardBuilder CardAfter(DWORD decodeMs)
@@ -128,18 +100,6 @@ void UseLoader(CardBuilder build)
 {
     CreateLoaders(std::move(build));
     StartLoaders();
-}
-
-double NowMs()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now.QuadPart * 1000.0 / frequency.QuadPart;
 }
 
 // One turn of the GUI thread: the window's messages (the loader's ring among them), then a frame
@@ -257,10 +217,7 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2)
         return 2;
-    GdiplusSession gdiplus;
-    const UniqueModule program(
-        LoadLibraryExW(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-    InstanceHandle = reinterpret_cast<HINSTANCE>(program.get());
+    const BenchProgram program(argv[1]);
     InstallEmptyScreens();
     InstallPagingHooks();
     SceneHooks.lookUpEntry = LookUpEntry;
@@ -268,7 +225,7 @@ int wmain(int argc, wchar_t** argv)
     ScreenTable.render[ScreenBrowse] = Render;
     ScreenTable.destroy[ScreenBrowse] = Destroy;
     ScreenTable.updateVertexBuffer[ScreenBrowse] = Upload;
-    if (!program || !InitScene())
+    if (!program.ok() || !InitScene())
         return 1;
     ShowWindow(RenderWindow, SW_SHOW);
     SetForegroundWindow(RenderWindow);
@@ -282,7 +239,6 @@ int wmain(int argc, wchar_t** argv)
     std::printf("page_turn_max_take_cost: %.2f ms\n", MaxTakeMs);
     std::printf("page_textures_peak_after_1000: %d entries\n", PeakCardsWhilePaging());
     FileList = FileListState{};
-    DestroyWindow(RenderWindow);
-    ShutdownScene();
+    CloseScene();
     return 0;
 }

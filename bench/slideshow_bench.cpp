@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "foundation/gdiplus_session.h"
 #include "foundation/image_helpers.h"
 #include "foundation/shell_state.h"
 #include "foundation/win_handles.h"
@@ -16,16 +15,9 @@
 #include "scene/screen_table.h"
 #include "viewer/screen_slideshow.h"
 #include "viewer/slideshow_state.h"
+#include "bench/bench_support.h"
 
 namespace {
-
-double ProcessCpuMs()
-{
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    const auto ms = [](FILETIME t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e4; };
-    return ms(kernel) + ms(user);
-}
 
 // Three photos of 1600 x 1200 in a temporary folder, as the list's entries.
 bool MakePhotos(const std::wstring& folder)
@@ -39,7 +31,7 @@ bool MakePhotos(const std::wstring& folder)
         const BitmapPtr photo = CreateFilledBitmap(1600, 1200, colours[i]);
         FillRectOnBitmap(photo.get(), 0xFFFFFFFF, RECT{200 * i, 100, 200 * i + 400, 500});
         CFileItem entry;
-        entry.path = folder + L"photo" + std::to_wstring(i) + L".png";
+        entry.path = folder + L"\\photo" + std::to_wstring(i) + L".png";
         entry.kind = FileKindPng;
         if (!photo || gp::GdipSaveImageToFile(photo.get(), entry.path.c_str(), &png, nullptr) != Gdiplus::Ok)
             return false;
@@ -81,17 +73,12 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2)
         return 2;
-    GdiplusSession gdiplus;
-    const UniqueModule program(
-        LoadLibraryExW(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-    InstanceHandle = reinterpret_cast<HINSTANCE>(program.get());
-    wchar_t temp[MAX_PATH] = L"";
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring folder = std::wstring(temp) + L"pictova_slideshow_bench\\";
+    const BenchProgram program(argv[1]);
+    const std::wstring folder = TempPath(L"pictova_slideshow_bench");
     CreateDirectoryW(folder.c_str(), nullptr);
     InstallEmptyScreens();
     InstallSlideshowScreen();
-    if (!program || !MakePhotos(folder) || !InitScene())
+    if (!program.ok() || !MakePhotos(folder) || !InitScene())
         return 1;
     ShowWindow(RenderWindow, SW_SHOW);
     CurrentScreen = ScreenSlideshow;
@@ -104,10 +91,7 @@ int wmain(int argc, wchar_t** argv)
     } effects[] = {{"cut", 26}, {"push", 27}, {"iris", 28}, {"mosaic", 29}, {"random", 30}};
     for (const auto& e : effects)
         Measure(e.name, e.effect);
-    DestroyWindow(RenderWindow);
-    ShutdownScene();
-    for (int i = 0; i < 3; ++i)
-        DeleteFileW((folder + L"photo" + std::to_wstring(i) + L".png").c_str());
-    RemoveDirectoryW(folder.c_str());
+    CloseScene();
+    DeleteTree(folder);
     return 0;
 }

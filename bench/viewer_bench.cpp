@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/gdiplus_session.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "foundation/shell_state.h"
@@ -20,16 +19,9 @@
 #include "viewer/screen_viewer.h"
 #include "viewer/viewer_edits.h"
 #include "viewer/viewer_state.h"
+#include "bench/bench_support.h"
 
 namespace {
-
-double NowMs()
-{
-    LARGE_INTEGER frequency, now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&now);
-    return now.QuadPart * 1000.0 / frequency.QuadPart;
-}
 
 // The photo scaled to w x h and written as a JPEG; false when it cannot be made.
 bool WriteScaledJpeg(const std::wstring& source, int w, int h, const std::wstring& target)
@@ -71,13 +63,10 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc < 4)
         return 2;
-    GdiplusSession gdiplus;
-    const UniqueModule program(
-        LoadLibraryExW(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-    InstanceHandle = reinterpret_cast<HINSTANCE>(program.get());
+    const BenchProgram program(argv[1]);
     const std::wstring work = std::wstring(argv[2]) + L"\\";
     const std::wstring big = work + L"big-5120x2880.jpg";
-    if (!program || !WriteScaledJpeg(argv[3], 5120, 2880, big))
+    if (!program.ok() || !WriteScaledJpeg(argv[3], 5120, 2880, big))
         return 1;
     FileList.entries.clear();
     AddEntry(big);
@@ -139,7 +128,6 @@ int wmain(int argc, wchar_t** argv)
         std::printf("viewer_contrast_12mp: %.0f ms\n", best);
         std::printf("viewer_contrast_per_megapixel: %.1f ms/MP\n", best / 12.0);
     }
-    DestroyWindow(RenderWindow);
-    ShutdownScene();
+    CloseScene();
     return 0;
 }

@@ -37,6 +37,8 @@ constexpr UINT_PTR PopupTimer = 206;
 constexpr UINT FrameMilliseconds = 500;
 constexpr long SuccessMilliseconds = 5000;
 constexpr WORD FinishCommand = 111;
+// How long ShowBusyPopup waits for the window before it lets the caller go on.
+constexpr DWORD ShowWaitMs = 30;
 
 constexpr const wchar_t* FrameNames[] = {L"run_01.png", L"run_02.png", L"run_03.png", L"run_04.png"};
 constexpr int FrameCount = static_cast<int>(std::size(FrameNames));
@@ -48,6 +50,7 @@ struct Request {
     wchar_t text[BusyPopupTextLength] = {};
     bool finish = false;
     bool closeAtOnce = false;
+    bool closeNow = false;  // CloseBusyPopup came before the window was published
 };
 CriticalSection RequestLock;
 Request Requested;
@@ -59,7 +62,8 @@ UniqueHandle OwnedThread;
 // Handed from ShowBusyPopup to the pop-up's thread, which owns it from then on.
 struct PopupStart {
     BitmapPtr background;  // the caller's copy, or null for a screen capture
-    HANDLE ready = nullptr;  // set once the window exists; owned by ShowBusyPopup
+    HINSTANCE module = nullptr;  // the dialog template's and the pictures' module
+    UniqueHandle ready;    // set once the window exists
     DialogDone done;       // ends this pop-up's loop only
 };
 
@@ -96,10 +100,13 @@ std::wstring RequestedText()
 
 // Waits for any of the handles while answering messages sent from other threads (a window
 // of another thread may send to this one while it waits); posted input stays queued.
-void WaitAnsweringSentMessages(const HANDLE* handles, DWORD count)
+void WaitAnsweringSentMessages(const HANDLE* handles, DWORD count, DWORD timeoutMs = INFINITE)
 {
+    const DWORD start = GetTickCount();
     for (;;) {
-        const DWORD result = MsgWaitForMultipleObjects(count, handles, FALSE, INFINITE, QS_SENDMESSAGE);
+        const DWORD spent = GetTickCount() - start;
+        const DWORD left = timeoutMs == INFINITE ? INFINITE : (spent >= timeoutMs ? 0 : timeoutMs - spent);
+        const DWORD result = MsgWaitForMultipleObjects(count, handles, FALSE, left, QS_SENDMESSAGE);
         if (result != WAIT_OBJECT_0 + count)
             return;
         MSG message;
@@ -139,26 +146,24 @@ void ComposeAndRepaint(HWND dialog, OpenPopup& popup)
     UpdateWindow(dialog);
 }
 
-BitmapPtr LoadSkin(const wchar_t* name)
+BitmapPtr LoadSkin(HINSTANCE module, const wchar_t* name)
 {
-    return InstanceHandle ? LoadImageResourceOrFile(name, InstanceHandle) : BitmapPtr();
+    return module ? LoadImageResourceOrFile(name, module) : BitmapPtr();
 }
 
 bool InitPopup(HWND dialog, OpenPopup& popup, PopupStart& start)
 {
-    {
-        const CriticalSectionLock lock(RequestLock);
-        Requested.closeAtOnce = false;
-    }
+    // The request flags were reset by ShowBusyPopup; a finish that came before the window
+    // keeps its close-at-once choice.
     popup.done = &start.done;
     // Opaque from the start: a screen smaller than the window leaves black, not holes.
     popup.composed = CreateFilledBitmap(WindowRect.right, WindowRect.bottom, 0xff000000);
-    popup.panel = LoadSkin(L"bg_panel_04.png");
-    popup.success = LoadSkin(L"dialog_succeed.png");
+    popup.panel = LoadSkin(start.module, L"bg_panel_04.png");
+    popup.success = LoadSkin(start.module, L"dialog_succeed.png");
     if (!popup.composed || !popup.panel || !popup.success)
         return false;
     for (int i = 0; i < FrameCount; ++i) {
-        popup.frames[i] = LoadSkin(FrameNames[i]);
+        popup.frames[i] = LoadSkin(start.module, FrameNames[i]);
         if (!popup.frames[i])
             return false;
     }
@@ -310,16 +315,21 @@ INT_PTR CALLBACK BusyPopupDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 DWORD WINAPI PopupThreadMain(void* parameter)
 {
     const std::unique_ptr<PopupStart> start(static_cast<PopupStart*>(parameter));
-    const HWND window = CreateDialogParamW(InstanceHandle, MAKEINTRESOURCEW(PopupTemplate), nullptr,
+    const HWND window = CreateDialogParamW(start->module, MAKEINTRESOURCEW(PopupTemplate), nullptr,
                                            BusyPopupDlgProc, reinterpret_cast<LPARAM>(start.get()));
-    if (window && IsWindow(window) && !start->done.IsSet()) {
-        {
-            const CriticalSectionLock lock(RequestLock);
+    bool closeNow = false;
+    if (window && IsWindow(window)) {
+        const CriticalSectionLock lock(RequestLock);
+        closeNow = Requested.closeNow;
+        if (!closeNow)
             BusyPopupWindow = window;
-        }
+    }
+    if (window && IsWindow(window) && closeNow)
+        DestroyWindow(window);  // closed before it was ever shown
+    else if (window && IsWindow(window) && !start->done.IsSet()) {
         ShowWindow(window, SW_SHOW);
         UpdateWindow(window);
-        SetEvent(start->ready);
+        SetEvent(start->ready.get());
         // A quit request ends the loop without the window having closed itself.
         if (!RunModalLoop(start->done) && IsWindow(window))
             DestroyWindow(window);
@@ -338,15 +348,22 @@ int ShowBusyPopup(GpBitmap* background, const wchar_t* text)
         const CriticalSectionLock lock(RequestLock);
         Requested.finish = false;
         Requested.closeAtOnce = false;
+        Requested.closeNow = false;
         CopyBounded(Requested.text, text);
     }
     std::unique_ptr<PopupStart> start(new (std::nothrow) PopupStart);
-    const UniqueHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!start || !ready)
+    if (!start)
         return 0;
+    start->ready.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    // The caller waits on a handle of its own: the thread closes its one when it ends.
+    HANDLE waitable = nullptr;
+    if (!start->ready || !DuplicateHandle(GetCurrentProcess(), start->ready.get(), GetCurrentProcess(), &waitable,
+                                          0, FALSE, DUPLICATE_SAME_ACCESS))
+        return 0;
+    const UniqueHandle ready(waitable);
+    start->module = InstanceHandle;
     if (background)
         start->background = CloneBitmap(background);
-    start->ready = ready.get();
     // Started suspended, so that the handle is published before the thread can end.
     const HANDLE thread = CreateThread(nullptr, 0, PopupThreadMain, start.get(), CREATE_SUSPENDED, nullptr);
     if (!thread)
@@ -355,8 +372,10 @@ int ShowBusyPopup(GpBitmap* background, const wchar_t* text)
     OwnedThread.reset(thread);
     BusyPopupThread = thread;
     ResumeThread(thread);
+    // The caller's work starts at once; a pop-up still loading its pictures appears a moment
+    // later and takes a finish request that came meanwhile at its first frame.
     const HANDLE handles[] = {ready.get(), thread};
-    WaitAnsweringSentMessages(handles, 2);
+    WaitAnsweringSentMessages(handles, 2, ShowWaitMs);
     return 0;
 }
 
@@ -377,6 +396,7 @@ void CloseBusyPopup()
 {
     {
         const CriticalSectionLock lock(RequestLock);
+        Requested.closeNow = true;  // also a pop-up whose window is still being made
         if (const HWND window = BusyPopupWindow)
             PostMessageW(window, WM_CLOSE, 0, 0);
     }

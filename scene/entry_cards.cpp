@@ -271,6 +271,7 @@ const IconCard* FindIconCard(FileKind kind)
 
 bool MakeIconCard(FileKind kind, const CFileItem& entry, std::vector<BYTE>& data)
 {
+    data.clear();
     const IconCard* style = FindIconCard(kind);
     const BitmapPtr card = style ? LoadSkin(style->skin) : BitmapPtr();
     if (!card)
@@ -477,31 +478,26 @@ bool MakeFolderCard(const CFileItem& entry, std::vector<BYTE>& data)
 
 bool MakeDriveCard(const CFileItem& entry, std::vector<BYTE>& data)
 {
-    data.clear();
     return MakeIconCard(FileKindDrive, entry, data);
 }
 
 bool MakeDesktopCard(const CFileItem& entry, std::vector<BYTE>& data)
 {
-    data.clear();
     return MakeIconCard(FileKindDesktop, entry, data);
 }
 
 bool MakeMyDocumentsCard(const CFileItem& entry, std::vector<BYTE>& data)
 {
-    data.clear();
     return MakeIconCard(FileKindMyDocuments, entry, data);
 }
 
 bool MakeMyPicturesCard(const CFileItem& entry, std::vector<BYTE>& data)
 {
-    data.clear();
     return MakeIconCard(FileKindMyPictures, entry, data);
 }
 
 bool MakePdfCard(const CFileItem& entry, std::vector<BYTE>& data)
 {
-    data.clear();
     return MakeIconCard(FileKindPdf, entry, data);
 }
 

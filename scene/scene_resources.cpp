@@ -225,6 +225,13 @@ void ApplySharedSceneState(IDirect3DDevice9* device)
     const D3DXMATRIX projection = SceneProjection();
     device->SetTransform(D3DTS_PROJECTION, &projection);
     device->LightEnable(0, FALSE);
+    ApplyTextureAlphaBlending(device);
+}
+
+void ApplyTextureAlphaBlending(IDirect3DDevice9* device)
+{
+    if (!device)
+        return;
     device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);

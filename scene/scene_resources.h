@@ -64,5 +64,7 @@ void SceneFontsOnResetDevice();
 // Sampler, projection, texture stage and blending that every screen draws with. A device reset
 // forgets them, so the frame loop sets them again after every reset.
 void ApplySharedSceneState(IDirect3DDevice9* device);
+// Alpha from the texture, blended source alpha over inverse source alpha.
+void ApplyTextureAlphaBlending(IDirect3DDevice9* device);
 // The projection: vertical field of view pi/2, aspect 1024/600, near 1, far 2 x CameraDistance.
 D3DXMATRIX SceneProjection();

@@ -23,6 +23,7 @@
 #include "scene/render_window.h"
 #include "scene/scene_hooks.h"
 #include "scene/scene_resources.h"
+#include "scene/screen_buffers.h"
 #include "scene/screen_table.h"
 
 using namespace BrowseScreen;
@@ -51,8 +52,7 @@ constexpr RECT FlickBand{0, 101, 1023, 535};
 
 SceneVertex Vertices[VertexCount];
 WORD Indices[IndexCount];
-ComPtr<IDirect3DVertexBuffer9> VertexBuffer;
-ComPtr<IDirect3DIndexBuffer9> IndexBuffer;
+ScreenBuffers Buffers;
 
 // A card held by the finger in the scattered arrangement.
 struct CardDrag {
@@ -457,42 +457,11 @@ void BuildIndexArray()
         WriteQuadIndices(&Indices[6 * q], static_cast<WORD>(4 * q));
 }
 
-void CreateBuffers()
-{
-    if (!RenderDevice)
-        return;
-    VertexBuffer.reset();
-    IndexBuffer.reset();
-    RenderDevice->CreateVertexBuffer(sizeof Vertices, D3DUSAGE_WRITEONLY, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_MANAGED,
-                                     VertexBuffer.put(), nullptr);
-    BrowseScreen::UpdateVertexBuffer(0, 0);
-    RenderDevice->CreateIndexBuffer(sizeof Indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                    IndexBuffer.put(), nullptr);
-    void* data = nullptr;
-    if (IndexBuffer && SUCCEEDED(IndexBuffer->Lock(0, sizeof Indices, &data, 0))) {
-        memcpy(data, Indices, sizeof Indices);
-        IndexBuffer->Unlock();
-    }
-}
+void CreateBuffers() { Buffers.Create(Vertices, VertexCount, Indices, IndexCount); }
 
-void BindGeometry()
-{
-    if (!RenderDevice)
-        return;
-    RenderDevice->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
-    RenderDevice->SetStreamSource(0, VertexBuffer.get(), 0, sizeof(SceneVertex));
-    RenderDevice->SetIndices(IndexBuffer.get());
-}
+void BindGeometry() { Buffers.Bind(); }
 
-void SetBlending()
-{
-    if (!RenderDevice)
-        return;
-    RenderDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    RenderDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    RenderDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    RenderDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-}
+void SetBlending() { ApplyTextureAlphaBlending(RenderDevice); }
 
 void LoadControlTextures()
 {
@@ -653,14 +622,6 @@ void HidePressedLook(int control, bool restoreViewerTab)
 }
 
 // ---- Input ----
-
-POINT SurfacePoint(HWND window, LPARAM lParam)
-{
-    POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    if (window && RenderSurface && window != RenderSurface)
-        MapWindowPoints(window, RenderSurface, &point, 1);
-    return point;
-}
 
 POINT ScenePoint(POINT screen)
 {
@@ -1022,8 +983,7 @@ void BrowseScreen::Destroy()
         delete FolderPathBar;
         FolderPathBar = nullptr;
     }
-    VertexBuffer.reset();
-    IndexBuffer.reset();
+    Buffers.Reset();
     if (ScreenVertexArrays[ScreenBrowse] == Vertices)
         ScreenVertexArrays[ScreenBrowse] = nullptr;
 }
@@ -1031,8 +991,7 @@ void BrowseScreen::Destroy()
 void BrowseScreen::InvalidateDevice()
 {
     ReleaseControlItems();
-    VertexBuffer.reset();
-    IndexBuffer.reset();
+    Buffers.Reset();
     // The list is read again with the kinds it was loaded with; the entries keep their marks
     // and the selection is found again by its path.
     const std::wstring selected = FileList.Has(CurrentEntry) ? FileList.entries[CurrentEntry].path : std::wstring();
@@ -1063,19 +1022,11 @@ void BrowseScreen::RestoreDevice()
 
 void BrowseScreen::UpdateVertexBuffer(int firstVertex, int count)
 {
-    if (!VertexBuffer)
-        return;
     if (firstVertex < 0 || count <= 0 || firstVertex + count > VertexCount) {
         firstVertex = 0;
         count = VertexCount;
     }
-    void* data = nullptr;
-    const UINT offset = static_cast<UINT>(firstVertex) * sizeof(SceneVertex);
-    const UINT size = static_cast<UINT>(count) * sizeof(SceneVertex);
-    if (SUCCEEDED(VertexBuffer->Lock(offset, size, &data, 0))) {
-        memcpy(data, &Vertices[firstVertex], size);
-        VertexBuffer->Unlock();
-    }
+    Buffers.Upload(Vertices, firstVertex, count);
 }
 
 void BrowseScreen::ShowPage()

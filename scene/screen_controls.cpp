@@ -1,5 +1,9 @@
 #include "scene/screen_controls.h"
 
+#include "scene/entry_cards.h"
+#include "scene/render_window.h"
+#include "scene/scene_resources.h"
+
 ScreenControlTable ScreenControlTables[ScreenCount];
 
 ImageBuilderFn ControlImageBuilder(int screen, int control)
@@ -10,4 +14,56 @@ ImageBuilderFn ControlImageBuilder(int screen, int control)
     if (control < 0 || control >= table.count || !table.controls)
         return nullptr;
     return table.controls[control].build;
+}
+
+void SetupControlItem(const ScreenControlItems& set, int control, BYTE visible, ComposeCallback compose)
+{
+    CSceneItem& item = set.items[control];
+    item.SetupImage(visible, set.controls[control].imageName, set.screen, MaterialAllWhite,
+                    set.firstVertex + 4 * control, set.firstIndex + 6 * control, compose);
+    item.controlIndex = control;
+}
+
+void WriteControlQuads(const ScreenControlItems& set, int count)
+{
+    for (int k = 0; k < count; ++k)
+        WriteRectQuad(set.vertices + set.firstVertex + 4 * k, set.controls[k].rect, 1.0f, 1.0f);
+}
+
+void LoadControlTextures(const ScreenControlItems& set, int first, int last)
+{
+    for (int k = first; k <= last; ++k)
+        if (!set.items[k].imageName.empty())
+            LoadSceneItemTexture(&set.items[k]);
+}
+
+int CallControlHandler(const ScreenControl& control, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (control.click)
+        control.click(window, message, wParam, lParam);
+    return 1;
+}
+
+POINT SurfacePoint(HWND window, LPARAM lParam)
+{
+    POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (window && RenderSurface && window != RenderSurface) {
+        ClientToScreen(window, &point);
+        ScreenToClient(RenderSurface, &point);
+    }
+    return point;
+}
+
+void InstallScreen(int screen, const ScreenHandlers& handlers, ScreenControlTable controls)
+{
+    ScreenTable.handleInput[screen] = handlers.handleInput;
+    ScreenTable.create[screen] = handlers.create;
+    ScreenTable.activate[screen] = handlers.activate;
+    ScreenTable.render[screen] = handlers.render;
+    ScreenTable.leave[screen] = handlers.leave;
+    ScreenTable.destroy[screen] = handlers.destroy;
+    ScreenTable.restoreDevice[screen] = handlers.restoreDevice;
+    ScreenTable.invalidateDevice[screen] = handlers.invalidateDevice;
+    ScreenTable.updateVertexBuffer[screen] = handlers.updateVertexBuffer;
+    ScreenControlTables[screen] = controls;
 }

@@ -44,6 +44,12 @@ bool Contains(const RECT& rect, POINT point)
 
 }  // namespace
 
+bool ScreenBuilt(int screen)
+{
+    return screen >= 0 && screen < ScreenCount && ScreenTable.render[screen] &&
+           ScreenTable.render[screen] != EmptyRender;
+}
+
 void InstallEmptyScreens()
 {
     for (int screen = 0; screen < ScreenCount; ++screen) {

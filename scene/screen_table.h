@@ -49,6 +49,9 @@ extern BYTE ScreenCreated[ScreenCount];
 // Fills every column with the empty screen: Create marks the screen created and activates it,
 // Render clears the window to grey and presents, every other slot does nothing.
 void InstallEmptyScreens();
+// False while the screen's column still holds the empty screen: the buttons that lead to a
+// screen not built yet do nothing rather than show an empty window.
+bool ScreenBuilt(int screen);
 
 // The scene's coordinates: at depth 300 one unit is one pixel of the 1024 x 600 window,
 // x to the right and y upwards from its centre.

@@ -1,6 +1,5 @@
 #include "viewer/screen_slideshow.h"
 
-#include <windowsx.h>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -17,6 +16,7 @@
 #include "scene/render_window.h"
 #include "scene/scene_hooks.h"
 #include "scene/scene_resources.h"
+#include "scene/screen_buffers.h"
 #include "viewer/slideshow_state.h"
 #include "viewer/viewer_state.h"
 
@@ -117,19 +117,14 @@ int BuildingDelay = 0;   // the selection the builders draw
 int BuildingEffect = 0;
 
 ControlTransforms Transforms[ControlCount];
-ComPtr<IDirect3DVertexBuffer9> VertexBuffer;
-ComPtr<IDirect3DIndexBuffer9> IndexBuffer;
+ScreenBuffers Buffers;
+const ScreenControlItems Items{ScreenSlideshow, Controls, ControlItems, Vertices, ControlFirstVertex, ControlFirstIndex};
 
-bool Inside(const RECT& rect, POINT point)
-{
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-bool InsideControl(int control, POINT point) { return Inside(Controls[control].rect, point); }
+bool InsideControl(int control, POINT point) { return PtInRect(&Controls[control].rect, point) != FALSE; }
 
 bool InKeyMove(const CSceneItem& item) { return item.HasKey() && item.keys.front().transform.moving; }
 
 bool IsDrawnControl(int control) { return control <= 21 || control >= 31; }
-bool HasImage(int control) { return Controls[control].imageName[0] != L'\0'; }
 
 void DefaultSetTimer(UINT_PTR id, UINT ms) { SetTimer(RenderWindow, id, ms, nullptr); }
 void DefaultKillTimer(UINT_PTR id) { KillTimer(RenderWindow, id); }
@@ -208,62 +203,26 @@ BitmapPtr BuildMenuImage(const wchar_t* background, const MenuItemLayout* layout
     return image;
 }
 
-void LoadControlTextures(int first, int last)
+// The controls with a texture of their own: not the sub-menus (they show the built images) nor
+// the sub-menu items (hit areas).
+void LoadAllControlTextures()
 {
-    for (int c = first; c <= last; ++c)
-        if (HasImage(c))
-            LoadSceneItemTexture(&ControlItems[c]);
-}
-
-void SetupControl(int control, BYTE visible, ComposeCallback compose)
-{
-    ControlItems[control].SetupImage(visible, Controls[control].imageName, ScreenSlideshow, MaterialAllWhite,
-                                     ControlFirstVertex + 4 * control, ControlFirstIndex + 6 * control, compose);
+    LoadControlTextures(Items, ArrowPrevious, PhotoArea);
+    LoadControlTextures(Items, 6, 21);
+    LoadControlTextures(Items, 31, 33);
 }
 
 void WriteVertexArray()
 {
     WritePhotoQuads(Vertices);
     WriteMosaicVertices(Vertices);  // sized by the photo quads
-    for (int c = 0; c < ControlCount; ++c)
-        WriteRectQuad(Vertices + ControlFirstVertex + 4 * c, Controls[c].rect, 1.0f, 1.0f);
+    WriteControlQuads(Items, ControlCount);
     WriteIrisVertices(Vertices);
 }
 
-void CreateBuffers()
-{
-    if (!RenderDevice)
-        return;
-    RenderDevice->CreateVertexBuffer(sizeof Vertices, D3DUSAGE_WRITEONLY, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_MANAGED,
-                                     VertexBuffer.put(), nullptr);
-    UpdateVertexBuffer(0, 0);
-    RenderDevice->CreateIndexBuffer(sizeof Indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                    IndexBuffer.put(), nullptr);
-    void* data = nullptr;
-    if (IndexBuffer && SUCCEEDED(IndexBuffer->Lock(0, sizeof Indices, &data, 0))) {
-        memcpy(data, Indices, sizeof Indices);
-        IndexBuffer->Unlock();
-    }
-}
+void CreateBuffers() { Buffers.Create(Vertices, SlideshowVertexCount, Indices, SlideshowIndexCount); }
 
-void SetDrawStates()
-{
-    if (!RenderDevice)
-        return;
-    RenderDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    RenderDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    RenderDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    RenderDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-}
-
-void BindGeometry()
-{
-    if (!RenderDevice)
-        return;
-    RenderDevice->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
-    RenderDevice->SetStreamSource(0, VertexBuffer.get(), 0, sizeof(SceneVertex));
-    RenderDevice->SetIndices(IndexBuffer.get());
-}
+void SetDrawStates() { ApplyTextureAlphaBlending(RenderDevice); }
 
 void SetHidden(int control) { ControlItems[control].SetKey(Transforms[control].hidden); }
 
@@ -356,9 +315,7 @@ void StepPhoto(bool forward)
 
 int CallHandler(int control, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (ClickHandlerFn click = Controls[control].click)
-        click(window, message, wParam, lParam);
-    return 1;
+    return CallControlHandler(Controls[control], window, message, wParam, lParam);
 }
 
 // The control under a press while the toolbar is shown, in the order they are tested; -1 for none.
@@ -460,16 +417,6 @@ int OnPointerMove(POINT point)
     return 1;
 }
 
-POINT SurfacePoint(HWND window, LPARAM lParam)
-{
-    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    if (window && RenderSurface && window != RenderSurface) {
-        ClientToScreen(window, &point);
-        ScreenToClient(RenderSurface, &point);
-    }
-    return point;
-}
-
 template <int K>
 int OnDelayItem(HWND, UINT message, WPARAM, LPARAM)
 {
@@ -530,19 +477,27 @@ int OnFitClick(int button, UINT message)
     return 1;
 }
 
-int OnMenuButtonClick(int menu, UINT message)
+// The press of a toolbar button: shown pressed while down; true on the release of that press,
+// which shows it normal again.
+bool ButtonReleased(int button, UINT message)
 {
-    const int button = menu == MenuDelay ? ButtonDelay : ButtonEffect;
     const int control = Buttons[button].normal;
     if (message == WM_LBUTTONDOWN) {
         Show.pressedControl = control;
         SetButtonLook(LookPressed, button);
-        return 1;
+        return false;
     }
     if (Show.pressedControl != control)
-        return 1;
+        return false;
     Show.pressedControl = -1;
     SetButtonLook(LookNormal, button);
+    return true;
+}
+
+int OnMenuButtonClick(int menu, UINT message)
+{
+    if (!ButtonReleased(menu == MenuDelay ? ButtonDelay : ButtonEffect, message))
+        return 1;
     const int other = menu == MenuDelay ? MenuEffect : MenuDelay;
     BYTE& shown = menu == MenuDelay ? Show.delayMenuShown : Show.effectMenuShown;
     const BYTE otherShown = menu == MenuDelay ? Show.effectMenuShown : Show.delayMenuShown;
@@ -754,16 +709,8 @@ int OnPlayPauseClick(HWND, UINT message, WPARAM, LPARAM)
 
 int OnCloseClick(HWND, UINT message, WPARAM, LPARAM)
 {
-    const int control = Buttons[ButtonClose].normal;
-    if (message == WM_LBUTTONDOWN) {
-        Show.pressedControl = control;
-        SetButtonLook(LookPressed, ButtonClose);
+    if (!ButtonReleased(ButtonClose, message))
         return 1;
-    }
-    if (Show.pressedControl != control)
-        return 1;
-    Show.pressedControl = -1;
-    SetButtonLook(LookNormal, ButtonClose);
     if (Show.delayMenuShown) {
         SetHidden(DelayMenu);
         Show.delayMenuShown = 0;
@@ -821,12 +768,11 @@ int Create()
     OutgoingPhoto.firstVertex = OutgoingPhotoFirstVertex;
     OutgoingPhoto.startIndex = PhotoFirstIndex;
     for (int c = ArrowPrevious; c <= PhotoArea; ++c)
-        SetupControl(c, 1, ComposeWorldNoRotation);
-    LoadControlTextures(ArrowPrevious, PhotoArea);
+        SetupControlItem(Items, c, 1, ComposeWorldNoRotation);
+    LoadControlTextures(Items, ArrowPrevious, PhotoArea);
     BuildMenuImages();
     for (int c : {DelayMenu, EffectMenu}) {
-        SetupControl(c, 1, ComposeWorldZoomed);
-        ControlItems[c].controlIndex = c;
+        SetupControlItem(Items, c, 1, ComposeWorldZoomed);
         ControlItems[c].draw = DrawEdgePivotItem;
     }
     BuildingDelay = BuildingEffect = 0;
@@ -839,10 +785,10 @@ int Create()
     for (int c = 6; c <= 33; ++c) {
         if (c >= FirstDelayItem && c < 31)
             continue;
-        SetupControl(c, c <= 13 ? 1 : 0, ComposeWorldNoRotation);
+        SetupControlItem(Items, c, c <= 13 ? 1 : 0, ComposeWorldNoRotation);
     }
-    LoadControlTextures(6, 21);
-    LoadControlTextures(31, 33);
+    LoadControlTextures(Items, 6, 21);
+    LoadControlTextures(Items, 31, 33);
     Show.fitMode = FitHeight;
     CreateBuffers();
     for (int c = 0; c < ControlCount; ++c)
@@ -856,7 +802,7 @@ int Create()
 void Activate()
 {
     ChoosePresentScanLines();
-    LoadControlTextures(ArrowPrevious, PhotoArea);
+    LoadControlTextures(Items, ArrowPrevious, PhotoArea);
     BuildMenuImages();
     // Ids outside their range (the settings bring them into range) leave the sub-menu bare.
     if (!ControlItems[DelayMenu].textures[0] && DelayMsFor(SlideshowDelayId, 0) != 0)
@@ -864,8 +810,8 @@ void Activate()
     if (!ControlItems[EffectMenu].textures[0] && SlideshowEffectId >= FirstEffectItem &&
         SlideshowEffectId < FirstEffectItem + EffectItemCount)
         SetButtonLook(LookNormal, FirstEffectLook + static_cast<int>(SlideshowEffectId) - FirstEffectItem);
-    LoadControlTextures(6, 21);
-    LoadControlTextures(31, 33);
+    LoadControlTextures(Items, 6, 21);
+    LoadControlTextures(Items, 31, 33);
 
     CurrentPhoto.SetupImage(1, L"bg_panel_Photo_02.png", ScreenSlideshow, MaterialAllWhite, CurrentPhotoFirstVertex,
                             PhotoFirstIndex + 6, ComposeWorld);
@@ -909,7 +855,7 @@ void Activate()
     Show.preloaded = 0;
     SetFitButtonLooks();
     SlideshowPlatform.showCursor(false);
-    BindGeometry();
+    Buffers.Bind();
 }
 
 void Leave()
@@ -936,15 +882,13 @@ void Destroy()
     if (!ScreenCreated[ScreenSlideshow])
         return;
     Leave();
-    VertexBuffer.reset();
-    IndexBuffer.reset();
+    Buffers.Reset();
     ScreenVertexArrays[ScreenSlideshow] = nullptr;
 }
 
 void InvalidateDevice()
 {
-    VertexBuffer.reset();
-    IndexBuffer.reset();
+    Buffers.Reset();
     ReleaseFirstTexture(OutgoingPhoto);
     ReleaseFirstTexture(CurrentPhoto);
 }
@@ -955,32 +899,24 @@ void RestoreDevice()
     SetDrawStates();
     if (CurrentScreen != ScreenSlideshow)
         return;
-    LoadControlTextures(ArrowPrevious, PhotoArea);
-    LoadControlTextures(6, 21);
-    LoadControlTextures(31, 33);
+    LoadAllControlTextures();
     for (CSceneItem* photo : {&CurrentPhoto, &OutgoingPhoto}) {
         int width = 1024, height = 600;
         if (photo->entryIndex >= 0)
             SlideshowPlatform.loadPhoto(photo, Show.fitMode, width, height);
     }
-    BindGeometry();
+    Buffers.Bind();
 }
 
 void UpdateVertexBuffer(int first, int count)
 {
-    if (!VertexBuffer)
-        return;
     if (first <= 0) {
         first = 0;
         count = SlideshowVertexCount;
     }
     if (count <= 0 || first + count > SlideshowVertexCount)
         return;
-    void* data = nullptr;
-    if (SUCCEEDED(VertexBuffer->Lock(first * sizeof(SceneVertex), count * sizeof(SceneVertex), &data, 0))) {
-        memcpy(data, &Vertices[first], count * sizeof(SceneVertex));
-        VertexBuffer->Unlock();
-    }
+    Buffers.Upload(Vertices, first, count);
 }
 
 }  // namespace SlideshowScreen
@@ -988,14 +924,8 @@ void UpdateVertexBuffer(int first, int count)
 void InstallSlideshowScreen()
 {
     using namespace SlideshowScreen;
-    ScreenTable.handleInput[ScreenSlideshow] = HandleInput;
-    ScreenTable.create[ScreenSlideshow] = Create;
-    ScreenTable.activate[ScreenSlideshow] = Activate;
-    ScreenTable.render[ScreenSlideshow] = Render;
-    ScreenTable.leave[ScreenSlideshow] = Leave;
-    ScreenTable.destroy[ScreenSlideshow] = Destroy;
-    ScreenTable.restoreDevice[ScreenSlideshow] = RestoreDevice;
-    ScreenTable.invalidateDevice[ScreenSlideshow] = InvalidateDevice;
-    ScreenTable.updateVertexBuffer[ScreenSlideshow] = UpdateVertexBuffer;
-    ScreenControlTables[ScreenSlideshow] = {Controls, ControlCount};
+    InstallScreen(ScreenSlideshow,
+                  {HandleInput, Create, Activate, Render, Leave, Destroy, RestoreDevice, InvalidateDevice,
+                   UpdateVertexBuffer},
+                  {Controls, ControlCount});
 }

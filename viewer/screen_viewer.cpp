@@ -16,6 +16,7 @@
 #include "scene/render_window.h"
 #include "scene/scene_hooks.h"
 #include "scene/scene_resources.h"
+#include "scene/screen_buffers.h"
 #include "scene/screen_table.h"
 #include "viewer/touch_pinch.h"
 #include "viewer/viewer_buttons.h"
@@ -112,8 +113,9 @@ constexpr float PhotoSlide = 1024.0f;
 constexpr DWORD TextColour = 0xFF858585;
 
 WORD Indices[6 * QuadCount];
-ComPtr<IDirect3DVertexBuffer9> VertexBuffer;
-ComPtr<IDirect3DIndexBuffer9> IndexBuffer;
+ScreenBuffers Buffers;
+// Control k's quad follows the photo's.
+const ScreenControlItems Items{ScreenViewer, Controls, ViewerControlItems, ViewerVertices, 4, 6};
 ControlPlaces Places[ControlCount];
 ZoomGestureTracker GestureTracker;
 PinchTracker Pinch;
@@ -153,15 +155,6 @@ SceneTransform CurrentKeyOf(const CSceneItem& item, SceneTransform fallback)
 
 bool IsMoving(const CSceneItem& item) { return item.keys.size() > 1 && item.keys.front().transform.moving; }
 
-void BindGeometry()
-{
-    if (!RenderDevice)
-        return;
-    RenderDevice->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
-    RenderDevice->SetStreamSource(0, VertexBuffer.get(), 0, sizeof(SceneVertex));
-    RenderDevice->SetIndices(IndexBuffer.get());
-}
-
 void SetDrawStates()
 {
     if (!RenderDevice)
@@ -171,38 +164,21 @@ void SetDrawStates()
     RenderDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 }
 
-void CreateBuffers()
-{
-    if (!RenderDevice)
-        return;
-    RenderDevice->CreateVertexBuffer(sizeof ViewerVertices, D3DUSAGE_WRITEONLY, D3DFVF_XYZ | D3DFVF_TEX1,
-                                     D3DPOOL_MANAGED, VertexBuffer.put(), nullptr);
-    UpdateVertexBuffer(0, 0);
-    RenderDevice->CreateIndexBuffer(sizeof Indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                    IndexBuffer.put(), nullptr);
-    void* data = nullptr;
-    if (IndexBuffer && SUCCEEDED(IndexBuffer->Lock(0, sizeof Indices, &data, 0))) {
-        memcpy(data, Indices, sizeof Indices);
-        IndexBuffer->Unlock();
-    }
-}
+void CreateBuffers() { Buffers.Create(ViewerVertices, 4 * QuadCount, Indices, 6 * QuadCount); }
 
 void WriteGeometry()
 {
     WritePhotoQuad(&ViewerVertices[0], 800, 600);
-    for (int k = 0; k < ControlCount; ++k)
-        WriteRectQuad(&ViewerVertices[4 * (k + 1)], Controls[k].rect, 1.0f, 1.0f);
+    WriteControlQuads(Items, ControlCount);
     for (int q = 0; q < QuadCount; ++q)
         WriteQuadIndices(&Indices[6 * q], static_cast<WORD>(4 * q));
     for (int k = 0; k < ControlCount; ++k)
         Places[k] = ControlTransforms(k, Controls[k].rect);
 }
 
-void LoadControlTextures()
+void LoadScreenTextures()
 {
-    for (CSceneItem& item : ViewerControlItems)
-        if (!item.imageName.empty())
-            LoadSceneItemTexture(&item);
+    LoadControlTextures(Items, 0, ControlCount - 1);
     UpdateVertexBuffer(0, 0);  // the textures' extents went into the quads
 }
 
@@ -211,19 +187,16 @@ void SetupItems()
     ViewerPhotoItem.SetupImage(1, L"default.jpg", ScreenViewer, MaterialAllWhite, 0, 0, ComposeWorld);
     ViewerPreloadItem.Init();
     for (int k = 0; k < ControlCount; ++k) {
-        CSceneItem& item = ViewerControlItems[k];
         const BYTE shown = (k <= NextArrow) || (k >= TitleBar && k <= PhotoArea) || k == ContrastKnob ||
                            k == ContrastPanel;
         ComposeCallback compose = ComposeWorldNoRotation;
         if (k == ContrastKnob || k == ContrastPanel)
             compose = ComposeWorldZoomed;
-        item.SetupImage(shown, Controls[k].imageName, ScreenViewer, MaterialAllWhite, 4 * (k + 1), 6 * (k + 1),
-                        compose);
-        item.controlIndex = k;
+        SetupControlItem(Items, k, shown, compose);
         if (k == ContrastPanel)
-            item.draw = DrawContrastPanelItem;
+            ViewerControlItems[k].draw = DrawContrastPanelItem;
         else if (k == ContrastKnob)
-            item.draw = DrawContrastKnobItem;
+            ViewerControlItems[k].draw = DrawContrastKnobItem;
     }
 }
 
@@ -273,6 +246,22 @@ void WritePhotoQuadFor(float w, float h)
     UpdateVertexBuffer(0, 0);
 }
 
+// The photo item got a new photo of w x h: its quad, bitmap and fit scale, without edits.
+// Returns the key of the photo at rest, centred at its fit scale.
+SceneTransform TakeNewPhoto(float w, float h, bool album)
+{
+    WritePhotoQuadFor(w, h);
+    LoadPhotoBitmap();
+    SceneTransform target = CentredTarget(w, h);
+    const float s = LoadScale(FitMode, w, h, album);
+    PhotoIsWide = IsWide(w, h) ? 1 : 0;
+    FitScaleX = FitScaleY = s;
+    target.sx = target.sy = s;
+    ViewerEditedBitmap.reset();
+    RememberShownPhoto();
+    return target;
+}
+
 void LoadNeighbourPhoto(bool forward)
 {
     DrawChangeFrameNow();
@@ -297,19 +286,11 @@ void LoadNeighbourPhoto(bool forward)
     ViewerEntry = ViewerPreloadItem.entryIndex;
     PreloadReady = 0;
 
-    WritePhotoQuadFor(w, h);
-    LoadPhotoBitmap();
-    SceneTransform target = CentredTarget(w, h);
-    SceneTransform start = target;
+    const SceneTransform target = TakeNewPhoto(w, h, IsAlbumEntry());
+    SceneTransform start = CentredTarget(w, h);
     start.x += forward ? PhotoSlide : -PhotoSlide;
     ViewerPhotoItem.SetKey(start);
-    const float s = LoadScale(FitMode, w, h, IsAlbumEntry());
-    PhotoIsWide = IsWide(w, h) ? 1 : 0;
-    FitScaleX = FitScaleY = s;
-    target.sx = target.sy = s;
     ViewerPhotoItem.AddKey(target, nullptr);
-    ViewerEditedBitmap.reset();
-    RememberShownPhoto();
 }
 
 void ReloadInPlace()
@@ -323,16 +304,7 @@ void ReloadInPlace()
     }
     ViewerPhotoItem.spare[0] = static_cast<float>(w);
     ViewerPhotoItem.spare[1] = static_cast<float>(h);
-    WritePhotoQuadFor(static_cast<float>(w), static_cast<float>(h));
-    LoadPhotoBitmap();
-    SceneTransform target = CentredTarget(static_cast<float>(w), static_cast<float>(h));
-    const float s = LoadScale(FitMode, static_cast<float>(w), static_cast<float>(h), false);
-    PhotoIsWide = IsWide(static_cast<float>(w), static_cast<float>(h)) ? 1 : 0;
-    FitScaleX = FitScaleY = s;
-    target.sx = target.sy = s;
-    ViewerPhotoItem.SetKey(target);
-    ViewerEditedBitmap.reset();
-    RememberShownPhoto();
+    ViewerPhotoItem.SetKey(TakeNewPhoto(static_cast<float>(w), static_cast<float>(h), false));
 }
 
 float QuadWidth() { return ViewerVertices[2].x - ViewerVertices[0].x + 1; }
@@ -402,7 +374,7 @@ void DrawContrastValue()
     const int ax = static_cast<int>(ContrastValueAnchorX);
     const int ay = static_cast<int>(ContrastValueAnchorY);
     DrawCentredText(text, RECT{ax - 25 + 512, 300 - ay, ax + 25 + 512, 330 - ay});
-    BindGeometry();
+    Buffers.Bind();
 }
 
 void DrawPhoto(float elapsed)
@@ -412,7 +384,7 @@ void DrawPhoto(float elapsed)
         PhotoDrawnOnce = 1;
     } else if (PhotoDrawnOnce) {
         DrawCentredText(Text(208), RECT{0, 0, ScreenWidth, ScreenHeight});
-        BindGeometry();
+        Buffers.Bind();
         PhotoDrawnOnce = 0;
     } else {
         PhotoChanging = 0;
@@ -517,9 +489,7 @@ void TabsBack(int tab)
 
 int Dispatch(int control, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (ClickHandlerFn handler = Controls[control].click)
-        handler(window, message, wParam, lParam);
-    return 1;
+    return CallControlHandler(Controls[control], window, message, wParam, lParam);
 }
 
 void StartLauncher(bool stop)
@@ -546,16 +516,6 @@ void Switch(int screen)
 {
     if (SceneHooks.switchScreen)
         SceneHooks.switchScreen(screen);
-}
-
-POINT SurfacePoint(HWND window, LPARAM lParam)
-{
-    POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    if (window && RenderSurface && window != RenderSurface) {
-        ClientToScreen(window, &point);
-        ScreenToClient(RenderSurface, &point);
-    }
-    return point;
 }
 
 unsigned CurrentKind()
@@ -1268,7 +1228,7 @@ int Create()
     ScreenVertexArrays[ScreenViewer] = ViewerVertices;
     WriteGeometry();
     SetupItems();
-    LoadControlTextures();
+    LoadScreenTextures();
     CreateBuffers();
     SetDrawStates();
     ConfigureViewerGestures(RenderWindow);
@@ -1279,7 +1239,7 @@ int Create()
 
 void Activate()
 {
-    LoadControlTextures();
+    LoadScreenTextures();
     if (ViewerReturnCode == 5 || ViewerReturnCode == 7 || ViewerReturnCode == 9)
         RestoreContext();
     else
@@ -1291,7 +1251,7 @@ void Activate()
     TwoFingerTouch.store(0);
     Pinch.End();
     SetTouchPinchTarget(RenderWindow);
-    BindGeometry();
+    Buffers.Bind();
 }
 
 int Render(float elapsed)
@@ -1300,7 +1260,7 @@ int Render(float elapsed)
         return 1;
     RenderDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF707070, 1.0f, 0);
     if (SUCCEEDED(RenderDevice->BeginScene())) {
-        BindGeometry();
+        Buffers.Bind();
         RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
         ViewerControlItems[PhotoArea].Draw(elapsed);
         RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -1351,8 +1311,7 @@ void Destroy()
 {
     Leave();
     CloseTouchPinchHandover();
-    VertexBuffer.reset();
-    IndexBuffer.reset();
+    Buffers.Reset();
     ScreenVertexArrays[ScreenViewer] = nullptr;
     ViewerEditedBitmap.reset();
     ViewerPhotoBitmap.reset();
@@ -1365,9 +1324,9 @@ void RestoreDevice()
     SetDrawStates();
     if (CurrentScreen != ScreenViewer)
         return;
-    LoadControlTextures();
+    LoadScreenTextures();
     CreateViewerTexture();
-    BindGeometry();
+    Buffers.Bind();
 }
 
 void InvalidateDevice()
@@ -1375,34 +1334,18 @@ void InvalidateDevice()
     ViewerPhotoItem.Release();
     for (CSceneItem& item : ViewerControlItems)
         item.Release();
-    VertexBuffer.reset();
-    IndexBuffer.reset();
+    Buffers.Reset();
 }
 
-void UpdateVertexBuffer(int, int)
-{
-    if (!VertexBuffer)
-        return;
-    void* data = nullptr;
-    if (SUCCEEDED(VertexBuffer->Lock(0, sizeof ViewerVertices, &data, 0))) {
-        memcpy(data, ViewerVertices, sizeof ViewerVertices);
-        VertexBuffer->Unlock();
-    }
-}
+void UpdateVertexBuffer(int, int) { Buffers.Upload(ViewerVertices, 0, 4 * QuadCount); }
 
 }  // namespace ViewerScreen
 
 void InstallViewerScreen()
 {
     using namespace ViewerScreen;
-    ScreenTable.handleInput[ScreenViewer] = HandleInput;
-    ScreenTable.create[ScreenViewer] = Create;
-    ScreenTable.activate[ScreenViewer] = Activate;
-    ScreenTable.render[ScreenViewer] = Render;
-    ScreenTable.leave[ScreenViewer] = Leave;
-    ScreenTable.destroy[ScreenViewer] = Destroy;
-    ScreenTable.restoreDevice[ScreenViewer] = RestoreDevice;
-    ScreenTable.invalidateDevice[ScreenViewer] = InvalidateDevice;
-    ScreenTable.updateVertexBuffer[ScreenViewer] = UpdateVertexBuffer;
-    ScreenControlTables[ScreenViewer] = ScreenControlTable{Controls, ControlCount};
+    InstallScreen(ScreenViewer,
+                  {HandleInput, Create, Activate, Render, Leave, Destroy, RestoreDevice, InvalidateDevice,
+                   UpdateVertexBuffer},
+                  {Controls, ControlCount});
 }

@@ -129,8 +129,6 @@ int OnNextClick(HWND, UINT, WPARAM, LPARAM);
 int OnBarPress(HWND, UINT, WPARAM, LPARAM);
 int OnPhotoArea(HWND, UINT, WPARAM, LPARAM);
 
-// The point of a pointer message in the drawing surface's client pixels.
-POINT SurfacePoint(HWND window, LPARAM lParam);
 // A text of the language module.
 std::wstring Text(UINT id);
 // Moves to another screen through the program's screen switch.

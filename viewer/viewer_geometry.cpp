@@ -168,34 +168,34 @@ bool ExceedsScreen(const RECT& r)
     return !(r.left >= 0 && r.top >= 0 && r.right <= ScreenWidth - 1 && r.bottom <= ScreenHeight - 1);
 }
 
+namespace {
+
+// A move along one axis of the photo spanning low ... high, cut so that it does not pull an edge
+// past 0 or max into the screen.
+int ClampAxis(int d, LONG low, LONG high, int max)
+{
+    if (d > 0) {
+        if (low >= 0)
+            return 0;
+        if (d + low > 0)
+            return -low;
+    } else if (d < 0) {
+        if (high <= max)
+            return 0;
+        if (d + high < max)
+            return max - high;
+    }
+    return d;
+}
+
+}  // namespace
+
 bool ClampPan(const RECT& r, int* dx, int* dy)
 {
     if (*dx == 0 && *dy == 0)
         return false;
-    const int maxX = ScreenWidth - 1;
-    const int maxY = ScreenHeight - 1;
-    if (*dx > 0) {
-        if (r.left >= 0)
-            *dx = 0;
-        else if (*dx + r.left > 0)
-            *dx = -r.left;
-    } else if (*dx < 0) {
-        if (r.right <= maxX)
-            *dx = 0;
-        else if (*dx + r.right < maxX)
-            *dx = maxX - r.right;
-    }
-    if (*dy > 0) {
-        if (r.top >= 0)
-            *dy = 0;
-        else if (*dy + r.top > 0)
-            *dy = -r.top;
-    } else if (*dy < 0) {
-        if (r.bottom <= maxY)
-            *dy = 0;
-        else if (*dy + r.bottom < maxY)
-            *dy = maxY - r.bottom;
-    }
+    *dx = ClampAxis(*dx, r.left, r.right, ScreenWidth - 1);
+    *dy = ClampAxis(*dy, r.top, r.bottom, ScreenHeight - 1);
     return *dx != 0 || *dy != 0;
 }
 

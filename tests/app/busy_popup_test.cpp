@@ -15,6 +15,7 @@
 #include "foundation/image_helpers.h"
 #include "foundation/modal_loop.h"
 #include "skin_test_support.h"
+#include "support/action_window.h"
 #include "support/unix_tool.h"
 
 namespace {
@@ -25,108 +26,6 @@ constexpr RECT SuccessArea{337, 135, 687, 465};
 constexpr RECT TextArea{407, 300, 617, 400};
 constexpr BYTE TextGrey = 0x84;
 constexpr const wchar_t* SuccessSeam = L"PICTOVA_TEST_BUSY_SUCCESS_MS";
-
-// Bright stripes under the pop-up, never activated. It leaves the screen's last rows free:
-// Wine waits for a window manager when a full-screen window goes, and there is none here.
-class Backdrop {
-public:
-    static constexpr COLORREF Bright = RGB(0xf0, 0xc0, 0x30);
-
-    Backdrop()
-    {
-        WNDCLASSEXW description{};
-        description.cbSize = sizeof(description);
-        description.lpfnWndProc = Proc;
-        description.hInstance = GetModuleHandleW(nullptr);
-        description.lpszClassName = L"BusyPopupTestBackdrop";
-        RegisterClassExW(&description);
-        window_.reset(CreateWindowExW(WS_EX_NOACTIVATE, description.lpszClassName, L"", WS_POPUP, 0, 0, 1024, 598,
-                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
-        ShowWindow(window_.get(), SW_SHOWNOACTIVATE);
-        UpdateWindow(window_.get());
-    }
-    ~Backdrop()
-    {
-        window_.reset();
-        UnregisterClassW(L"BusyPopupTestBackdrop", GetModuleHandleW(nullptr));
-    }
-
-private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message != WM_PAINT)
-            return DefWindowProcW(window, message, wParam, lParam);
-        PAINTSTRUCT paint;
-        const HDC dc = BeginPaint(window, &paint);
-        const UniqueBrush bright(CreateSolidBrush(Bright));
-        const UniqueBrush blue(CreateSolidBrush(RGB(0x20, 0xa0, 0xe0)));
-        for (int x = 0; x < 1024; x += 64) {
-            const RECT band{x, 0, x + 64, 600};
-            FillRect(dc, &band, (x / 64) % 2 ? blue.get() : bright.get());
-        }
-        EndPaint(window, &paint);
-        return 0;
-    }
-
-    UniqueWindow window_;
-};
-
-// A message-only window that runs scripted actions inside whatever loop takes its messages:
-// posted ones (WM_APP, wParam the index) and one repeated on a timer until it says stop.
-class ActionWindow {
-public:
-    ActionWindow()
-    {
-        WNDCLASSEXW description{};
-        description.cbSize = sizeof(description);
-        description.lpfnWndProc = Proc;
-        description.hInstance = GetModuleHandleW(nullptr);
-        description.lpszClassName = L"BusyPopupTestActions";
-        RegisterClassExW(&description);
-        window_.reset(CreateWindowExW(0, description.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                      GetModuleHandleW(nullptr), this));
-    }
-    bool ok() const { return window_.get() != nullptr; }
-
-    void Post(std::function<void()> action)
-    {
-        actions_.push_back(std::move(action));
-        PostMessageW(window_.get(), WM_APP, actions_.size() - 1, 0);
-    }
-    // Runs check every 20 ms until it returns true.
-    void Repeat(std::function<bool()> check)
-    {
-        repeated_ = std::move(check);
-        SetTimer(window_.get(), 1, 20, nullptr);
-    }
-
-private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message == WM_NCCREATE)
-            SetWindowLongPtrW(window, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-        auto* self = reinterpret_cast<ActionWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (self && message == WM_APP && wParam < self->actions_.size()) {
-            const std::function<void()> action = self->actions_[wParam];  // actions may post more
-            action();
-            return 0;
-        }
-        if (self && message == WM_TIMER && self->repeated_) {
-            const std::function<bool()> check = self->repeated_;
-            if (check()) {
-                KillTimer(window, 1);
-                self->repeated_ = nullptr;
-            }
-            return 0;
-        }
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-
-    UniqueWindow window_;
-    std::vector<std::function<void()>> actions_;
-    std::function<bool()> repeated_;
-};
 
 // Handles this thread's messages until the condition holds; false when it still does not
 // after a long while (a hang guard, far above any expected wait).
@@ -141,6 +40,13 @@ bool WaitUntil(const std::function<bool()>& condition,
         PumpMessages();
     }
     return true;
+}
+
+// The pop-up shown by the last ShowBusyPopup: the call returns at once, the window follows.
+HWND ShownPopup()
+{
+    WaitUntil([] { return BusyPopupWindow.load() != nullptr; });
+    return BusyPopupWindow;
 }
 
 bool PopupGone() { return BusyPopupThread.load() == nullptr && BusyPopupWindow.load() == nullptr; }
@@ -238,23 +144,13 @@ private:
 
 }  // namespace
 
-class BusyPopup : public ::testing::Test {
+class BusyPopup : public SkinSuite<Backdrop> {
 protected:
-    static void SetUpTestSuite()
-    {
-        skin_ = new SkinEnvironment;
-        backdrop_ = new Backdrop;
-    }
-    static void TearDownTestSuite()
-    {
-        delete backdrop_;
-        delete skin_;
-        backdrop_ = nullptr;
-        skin_ = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(skin_->ok()) << "cannot open " << PICTOVA_EXE_PATH << " or its language module";
+        SkinSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(PopupGone());
     }
     // Never leaves a pop-up behind for the next test.
@@ -264,13 +160,7 @@ protected:
         EXPECT_TRUE(PopupGone());
         LetDisplayCatchUp();
     }
-
-    static SkinEnvironment* skin_;
-    static Backdrop* backdrop_;
 };
-
-SkinEnvironment* BusyPopup::skin_ = nullptr;
-Backdrop* BusyPopup::backdrop_ = nullptr;
 
 TEST_F(BusyPopup, ShowsOnItsOwnThreadOverTheDarkenedScreenAndClosesWhenFinishedAtOnce)
 {
@@ -281,9 +171,9 @@ TEST_F(BusyPopup, ShowsOnItsOwnThreadOverTheDarkenedScreenAndClosesWhenFinishedA
     RecordProperty("show_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                    returned - asked).count()));
 
-    const HWND popup = BusyPopupWindow;
+    const HWND popup = ShownPopup();
     const HANDLE thread = BusyPopupThread;
-    ASSERT_TRUE(popup && IsWindow(popup)) << "the window exists when the call returns";
+    ASSERT_TRUE(popup && IsWindow(popup)) << "the window appears";
     ASSERT_TRUE(thread);
     EXPECT_TRUE(IsWindowVisible(popup));
     const DWORD popupThread = GetWindowThreadProcessId(popup, nullptr);
@@ -339,7 +229,7 @@ TEST_F(BusyPopup, SuccessPictureStaysWithTheFinalTextUntilTappedOrItsTimeIsUp)
         SCOPED_TRACE(testing::Message() << "final text \"" << row.finalText << "\", tap " << row.tap);
         const ScopedVariable duration(SuccessSeam, row.seconds);
         ShowBusyPopup(L"Exporting the album...");
-        const HWND popup = BusyPopupWindow;
+        const HWND popup = ShownPopup();
         ASSERT_TRUE(popup);
         // A tap while the animation runs changes nothing.
         SendMessageW(popup, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(500, 300));
@@ -364,7 +254,7 @@ TEST_F(BusyPopup, FinalTextShowsOnTheSuccessPicture)
 {
     const ScopedVariable duration(SuccessSeam, L"600000");
     ShowBusyPopup(L"");
-    ASSERT_TRUE(BusyPopupWindow.load());
+    ASSERT_TRUE(ShownPopup());
     EXPECT_EQ(TextInk(), 0);
     FinishBusyPopup(L"The album is saved.", true);
     ASSERT_TRUE(WaitUntil([] { return SuccessPictureShown() > 0.9; }));
@@ -375,12 +265,12 @@ TEST_F(BusyPopup, NextPopupWaitsUntilTheLastOneHasClosed)
 {
     const ScopedVariable duration(SuccessSeam, L"300");
     ShowBusyPopup(L"Saving the photo...");
-    const HWND first = BusyPopupWindow;
+    const HWND first = ShownPopup();
     ASSERT_TRUE(first);
     FinishBusyPopup(L"Saved.", true);
     ShowBusyPopup(L"Saving the next photo...");
     EXPECT_FALSE(IsWindow(first)) << "the first pop-up had closed before the second one opened";
-    const HWND second = BusyPopupWindow;
+    const HWND second = ShownPopup();
     ASSERT_TRUE(second && IsWindow(second));
     EXPECT_NE(second, first);
 }
@@ -391,7 +281,7 @@ TEST_F(BusyPopup, CloseEndsItAtOnceInAnyState)
     for (const bool finished : {false, true}) {
         SCOPED_TRACE(finished ? "showing the success picture" : "animating");
         ShowBusyPopup(L"Printing...");
-        const HWND popup = BusyPopupWindow;
+        const HWND popup = ShownPopup();
         ASSERT_TRUE(popup);
         if (finished) {
             FinishBusyPopup(L"Printed.", true);
@@ -423,12 +313,12 @@ TEST_F(BusyPopup, PopupThatCannotStartLeavesNothingRunning)
     InstanceHandle = nullptr;  // no template and no pictures
     ShowBusyPopup(L"Saving the photo...");
     InstanceHandle = skin;
-    EXPECT_TRUE(PopupGone()) << "the failed pop-up's thread has ended when the call returns";
+    EXPECT_TRUE(WaitUntil(PopupGone)) << "the failed pop-up's thread ends";
     FinishBusyPopup(L"Saved.", true);  // nothing to finish
     EXPECT_TRUE(PopupGone());
 
     ShowBusyPopup(L"Saving the photo...");
-    EXPECT_TRUE(BusyPopupWindow.load()) << "the next pop-up starts normally";
+    EXPECT_TRUE(ShownPopup()) << "the next pop-up starts normally";
 }
 
 TEST_F(BusyPopup, GuiLoopKeepsRunningWhileAPopupOpensAndCloses)
@@ -439,7 +329,7 @@ TEST_F(BusyPopup, GuiLoopKeepsRunningWhileAPopupOpensAndCloses)
     std::vector<std::string> events;
     actions.Post([&] {
         ShowBusyPopup(L"Saving the photo...");
-        events.push_back(BusyPopupWindow.load() ? "pop-up shown" : "pop-up missing");
+        events.push_back(ShownPopup() ? "pop-up shown" : "pop-up missing");
         FinishBusyPopup(nullptr, false);
         actions.Repeat([&] {
             if (!PopupGone())
@@ -472,7 +362,7 @@ TEST_F(BusyPopup, GuiLoopKeepsRunningWhileAPopupOpensAndCloses)
 TEST_F(BusyPopup, PopupStaysUpWhileAGuiLoopEnds)
 {
     ShowBusyPopup(L"Exporting the album...");
-    const HWND popup = BusyPopupWindow;
+    const HWND popup = ShownPopup();
     ASSERT_TRUE(popup);
 
     ActionWindow actions;

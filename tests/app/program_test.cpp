@@ -23,18 +23,7 @@ std::wstring PictovaPath() { return L"" PICTOVA_EXE_PATH; }
 // The main window of the given process, once it exists.
 HWND WaitForMainWindow(DWORD processId, DWORD ms)
 {
-    const ULONGLONG end = GetTickCount64() + ms;
-    do {
-        for (HWND window = FindWindowW(MainWindowClass, nullptr); window;
-             window = FindWindowExW(nullptr, window, MainWindowClass, nullptr)) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == processId && IsWindowVisible(window))
-                return window;
-        }
-        Sleep(50);
-    } while (GetTickCount64() < end);
-    return nullptr;
+    return WaitForVisibleWindow(MainWindowClass, processId, ms);
 }
 
 std::wstring CapturePath()

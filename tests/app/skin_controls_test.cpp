@@ -297,24 +297,14 @@ bool FindTellingPixel(const std::vector<GpBitmap*>& pictures, COLORREF ground, P
 
 }  // namespace
 
-class SkinControls : public ::testing::Test {
+class SkinControls : public SkinSuite<Host> {
 protected:
-    static void SetUpTestSuite()
-    {
-        skin_ = new SkinEnvironment;
-        host_ = new Host;
-    }
-    static void TearDownTestSuite()
-    {
-        delete host_;
-        delete skin_;
-        host_ = nullptr;
-        skin_ = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(skin_->ok()) << "cannot open " << PICTOVA_EXE_PATH << " or its language module";
-        ASSERT_TRUE(host_->get());
+        SkinSuite::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(under_->get());
         Host::Commands().clear();
     }
     void TearDown() override
@@ -322,14 +312,14 @@ protected:
         Host::Labels().clear();
         // The controls' windows go with the test; the host stays.
         HWND child;
-        while ((child = GetWindow(host_->get(), GW_CHILD)) != nullptr)
+        while ((child = GetWindow(under_->get(), GW_CHILD)) != nullptr)
             DestroyWindow(child);
         PumpMessages();
     }
 
     std::unique_ptr<SkinButton> MakeButton(int id, const RECT& place, const wchar_t* caption = nullptr)
     {
-        auto button = MakeControl<SkinButton>(host_->get(), id, place);
+        auto button = MakeControl<SkinButton>(under_->get(), id, place);
         if (button && !button->SetImages(L"bt_130_70_n.png", L"bt_130_70_p.png", nullptr))
             return nullptr;
         if (button && caption) {
@@ -340,7 +330,7 @@ protected:
     }
     std::unique_ptr<SlideButton> MakeOrientationSwitch(int id, const RECT& place)
     {
-        auto slide = MakeControl<SlideButton>(host_->get(), id, place);
+        auto slide = MakeControl<SlideButton>(under_->get(), id, place);
         if (!slide || !slide->SetImages(L"PrintOri_Bk.png", nullptr, L"PrintOri_Ft.png") ||
             !slide->AddIconItems(L"orientation_01_n.png", L"orientation_01_p.png", L"orientation_02_n.png",
                                  L"orientation_02_p.png"))
@@ -349,7 +339,7 @@ protected:
     }
     std::unique_ptr<SlideButton> MakeTextSwitch(int id, const RECT& place)
     {
-        auto slide = MakeControl<SlideButton>(host_->get(), id, place);
+        auto slide = MakeControl<SlideButton>(under_->get(), id, place);
         if (!slide || !slide->SetImages(L"PrintPage_Bk.png", L"PrintPage_Bk_d.png", L"PrintPage_Ft.png") ||
             !slide->AddTextItems(L"All pages", L"This page"))
             return nullptr;
@@ -357,13 +347,7 @@ protected:
         return slide;
     }
     std::vector<Host::Command> Commands() const { return Host::Commands(); }
-
-    static SkinEnvironment* skin_;
-    static Host* host_;
 };
-
-SkinEnvironment* SkinControls::skin_ = nullptr;
-Host* SkinControls::host_ = nullptr;
 
 TEST_F(SkinControls, ButtonSendsItsIdOnReleaseUnlessSlidOffOrDisabled)
 {
@@ -428,7 +412,7 @@ TEST_F(SkinControls, ToggleStaysLatchedUntilSetCheckClearsIt)
 
 TEST_F(SkinControls, ButtonPaintsThePictureOfItsState)
 {
-    auto button = MakeControl<SkinButton>(host_->get(), 304, RECT{20, 20, 90, 91});
+    auto button = MakeControl<SkinButton>(under_->get(), 304, RECT{20, 20, 90, 91});
     ASSERT_TRUE(button);
     ASSERT_EQ(button->SetImages(L"bt_play_n.png", L"bt_play_p.png", L"bt_play_d.png"), 1);
     // A solid background under the state pictures, so that their transparent parts show
@@ -497,7 +481,7 @@ TEST_F(SkinControls, WindowsOutlivingTheirObjectsFallBackToTheDefaults)
     slide.reset();
     Script(buttonWindow, {{WM_LBUTTONDOWN, 60, 30}, {WM_LBUTTONUP, 60, 30}});
     Script(slideWindow, {{WM_LBUTTONDOWN, 130, 20}, {WM_LBUTTONUP, 130, 20}});
-    RedrawWindow(host_->get(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(under_->get(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_TRUE(Commands().empty());
 
     // The last object of a class gave the class back (or left it to its windows); a new
@@ -507,7 +491,7 @@ TEST_F(SkinControls, WindowsOutlivingTheirObjectsFallBackToTheDefaults)
     Script(again->window, {{WM_LBUTTONDOWN, 60, 30}, {WM_LBUTTONUP, 60, 30}});
     ASSERT_EQ(Commands().size(), 1u);
     EXPECT_EQ(Commands()[0].wParam, 307u);
-    EXPECT_EQ(again->Create(GetModuleHandleW(nullptr), host_->get(), 308, 0, 0, 10, 10), 0)
+    EXPECT_EQ(again->Create(GetModuleHandleW(nullptr), under_->get(), 308, 0, 0, 10, 10), 0)
         << "one window per object";
 }
 
@@ -562,8 +546,8 @@ TEST_F(SkinControls, SlideReportsTheItemUnderTheFinger)
 TEST_F(SkinControls, SettersBoundTheirInputAndReportFailures)
 {
     auto button = MakeButton(310, RECT{20, 20, 150, 90});
-    auto field = MakeControl<SkinStatic>(host_->get(), 311, RECT{200, 20, 260, 71});
-    auto slide = MakeControl<SlideButton>(host_->get(), 312, RECT{20, 120, 194, 177});
+    auto field = MakeControl<SkinStatic>(under_->get(), 311, RECT{200, 20, 260, 71});
+    auto slide = MakeControl<SlideButton>(under_->get(), 312, RECT{20, 120, 194, 177});
     ASSERT_TRUE(button && field && slide);
 
     const std::wstring longText(600, L'x');
@@ -618,7 +602,7 @@ TEST_F(SkinControls, GalleryOfStates)
     const wchar_t* captions[] = {L"Normal", L"Pressed", L"Latched", L"Disabled", L"A caption far too long", L"Fill"};
     for (int i = 0; i < 6; ++i) {
         const RECT place = labelled(captions[i], RECT{20 + i * 160, 40, 150 + i * 160, 110});
-        auto button = i == 5 ? MakeControl<SkinButton>(host_->get(), 400 + i, place)
+        auto button = i == 5 ? MakeControl<SkinButton>(under_->get(), 400 + i, place)
                              : MakeButton(400 + i, place, captions[i]);
         ASSERT_TRUE(button);
         if (i == 5) {
@@ -637,7 +621,7 @@ TEST_F(SkinControls, GalleryOfStates)
     const wchar_t* playStates[] = {L"play normal", L"play pressed", L"play disabled"};
     for (int i = 0; i < 3; ++i) {
         const RECT place = labelled(playStates[i], RECT{20 + i * 120, 150, 90 + i * 120, 221});
-        auto button = MakeControl<SkinButton>(host_->get(), 410 + i, place);
+        auto button = MakeControl<SkinButton>(under_->get(), 410 + i, place);
         ASSERT_TRUE(button);
         ASSERT_EQ(button->SetImages(L"bt_play_n.png", L"bt_play_p.png", L"bt_play_d.png"), 1);
         button->disabled = i == 2;
@@ -649,7 +633,7 @@ TEST_F(SkinControls, GalleryOfStates)
     const wchar_t* fieldStates[] = {L"field", L"field disabled", L"field fill"};
     for (int i = 0; i < 3; ++i) {
         const RECT place = labelled(fieldStates[i], RECT{400 + i * 140, 150, 460 + i * 140, 201});
-        auto field = MakeControl<SkinStatic>(host_->get(), 420 + i, place);
+        auto field = MakeControl<SkinStatic>(under_->get(), 420 + i, place);
         ASSERT_TRUE(field);
         if (i < 2) {
             ASSERT_EQ(field->LoadPrintEditImages(), 1);
@@ -688,6 +672,6 @@ TEST_F(SkinControls, GalleryOfStates)
     EXPECT_EQ(pressedButton->pressed, 1);
     EXPECT_EQ(latchedButton->latched, 1);
     EXPECT_EQ(draggedSlide->pressed, 1);
-    RedrawWindow(host_->get(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(under_->get(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_TRUE(SaveScreenshot(L"skin_controls"));
 }

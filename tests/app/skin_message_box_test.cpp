@@ -141,55 +141,6 @@ TEST(SkinMessageBoxText, UnknownTypesKeepTheCallersButtons)
 
 namespace {
 
-// A window of bright stripes under the boxes, never activated. It leaves the screen's
-// last rows free: Wine waits two seconds for a window manager when a full-screen window
-// goes, and there is none here.
-class Backdrop {
-public:
-    static constexpr COLORREF Bright = RGB(0xf0, 0xc0, 0x30);
-    static constexpr COLORREF Blue = RGB(0x20, 0xa0, 0xe0);
-
-    Backdrop()
-    {
-        WNDCLASSEXW description{};
-        description.cbSize = sizeof(description);
-        description.lpfnWndProc = Proc;
-        description.hInstance = GetModuleHandleW(nullptr);
-        description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        description.lpszClassName = L"SkinMessageBoxTestBackdrop";
-        RegisterClassExW(&description);
-        window_.reset(CreateWindowExW(WS_EX_NOACTIVATE, description.lpszClassName, L"", WS_POPUP, 0, 0, 1024, 598,
-                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
-        ShowWindow(window_.get(), SW_SHOWNOACTIVATE);
-        UpdateWindow(window_.get());
-    }
-    ~Backdrop()
-    {
-        window_.reset();
-        UnregisterClassW(L"SkinMessageBoxTestBackdrop", GetModuleHandleW(nullptr));
-    }
-    HWND get() const { return window_.get(); }
-
-private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message != WM_PAINT)
-            return DefWindowProcW(window, message, wParam, lParam);
-        PAINTSTRUCT paint;
-        const HDC dc = BeginPaint(window, &paint);
-        const UniqueBrush bright(CreateSolidBrush(Bright));
-        const UniqueBrush blue(CreateSolidBrush(Blue));
-        for (int x = 0; x < 1024; x += 64) {
-            const RECT band{x, 0, x + 64, 600};
-            FillRect(dc, &band, (x / 64) % 2 ? blue.get() : bright.get());
-        }
-        EndPaint(window, &paint);
-        return 0;
-    }
-
-    UniqueWindow window_;
-};
-
 // What the script saw of the open box, checked once the box has returned.
 struct Seen {
     bool opened = false;
@@ -260,31 +211,7 @@ void CALLBACK AnswerBox(HWND, UINT, UINT_PTR timer, DWORD)
 
 }  // namespace
 
-class SkinMessageBoxShown : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        skin_ = new SkinEnvironment;
-        backdrop_ = new Backdrop;
-    }
-    static void TearDownTestSuite()
-    {
-        delete backdrop_;
-        delete skin_;
-        backdrop_ = nullptr;
-        skin_ = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(skin_->ok()) << "cannot open " << PICTOVA_EXE_PATH << " or its language module";
-    }
-
-    static SkinEnvironment* skin_;
-    static Backdrop* backdrop_;
-};
-
-SkinEnvironment* SkinMessageBoxShown::skin_ = nullptr;
-Backdrop* SkinMessageBoxShown::backdrop_ = nullptr;
+using SkinMessageBoxShown = SkinSuite<Backdrop>;
 
 TEST_F(SkinMessageBoxShown, EachLayoutAnswersWithThePressedButton)
 {
@@ -316,7 +243,7 @@ TEST_F(SkinMessageBoxShown, EachLayoutAnswersWithThePressedButton)
         CurrentScript = &script;
         LetDisplayCatchUp();  // the backdrop again where the last box was
         const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerBox);
-        const int answer = ShowSkinMessageBox(row.text, backdrop_->get(), row.type);
+        const int answer = ShowSkinMessageBox(row.text, under_->get(), row.type);
         KillTimer(nullptr, timer);
         CurrentScript = nullptr;
 
@@ -339,6 +266,6 @@ TEST_F(SkinMessageBoxShown, EachLayoutAnswersWithThePressedButton)
         EXPECT_NEAR(GetBValue(corner), GetBValue(Backdrop::Bright) / 2, 6) << std::hex << corner;
         EXPECT_TRUE(script.seen.screenshot);
         EXPECT_TRUE(script.seen.ignoredKeys);
-        EXPECT_TRUE(IsWindowEnabled(backdrop_->get())) << "the parent is enabled again";
+        EXPECT_TRUE(IsWindowEnabled(under_->get())) << "the parent is enabled again";
     }
 }

@@ -3,6 +3,7 @@
 // language module gives the texts, and screenshots go to the build folder for review.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
@@ -86,3 +87,82 @@ inline bool SaveScreenshot(const wchar_t* name)
     std::wstring used;
     return screen && SaveImageToFile(screen.get(), FileKindPng, ScreenshotPath(name), &used);
 }
+
+// A window of bright stripes under the skinned windows, never activated. It leaves the
+// screen's last rows free: Wine waits two seconds for a window manager when a full-screen
+// window goes, and there is none here.
+class Backdrop {
+public:
+    static constexpr COLORREF Bright = RGB(0xf0, 0xc0, 0x30);
+    static constexpr COLORREF Blue = RGB(0x20, 0xa0, 0xe0);
+
+    Backdrop()
+    {
+        WNDCLASSEXW description{};
+        description.cbSize = sizeof(description);
+        description.lpfnWndProc = Proc;
+        description.hInstance = GetModuleHandleW(nullptr);
+        description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        description.lpszClassName = ClassName;
+        RegisterClassExW(&description);
+        window_.reset(CreateWindowExW(WS_EX_NOACTIVATE, ClassName, L"", WS_POPUP, 0, 0, 1024, 598, nullptr, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr));
+        ShowWindow(window_.get(), SW_SHOWNOACTIVATE);
+        UpdateWindow(window_.get());
+    }
+    ~Backdrop()
+    {
+        window_.reset();
+        UnregisterClassW(ClassName, GetModuleHandleW(nullptr));
+    }
+    Backdrop(const Backdrop&) = delete;
+    Backdrop& operator=(const Backdrop&) = delete;
+    HWND get() const { return window_.get(); }
+
+private:
+    static constexpr const wchar_t* ClassName = L"SkinTestBackdrop";
+
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message != WM_PAINT)
+            return DefWindowProcW(window, message, wParam, lParam);
+        PAINTSTRUCT paint;
+        const HDC dc = BeginPaint(window, &paint);
+        const UniqueBrush bright(CreateSolidBrush(Bright));
+        const UniqueBrush blue(CreateSolidBrush(Blue));
+        for (int x = 0; x < 1024; x += 64) {
+            const RECT band{x, 0, x + 64, 600};
+            FillRect(dc, &band, (x / 64) % 2 ? blue.get() : bright.get());
+        }
+        EndPaint(window, &paint);
+        return 0;
+    }
+
+    UniqueWindow window_;
+};
+
+// A suite of skinned-window tests: one skin environment and one window under the tested
+// windows (a Backdrop, or a host of the suite's own) for all its tests.
+template <typename Under>
+class SkinSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        skin_ = new SkinEnvironment;
+        under_ = new Under;
+    }
+    static void TearDownTestSuite()
+    {
+        delete under_;
+        delete skin_;
+        under_ = nullptr;
+        skin_ = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(skin_->ok()) << "cannot open " << PICTOVA_EXE_PATH << " or its language module";
+    }
+
+    static inline SkinEnvironment* skin_ = nullptr;
+    static inline Under* under_ = nullptr;
+};

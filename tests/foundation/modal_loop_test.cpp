@@ -10,52 +10,9 @@
 
 #include "foundation/modal_loop.h"
 #include "foundation/win_handles.h"
+#include "support/action_window.h"
 
 namespace {
-
-// A message-only window that runs the action posted to it as WM_APP (wParam: the index of
-// the action), so that a test can script what happens inside a loop.
-class ActionWindow {
-public:
-    ActionWindow()
-    {
-        WNDCLASSEXW description{};
-        description.cbSize = sizeof(description);
-        description.lpfnWndProc = Proc;
-        description.hInstance = GetModuleHandleW(nullptr);
-        description.lpszClassName = L"ModalLoopTestActions";
-        RegisterClassExW(&description);
-        window_.reset(CreateWindowExW(0, description.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                      GetModuleHandleW(nullptr), this));
-    }
-    ~ActionWindow() { window_.reset(); }
-
-    void Post(std::function<void()> action)
-    {
-        actions_.push_back(std::move(action));
-        PostMessageW(window_.get(), WM_APP, actions_.size() - 1, 0);
-    }
-    bool ok() const { return window_.get() != nullptr; }
-
-private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message == WM_NCCREATE)
-            SetWindowLongPtrW(window, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-        auto* self = reinterpret_cast<ActionWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (message == WM_APP && self && wParam < self->actions_.size()) {
-            // Copied: an action may post more actions, which can move the list.
-            const std::function<void()> action = self->actions_[wParam];
-            action();
-            return 0;
-        }
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-
-    UniqueWindow window_;
-    std::vector<std::function<void()>> actions_;
-};
 
 // Takes a waiting WM_QUIT off the queue; its exit code, or -1 when there was none.
 int TakeQuit()

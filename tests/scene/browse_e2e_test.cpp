@@ -122,18 +122,7 @@ bool WaitForTitleBar(DWORD ms)
 
 HWND WaitForMainWindow(DWORD processId, DWORD ms)
 {
-    const ULONGLONG end = GetTickCount64() + ms;
-    do {
-        for (HWND window = FindWindowW(MainWindowClass, nullptr); window;
-             window = FindWindowExW(nullptr, window, MainWindowClass, nullptr)) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == processId && IsWindowVisible(window))
-                return window;
-        }
-        Sleep(50);
-    } while (GetTickCount64() < end);
-    return nullptr;
+    return WaitForVisibleWindow(MainWindowClass, processId, ms);
 }
 
 bool WaitForLogLine(const std::wstring& log, const std::string& text, DWORD ms)

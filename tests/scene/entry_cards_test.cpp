@@ -138,6 +138,16 @@ Difference Compare(const Pixels& a, const Pixels& b)
             }
     return d;
 }
+// The pixels of the area that look like something in after but not in before.
+template <typename Looks>
+int NewlyLooking(const Pixels& before, const Pixels& after, const RECT& area, Looks looks)
+{
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            count += looks(after.At(x, y)) && !looks(before.At(x, y)) ? 1 : 0;
+    return count;
+}
 bool Inside(const RECT& inner, const RECT& outer)
 {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
@@ -380,11 +390,7 @@ TEST_F(EntryCards, PhotoCardShowsThePhotoInItsAreaAndTheNameWhiteOnThePlate)
         const Difference name = Compare(plain, card);
         ASSERT_GT(name.count, 20);
         EXPECT_TRUE(Inside(name.box, RECT{20, 171, 207, 197}));
-        int white = 0;
-        for (int y = 171; y < 197; ++y)
-            for (int x = 20; x < 207; ++x)
-                white += IsWhitish(card.At(x, y)) && !IsWhitish(plain.At(x, y)) ? 1 : 0;
-        EXPECT_GT(white, 20);
+        EXPECT_GT(NewlyLooking(plain, card, RECT{20, 171, 207, 197}, IsWhitish), 20);
     }
 }
 
@@ -576,11 +582,8 @@ TEST_F(EntryCards, FolderCardShowsItsPhotosInTheBackSlotsAndIsBareWhenEmpty)
     const Difference name = Compare(bareFolder, empty);
     EXPECT_GT(name.count, 20);
     EXPECT_TRUE(Inside(name.box, RECT{11, 110, 140, 145}));
-    int brownish = 0;
-    for (int y = 110; y < 145; ++y)
-        for (int x = 11; x < 140; ++x)
-            brownish += NearColour(empty.At(x, y), 0xFF712403, 24) && !NearColour(bareFolder.At(x, y), 0xFF712403, 24);
-    EXPECT_GT(brownish, 10);
+    const auto brownish = [](uint32_t c) { return NearColour(c, 0xFF712403, 24); };
+    EXPECT_GT(NewlyLooking(bareFolder, empty, RECT{11, 110, 140, 145}, brownish), 10);
 }
 
 TEST_F(EntryCards, IconCardsWriteTheNameOnTheirPicture)

@@ -75,6 +75,15 @@ std::vector<PageLoadRequest> Requests(const std::wstring& folder, int count)
     return requests;
 }
 
+// Makes the loader's thread and lets it run; false when it could not be made.
+bool Start(CPageLoader& loader)
+{
+    if (!loader.Create())
+        return false;
+    loader.Resume();
+    return true;
+}
+
 // Takes results as the window would, one batch per ring, until count came.
 std::vector<PageLoadResult> Collect(CPageLoader& loader, FakeBuilder& fake, size_t count)
 {
@@ -89,8 +98,7 @@ TEST(PageLoader, OnlyTheLastOfThreeQuickRestartsDeliversItsCards)
 {
     FakeBuilder fake;
     CPageLoader loader(fake.Builder(), fake.Ring());
-    ASSERT_TRUE(loader.Create());
-    loader.Resume();
+    ASSERT_TRUE(Start(loader));
     loader.Restart(Requests(L"C:\\first", 3));
     ASSERT_TRUE(fake.WaitStarted());  // the first card is being built
     loader.Restart(Requests(L"C:\\second", 3));
@@ -123,8 +131,7 @@ TEST(PageLoader, RingsOncePerBatchTheWindowTakes)
             return false;
         },
         fake.Ring());
-    ASSERT_TRUE(loader.Create());
-    loader.Resume();
+    ASSERT_TRUE(Start(loader));
     loader.Restart(Requests(L"C:\\photos", 5));
     ASSERT_TRUE(fake.WaitStarted());  // cards 0 to 3 are queued by now
     EXPECT_EQ(fake.rings, 1);
@@ -141,8 +148,7 @@ TEST(PageLoader, NothingArrivesAfterCancel)
 {
     FakeBuilder fake;
     CPageLoader loader(fake.Builder(), fake.Ring());
-    ASSERT_TRUE(loader.Create());
-    loader.Resume();
+    ASSERT_TRUE(Start(loader));
     loader.Restart(Requests(L"C:\\photos", 3));
     ASSERT_TRUE(fake.WaitStarted());
     loader.Cancel();
@@ -162,8 +168,7 @@ TEST(PageLoader, StopsDuringASlowCardAndWhenItNeverRan)
         fake.sleepMs = 300;
         fake.Open();
         CPageLoader loader(fake.Builder(), fake.Ring());
-        ASSERT_TRUE(loader.Create());
-        loader.Resume();
+        ASSERT_TRUE(Start(loader));
         loader.Restart(Requests(L"C:\\large", 4));
         ASSERT_TRUE(fake.WaitStarted());
         EXPECT_TRUE(loader.Stop());

@@ -91,6 +91,24 @@ private:
 };
 
 // The path of a stand-in program built beside the tests.
+// The first visible top-level window of the class that the process owns, waited for up to ms;
+// null when none comes.
+inline HWND WaitForVisibleWindow(const wchar_t* className, DWORD processId, DWORD ms)
+{
+    const ULONGLONG end = GetTickCount64() + ms;
+    do {
+        for (HWND window = FindWindowW(className, nullptr); window;
+             window = FindWindowExW(nullptr, window, className, nullptr)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == processId && IsWindowVisible(window))
+                return window;
+        }
+        Sleep(50);
+    } while (GetTickCount64() < end);
+    return nullptr;
+}
+
 inline std::wstring StubPath(const wchar_t* executable)
 {
     return std::wstring(PICTOVA_STUB_FOLDER) + L"\\" + executable;

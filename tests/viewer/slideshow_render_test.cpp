@@ -12,6 +12,7 @@
 #include "scene/file_list.h"
 #include "scene/render_window.h"
 #include "scene/screen_table.h"
+#include "scene/scene_environment.h"
 #include "support/temp_folder.h"
 #include "viewer/screen_slideshow.h"
 #include "viewer/slideshow_state.h"
@@ -30,26 +31,16 @@ protected:
     {
         if (RenderDevice)
             return;
-        program_ = LoadLibraryExW(L"" PICTOVA_EXE_PATH, nullptr,
-                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-        InstanceHandle = reinterpret_cast<HINSTANCE>(program_);
-        InstallEmptyScreens();
-        ownScene_ = program_ && InitScene();
-        if (ownScene_) {
-            ShowWindow(RenderWindow, SW_SHOW);
-            SetForegroundWindow(RenderWindow);
-        }
+        ownScene_ = true;
+        OpenTestScene();
     }
     static void TearDownTestSuite()
     {
-        if (ownScene_) {
-            ScreenTable.leave[ScreenSlideshow] = nullptr;
-            DestroyWindow(RenderWindow);
-            ShutdownScene();
-            ownScene_ = false;
-        }
-        if (program_)
-            FreeLibrary(std::exchange(program_, nullptr));
+        if (!ownScene_)
+            return;
+        ScreenTable.leave[ScreenSlideshow] = nullptr;
+        CloseTestScene();
+        ownScene_ = false;
     }
     void SetUp() override
     {
@@ -111,11 +102,9 @@ protected:
     }
 
     TempFolder folder_;
-    static HMODULE program_;
     static bool ownScene_;
     static bool created_;
 };
-HMODULE SlideshowRenderTest::program_ = nullptr;
 bool SlideshowRenderTest::ownScene_ = false;
 bool SlideshowRenderTest::created_ = false;
 

@@ -1,0 +1,71 @@
+#include "bench/bench_support.h"
+
+#include "foundation/shell_state.h"
+#include "scene/render_window.h"
+
+double NowMs()
+{
+    static const LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double ProcessCpuMs()
+{
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto ms = [](FILETIME t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e4; };
+    return ms(kernel) + ms(user);
+}
+
+std::wstring TempPath(const std::wstring& name)
+{
+    wchar_t temp[MAX_PATH] = L"";
+    GetTempPathW(MAX_PATH, temp);
+    return temp + name;
+}
+
+void DeleteTree(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found{};
+    const HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name != L"." && name != L"..")
+                DeleteFileW((folder + L"\\" + name).c_str());
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+UniqueModule LoadProgramResources(const wchar_t* program)
+{
+    UniqueModule module(LoadLibraryExW(program, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    InstanceHandle = reinterpret_cast<HINSTANCE>(module.get());
+    return module;
+}
+
+void CloseScene()
+{
+    DestroyWindow(RenderWindow);
+    ShutdownScene();
+}
+
+void DrawBenchFrame(const ScreenBuffers& buffers, const std::function<void()>& drawItems)
+{
+    RenderDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF707070, 1.0f, 0);
+    if (SUCCEEDED(RenderDevice->BeginScene())) {
+        buffers.Bind();
+        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        drawItems();
+        RenderDevice->EndScene();
+    }
+    PresentScene();
+}

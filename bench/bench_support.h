@@ -1,0 +1,42 @@
+// What the benchmark programs share: clocks, a scratch folder, and the 3-D window set up with
+// the dialog and skin images of Pictova.exe.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "foundation/gdiplus_session.h"
+#include "foundation/win_handles.h"
+#include "scene/screen_buffers.h"
+
+// Milliseconds of the performance counter.
+double NowMs();
+// Kernel and user milliseconds this process has spent.
+double ProcessCpuMs();
+
+// A path in the temporary folder.
+std::wstring TempPath(const std::wstring& name);
+// Deletes the files of a folder, then the folder.
+void DeleteTree(const std::wstring& folder);
+
+// Loads Pictova.exe as a resource module and makes it the instance the skins and the 3-D
+// window's dialog come from; null when it cannot be loaded.
+UniqueModule LoadProgramResources(const wchar_t* program);
+// GDI+ and Pictova.exe loaded as above, for the length of a bench's run.
+class BenchProgram {
+public:
+    explicit BenchProgram(const wchar_t* program) : module_(LoadProgramResources(program)) {}
+    bool ok() const { return module_.get() != nullptr; }
+
+private:
+    GdiplusSession gdiplus_;
+    UniqueModule module_;
+};
+// Closes the 3-D window and shuts the scene down.
+void CloseScene();
+
+// One frame as the screens draw it: cleared to grey, the buffers bound, alpha blending on,
+// the items drawn, then shown.
+void DrawBenchFrame(const ScreenBuffers& buffers, const std::function<void()>& drawItems);
