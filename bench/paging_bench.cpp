@@ -3,6 +3,7 @@
 // Prints "name: value unit" lines.
 // Usage: paging_bench <Pictova.exe> (the program whose dialog and skin images it uses)
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -186,6 +187,21 @@ double MaxFrameGapWhileTurning()
     return maxGap;
 }
 
+// The process's private (committed) memory in megabytes (the managed textures' system copies among it).
+double PrivateMegabytes()
+{
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                              sizeof counters))
+        return 0;
+    // Wine leaves PrivateUsage at 0; the commit charge is the same figure there.
+    const SIZE_T bytes = counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+double MemoryAfterFirstPages = 0;
+double PeakMemory = 0;
+
 // Forward through 1000 entries and back, each page's cards delivered before the next turn.
 int PeakCardsWhilePaging()
 {
@@ -203,10 +219,14 @@ int PeakCardsWhilePaging()
     for (int page = 1; page < FileList.pageCount; ++page) {
         TurnPage(VK_RIGHT);
         settle();
+        if (page == 3)
+            MemoryAfterFirstPages = PrivateMegabytes();
+        PeakMemory = std::max(PeakMemory, PrivateMegabytes());
     }
     for (int page = FileList.pageCount - 1; page > 0; --page) {
         TurnPage(VK_LEFT);
         settle();
+        PeakMemory = std::max(PeakMemory, PrivateMegabytes());
     }
     return peak;
 }
@@ -238,6 +258,8 @@ int wmain(int argc, wchar_t** argv)
     std::printf("page_turn_max_turn_cost: %.2f ms\n", MaxTurnMs);
     std::printf("page_turn_max_take_cost: %.2f ms\n", MaxTakeMs);
     std::printf("page_textures_peak_after_1000: %d entries\n", PeakCardsWhilePaging());
+    std::printf("page_memory_after_3_pages: %.1f MB\n", MemoryAfterFirstPages);
+    std::printf("page_memory_peak_paging_1000: %.1f MB\n", PeakMemory);
     FileList = FileListState{};
     CloseScene();
     return 0;

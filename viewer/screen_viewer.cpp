@@ -743,7 +743,10 @@ void CreateViewerTexture()
     GpBitmap* bitmap = ViewerEditedBitmap ? ViewerEditedBitmap.get() : ViewerPhotoBitmap.get();
     if (!bitmap)
         return;
+    // Only the picture changes: the photo keeps its place, zoom and turn.
+    std::vector<CSceneKey> keys = std::move(ViewerPhotoItem.keys);
     ViewerPhotoItem.Release();
+    ViewerPhotoItem.keys = std::move(keys);
     int w = ScreenWidth, h = ScreenHeight;
     std::vector<BYTE> data;
     if (!FitBitmapToBmpData(bitmap, w, h, data))

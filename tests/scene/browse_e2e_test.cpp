@@ -9,14 +9,16 @@
 #include "scene/render_window.h"
 #include "stubs/glidedeck_stub.h"
 #include "support/peer_process.h"
+#include "support/screen_driver.h"
 #include "support/temp_folder.h"
 #include "support/test_bitmaps.h"
 #include "support/unix_tool.h"
 
 namespace {
 
+using namespace screen_driver;
+
 constexpr wchar_t MainWindowClass[] = L"TAVO_Q58_PICTOVA";
-constexpr wchar_t SettingsKeyPath[] = L"Software\\TAVO\\Pictova";
 constexpr wchar_t LauncherClass[] = L"{2D7DBF7F-6121-43cd-A8EC-F41CA66EECDB}";
 constexpr int PhotoCount = 12;  // a full first page and a second one of four
 
@@ -29,101 +31,17 @@ constexpr POINT ZoomInButton{607, 565};
 constexpr POINT LauncherButton{832, 19};
 constexpr POINT CloseButton{975, 20};
 
-std::wstring Environment(const wchar_t* name)
-{
-    wchar_t value[1024] = L"";
-    const DWORD size = GetEnvironmentVariableW(name, value, ARRAYSIZE(value));
-    return size > 0 && size < ARRAYSIZE(value) ? value : L"";
-}
+// The card band, between the path bar and the bottom bar.
+constexpr RECT CardBand{0, 101, 1024, 535};
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+// The share of the card band that differs.
+double BandDifference(GpBitmap* a, GpBitmap* b) { return AreaDifference(a, b, CardBand); }
 
-std::string Display() { return "DISPLAY=" + Narrow(Environment(L"DISPLAY")) + " "; }
+// Waits for the band to settle after a touch (cards slide, and their pictures arrive from the
+// loader one by one).
+BitmapPtr SettledScreenshot(const std::wstring& name = L"") { return screen_driver::SettledScreenshot(CardBand, name); }
 
-std::wstring BuildFolder()
-{
-    const std::wstring exe = L"" PICTOVA_EXE_PATH;
-    return exe.substr(0, exe.find_last_of(L'\\'));
-}
-
-void Xdotool(const std::string& arguments) { RunUnixTool(Display() + "xdotool " + arguments, 10000); }
-
-// A press and release at one point, or a slide from one point to another.
-void Touch(POINT from, POINT to)
-{
-    Xdotool("mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) + " sleep 0.1 mousedown 1 sleep 0.05");
-    if (to.x != from.x || to.y != from.y) {
-        const POINT middle{(from.x + to.x) / 2, (from.y + to.y) / 2};
-        Xdotool("mousemove " + std::to_string(middle.x) + " " + std::to_string(middle.y) + " sleep 0.05 mousemove " +
-                std::to_string(to.x) + " " + std::to_string(to.y) + " sleep 0.05");
-    }
-    Xdotool("mouseup 1");
-}
-void Tap(POINT point) { Touch(point, point); }
-
-// The whole screen, also kept as build/screenshots/<name>.png when a name is given.
-BitmapPtr Screenshot(const std::wstring& name = L"")
-{
-    static int counter = 0;
-    const std::wstring file = name.empty() ? BuildFolder() + L"\\screenshots\\e2e-" + std::to_wstring(++counter) + L".png"
-                                           : BuildFolder() + L"\\screenshots\\" + name + L".png";
-    CreateDirectoryW((BuildFolder() + L"\\screenshots").c_str(), nullptr);
-    RunUnixTool(Display() + "import -window root '" + HostPath(file) + "'", 20000);
-    BitmapPtr shot = LoadImageResourceOrFile(file.c_str(), nullptr);
-    if (name.empty())
-        DeleteFileW(file.c_str());
-    return shot;
-}
-
-// The share of the card band (between the path bar and the bottom bar) that differs.
-double BandDifference(GpBitmap* a, GpBitmap* b)
-{
-    if (!a || !b)
-        return 0;
-    int differing = 0, total = 0;
-    for (int y = 101; y < 535; y += 6)
-        for (int x = 0; x < 1024; x += 6) {
-            ++total;
-            differing += NearColour(PixelAt(a, x, y), PixelAt(b, x, y), 40) ? 0 : 1;
-        }
-    return static_cast<double>(differing) / total;
-}
-
-// Waits for the band to settle after a touch: three screenshots in a row, 0.7 s apart, that
-// agree (cards slide, and their pictures arrive from the loader one by one).
-BitmapPtr SettledScreenshot(const std::wstring& name = L"")
-{
-    BitmapPtr last = Screenshot();
-    int stable = 0;
-    for (int attempt = 0; attempt < 30 && stable < 2; ++attempt) {
-        Sleep(700);
-        BitmapPtr now = Screenshot();
-        stable = BandDifference(last.get(), now.get()) < 0.01 ? stable + 1 : 0;
-        last = std::move(now);
-    }
-    return name.empty() ? Screenshot() : Screenshot(name);
-}
-
-// Waits until the title bar is drawn (the screen is black before the first frame).
-bool WaitForTitleBar(DWORD ms)
-{
-    const ULONGLONG end = GetTickCount64() + ms;
-    do {
-        const BitmapPtr shot = Screenshot();
-        int lit = 0;
-        for (int x = 0; shot && x < 1024; x += 16)
-            lit += NearColour(PixelAt(shot.get(), x, 30), 0xFF000000, 8) ? 0 : 1;
-        if (lit > 32)
-            return true;
-        Sleep(500);
-    } while (GetTickCount64() < end);
-    return false;
-}
-
-HWND WaitForMainWindow(DWORD processId, DWORD ms)
-{
-    return WaitForVisibleWindow(MainWindowClass, processId, ms);
-}
+HWND WaitForMainWindow(DWORD processId, DWORD ms) { return WaitForVisibleWindow(MainWindowClass, processId, ms); }
 
 bool WaitForLogLine(const std::wstring& log, const std::string& text, DWORD ms)
 {
@@ -134,20 +52,6 @@ bool WaitForLogLine(const std::wstring& log, const std::string& text, DWORD ms)
         Sleep(100);
     } while (GetTickCount64() < end);
     return false;
-}
-
-// A photo file: a real photograph of the host when there is one, else a drawn picture.
-bool MakePhoto(const std::wstring& path, const std::string& hostPhoto, int index)
-{
-    if (!hostPhoto.empty())
-        return RunUnixTool("cp '" + hostPhoto + "' '" + HostPath(path) + "'", 20000).status == 0;
-    const BitmapPtr drawn = MakeTestBitmap(640, 480, PixelFormat32bppARGB, [index](int x, int y) {
-        return static_cast<Gdiplus::ARGB>(0xFF000000u | ((x * 255 / 640) << 16) | ((y * 255 / 480) << 8) |
-                                          (index * 37 & 0xFF));
-    });
-    CLSID jpeg{};
-    return GetEncoderClsid(L"image/jpeg", &jpeg) >= 0 &&
-           gp::GdipSaveImageToFile(drawn.get(), path.c_str(), &jpeg, nullptr) == Gdiplus::Ok;
 }
 
 // Puts the launcher's stand-in where the program starts it, and removes it again.
@@ -181,24 +85,7 @@ private:
     bool installed_ = false;
 };
 
-class BrowseEndToEnd : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (Environment(L"DISPLAY").empty() || RunUnixTool("command -v xdotool && command -v import", 10000).status != 0)
-            GTEST_SKIP() << "needs an X display with xdotool and ImageMagick's import";
-        RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath);
-        // The test program's own 3-D window would lie over Pictova's.
-        if (RenderWindow)
-            ShowWindow(RenderWindow, SW_HIDE);
-    }
-    void TearDown() override
-    {
-        RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath);
-        if (RenderWindow)
-            ShowWindow(RenderWindow, SW_SHOW);
-    }
-};
+class BrowseEndToEnd : public DrivenProgramTest {};
 
 TEST_F(BrowseEndToEnd, PagesFoldersButtonsLauncherAndClose)
 {
@@ -207,18 +94,7 @@ TEST_F(BrowseEndToEnd, PagesFoldersButtonsLauncherAndClose)
     const std::wstring photos = root.Child(L"Holiday");
     ASSERT_TRUE(TempFolder::MakeFolder(photos));
     // The photographs tools/sample-photos.sh lists, when the host has them.
-    const UnixToolResult samples =
-        RunUnixTool("find /usr/share/wallpapers -path '*/contents/images/*' -name '*.jpg' -size +100k 2>/dev/null | "
-                    "grep -E '/(BytheWater|ColdRipple|ColorfulCups|DarkestHour|EveningGlow|FallenLeaf|Kite|Path)/' | "
-                    "head -n 12");
-    std::vector<std::string> hostPhotos;
-    for (size_t start = 0; start < samples.output.size();) {
-        const size_t end = samples.output.find('\n', start);
-        const std::string line = samples.output.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line[0] == '/')
-            hostPhotos.push_back(line);
-        start = end == std::string::npos ? samples.output.size() : end + 1;
-    }
+    const std::vector<std::string> hostPhotos = HostPhotos(12);
     for (int i = 0; i < PhotoCount; ++i) {
         const std::string host = hostPhotos.empty() ? std::string() : hostPhotos[i % hostPhotos.size()];
         ASSERT_TRUE(MakePhoto(photos + L"\\photo" + std::to_wstring(10 + i) + L".jpg", host, i)) << i;

@@ -1,0 +1,210 @@
+// Driving Pictova.exe as a user does: touches through the X server's pointer (xdotool),
+// screenshots of the whole display (ImageMagick's import), and waits for its windows.
+// The program acts on the last pointer message of each 15 ms frame, so every step of a
+// touch is given time of its own.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/gdiplus_handles.h"
+#include "foundation/image_helpers.h"
+#include "scene/render_window.h"
+#include "support/peer_process.h"
+#include "support/temp_folder.h"
+#include "support/test_bitmaps.h"
+#include "support/unix_tool.h"
+
+namespace screen_driver {
+
+inline std::wstring Environment(const wchar_t* name)
+{
+    wchar_t value[1024] = L"";
+    const DWORD size = GetEnvironmentVariableW(name, value, ARRAYSIZE(value));
+    return size > 0 && size < ARRAYSIZE(value) ? value : L"";
+}
+
+inline std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+inline std::string Display() { return "DISPLAY=" + Narrow(Environment(L"DISPLAY")) + " "; }
+
+// Why the display cannot be driven, or empty when it can.
+inline std::string MissingDisplayTools()
+{
+    if (Environment(L"DISPLAY").empty() || RunUnixTool("command -v xdotool && command -v import", 10000).status != 0)
+        return "needs an X display with xdotool and ImageMagick's import";
+    return "";
+}
+
+// The folder of the built program (screenshots go below it).
+inline std::wstring BuildFolder()
+{
+    const std::wstring exe = L"" PICTOVA_EXE_PATH;
+    return exe.substr(0, exe.find_last_of(L'\\'));
+}
+
+inline void Xdotool(const std::string& arguments) { RunUnixTool(Display() + "xdotool " + arguments, 10000); }
+
+inline std::string MoveTo(POINT p) { return "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y); }
+
+// A press at `from`, a slide through `steps` even steps to `to`, and a release there.
+inline void Touch(POINT from, POINT to, int steps = 2)
+{
+    std::string moves;
+    if (to.x != from.x || to.y != from.y)
+        for (int i = 1; i <= steps; ++i)
+            moves += " " + MoveTo({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}) +
+                     " sleep 0.1";
+    Xdotool(MoveTo(from) + " sleep 0.1 mousedown 1 sleep 0.1" + moves + " mouseup 1 sleep 0.1");
+}
+inline void Tap(POINT point) { Touch(point, point); }
+
+// The whole screen, also kept as build/screenshots/<name>.png when a name is given.
+inline BitmapPtr Screenshot(const std::wstring& name = L"")
+{
+    static int counter = 0;
+    const std::wstring folder = BuildFolder() + L"\\screenshots";
+    const std::wstring file = name.empty() ? folder + L"\\driver-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                                 std::to_wstring(++counter) + L".png"
+                                           : folder + L"\\" + name + L".png";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    RunUnixTool(Display() + "import -window root '" + HostPath(file) + "'", 20000);
+    BitmapPtr shot = LoadImageResourceOrFile(file.c_str(), nullptr);
+    if (name.empty())
+        DeleteFileW(file.c_str());
+    return shot;
+}
+
+// The share of sample points of `area` (stepped by 6 pixels) whose colours differ, with
+// `shiftX` taken off b's x: 0 compares the same places.
+inline double AreaDifference(GpBitmap* a, GpBitmap* b, RECT area, int shiftX = 0)
+{
+    if (!a || !b)
+        return 1;
+    int differing = 0, total = 0;
+    for (LONG y = area.top; y < area.bottom; y += 6)
+        for (LONG x = area.left; x < area.right; x += 6) {
+            ++total;
+            differing += NearColour(PixelAt(a, x, y), PixelAt(b, x - shiftX, y), 40) ? 0 : 1;
+        }
+    return total ? static_cast<double>(differing) / total : 0;
+}
+
+// Waits for `area` to settle: three screenshots in a row, 0.7 s apart, that agree.
+inline BitmapPtr SettledScreenshot(RECT area, const std::wstring& name = L"")
+{
+    BitmapPtr last = Screenshot();
+    int stable = 0;
+    for (int attempt = 0; attempt < 30 && stable < 2; ++attempt) {
+        Sleep(700);
+        BitmapPtr now = Screenshot();
+        stable = AreaDifference(last.get(), now.get(), area) < 0.01 ? stable + 1 : 0;
+        last = std::move(now);
+    }
+    return name.empty() ? Screenshot() : Screenshot(name);
+}
+
+// Waits until the title bar is drawn (the screen is black before the first frame).
+inline bool WaitForTitleBar(DWORD ms)
+{
+    const ULONGLONG end = GetTickCount64() + ms;
+    do {
+        const BitmapPtr shot = Screenshot();
+        int lit = 0;
+        for (int x = 0; shot && x < 1024; x += 16)
+            lit += NearColour(PixelAt(shot.get(), x, 30), 0xFF000000, 8) ? 0 : 1;
+        if (lit > 32)
+            return true;
+        Sleep(500);
+    } while (GetTickCount64() < end);
+    return false;
+}
+
+// The visible top-level windows of a process.
+inline int VisibleWindowCount(DWORD processId)
+{
+    struct Search {
+        DWORD process;
+        int count;
+    } search{processId, 0};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(parameter);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == s->process && IsWindowVisible(window))
+                ++s->count;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.count;
+}
+
+inline HWND WaitForMainWindow(const wchar_t* className, DWORD processId, DWORD ms)
+{
+    return WaitForVisibleWindow(className, processId, ms);
+}
+
+// The sample photographs of the host (tools/sample-photos.sh lists them), at most `count`.
+inline std::vector<std::string> HostPhotos(int count)
+{
+    const UnixToolResult samples =
+        RunUnixTool("find /usr/share/wallpapers -path '*/contents/images/*' -name '*.jpg' -size +100k 2>/dev/null | "
+                    "grep -E '/(BytheWater|ColdRipple|ColorfulCups|DarkestHour|EveningGlow|FallenLeaf|Kite|Path)/' | "
+                    "sort | head -n " +
+                    std::to_string(count));
+    std::vector<std::string> photos;
+    for (size_t start = 0; start < samples.output.size();) {
+        const size_t end = samples.output.find('\n', start);
+        const std::string line = samples.output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line[0] == '/')
+            photos.push_back(line);
+        start = end == std::string::npos ? samples.output.size() : end + 1;
+    }
+    return photos;
+}
+
+// A photo file: a copy of a host photograph when one is given, else a drawn 640 x 480 picture.
+inline bool MakePhoto(const std::wstring& path, const std::string& hostPhoto, int index)
+{
+    if (!hostPhoto.empty())
+        return RunUnixTool("cp '" + hostPhoto + "' '" + HostPath(path) + "'", 20000).status == 0;
+    const BitmapPtr drawn = MakeTestBitmap(640, 480, PixelFormat32bppARGB, [index](int x, int y) {
+        // Stripes of a width of their own per photo, so that every photo and every zoom differs.
+        const bool stripe = ((x + y) / (12 + 9 * index)) % 2 == 0;
+        return static_cast<Gdiplus::ARGB>(0xFF000000u | ((x * 255 / 640) << 16) | ((y * 255 / 480) << 8) |
+                                          (stripe ? 0xE0u : (index * 37 & 0x7F)));
+    });
+    CLSID jpeg{};
+    return GetEncoderClsid(L"image/jpeg", &jpeg) >= 0 &&
+           gp::GdipSaveImageToFile(drawn.get(), path.c_str(), &jpeg, nullptr) == Gdiplus::Ok;
+}
+
+constexpr wchar_t SettingsKeyPath[] = L"Software\\TAVO\\Pictova";
+
+// A test that drives the built program on the display: skipped without the tools; the
+// program's settings start empty, and the test program's own 3-D window keeps out of the way.
+class DrivenProgramTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string missing = MissingDisplayTools();
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath);
+        if (RenderWindow)
+            ShowWindow(RenderWindow, SW_HIDE);
+    }
+    void TearDown() override
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath);
+        if (RenderWindow)
+            ShowWindow(RenderWindow, SW_SHOW);
+    }
+};
+
+}  // namespace screen_driver

@@ -1,0 +1,312 @@
+// The photo viewer and the slideshow as a user drives them: Pictova.exe on a folder of three
+// real photos, touched through the X server's pointer; outcomes read from screenshots, in
+// which the photos themselves are looked for where each step should have put them, and from
+// the saved file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/gdiplus_handles.h"
+#include "foundation/image_helpers.h"
+#include "foundation/imaging.h"
+#include "scene/render_window.h"
+#include "support/peer_process.h"
+#include "support/screen_driver.h"
+#include "support/temp_folder.h"
+#include "support/test_bitmaps.h"
+
+namespace {
+
+using namespace screen_driver;
+
+constexpr wchar_t MainWindowClass[] = L"TAVO_Q58_PICTOVA";
+constexpr int PhotoCount = 3;
+
+// Screen points of what is touched: the browse screen's first card, then the viewer's controls.
+constexpr POINT FirstCard{137, 220};
+constexpr POINT PhotoMiddle{512, 300};
+constexpr POINT NextArrow{1000, 298};
+constexpr POINT SaveButton{70, 71};
+constexpr POINT WholeButton{159, 564};
+constexpr POINT FitWidthButton{244, 564};
+constexpr POINT FitHeightButton{329, 564};
+constexpr POINT TurnLeftButton{414, 564};
+constexpr POINT ZoomInButton{584, 564};
+constexpr POINT PlayButton{754, 564};
+constexpr POINT ContrastButton{839, 564};
+constexpr POINT ContrastKnob{798, 444};
+constexpr POINT CloseButton{975, 22};
+// The slideshow's close button, on its toolbar.
+constexpr POINT SlideshowStop{407, 564};
+
+// Where the photo shows between the viewer's bars, clear of the side arrows.
+constexpr RECT PhotoBand{60, 130, 964, 520};
+// Nearly the whole screen, for the slideshow, whose toolbar hides while it plays.
+constexpr RECT SlideBand{60, 4, 964, 596};
+// Under the viewer's title bar.
+constexpr RECT TopStrip{60, 4, 964, 40};
+
+// A photo of the folder: the file, and the picture as the viewer shows it at fit height
+// (the full screen height, centred), in screen pixels.
+struct Photo {
+    std::wstring path;
+    SIZE fileSize{};
+    BitmapPtr fitted;
+};
+
+// How the fitted picture stands on the screen: its scale from fit height, its shift from the
+// centre and whether it is turned a quarter to the left.
+struct Placement {
+    double scale = 1;
+    int shiftX = 0;
+    bool turnedLeft = false;
+};
+
+// The share of the sample points of `area` where the screen shows the photo as placed.
+// Points off the photo are not counted; none on it gives 0.
+double PlacementMatch(GpBitmap* shot, const Photo& photo, Placement place, RECT area = PhotoBand)
+{
+    if (!shot || !photo.fitted)
+        return 0;
+    const SIZE size = BitmapSize(photo.fitted.get());
+    int matching = 0, total = 0;
+    for (LONG y = area.top; y < area.bottom; y += 8)
+        for (LONG x = area.left; x < area.right; x += 8) {
+            const double u = (x - 512 - place.shiftX) / place.scale;
+            const double v = (y - 300) / place.scale;
+            // A left turn brings the photo's right side up and its bottom to the right.
+            const double a = place.turnedLeft ? -v : u;
+            const double b = place.turnedLeft ? u : v;
+            const int px = static_cast<int>(std::lround(size.cx / 2.0 + a));
+            const int py = static_cast<int>(std::lround(size.cy / 2.0 + b));
+            if (px < 2 || py < 2 || px >= size.cx - 2 || py >= size.cy - 2)
+                continue;
+            ++total;
+            matching += NearColour(PixelAt(shot, x, y), PixelAt(photo.fitted.get(), px, py), 48) ? 1 : 0;
+        }
+    return total ? static_cast<double>(matching) / total : 0;
+}
+
+// The photo of the list that the screen shows unmoved at fit height, or -1.
+int ShownPhoto(GpBitmap* shot, const std::vector<Photo>& photos, RECT area = PhotoBand)
+{
+    for (size_t i = 0; i < photos.size(); ++i)
+        if (PlacementMatch(shot, photos[i], {}, area) > 0.8)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<Photo> MakePhotoFolder(const TempFolder& folder)
+{
+    const std::vector<std::string> host = HostPhotos(PhotoCount);
+    std::vector<Photo> photos;
+    for (int i = 0; i < PhotoCount; ++i) {
+        Photo photo;
+        photo.path = folder.Child(L"photo" + std::to_wstring(10 + i) + L".jpg");
+        if (!MakePhoto(photo.path, host.size() == PhotoCount ? host[i] : std::string(), i))
+            return {};
+        const BitmapPtr loaded = LoadImageResourceOrFile(photo.path.c_str(), nullptr);
+        photo.fileSize = BitmapSize(loaded.get());
+        if (photo.fileSize.cy <= 0)
+            return {};
+        const int width = static_cast<int>(600.0 * photo.fileSize.cx / photo.fileSize.cy);
+        photo.fitted = ScaleBitmap(width, loaded.get(), 600, 3, false, nullptr);
+        photos.push_back(std::move(photo));
+    }
+    return photos;
+}
+
+bool SetSetting(const wchar_t* name, const std::wstring& text)
+{
+    return RegSetKeyValueW(HKEY_CURRENT_USER, SettingsKeyPath, name, REG_SZ, text.c_str(),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+bool SetSetting(const wchar_t* name, DWORD value)
+{
+    return RegSetKeyValueW(HKEY_CURRENT_USER, SettingsKeyPath, name, REG_DWORD, &value, sizeof value) ==
+           ERROR_SUCCESS;
+}
+
+// Waits for a busy pop-up of the program to come and, after its success picture, to go.
+// False when none came.
+bool WaitForBusyPopup(DWORD processId, int windowsWithout)
+{
+    ULONGLONG end = GetTickCount64() + 10000;
+    while (VisibleWindowCount(processId) <= windowsWithout) {
+        if (GetTickCount64() > end)
+            return false;
+        Sleep(100);
+    }
+    end = GetTickCount64() + 30000;
+    while (VisibleWindowCount(processId) > windowsWithout && GetTickCount64() < end)
+        Sleep(200);
+    Sleep(500);
+    return true;
+}
+
+std::string FileBytes(const std::wstring& path) { return TempFolder::ReadFileBytes(path); }
+
+class ViewerEndToEnd : public DrivenProgramTest {
+protected:
+    void SetUp() override
+    {
+        DrivenProgramTest::SetUp();
+        if (IsSkipped())
+            return;
+        photos_ = MakePhotoFolder(folder_);
+        ASSERT_EQ(photos_.size(), static_cast<size_t>(PhotoCount));
+        ASSERT_TRUE(SetSetting(L"LastPath", folder_.path() + L"\\"));
+    }
+    void TearDown() override
+    {
+        program_.reset();
+        DrivenProgramTest::TearDown();
+    }
+
+    // Starts the program on the photo folder and opens the first card's photo in the viewer.
+    // Returns which photo shows, or -1.
+    int OpenViewer()
+    {
+        program_ = std::make_unique<PeerProcess>(L"" PICTOVA_EXE_PATH, L"");
+        if (!WaitForMainWindow(MainWindowClass, program_->id(), 60000) || !WaitForTitleBar(60000))
+            return -1;
+        const BitmapPtr browse = SettledScreenshot(PhotoBand, L"viewer-e2e-browse");
+        EXPECT_EQ(ShownPhoto(browse.get(), photos_), -1) << "the browse screen shows cards, no photo full screen";
+        Tap(FirstCard);
+        const BitmapPtr opened = SettledScreenshot(PhotoBand, L"viewer-photo");
+        return ShownPhoto(opened.get(), photos_);
+    }
+
+    bool CloseProgram()
+    {
+        Tap(CloseButton);
+        return program_->WaitForExit(60000);
+    }
+
+    TempFolder folder_;
+    std::vector<Photo> photos_;
+    std::unique_ptr<PeerProcess> program_;
+};
+
+TEST_F(ViewerEndToEnd, PagesZoomsPansFitsTurnsAdjustsAndSaves)
+{
+    const int first = OpenViewer();
+    ASSERT_GE(first, 0) << "the tapped photo fills the screen at fit height";
+    const DWORD process = program_->id();
+    const int windowsWithoutPopup = VisibleWindowCount(process);
+
+    // Paging forward through the three photos comes back to the first.
+    std::vector<int> seen{first};
+    for (int step = 1; step <= PhotoCount; ++step) {
+        Tap(NextArrow);
+        seen.push_back(ShownPhoto(SettledScreenshot(PhotoBand).get(), photos_));
+    }
+    EXPECT_NE(seen[1], -1);
+    EXPECT_NE(seen[1], seen[0]) << "next shows another photo";
+    EXPECT_NE(seen[2], seen[1]);
+    EXPECT_NE(seen[2], seen[0]);
+    EXPECT_EQ(seen[3], first) << "past the last photo comes the first";
+    const Photo& photo = photos_[first];
+
+    // Zoom in twice: 1.5 and then 2 times the fit, about the centre.
+    Tap(ZoomInButton);
+    const BitmapPtr zoomed15 = SettledScreenshot(PhotoBand);
+    EXPECT_GT(PlacementMatch(zoomed15.get(), photo, {1.5}), 0.8);
+    Tap(ZoomInButton);
+    const BitmapPtr zoomed = SettledScreenshot(PhotoBand, L"viewer-zoomed");
+    EXPECT_GT(PlacementMatch(zoomed.get(), photo, {2.0}), 0.8);
+    EXPECT_LT(PlacementMatch(zoomed.get(), photo, {1.0}), 0.6) << "the zoom shows";
+
+    // A drag pans the zoomed photo with the finger.
+    Touch({650, 320}, {450, 320}, 4);
+    const BitmapPtr panned = SettledScreenshot(PhotoBand, L"viewer-panned");
+    EXPECT_GT(PlacementMatch(panned.get(), photo, {2.0, -200}), 0.8) << "the photo moved 200 pixels left";
+    EXPECT_LT(PlacementMatch(panned.get(), photo, {2.0}), 0.6);
+
+    // Fit width fills the width (the photos are less wide than the screen's 1024:600); fit height and whole
+    // photo bring back the whole photo, centred.
+    Tap(FitWidthButton);
+    const BitmapPtr fitWidth = SettledScreenshot(PhotoBand, L"viewer-fit-width");
+    const double widthScale = 1024.0 / BitmapSize(photo.fitted.get()).cx;
+    EXPECT_GT(PlacementMatch(fitWidth.get(), photo, {widthScale}), 0.8);
+    EXPECT_LT(PlacementMatch(fitWidth.get(), photo, {1.0}, RECT{2, 130, 30, 520}), 0.5) << "the left edge shows photo";
+    Tap(WholeButton);
+    EXPECT_EQ(ShownPhoto(SettledScreenshot(PhotoBand).get(), photos_), first);
+    Tap(FitWidthButton);
+    Sleep(1000);
+    Tap(FitHeightButton);
+    EXPECT_EQ(ShownPhoto(SettledScreenshot(PhotoBand, L"viewer-fit-height").get(), photos_), first);
+
+    // A left turn stands the photo upright, its long side the screen's height.
+    Tap(TurnLeftButton);
+    const BitmapPtr turned = SettledScreenshot(PhotoBand, L"viewer-turned");
+    const double turnedScale = 600.0 / BitmapSize(photo.fitted.get()).cx;
+    EXPECT_GT(PlacementMatch(turned.get(), photo, {turnedScale, 0, true}), 0.8);
+
+    // Contrast: the panel opens; dragging the knob 120 pixels to the right sets level 7 of 10,
+    // and the turned photo shows with that contrast.
+    Tap(ContrastButton);
+    Sleep(1500);
+    Touch(ContrastKnob, {ContrastKnob.x + 120, ContrastKnob.y}, 6);
+    EXPECT_TRUE(WaitForBusyPopup(process, windowsWithoutPopup)) << "the busy pop-up shows while adjusting";
+    const BitmapPtr adjusted = SettledScreenshot(PhotoBand, L"viewer-contrast");
+    Photo contrasted;
+    contrasted.fitted = AdjustContrast(CloneBitmap(photo.fitted.get()), 70);
+    EXPECT_GT(PlacementMatch(adjusted.get(), contrasted, {turnedScale, 0, true}), 0.8);
+    EXPECT_LT(PlacementMatch(adjusted.get(), photo, {turnedScale, 0, true}), 0.7) << "the contrast shows";
+
+    // Save writes the turned and adjusted photo over its file, and shows it again from there.
+    const std::string before = FileBytes(photo.path);
+    Tap(SaveButton);
+    EXPECT_TRUE(WaitForBusyPopup(process, windowsWithoutPopup)) << "the busy pop-up shows while saving";
+    EXPECT_NE(FileBytes(photo.path), before);
+    const BitmapPtr saved = LoadImageResourceOrFile(photo.path.c_str(), nullptr);
+    const SIZE savedSize = BitmapSize(saved.get());
+    EXPECT_EQ(savedSize.cx, photo.fileSize.cy) << "width and height swapped by the turn";
+    EXPECT_EQ(savedSize.cy, photo.fileSize.cx);
+    const BitmapPtr reloaded = SettledScreenshot(PhotoBand, L"viewer-saved");
+    EXPECT_GT(PlacementMatch(reloaded.get(), contrasted, {turnedScale, 0, true}), 0.8);
+
+    ASSERT_TRUE(CloseProgram()) << "the close button ends the program without a question";
+}
+
+TEST_F(ViewerEndToEnd, SlideshowChangesSlidesAndReturnsToTheViewer)
+{
+    // The shortest delay (one second) and the cut.
+    ASSERT_TRUE(SetSetting(L"LastDelayTime", 22));
+    ASSERT_TRUE(SetSetting(L"LastEffect", 26));
+    const int first = OpenViewer();
+    ASSERT_GE(first, 0);
+
+    Tap(PlayButton);
+    Sleep(1500);
+    // Slides come one a second: within a few seconds more than one photo shows.
+    std::vector<int> shown;
+    for (int shot = 0; shot < 8; ++shot) {
+        const BitmapPtr screen = shot == 0 ? Screenshot(L"slideshow") : Screenshot();
+        shown.push_back(ShownPhoto(screen.get(), photos_, SlideBand));
+        Sleep(700);
+    }
+    int distinct = 0;
+    for (size_t i = 0; i < photos_.size(); ++i)
+        distinct += std::find(shown.begin(), shown.end(), static_cast<int>(i)) != shown.end() ? 1 : 0;
+    EXPECT_GE(distinct, 2) << "the slides change, the whole screen shows each photo";
+
+    // A tap brings the toolbar; its close button goes back to the viewer with its bars.
+    Tap(PhotoMiddle);
+    Sleep(1000);
+    Tap(SlideshowStop);
+    const BitmapPtr back = SettledScreenshot(PhotoBand, L"slideshow-back");
+    const int backPhoto = ShownPhoto(back.get(), photos_);
+    ASSERT_NE(backPhoto, -1) << "the viewer shows a photo of the show";
+    EXPECT_LT(PlacementMatch(back.get(), photos_[backPhoto], {}, TopStrip), 0.5) << "the viewer's bars are back";
+
+    ASSERT_TRUE(CloseProgram());
+}
+
+}  // namespace
