@@ -221,6 +221,13 @@ void LoadPhotoBitmap()
     // The file is read into memory whole, so it is not held open while it may be saved over;
     // JPEG files go through the faster decoder of the cards, at full size.
     BitmapPtr loaded = LoadPhoto(path, 0, 0, nullptr, nullptr);
+    // A decoded JPEG already is a 32-bit bitmap of its own; other pictures become one.
+    Gdiplus::PixelFormat format = 0;
+    if (loaded && gp::GdipGetImagePixelFormat(loaded.get(), &format) == Gdiplus::Ok &&
+        (format == PixelFormat32bppARGB || format == PixelFormat32bppPARGB)) {
+        ViewerPhotoBitmap = std::move(loaded);
+        return;
+    }
     BitmapPtr copy = CloneBitmap(loaded.get());
     ViewerPhotoBitmap = copy ? std::move(copy) : std::move(loaded);
 }
