@@ -206,10 +206,16 @@ void PostNothingToShow()
         PostMessageW(RenderWindow, MessageNothingToShow, 0, 0);
 }
 
-// The photo bitmap of the current entry: the whole image as a 32-bit copy, or an album's cover.
+// The whole photo is decoded only when an edit or a save needs it: paging through photos
+// shows their textures, made at screen size, and never waits for a full-size decode.
+bool PhotoBitmapPending = false;
+
+// The photo bitmap of the current entry: an album's cover at once; a photo's whole image when
+// CurrentPhotoBitmap first asks for it.
 void LoadPhotoBitmap()
 {
     ViewerPhotoBitmap.reset();
+    PhotoBitmapPending = false;
     const std::wstring path = CurrentPath();
     if (path.empty())
         return;
@@ -218,9 +224,15 @@ void LoadPhotoBitmap()
             ViewerPhotoBitmap = ViewerAlbumHooks.readPreview(path);
         return;
     }
-    // The file is read into memory whole, so it is not held open while it may be saved over;
-    // JPEG files go through the faster decoder of the cards, at full size.
-    BitmapPtr loaded = LoadPhoto(path, 0, 0, nullptr, nullptr);
+    PhotoBitmapPending = true;
+}
+
+// The whole image of the shown photo as a 32-bit bitmap. The file is read into memory whole,
+// so it is not held open while it may be saved over; JPEG files go through the faster
+// decoder of the cards, at full size.
+void DecodePhotoBitmap()
+{
+    BitmapPtr loaded = LoadPhoto(CurrentPath(), 0, 0, nullptr, nullptr);
     // A decoded JPEG already is a 32-bit bitmap of its own; other pictures become one.
     Gdiplus::PixelFormat format = 0;
     if (loaded && gp::GdipGetImagePixelFormat(loaded.get(), &format) == Gdiplus::Ok &&
@@ -437,7 +449,6 @@ bool ButtonReleased(int button, UINT message)
     }
 }
 
-bool PhotoLoaded() { return ViewerPhotoBitmap != nullptr; }
 
 void ResetButtonLooksAfterChange()
 {
@@ -533,6 +544,20 @@ unsigned CurrentKind()
 std::wstring CurrentPath()
 {
     return FileList.Has(ViewerEntry) ? FileList.entries[ViewerEntry].path : std::wstring();
+}
+
+bool PhotoLoaded()
+{
+    return ViewerPhotoBitmap != nullptr || (PhotoBitmapPending && ViewerPhotoItem.textures[0] != nullptr);
+}
+
+GpBitmap* CurrentPhotoBitmap()
+{
+    if (PhotoBitmapPending && !ViewerPhotoBitmap) {
+        PhotoBitmapPending = false;
+        DecodePhotoBitmap();
+    }
+    return ViewerPhotoBitmap.get();
 }
 
 bool IsAlbumEntry() { return (CurrentKind() & FileKindAlbum) != 0; }
@@ -747,7 +772,7 @@ void UpdateFitButtons(unsigned kind)
 
 void CreateViewerTexture()
 {
-    GpBitmap* bitmap = ViewerEditedBitmap ? ViewerEditedBitmap.get() : ViewerPhotoBitmap.get();
+    GpBitmap* bitmap = ViewerEditedBitmap ? ViewerEditedBitmap.get() : CurrentPhotoBitmap();
     if (!bitmap)
         return;
     // Only the picture changes: the photo keeps its place, zoom and turn.

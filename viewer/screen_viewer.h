@@ -99,6 +99,12 @@ void CreateViewerTexture();
 unsigned CurrentKind();
 std::wstring CurrentPath();
 bool IsAlbumEntry();
+// The shown photo's whole image (an album's cover), decoded on first use; null when it
+// cannot be read.
+GpBitmap* CurrentPhotoBitmap();
+// True when the shown photo could be read (its texture was made from it) or the album's
+// cover was read.
+bool PhotoLoaded();
 
 // Gestures and touch.
 int OnGesture(WPARAM wParam, LPARAM lParam);

@@ -192,7 +192,7 @@ void ShowContrastPanel(int show)
 
 int ApplyContrast(HWND)
 {
-    BitmapPtr copy = CloneBitmap(ViewerPhotoBitmap.get());
+    BitmapPtr copy = CloneBitmap(CurrentPhotoBitmap());
     if (!copy)
         return 0;
     ViewerEditedBitmap.reset();
@@ -223,7 +223,7 @@ void EndKnobDrag(HWND window)
 bool MakeSaveCopy()
 {
     SaveAsBitmap.reset();
-    GpBitmap* source = ViewerEditedBitmap ? ViewerEditedBitmap.get() : ViewerPhotoBitmap.get();
+    GpBitmap* source = ViewerEditedBitmap ? ViewerEditedBitmap.get() : CurrentPhotoBitmap();
     SaveAsBitmap = MakeRotatedBitmap(source, GetRotationDegrees());
     SaveAsSourcePath = CurrentPath();
     return SaveAsBitmap != nullptr;
@@ -271,7 +271,7 @@ int OnContrastClick(HWND, UINT message, WPARAM, LPARAM)
 {
     if (!PointerMessage(message))
         return 0;
-    if (Released(ContrastButton, message) && ViewerPhotoBitmap)
+    if (Released(ContrastButton, message) && PhotoLoaded())
         ShowPanel(ContrastPanelShown == 1 ? 0 : 1, ContrastPanel);
     return 1;
 }
