@@ -3,12 +3,15 @@
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# Extra arguments are CMake settings (-DNAME=VALUE), applied to an existing build tree too.
 pictova_build() {
   bash "$PICTOVA_ROOT/tools/deps.sh" "$BUILD/deps"
   if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S "$PICTOVA_ROOT" -B "$BUILD" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$PICTOVA_ROOT/cmake/mingw-w64-x86_64.cmake" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  elif [ $# -gt 0 ]; then
+    cmake -S "$PICTOVA_ROOT" -B "$BUILD" "$@" >/dev/null
   fi
   cmake --build "$BUILD" -j "$jobs"
 }

@@ -161,7 +161,8 @@ TEST(AlbumWorkFolder, EachProcessHasItsOwnAndLeftoversGo)
     ASSERT_TRUE(TempFolder::MakeFolder(gone));
     ASSERT_TRUE(TempFolder::MakeFile(gone + L"photo.jpg", "x"));
 
-    STARTUPINFOW startup{sizeof startup};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION peer{};
     wchar_t command[] = L"cmd.exe /c ping -n 30 127.0.0.1 >nul";
     ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
