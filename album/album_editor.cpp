@@ -6,8 +6,6 @@ HWND AlbumEditorWindow = nullptr;
 // stays on the 3-D window as it does for any editor that fails to open.
 int CreateAlbumEditor(const std::wstring&) { return 0; }
 
-void InitAlbumTemplates() {}
-
 void AlbumSaveAs() {}
 void ExportPagesToJpeg() {}
 void ExportPagesToPdf() {}

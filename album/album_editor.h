@@ -9,7 +9,7 @@ extern HWND AlbumEditorWindow;
 
 // Opens the editor on an album file or a folder (empty: a new album); nonzero when it opened.
 int CreateAlbumEditor(const std::wstring& path);
-// Builds the page and cover style tables the editor uses.
+// Builds the page and cover style tables the editor uses (album_document.h).
 void InitAlbumTemplates();
 
 // What the main window's commands ask of the album maker.

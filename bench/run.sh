@@ -31,6 +31,29 @@ wine "$BUILD/bench/viewer_bench.exe" "Z:${BUILD//\//\\}\\Pictova.exe" "Z:${out//
 # Frames of the slideshow during each transition effect.
 wine "$BUILD/bench/slideshow_bench.exe" "Z:${BUILD//\//\\}\\Pictova.exe" | tr -d '\r' | tee "$out/slideshow.txt"
 
+# Albums of 50 and 300 photos: open (until the first spread is drawn) and save, against reading
+# and copying the same file under Wine; each size in its own process, so the memory peak is its
+# own. The album is left in $out, and the host's cp and cat take the same file for comparison.
+for n in 50 300; do
+  wine "$BUILD/bench/album_bench.exe" "Z:${BUILD//\//\\}\\Pictova.exe" "$n" "Z:${out//\//\\}\\album-$n.album" |
+    tr -d '\r' | tee -a "$out/album.txt"
+  best_cp=""; best_cat=""
+  for _ in 1 2 3; do
+    rm -f "$out/album-copy.album"
+    start=$(date +%s%N); cp "$out/album-$n.album" "$out/album-copy.album"; t=$(( ($(date +%s%N) - start) / 1000 ))
+    if [ -z "$best_cp" ] || [ "$t" -lt "$best_cp" ]; then best_cp=$t; fi
+    start=$(date +%s%N); cat "$out/album-$n.album" > /dev/null; t=$(( ($(date +%s%N) - start) / 1000 ))
+    if [ -z "$best_cat" ] || [ "$t" -lt "$best_cat" ]; then best_cat=$t; fi
+  done
+  save_ms=$(awk -v k="album_save_${n}_time:" '$1 == k {print $2}' "$out/album.txt")
+  open_ms=$(awk -v k="album_open_${n}_time:" '$1 == k {print $2}' "$out/album.txt")
+  awk -v t="$best_cp" -v n="$n" 'BEGIN { printf "album_cp_%s_time: %.1f ms\n", n, t / 1000 }'
+  awk -v t="$best_cat" -v n="$n" 'BEGIN { printf "album_cat_%s_time: %.1f ms\n", n, t / 1000 }'
+  awk -v a="$save_ms" -v b="$best_cp" -v n="$n" 'BEGIN { printf "album_save_%s_vs_cp_ratio: %.2f x\n", n, (b > 0 ? a * 1000 / b : 0) }'
+  awk -v a="$open_ms" -v b="$best_cat" -v n="$n" 'BEGIN { printf "album_open_%s_vs_cat_ratio: %.2f x\n", n, (b > 0 ? a * 1000 / b : 0) }'
+  rm -f "$out/album-copy.album" "$out/album-$n.album"
+done
+
 # img2pdf on the same files, for comparison with our PDF export.
 best=""
 for _ in 1 2 3; do

@@ -16,6 +16,7 @@ packages=(
   googletest
   plasma-workspace-wallpapers
   time
+  clang libclang-rt-14-dev
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -1,0 +1,608 @@
+#include "album/album_document.h"
+
+#include <algorithm>
+#include <cwchar>
+
+#include "album/album_file.h"
+#include "album/album_folder.h"
+#include "album/photo_header.h"
+#include "foundation/image_helpers.h"
+#include "foundation/imaging.h"
+#include "foundation/path_helpers.h"
+#include "foundation/rect_geometry.h"
+
+std::array<AlbumCoverStyle, CoverStyleCount> CoverStyleTable;
+std::array<AlbumTemplate, PageStyleCount> PageStyleTable;
+std::array<std::wstring, PageStyleCount> PageStyleThumbNames;
+std::array<std::wstring, CoverStyleCount> CoverThumbNames;
+AlbumEditorDocument AlbumEditorState;
+
+namespace {
+
+// Places of a side image beyond this are not drawn (sides are a few hundred pixels).
+constexpr LONG MaxPlaceCoordinate = 16384;
+
+struct CoverStyleRow {
+    RECT photo;
+    RECT titleSlot;
+    Gdiplus::ARGB titleColor;
+    Gdiplus::ARGB accentColor;
+    RECT title;
+    int fontSize;
+    const wchar_t* face;
+};
+
+const CoverStyleRow CoverStyleRows[CoverStyleCount] = {
+    {{44, 40, 291, 357}, {44, 310, 291, 340}, 0xFFFFFFFF, 0x894D80B4, {44, 310, 284, 340}, 20, L"MS Sans Serif"},
+    {{21, 32, 311, 233}, {27, 286, 310, 347}, 0xFF3C2814, 0x66F1DEB7, {30, 300, 310, 330}, 20,
+     L"Lucida HandWriting Italic"},
+    {{22, 33, 312, 226}, {29, 260, 301, 290}, 0xFFC3A393, 0x7F663219, {30, 268, 300, 296}, 16, L"Arial Black"},
+    {{26, 34, 324, 230}, {36, 260, 302, 293}, 0xFF4B190F, 0x7FFFFDE5, {40, 262, 300, 290}, 20,
+     L"Franklin Gothic Medium"},
+    {{40, 28, 288, 308}, {40, 310, 288, 370}, 0xFF000000, 0xFFFAF8F7, {60, 330, 280, 360}, 22,
+     L"Franklin Gothic Medium"},
+};
+constexpr RECT CoverLeftPage{30, 20, 331, 395};
+constexpr RECT CoverRightPage{331, 20, 631, 395};
+
+// The slot rectangles the page styles are made of.
+constexpr RECT LeftFull{21, 10, 276, 355}, LeftTop{21, 10, 276, 173}, LeftBottom{21, 192, 276, 355};
+constexpr RECT LeftTopLeft{21, 10, 139, 173}, LeftTopRight{158, 10, 276, 173};
+constexpr RECT LeftBottomLeft{21, 192, 139, 355}, LeftBottomRight{158, 192, 276, 355};
+constexpr RECT RightFull{25, 10, 280, 355}, RightTop{25, 10, 280, 173}, RightBottom{25, 192, 280, 355};
+constexpr RECT RightTopLeft{25, 10, 143, 173}, RightTopRight{158, 10, 276, 173};
+constexpr RECT RightBottomLeft{25, 192, 143, 355}, RightBottomRight{158, 192, 276, 355};
+constexpr RECT None{};
+
+struct PageStyleRow {
+    std::array<RECT, AlbumSlotCount> left;
+    std::array<RECT, AlbumSlotCount> right;
+};
+
+const PageStyleRow PageStyleRows[PageStyleCount] = {
+    {{LeftFull, None, None, None}, {RightFull, None, None, None}},
+    {{LeftFull, None, None, None}, {RightTop, RightBottom, None, None}},
+    {{LeftTop, LeftBottom, None, None}, {RightTop, RightBottom, None, None}},
+    {{LeftTop, LeftBottomLeft, LeftBottomRight, None}, {RightTop, RightBottom, None, None}},
+    {{LeftTopLeft, LeftTopRight, LeftBottomLeft, LeftBottomRight}, {RightTop, RightBottom, None, None}},
+    {{LeftTopLeft, LeftTopRight, LeftBottomLeft, LeftBottomRight}, {RightFull, None, None, None}},
+    {{LeftTop, LeftBottomLeft, LeftBottomRight, None}, {RightTopLeft, RightTopRight, RightBottomLeft, RightBottomRight}},
+    {{LeftTop, LeftBottomLeft, LeftBottomRight, None}, {RightFull, None, None, None}},
+    {{LeftTop, LeftBottomLeft, LeftBottomRight, None}, {RightTopLeft, RightTopRight, RightBottom, None}},
+    {{LeftTopLeft, LeftTopRight, LeftBottomLeft, LeftBottomRight},
+     {RightTopLeft, RightTopRight, RightBottomLeft, RightBottomRight}},
+};
+
+std::wstring Format(const wchar_t* pattern, int value)
+{
+    wchar_t text[64];
+    std::swprintf(text, 64, pattern, value);
+    return text;
+}
+
+BitmapPtr CloneIfAny(const BitmapPtr& image) { return image ? CloneBitmap(image.get()) : BitmapPtr(); }
+
+// The album's photos and pictures are loaded from its module's resources or, without one,
+// from files.
+BitmapPtr LoadStyleImage(const std::wstring& name, HMODULE module)
+{
+    return name.empty() ? BitmapPtr() : LoadImageResourceOrFile(name.c_str(), module);
+}
+
+std::unique_ptr<AlbumSide> CopySideRecord(const AlbumSide& record)
+{
+    auto side = std::make_unique<AlbumSide>();
+    side->kind = record.kind;
+    for (int i = 0; i < AlbumSlotCount; ++i) {
+        AlbumPhotoSlot& slot = side->slots[i];
+        const AlbumPhotoSlot& from = record.slots[i];
+        slot.place = from.place;
+        slot.crop = from.crop;
+        slot.path = from.path;
+        slot.caption = from.caption.substr(0, AlbumCaptionLimit);
+    }
+    return side;
+}
+
+const std::array<RECT, AlbumSlotCount>& SlotsFor(const AlbumTemplate& style, int kind)
+{
+    return kind == SideLeft ? style.leftSlots : style.rightSlots;
+}
+
+bool IsCoverPage(const AlbumPage& page)
+{
+    return page.templateIndex == 0 && page.right && page.right->kind == SideCover;
+}
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+// The first bytes of a file, at most count.
+bool ReadFileHead(const std::wstring& file, size_t count, std::vector<BYTE>& out)
+{
+    const UniqueFile handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle)
+        return false;
+    out.resize(count);
+    DWORD read = 0;
+    if (!ReadFile(handle.get(), out.data(), static_cast<DWORD>(count), &read, nullptr))
+        return false;
+    out.resize(read);
+    return true;
+}
+
+// Whether a photo of w x h, shown through crop (empty: whole), is cut or scaled when reduced
+// into place: cut when the crop is narrower or lower than the photo, scaled when what is shown
+// is wider or higher than a drawable place.
+bool NeedsReduction(int w, int h, const RECT& crop, const RECT& place)
+{
+    if (!IsRectEmpty(crop) && (Width(crop) < w || Height(crop) < h))
+        return true;
+    return IsDrawablePlace(place) && (w > Width(place) || h > Height(place));
+}
+
+}  // namespace
+
+// ---- Records ----------------------------------------------------------------------------
+
+AlbumTemplate::AlbumTemplate(const AlbumTemplate& other) { *this = other; }
+
+AlbumTemplate& AlbumTemplate::operator=(const AlbumTemplate& other)
+{
+    if (this != &other) {
+        id = other.id;
+        leftImage = CloneIfAny(other.leftImage);
+        rightImage = CloneIfAny(other.rightImage);
+        leftImageName = other.leftImageName;
+        rightImageName = other.rightImageName;
+        leftSlots = other.leftSlots;
+        rightSlots = other.rightSlots;
+    }
+    return *this;
+}
+
+AlbumCoverStyle::AlbumCoverStyle(const AlbumCoverStyle& other) { *this = other; }
+
+AlbumCoverStyle& AlbumCoverStyle::operator=(const AlbumCoverStyle& other)
+{
+    if (this != &other) {
+        id = other.id;
+        frontImage = CloneIfAny(other.frontImage);
+        backImage = CloneIfAny(other.backImage);
+        frontImageName = other.frontImageName;
+        backImageName = other.backImageName;
+        photoRect = other.photoRect;
+        titleSlot = other.titleSlot;
+        leftPageRect = other.leftPageRect;
+        rightPageRect = other.rightPageRect;
+        titleColor = other.titleColor;
+        accentColor = other.accentColor;
+        titleRect = other.titleRect;
+        fontSize = other.fontSize;
+        fontFace = other.fontFace;
+    }
+    return *this;
+}
+
+void InitAlbumTemplates()
+{
+    for (int id = 0; id < CoverStyleCount; ++id) {
+        const CoverStyleRow& row = CoverStyleRows[id];
+        AlbumCoverStyle& style = CoverStyleTable[id];
+        style = AlbumCoverStyle();
+        style.id = id;
+        style.frontImageName = Format(L"Cover%d_L.png", id);
+        style.backImageName = Format(L"album_backCover_0%d.PNG", id);
+        style.photoRect = row.photo;
+        style.titleSlot = row.titleSlot;
+        style.leftPageRect = CoverLeftPage;
+        style.rightPageRect = CoverRightPage;
+        style.titleColor = row.titleColor;
+        style.accentColor = row.accentColor;
+        style.titleRect = row.title;
+        style.fontSize = row.fontSize;
+        style.fontFace = row.face;
+        CoverThumbNames[id] = Format(L"cover_%02d1.png", id);
+    }
+    for (int i = 0; i < PageStyleCount; ++i) {
+        const int id = i + 1;
+        AlbumTemplate& style = PageStyleTable[i];
+        style = AlbumTemplate();
+        style.id = id;
+        style.leftImageName = Format(L"expand_style_%02d_left.png", id);
+        style.rightImageName = Format(L"expand_style_%02d_right.png", id);
+        style.leftSlots = PageStyleRows[i].left;
+        style.rightSlots = PageStyleRows[i].right;
+        PageStyleThumbNames[i] = Format(L"wide_open_style_%02d.png", id);
+    }
+}
+
+bool IsDrawablePlace(const RECT& r)
+{
+    const auto inRange = [](LONG v) { return v >= -MaxPlaceCoordinate && v <= MaxPlaceCoordinate; };
+    return inRange(r.left) && inRange(r.top) && inRange(r.right) && inRange(r.bottom) && r.right > r.left &&
+           r.bottom > r.top;
+}
+
+bool HasAlbumExtension(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L"\\/");
+    const size_t dot = path.find_last_of(L'.');
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
+        return false;
+    return CompareStringOrdinal(path.c_str() + dot + 1, -1, L"album", -1, TRUE) == CSTR_EQUAL;
+}
+
+bool EmptyFolder(const std::wstring& folder)
+{
+    std::wstring base = folder;
+    if (base.empty() || !AppendBackslash(base))
+        return false;
+    // "C:\", "\" and "\\server\share\" hold no folder of ours.
+    const size_t firstSlash = base.find(L'\\');
+    const bool share = base.compare(0, 2, L"\\\\") == 0;
+    if (firstSlash + 1 >= base.size() || (share && std::count(base.begin(), base.end(), L'\\') < 5))
+        return false;
+    WIN32_FIND_DATAW found;
+    const UniqueFind find(FindFirstFileW((base + L"*.*").c_str(), &found));
+    if (!find)
+        return true;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            const std::wstring file = base + found.cFileName;
+            SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(file.c_str());
+        }
+    } while (FindNextFileW(find.get(), &found));
+    return true;
+}
+
+// ---- The album ------------------------------------------------------------------------------
+
+CAlbum::CAlbum(HMODULE module) : module(module) {}
+
+CAlbum::~CAlbum()
+{
+    coverStyle.frontImage.reset();
+    coverStyle.backImage.reset();
+    FreePages();
+    ClearTemplates();
+    DropWorkFolder();
+    if (AlbumEditorState.album == this)
+        AlbumEditorState.album = nullptr;
+}
+
+int CAlbum::SetCoverStyle(const AlbumCoverStyle& style)
+{
+    coverStyle = style;
+    if (!coverStyle.frontImage)
+        coverStyle.frontImage = LoadStyleImage(coverStyle.frontImageName, module);
+    if (!coverStyle.backImage)
+        coverStyle.backImage = LoadStyleImage(coverStyle.backImageName, module);
+    return coverStyle.frontImage && coverStyle.backImage ? 1 : 0;
+}
+
+void CAlbum::BuildTemplates()
+{
+    ClearTemplates();
+    AlbumTemplate cover;
+    cover.id = 0;
+    cover.rightImageName = coverStyle.frontImageName;
+    cover.rightSlots[0] = coverStyle.photoRect;
+    cover.rightSlots[1] = coverStyle.titleSlot;
+    AddTemplate(cover);
+    for (const AlbumTemplate& style : PageStyleTable)
+        AddTemplate(style);
+}
+
+void CAlbum::AddTemplate(const AlbumTemplate& style)
+{
+    auto copy = std::make_unique<AlbumTemplate>(style);
+    if (!copy->leftImage)
+        copy->leftImage = LoadStyleImage(copy->leftImageName, module);
+    if (!copy->rightImage)
+        copy->rightImage = LoadStyleImage(copy->rightImageName, module);
+    const size_t at = std::min(templates.size(), static_cast<size_t>(std::max(copy->id, 0)));
+    templates.insert(templates.begin() + static_cast<std::ptrdiff_t>(at), std::move(copy));
+}
+
+void CAlbum::ClearTemplates()
+{
+    currentTemplate = nullptr;
+    templates.clear();
+}
+
+AlbumTemplate* CAlbum::GetTemplate(int index) const
+{
+    return index >= 0 && index < static_cast<int>(templates.size()) ? templates[index].get() : nullptr;
+}
+
+void CAlbum::FreePages()
+{
+    currentPage = nullptr;
+    pages.clear();
+}
+
+void CAlbum::RenumberPages()
+{
+    pages.erase(std::remove(pages.begin(), pages.end(), nullptr), pages.end());
+    for (size_t i = 0; i < pages.size(); ++i)
+        pages[i]->position = static_cast<int>(i);
+}
+
+bool CAlbum::ReplaceWorkFolder()
+{
+    DropWorkFolder();
+    const std::wstring folder = MakeAlbumFolder();
+    if (folder.empty())
+        return false;
+    workFolder = folder;
+    nextWorkFile_ = 0;
+    return true;
+}
+
+void CAlbum::DropWorkFolder()
+{
+    // An album that never got a folder has nothing to delete.
+    if (!workFolder.empty())
+        RemoveAlbumFolder(workFolder);
+    workFolder.clear();
+}
+
+std::wstring CAlbum::NewWorkFileName(const wchar_t* extension)
+{
+    if (workFolder.empty())
+        return {};
+    for (;;) {
+        wchar_t name[32];
+        std::swprintf(name, 32, L"%X.%ls", nextWorkFile_++, extension);
+        const std::wstring path = workFolder + name;
+        if (!FitsPathLimit(path))
+            return {};
+        if (!PathExists(path))
+            return path;
+    }
+}
+
+int CAlbum::Open(const std::wstring& file)
+{
+    if (file.empty() || !IsAlbumFile(file))
+        return 0;
+    currentPage = nullptr;
+    currentTemplate = nullptr;
+    if (!ReplaceWorkFolder())
+        return 0;
+    pages.clear();
+    ClearTemplates();
+    path = file;
+    return Load(file);
+}
+
+int CAlbum::CreateNew(const std::wstring& file, const AlbumSide* cover)
+{
+    currentPage = nullptr;
+    currentTemplate = nullptr;
+    if (file.empty() || !HasAlbumExtension(file) || !ReplaceWorkFolder())
+        return 0;
+    if (!cover)
+        return 1;
+    pages.clear();
+    AlbumPage page;
+    page.templateIndex = 0;
+    const AlbumSide* sides[] = {cover};
+    return BuildPage(page, sides, 1);
+}
+
+int CAlbum::BuildPage(AlbumPage& page, const AlbumSide* const* sides, int count)
+{
+    const AlbumTemplate* style = GetTemplate(page.templateIndex);
+    if (count <= 0 || !style)
+        return 0;
+    auto built = std::make_unique<AlbumPage>();
+    built->templateIndex = page.templateIndex;
+    for (int i = 0; i < count; ++i) {
+        if (!sides[i])
+            continue;
+        std::unique_ptr<AlbumSide> side = CopySideRecord(*sides[i]);
+        const std::array<RECT, AlbumSlotCount>& rects = SlotsFor(*style, side->kind);
+        for (int s = 0; s < AlbumSlotCount; ++s) {
+            if (IsRectEmpty(side->slots[s].place))
+                side->slots[s].place = rects[s];
+        }
+        if (side->kind == SideCover) {
+            built->right = std::move(side);
+            built->left.reset();
+            break;
+        }
+        (side->kind == SideLeft ? built->left : built->right) = std::move(side);
+    }
+    built->position = GetPageCount();
+    AlbumPage* added = built.get();
+    pages.push_back(std::move(built));
+    // A thumbnail needs a size; the album's user sets it (0 x 0 until then).
+    if (thumbnailWidth > 0 && thumbnailHeight > 0)
+        GetPageThumbnail(added);
+    return 1;
+}
+
+int CAlbum::AppendPage(const AlbumSide* left, const AlbumSide* right)
+{
+    const int index = AlbumEditorState.currentPage;
+    if (pages.empty() || index < 0 || index > GetPageCount() || (!left && !right))
+        return 0;
+    AlbumPage page;
+    page.templateIndex = AlbumEditorState.lastPageStyle;
+    const AlbumSide* sides[] = {left, right};
+    return BuildPage(page, sides, 2);
+}
+
+AlbumPage* CAlbum::GetCurrentPage()
+{
+    const int index = AlbumEditorState.currentPage;
+    return index >= 0 && index < GetPageCount() ? pages[index].get() : nullptr;
+}
+
+void CAlbum::LeavePage(AlbumPage& page)
+{
+    for (AlbumSide* side : {page.left.get(), page.right.get()}) {
+        if (!side)
+            continue;
+        side->image.reset();
+        for (AlbumPhotoSlot& slot : side->slots)
+            ReduceSlotPhoto(slot);
+    }
+}
+
+int CAlbum::SelectPage(int index)
+{
+    if (currentPage && index != currentPage->position)
+        LeavePage(*currentPage);
+    currentPage = nullptr;
+    if (index < 0 || index >= GetPageCount())
+        return 0;
+    currentPage = pages[index].get();
+    const AlbumTemplate* style = GetTemplate(currentPage->templateIndex);
+    if (!style)
+        return 0;
+    currentTemplate = templates[currentPage->templateIndex].get();
+    return 1;
+}
+
+int CAlbum::ReduceSlotPhoto(AlbumPhotoSlot& slot)
+{
+    if (!slot.image && slot.path.empty())
+        return 0;
+    // A photo whose header shows that it needs neither cutting nor scaling is not decoded.
+    if (!slot.image) {
+        std::vector<BYTE> head;
+        int w = 0;
+        int h = 0;
+        if (ReadFileHead(slot.path, PhotoHeaderBytes, head) && PhotoSizeFromHeader(head.data(), head.size(), &w, &h) &&
+            !NeedsReduction(w, h, slot.crop, slot.place))
+            return 1;
+    }
+    if (!LoadSlotPhoto(slot, false))
+        return 0;
+    const RECT whole = GetBitmapRect(slot.image.get());
+    const RECT crop = IsRectEmpty(slot.crop) ? whole : slot.crop;
+    BitmapPtr made;
+    if (Width(crop) < Width(whole) || Height(crop) < Height(whole))
+        made = CropBitmap(slot.image.get(), crop.left, crop.top, crop.right, crop.bottom);
+    GpBitmap* const current = made ? made.get() : slot.image.get();
+    const RECT size = GetBitmapRect(current);
+    if (IsDrawablePlace(slot.place) && (Width(size) > Width(slot.place) || Height(size) > Height(slot.place))) {
+        BitmapPtr scaled = ScaleBitmap(Width(slot.place), current, Height(slot.place), PlaceFit, false, nullptr);
+        if (scaled)
+            made = std::move(scaled);
+    }
+    if (made) {
+        const std::wstring file = NewWorkFileName(L"png");
+        std::wstring written;
+        if (!file.empty() && SaveImageToFile(made.get(), FileKindPng, file, &written)) {
+            slot.path = written;
+            slot.crop = GetBitmapRect(made.get());
+        }
+    }
+    slot.image.reset();
+    return 1;
+}
+
+int CAlbum::SetSlotPhoto(int kind, int slotIndex, const RECT& crop, const std::wstring& photoPath, BitmapPtr image)
+{
+    if (!currentPage || slotIndex < 0 || slotIndex >= AlbumSlotCount)
+        return 0;
+    AlbumSide* side = kind == SideLeft ? currentPage->left.get() : currentPage->right.get();
+    if (!side || side->kind != kind)
+        return 0;
+    AlbumPhotoSlot& slot = side->slots[slotIndex];
+    slot.path = photoPath;
+    slot.crop = crop;
+    const bool given = image != nullptr;
+    if (given)
+        slot.image = std::move(image);
+    RefreshSlot(slotIndex, side, kind, !given);
+    return 1;
+}
+
+int CAlbum::SetTitle(const std::wstring& text)
+{
+    if (!currentPage || !currentPage->right || currentPage->right->kind != SideCover)
+        return 0;
+    AlbumPhotoSlot& title = currentPage->right->slots[1];
+    title.caption = text.substr(0, AlbumCaptionLimit);
+    title.crop = RECT{};
+    RefreshSlot(1, currentPage->right.get(), SideCover, false);
+    return 1;
+}
+
+int CAlbum::SetPageStyle(int id)
+{
+    if (!currentPage || templates.empty() || id < 1 || id >= static_cast<int>(templates.size()))
+        return 0;
+    AlbumPage& page = *currentPage;
+    page.templateIndex = id;
+    currentTemplate = templates[id].get();
+    page.thumbnail.reset();
+    for (AlbumSide* side : {page.left.get(), page.right.get()}) {
+        if (!side)
+            continue;
+        side->image.reset();
+        const std::array<RECT, AlbumSlotCount>& rects = SlotsFor(*currentTemplate, side->kind);
+        for (int s = 0; s < AlbumSlotCount; ++s) {
+            AlbumPhotoSlot& slot = side->slots[s];
+            slot.place = rects[s];
+            if (IsRectEmpty(slot.place)) {
+                slot.path.clear();
+                slot.image.reset();
+            }
+        }
+        RenderSideInto(&page, side->kind, true);
+    }
+    return 1;
+}
+
+int CAlbum::ApplyCoverStyle()
+{
+    AlbumTemplate* cover = GetTemplate(0);
+    if (!cover)
+        return 0;
+    AlbumTemplate rebuilt;
+    rebuilt.id = 0;
+    rebuilt.rightImageName = coverStyle.frontImageName;
+    rebuilt.rightSlots[0] = coverStyle.photoRect;
+    rebuilt.rightSlots[1] = coverStyle.titleSlot;
+    rebuilt.rightImage = LoadStyleImage(rebuilt.rightImageName, module);
+    const bool loaded = rebuilt.rightImage != nullptr;
+    *cover = std::move(rebuilt);
+    if (!loaded)
+        return 0;
+    for (const std::unique_ptr<AlbumPage>& page : pages) {
+        if (page.get() == pages.front().get() && IsCoverPage(*page)) {
+            AlbumSide& side = *page->right;
+            side.image.reset();
+            side.slots[0].place = coverStyle.photoRect;
+            side.slots[1].place = coverStyle.titleSlot;
+            side.slots[0].crop = RECT{};
+            side.slots[1].crop = RECT{};
+            RenderSideInto(page.get(), SideCover, true);
+            continue;
+        }
+        page->thumbnail.reset();
+        for (AlbumSide* side : {page->left.get(), page->right.get()}) {
+            if (side)
+                side->image.reset();
+        }
+    }
+    return 1;
+}
+
+int CAlbum::DeletePage(int index)
+{
+    currentPage = nullptr;
+    if (index < 0 || index >= GetPageCount())
+        return 0;
+    pages.erase(pages.begin() + index);
+    RenumberPages();
+    return 1;
+}

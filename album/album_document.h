@@ -1,0 +1,189 @@
+// One album in memory (CAlbum): the cover style, the page-style templates, the pages with their
+// sides and photo slots, the album file's path and the album's own work folder, which holds its
+// photos while it is open. Rendering is album_render.cpp, the file album_file.cpp.
+//
+// Rectangles are in pixels of the image they belong to; a rectangle is empty when its right
+// equals its left or its bottom its top. Every bitmap belongs to the record that holds it.
+// GUI thread only; a CAlbum made on a loader thread for a preview stays on that thread.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/gdiplus_handles.h"
+
+constexpr int AlbumSlotCount = 4;
+constexpr int AlbumCaptionLimit = 259;  // UTF-16 units a caption keeps (the file's limit)
+constexpr int PageStyleCount = 10;
+constexpr int CoverStyleCount = 5;
+
+// Side kinds.
+constexpr int SideCover = 0;
+constexpr int SideLeft = 1;
+constexpr int SideRight = 2;
+
+struct AlbumPhotoSlot {
+    RECT place{};        // where the photo is drawn on the side image
+    RECT crop{};         // the part of the photo shown; empty: the whole photo
+    std::wstring path;   // the photo file; empty: no photo
+    BitmapPtr image;     // the loaded photo, or null
+    std::wstring caption;
+};
+
+struct AlbumSide {
+    int kind = SideLeft;
+    BitmapPtr image;  // the rendered side, or null
+    std::array<AlbumPhotoSlot, AlbumSlotCount> slots;
+};
+
+struct AlbumPage {
+    int templateIndex = 0;  // 0 the cover template, 1 to 10 the page styles
+    int position = 0;       // index in the page list
+    BitmapPtr thumbnail;
+    std::unique_ptr<AlbumSide> left;   // kind 1, or null
+    std::unique_ptr<AlbumSide> right;  // kind 2, or on the cover page kind 0; or null
+};
+
+// A page style. Copies take the names and rectangles; the images are loaded by the album.
+struct AlbumTemplate {
+    int id = 0;
+    BitmapPtr leftImage;
+    BitmapPtr rightImage;
+    std::wstring leftImageName;
+    std::wstring rightImageName;
+    std::array<RECT, AlbumSlotCount> leftSlots{};
+    std::array<RECT, AlbumSlotCount> rightSlots{};
+
+    AlbumTemplate() = default;
+    AlbumTemplate(const AlbumTemplate& other);
+    AlbumTemplate& operator=(const AlbumTemplate& other);
+};
+
+struct AlbumCoverStyle {
+    int id = 0;
+    BitmapPtr frontImage;  // the cover frame over the cover photo
+    BitmapPtr backImage;   // the open book under both pages of a spread
+    std::wstring frontImageName;
+    std::wstring backImageName;
+    RECT photoRect{};
+    RECT titleSlot{};
+    RECT leftPageRect{};
+    RECT rightPageRect{};
+    Gdiplus::ARGB titleColor = 0xFF000000;
+    Gdiplus::ARGB accentColor = 0xFF000000;
+    RECT titleRect{};
+    int fontSize = 0;
+    std::wstring fontFace;  // at most 29 characters
+
+    AlbumCoverStyle() = default;
+    AlbumCoverStyle(const AlbumCoverStyle& other);
+    AlbumCoverStyle& operator=(const AlbumCoverStyle& other);
+};
+
+// The style tables every album copies from, filled once at start-up by InitAlbumTemplates.
+extern std::array<AlbumCoverStyle, CoverStyleCount> CoverStyleTable;
+extern std::array<AlbumTemplate, PageStyleCount> PageStyleTable;
+extern std::array<std::wstring, PageStyleCount> PageStyleThumbNames;
+extern std::array<std::wstring, CoverStyleCount> CoverThumbNames;
+void InitAlbumTemplates();
+
+inline bool IsRectEmpty(const RECT& r) { return r.right == r.left || r.bottom == r.top; }
+// A place a photo can be drawn into: not empty, not turned over and of a sane size. Places come
+// from files too; one that is not drawable is left alone.
+bool IsDrawablePlace(const RECT& r);
+
+class CAlbum {
+public:
+    explicit CAlbum(HMODULE module);
+    ~CAlbum();
+    CAlbum(const CAlbum&) = delete;
+    CAlbum& operator=(const CAlbum&) = delete;
+
+    // Album-wide operations.
+    int SetCoverStyle(const AlbumCoverStyle& style);
+    void BuildTemplates();
+    void AddTemplate(const AlbumTemplate& style);
+    void ClearTemplates();
+    int Open(const std::wstring& path);
+    int ApplyCoverStyle();
+    int GetPageCount() const { return static_cast<int>(pages.size()); }
+    AlbumTemplate* GetTemplate(int index) const;
+    void FreePages();
+    void RenumberPages();
+
+    // Operations on the album editor's open album and its current page index.
+    int CreateNew(const std::wstring& path, const AlbumSide* cover);
+    int AppendPage(const AlbumSide* left, const AlbumSide* right);
+    int SelectPage(int index);
+    AlbumPage* GetCurrentPage();
+    int SetSlotPhoto(int kind, int slot, const RECT& crop, const std::wstring& photoPath, BitmapPtr image);
+    int SetTitle(const std::wstring& text);
+    int SetPageStyle(int id);
+    int DeletePage(int index);
+    int ReduceSlotPhoto(AlbumPhotoSlot& slot);
+
+    // The file (album_file.cpp).
+    int Save(const std::wstring& target);
+    int Load(const std::wstring& file);
+    // Photos the last save could not read (it failed for them): their paths.
+    const std::vector<std::wstring>& UnreadablePhotos() const { return unreadablePhotos_; }
+
+    // Pictures (album_render.cpp). "New" images belong to the caller.
+    BitmapPtr RenderSide(AlbumPage* page, int kind, bool reload);
+    BitmapPtr RenderCover(bool reload);
+    BitmapPtr RenderCoverPlain();
+    BitmapPtr RenderPage(AlbumPage* page);
+    BitmapPtr RenderPageAt(int index);
+    BitmapPtr GetSideImage(int kind, int index);
+    GpBitmap* GetPageThumbnail(AlbumPage* page);
+    int RenderSideInto(AlbumPage* page, int kind, bool reload);
+    int RefreshSlot(int slot, AlbumSide* side, int kind, bool reload);
+    int RedrawCoverSide(AlbumSide* side, bool reload);
+    int RedrawPageSlot(int slot, AlbumSide* side, bool reload);
+
+    // A new file name in the work folder ("<HEX>.<extension>"), never used before by this
+    // album; empty without a work folder.
+    std::wstring NewWorkFileName(const wchar_t* extension);
+
+    HMODULE module;
+    AlbumPage* currentPage = nullptr;
+    std::vector<std::unique_ptr<AlbumTemplate>> templates;
+    AlbumCoverStyle coverStyle;
+    std::wstring path;
+    std::wstring workFolder;  // with a trailing backslash; empty when there is none
+    AlbumTemplate* currentTemplate = nullptr;
+    std::vector<std::unique_ptr<AlbumPage>> pages;
+    int thumbnailHeight = 0;
+    int thumbnailWidth = 0;
+    int rightToLeft = 0;
+
+private:
+    bool ReplaceWorkFolder();
+    void DropWorkFolder();
+    int BuildPage(AlbumPage& page, const AlbumSide* const* sides, int count);
+    void LeavePage(AlbumPage& page);
+    bool LoadSlotPhoto(AlbumPhotoSlot& slot, bool reload);
+    BitmapPtr DrawCover(bool reloadPhoto);
+    void ReleasePhotoUnlessCurrent(AlbumPage* page, AlbumPhotoSlot& slot);
+    bool ReadPages(const std::wstring& file);
+
+    unsigned nextWorkFile_ = 0;
+    std::vector<std::wstring> unreadablePhotos_;
+};
+
+// The album editor's state that the album document reads (the editor window fills the rest).
+struct AlbumEditorDocument {
+    CAlbum* album = nullptr;  // the open album, or null
+    int currentPage = 0;      // index of the page shown; 0 is the cover
+    int lastPageStyle = 1;    // the page style appended pages get
+};
+extern AlbumEditorDocument AlbumEditorState;
+
+bool HasAlbumExtension(const std::wstring& path);
+// Deletes every file directly in the folder (not its sub-folders). Refuses an empty path and a
+// path that names no folder below a drive or share.
+bool EmptyFolder(const std::wstring& folder);

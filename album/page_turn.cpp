@@ -1,0 +1,343 @@
+#include "album/page_turn.h"
+
+#include <algorithm>
+
+#include "foundation/image_helpers.h"
+#include "foundation/path_helpers.h"
+#include "foundation/shell_state.h"
+
+namespace {
+
+constexpr Gdiplus::ARGB SpineShadow = 0xAC000000;
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+GraphicsPtr GraphicsOn(GpBitmap* bitmap)
+{
+    GpGraphics* raw = nullptr;
+    if (!bitmap || gp::GdipGetImageGraphicsContext(bitmap, &raw) != Gdiplus::Ok)
+        return {};
+    gp::GdipSetPageUnit(raw, Gdiplus::UnitPixel);
+    return GraphicsPtr(raw);
+}
+
+BitmapPtr NewArgb(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    return CreateFilledBitmap(width, height, 0);
+}
+
+BrushPtr Gradient(FoldPointF from, FoldPointF to, Gdiplus::ARGB fromColour, Gdiplus::ARGB toColour)
+{
+    Gdiplus::GpLineGradient* raw = nullptr;
+    const Gdiplus::PointF a(from.x, from.y);
+    const Gdiplus::PointF b(to.x, to.y);
+    if (gp::GdipCreateLineBrush(&a, &b, fromColour, toColour, Gdiplus::WrapModeTile, &raw) != Gdiplus::Ok)
+        return {};
+    return BrushPtr(raw);
+}
+
+// The page picture: "blank.bmp" of the program's folder, cut to the page's size when it has
+// another, with the spine's shadow over the quarter of the page next to the spine.
+BitmapPtr BlankPage(int pageWidth, int height, bool left)
+{
+    if (ProgramFolder.empty())
+        GetProgramFolder();
+    BitmapPtr page = LoadImageResourceOrFile((ProgramFolder + L"blank.bmp").c_str(), nullptr);
+    if (!page)
+        return {};
+    const RECT size = GetBitmapRect(page.get());
+    if (Width(size) != pageWidth || Height(size) != height)
+        page = CropBitmap(page.get(), 0, 0, pageWidth, height);
+    const GraphicsPtr graphics = GraphicsOn(page.get());
+    const int quarter = pageWidth / 4;
+    if (!graphics || quarter <= 0)
+        return page;
+    const float start = static_cast<float>(left ? pageWidth - quarter : 0);
+    const float end = start + static_cast<float>(quarter);
+    const BrushPtr brush = left ? Gradient({start, 0}, {end, 0}, 0, SpineShadow)
+                                : Gradient({start, 0}, {end, 0}, SpineShadow, 0);
+    if (brush) {
+        const int from = left ? pageWidth - quarter + 1 : 0;
+        gp::GdipFillRectangleI(graphics.get(), brush.get(), from, 0, left ? quarter - 1 : quarter, height);
+    }
+    return page;
+}
+
+void SetBlank(PageTurnImage& page, int side, int pageWidth, int height)
+{
+    page.side = side;
+    page.image = BlankPage(pageWidth, height, side == 0);
+    page.width = pageWidth;
+    page.height = height;
+}
+
+void DrawAt(GpGraphics* graphics, GpBitmap* image, const RECT& rect)
+{
+    if (image && Width(rect) > 0 && Height(rect) > 0)
+        gp::GdipDrawImageRectI(graphics, image, rect.left, rect.top, Width(rect), Height(rect));
+}
+
+void ClipToPolygon(GpGraphics* graphics, const FoldPoint* points, int count)
+{
+    Gdiplus::GpPath* raw = nullptr;
+    if (gp::GdipCreatePath(Gdiplus::FillModeAlternate, &raw) != Gdiplus::Ok)
+        return;
+    const PathPtr path(raw);
+    Gdiplus::Point corners[5];
+    for (int i = 0; i < count; ++i)
+        corners[i] = Gdiplus::Point(points[i].x, points[i].y);
+    gp::GdipAddPathPolygonI(raw, corners, count);
+    gp::GdipSetClipPath(graphics, raw, Gdiplus::CombineModeReplace);
+}
+
+// A stroke from `from` to `to`, as wide as `width`, shaded from `dark` (black at the alpha) to
+// transparent at `clear`.
+void DrawShadow(GpGraphics* graphics, FoldPointF from, FoldPointF to, FoldPointF clear, int alpha, float width)
+{
+    const BrushPtr brush = Gradient(from, clear, static_cast<Gdiplus::ARGB>(alpha) << 24, 0);
+    Gdiplus::GpPen* raw = nullptr;
+    if (!brush || gp::GdipCreatePen2(brush.get(), width, Gdiplus::UnitPixel, &raw) != Gdiplus::Ok)
+        return;
+    const PenPtr pen(raw);
+    gp::GdipDrawLine(graphics, raw, from.x, from.y, to.x, to.y);
+}
+
+RECT Bounds(const FoldPoint* points, int count)
+{
+    RECT r{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (int i = 1; i < count; ++i) {
+        r.left = std::min<LONG>(r.left, points[i].x);
+        r.top = std::min<LONG>(r.top, points[i].y);
+        r.right = std::max<LONG>(r.right, points[i].x);
+        r.bottom = std::max<LONG>(r.bottom, points[i].y);
+    }
+    // Anti-aliased edges reach a pixel beyond the corners.
+    return RECT{r.left - 2, r.top - 2, r.right + 2, r.bottom + 2};
+}
+
+}  // namespace
+
+CPageTurn::CPageTurn(int x, int y, int width, int height)
+    : x(x),
+      y(y),
+      width(width),
+      height(height),
+      step(width / 16),
+      leftPage{x, y, x + width / 2, y + height},
+      rightPage{x + width / 2, y, x + width / 2 + width / 2, y + height},
+      cornerRB(x, y, width, height),
+      cornerLB(x, y, width, height)
+{
+    SetBlank(shownLeft, 0, width / 2, height);
+    SetBlank(shownRight, 1, width / 2, height);
+    SetBlank(nextLeft, 0, width / 2, height);
+    SetBlank(nextRight, 1, width / 2, height);
+}
+
+CPageTurn::~CPageTurn()
+{
+    // The drawing surface goes before the image it draws on.
+    surface_.reset();
+}
+
+void CPageTurn::LoadBackground() { background_ = LoadImageResourceOrFile(L"bg_panel_Photo_02.png", InstanceHandle); }
+
+void CPageTurn::SetOverlay(const RECT& rect, const wchar_t* imageName)
+{
+    if (!imageName)
+        return;
+    overlay_ = LoadImageResourceOrFile(imageName, InstanceHandle);
+    overlayRect_ = rect;
+}
+
+int CPageTurn::ShowCornerHint(bool on)
+{
+    animation = TurnAnimation();
+    fold.turned = 0;
+    if (!on) {
+        dragPoint = POINT{-1, -1};
+        return -1;
+    }
+    const FoldPoint hint = CornerHintSize(width, height);
+    activeCorner = &cornerRB;
+    dragPoint = POINT{x + width - hint.x, y + height - hint.y};
+    fold.drag = FoldPoint{dragPoint.x, dragPoint.y};
+    return dragPoint.y;
+}
+
+int CPageTurn::BeginDrag(POINT point, HWND window)
+{
+    if (dragging)
+        return 0;
+    const auto inside = [&](const RECT& r) {
+        return point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
+    };
+    if (inside(leftPage)) {
+        activeCorner = &cornerLB;
+    } else if (inside(rightPage)) {
+        activeCorner = &cornerRB;
+    } else {
+        dragging = 0;
+        return 0;
+    }
+    owner = window;
+    animation = TurnAnimation();
+    fold.drag = FoldPoint{point.x, point.y};
+    fold.turned = 0;
+    dragPoint = point;
+    Repaint();
+    dragging = 1;
+    return 1;
+}
+
+void CPageTurn::DragTo(POINT point, HWND window)
+{
+    lastPointer = point;
+    dragPoint = point;
+    owner = window;
+    Repaint();
+}
+
+void CPageTurn::Release(HWND window)
+{
+    if (!activeCorner)
+        return;
+    const FoldPoint target{fold.turned ? activeCorner->farX() : activeCorner->homeX(), activeCorner->bottomY()};
+    animation = StartTurn(FoldPoint{dragPoint.x, dragPoint.y}, fold.drag, target);
+    dragging = 0;
+    owner = window;
+    if (window)
+        SetTimer(window, timerId, timerPeriod, nullptr);
+}
+
+int CPageTurn::Step(HWND window)
+{
+    owner = window;
+    if (animation.x == animation.targetX) {
+        const WPARAM turned = fold.turned ? 1 : 0;
+        if (turned) {
+            shownLeft.image = nextLeft.image ? CloneBitmap(nextLeft.image.get()) : BitmapPtr();
+            shownRight.image = nextRight.image ? CloneBitmap(nextRight.image.get()) : BitmapPtr();
+        }
+        if (window)
+            KillTimer(window, timerId);
+        Repaint();
+        if (window)
+            SendMessageW(window, WM_DROPFILES, turned, 0);
+        return 0;
+    }
+    StepTurn(animation, step);
+    dragPoint = POINT{animation.x, animation.y};
+    if (animation.x != animation.targetX)
+        Repaint();
+    return 1;
+}
+
+void CPageTurn::Repaint()
+{
+    if (owner)
+        SendMessageW(owner, WM_COMMAND, PageTurnRepaintCommand, 0);
+}
+
+SIZE CPageTurn::ClientSize() const
+{
+    RECT client{};
+    if (owner && GetClientRect(owner, &client) && client.right > 0 && client.bottom > 0)
+        return SIZE{client.right, client.bottom};
+    return SIZE{std::max(x + width, 1), std::max(y + height, 1)};
+}
+
+bool CPageTurn::MakeSurfaces()
+{
+    const SIZE client = ClientSize();
+    if (!backBuffer_)
+        backBuffer_ = background_ ? CloneBitmap(background_.get()) : NewArgb(client.cx, client.cy);
+    if (!work_) {
+        work_ = background_ ? CloneBitmap(background_.get()) : NewArgb(client.cx, client.cy);
+        surface_ = GraphicsOn(work_.get());
+    }
+    return backBuffer_ && work_ && surface_;
+}
+
+void CPageTurn::DrawPages(GpGraphics* graphics)
+{
+    if (overlay_)
+        DrawAt(graphics, overlay_.get(), overlayRect_);
+    DrawAt(graphics, shownLeft.image.get(), leftPage);
+    DrawAt(graphics, shownRight.image.get(), rightPage);
+}
+
+// The folded-over part of the last frame may lie outside the pages and the overlay, which
+// alone are drawn again: the background goes back under it first.
+void CPageTurn::RestoreBackground(const RECT& area)
+{
+    if (Width(area) <= 0 || Height(area) <= 0)
+        return;
+    gp::GdipSetClipRectI(surface_.get(), area.left, area.top, Width(area), Height(area), Gdiplus::CombineModeReplace);
+    if (background_) {
+        const SIZE client = ClientSize();
+        gp::GdipDrawImageRectI(surface_.get(), background_.get(), 0, 0, client.cx, client.cy);
+    } else {
+        gp::GdipGraphicsClear(surface_.get(), 0);
+    }
+    gp::GdipResetClip(surface_.get());
+}
+
+void CPageTurn::DrawFold(const PageTurnImage& back, const PageTurnImage& under, const RECT& underRect)
+{
+    GpGraphics* const graphics = surface_.get();
+    const float penWidth = static_cast<float>(Width(rightPage) + Height(rightPage));
+    ClipToPolygon(graphics, fold.flap, fold.pointCount);
+    if (back.image) {
+        const Gdiplus::Point corners[3] = {{fold.backMapping[0].x, fold.backMapping[0].y},
+                                           {fold.backMapping[1].x, fold.backMapping[1].y},
+                                           {fold.backMapping[2].x, fold.backMapping[2].y}};
+        gp::GdipDrawImagePointsI(graphics, back.image.get(), corners, 3);
+    }
+    DrawShadow(graphics, fold.shadow[0], fold.shadow[2], fold.shadow[1], fold.shade, penWidth);
+    ClipToPolygon(graphics, fold.lifted, fold.pointCount);
+    DrawAt(graphics, under.image.get(), underRect);
+    DrawShadow(graphics, fold.shadow[3], fold.shadow[5], fold.shadow[4], fold.shade, penWidth);
+    gp::GdipResetClip(graphics);
+    lastFlapBounds_ = Bounds(fold.flap, fold.pointCount);
+}
+
+GpBitmap* CPageTurn::Compose()
+{
+    if (!activeCorner)
+        return nullptr;
+    if (dragPoint.x == -1 && dragPoint.y == -1) {
+        // The still picture: the flat pages on the background.
+        const SIZE client = ClientSize();
+        if (!backBuffer_)
+            backBuffer_ = background_ ? CloneBitmap(background_.get()) : NewArgb(client.cx, client.cy);
+        const GraphicsPtr graphics = GraphicsOn(backBuffer_.get());
+        if (!graphics)
+            return backBuffer_.get();
+        if (background_)
+            gp::GdipDrawImageRectI(graphics.get(), background_.get(), 0, 0, client.cx, client.cy);
+        DrawPages(graphics.get());
+        return backBuffer_.get();
+    }
+    if (!MakeSurfaces())
+        return backBuffer_.get();
+    gp::GdipResetClip(surface_.get());
+    gp::GdipSetSmoothingMode(surface_.get(), Gdiplus::SmoothingModeHighQuality);
+    RestoreBackground(lastFlapBounds_);
+    DrawPages(surface_.get());
+    if (activeCorner->ComputeFold(fold, dragPoint.x, dragPoint.y) < 0)
+        return backBuffer_.get();  // the last good picture stays
+    if (activeCorner == &cornerRB)
+        DrawFold(nextLeft, nextRight, rightPage);
+    else
+        DrawFold(nextRight, nextLeft, leftPage);
+    const GraphicsPtr copy = GraphicsOn(backBuffer_.get());
+    if (copy) {
+        gp::GdipSetCompositingMode(copy.get(), Gdiplus::CompositingModeSourceCopy);
+        gp::GdipDrawImageI(copy.get(), work_.get(), 0, 0);
+    }
+    return backBuffer_.get();
+}

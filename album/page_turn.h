@@ -1,0 +1,85 @@
+// The 2-D page turn (CPageTurn): an open book of two pages drawn with GDI+, whose bottom corners
+// the user drags; the page folds along a straight line, its back shows the following page
+// mirrored, the page underneath shows where it lifted, and shadows run along the fold. On release
+// a timer of the owner animates the corner to the far side (the page turned) or back home.
+//
+// The owner (the album editor) forwards the pointer, runs Step on its timer and paints what
+// Compose returns. It is told by sent messages: WM_COMMAND PageTurnRepaintCommand asks for a
+// repaint; WM_DROPFILES with wParam 1 (turned) or 0 (back home) says the animation ended.
+// GUI thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "album/page_fold.h"
+#include "foundation/gdiplus_handles.h"
+
+constexpr WPARAM PageTurnRepaintCommand = 11111;
+
+// One page picture. The owner may give it a bitmap, which the page turn owns from then on.
+struct PageTurnImage {
+    int side = 0;  // 0 a left page, 1 a right page
+    BitmapPtr image;
+    int width = 0;
+    int height = 0;
+};
+
+class CPageTurn {
+public:
+    CPageTurn(int x, int y, int width, int height);
+    ~CPageTurn();
+    CPageTurn(const CPageTurn&) = delete;
+    CPageTurn& operator=(const CPageTurn&) = delete;
+
+    void LoadBackground();
+    void SetOverlay(const RECT& rect, const wchar_t* imageName);
+    int ShowCornerHint(bool on);
+    int BeginDrag(POINT point, HWND window);
+    void DragTo(POINT point, HWND window);
+    void Release(HWND window);
+    int Step(HWND window);
+    GpBitmap* Compose();
+
+    // The book's rectangle as built (x, y, W, H); the owner may overwrite it afterwards, and
+    // only the corner hint reads it again.
+    int x;
+    int y;
+    int width;
+    int height;
+    int step;  // pixels per animation tick: W / 16
+    int dragging = 0;
+    PageTurnImage shownLeft;
+    PageTurnImage shownRight;
+    PageTurnImage nextLeft;
+    PageTurnImage nextRight;
+    RECT leftPage;   // x, y, W / 2, H as left, top, right, bottom
+    RECT rightPage;  // x + W / 2, y, W / 2, H
+    ControlPointsOnRB cornerRB;
+    ControlPointsOnLB cornerLB;
+    const ControlPointsOnCorner* activeCorner = nullptr;
+    CFoldState fold;
+    POINT dragPoint{-1, -1};  // (-1, -1): no fold shown
+    TurnAnimation animation;
+    POINT lastPointer{0, 0};
+    UINT_PTR timerId = 0;
+    UINT timerPeriod = 0;
+    HWND owner = nullptr;
+
+private:
+    SIZE ClientSize() const;
+    bool MakeSurfaces();
+    void DrawPages(GpGraphics* graphics);
+    void RestoreBackground(const RECT& area);
+    void DrawFold(const PageTurnImage& back, const PageTurnImage& under, const RECT& underRect);
+    void Repaint();
+
+    BitmapPtr background_;
+    BitmapPtr overlay_;
+    RECT overlayRect_{};
+    BitmapPtr backBuffer_;
+    BitmapPtr work_;
+    GraphicsPtr surface_;  // on the work image, made once
+    RECT lastFlapBounds_{};
+};

@@ -1,0 +1,209 @@
+// The album's pictures, probed at pixels whose colour the layout fixes: white slots around
+// letterboxed photos, the open-book background outside the pages, transparent cover margins, and
+// a long title shortened with an ellipsis. The spread and the cover are also written as PNG
+// files to build/album-shots for a look.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "album/album_document.h"
+#include "album/album_test_support.h"
+#include "foundation/image_helpers.h"
+#include "foundation/imaging.h"
+#include "support/temp_folder.h"
+#include "support/test_bitmaps.h"
+
+using namespace albumtest;
+
+namespace {
+
+constexpr Gdiplus::ARGB White = 0xFFFFFFFF;
+constexpr Gdiplus::ARGB Red = 0xFFE02020;
+constexpr Gdiplus::ARGB Blue = 0xFF2040E0;
+
+bool SameSize(GpBitmap* bitmap, const RECT& size)
+{
+    const RECT own = GetBitmapRect(bitmap);
+    return own.right == size.right && own.bottom == size.bottom;
+}
+
+// Every pixel, row by row, as 32-bit ARGB.
+std::vector<Gdiplus::ARGB> Pixels(GpBitmap* bitmap)
+{
+    const RECT size = GetBitmapRect(bitmap);
+    std::vector<Gdiplus::ARGB> pixels(static_cast<size_t>(size.right) * size.bottom);
+    const BitmapBitsLock lock(bitmap, Gdiplus::GpRect(0, 0, size.right, size.bottom), Gdiplus::ImageLockModeRead,
+                              PixelFormat32bppARGB);
+    if (!lock)
+        return {};
+    for (LONG y = 0; y < size.bottom; ++y)
+        std::memcpy(&pixels[static_cast<size_t>(y) * size.right], lock.row(y), size.right * 4u);
+    return pixels;
+}
+
+class AlbumRenderTest : public testing::Test {
+protected:
+    void TearDown() override { AlbumEditorState = AlbumEditorDocument(); }
+    std::wstring Photo(const wchar_t* name, int width, int height, Gdiplus::ARGB colour)
+    {
+        const std::wstring path = temp.Child(name);
+        EXPECT_TRUE(WriteBytes(path, SolidPicture(width, height, colour, L"image/png")));
+        return path;
+    }
+    TempFolder temp;
+};
+
+TEST_F(AlbumRenderTest, ASpreadShowsTheStyleOnTheOpenBookWithLetterboxedPhotos)
+{
+    // Style 1: one slot a side. A wide red photo on the left, a tall blue one on the right.
+    const std::wstring wide = Photo(L"wide.png", 400, 100, Red);
+    const std::wstring tall = Photo(L"tall.png", 60, 300, Blue);
+    auto album = MakeAlbum(temp.Child(L"r.album"), 0, L"Render", 2, 1, {std::wstring(), wide, tall});
+    ASSERT_TRUE(album);
+    const BitmapPtr spread = album->RenderPage(album->pages[1].get());
+    ASSERT_TRUE(spread);
+    const RECT size = GetBitmapRect(spread.get());
+    const RECT back = GetBitmapRect(album->coverStyle.backImage.get());
+    EXPECT_EQ(size.right, back.right);
+    EXPECT_EQ(size.bottom, back.bottom);
+
+    const RECT leftPage = album->coverStyle.leftPageRect;
+    const RECT rightPage = album->coverStyle.rightPageRect;
+    const RECT leftSlot = PageStyleTable[0].leftSlots[0];
+    const RECT rightSlot = PageStyleTable[0].rightSlots[0];
+    const int lx = leftPage.left + (leftSlot.left + leftSlot.right) / 2;
+    const int ly = leftPage.top + (leftSlot.top + leftSlot.bottom) / 2;
+    const int rx = rightPage.left + (rightSlot.left + rightSlot.right) / 2;
+    const int ry = rightPage.top + (rightSlot.top + rightSlot.bottom) / 2;
+    const struct {
+        const char* what;
+        int x;
+        int y;
+        Gdiplus::ARGB colour;
+    } probes[] = {
+        {"left photo's middle", lx, ly, Red},
+        {"white above the wide photo", lx, leftPage.top + leftSlot.top + 5, White},
+        {"white below the wide photo", lx, leftPage.top + leftSlot.bottom - 5, White},
+        {"right photo's middle", rx, ry, Blue},
+        {"white left of the tall photo", rightPage.left + rightSlot.left + 5, ry, White},
+        {"white right of the tall photo", rightPage.left + rightSlot.right - 5, ry, White},
+        {"the book outside the pages", 5, 5, PixelAt(album->coverStyle.backImage.get(), 5, 5)},
+    };
+    for (const auto& probe : probes)
+        EXPECT_TRUE(NearColour(PixelAt(spread.get(), probe.x, probe.y), probe.colour, 8))
+            << probe.what << ": " << std::hex << PixelAt(spread.get(), probe.x, probe.y);
+
+    // A page with no photos: its slots are white on the style's page.
+    const BitmapPtr plain = album->RenderPage(album->pages[2].get());
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(PixelAt(plain.get(), lx, ly), White);
+    EXPECT_TRUE(SaveImageToFile(spread.get(), FileKindPng, ShotPath(L"spread.png"), nullptr));
+}
+
+TEST_F(AlbumRenderTest, APageWithoutALeftSideShowsItsRightSideOnTheBook)
+{
+    const std::wstring photo = Photo(L"p.png", 255, 345, Blue);
+    auto album = MakeAlbum(temp.Child(L"r.album"), 2, L"", 1, 1, {std::wstring(), photo, photo});
+    ASSERT_TRUE(album);
+    AlbumPage& page = *album->pages[1];
+    page.left.reset();
+    const BitmapPtr spread = album->RenderPage(&page);
+    ASSERT_TRUE(spread);
+    const RECT leftPage = album->coverStyle.leftPageRect;
+    const RECT rightPage = album->coverStyle.rightPageRect;
+    const RECT slot = PageStyleTable[0].rightSlots[0];
+    EXPECT_EQ(PixelAt(spread.get(), leftPage.left + 100, leftPage.top + 100),
+              PixelAt(album->coverStyle.backImage.get(), leftPage.left + 100, leftPage.top + 100));
+    EXPECT_TRUE(NearColour(PixelAt(spread.get(), rightPage.left + (slot.left + slot.right) / 2, rightPage.top + 100),
+                           Blue, 8));
+}
+
+TEST_F(AlbumRenderTest, TheCoverKeepsTransparentMarginsAndShortensALongTitle)
+{
+    const std::wstring photo = Photo(L"c.png", 300, 300, Red);
+    auto album = MakeAlbum(temp.Child(L"c.album"), 0, L"", 0, 1, {photo});
+    ASSERT_TRUE(album);
+    ASSERT_EQ(album->SelectPage(0), 1);
+    const BitmapPtr plain = album->RenderCover(true);
+    ASSERT_TRUE(plain);
+    const RECT frame = GetBitmapRect(album->GetTemplate(0)->rightImage.get());
+    EXPECT_TRUE(SameSize(plain.get(), frame));
+    // The frame's rounded outer corner is transparent, and stays so on the cover.
+    EXPECT_EQ(PixelAt(album->GetTemplate(0)->rightImage.get(), frame.right - 1, 0) >> 24, 0u);
+    EXPECT_EQ(PixelAt(plain.get(), frame.right - 1, 0) >> 24, 0u);
+    const RECT place = CoverStyleTable[0].photoRect;
+    EXPECT_TRUE(NearColour(PixelAt(plain.get(), (place.left + place.right) / 2, (place.top + place.bottom) / 2), Red, 8));
+
+    // A title too wide for its rectangle is drawn as the fitted text drawing shortens it, ending in
+    // an ellipsis; nothing is drawn outside the title rectangle.
+    const std::wstring longTitle(80, L'W');
+    ASSERT_EQ(album->SetTitle(longTitle), 1);
+    const BitmapPtr titled = album->RenderCover(false);
+    ASSERT_TRUE(titled);
+    const RECT title = CoverStyleTable[0].titleRect;
+    FittedText fitted;
+    {
+        const BitmapPtr scratch = CreateFilledBitmap(10, 10, 0);
+        GpGraphics* graphics = nullptr;
+        ASSERT_EQ(gp::GdipGetImageGraphicsContext(scratch.get(), &graphics), Gdiplus::Ok);
+        const GraphicsPtr owned(graphics);
+        gp::GdipSetPageUnit(graphics, Gdiplus::UnitPixel);
+        ASSERT_TRUE(LayoutFittedText(graphics, longTitle.c_str(), CoverStyleTable[0].fontFace.c_str(), 20.0f, false,
+                                     title, fitted));
+    }
+    ASSERT_GT(fitted.text.size(), 3u);
+    EXPECT_EQ(fitted.text.substr(fitted.text.size() - 3), L"...");
+    EXPECT_LT(fitted.text.size(), longTitle.size());
+    ASSERT_EQ(album->SetTitle(fitted.text), 1);
+    const BitmapPtr shortened = album->RenderCover(false);
+    const std::vector<Gdiplus::ARGB> t = Pixels(titled.get());
+    const std::vector<Gdiplus::ARGB> s = Pixels(shortened.get());
+    const std::vector<Gdiplus::ARGB> p = Pixels(plain.get());
+    ASSERT_EQ(t.size(), static_cast<size_t>(frame.right) * frame.bottom);
+    EXPECT_TRUE(t == s) << "the long title is drawn as its shortened form";
+    int changed = 0;
+    int outside = 0;
+    for (int y = 0; y < frame.bottom; ++y) {
+        for (int x = 0; x < frame.right; ++x) {
+            if (t[static_cast<size_t>(y) * frame.right + x] != p[static_cast<size_t>(y) * frame.right + x]) {
+                ++changed;
+                const bool inTitle = x >= title.left - 1 && x <= title.right && y >= title.top - 1 && y <= title.bottom;
+                outside += inTitle ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_GT(changed, 50) << "the title is drawn";
+    EXPECT_EQ(outside, 0);
+    EXPECT_TRUE(SaveImageToFile(titled.get(), FileKindPng, ShotPath(L"cover.png"), nullptr));
+}
+
+TEST_F(AlbumRenderTest, ThumbnailsAndSideImagesAreCachedAndRefreshed)
+{
+    const std::wstring photo = Photo(L"t.png", 100, 100, Red);
+    auto album = MakeAlbum(temp.Child(L"t.album"), 0, L"", 1, 1, {std::wstring(), photo});
+    ASSERT_TRUE(album);
+    album->thumbnailWidth = 137;
+    album->thumbnailHeight = 113;
+    GpBitmap* thumbnail = album->GetPageThumbnail(album->pages[1].get());
+    ASSERT_TRUE(thumbnail);
+    EXPECT_TRUE(SameSize(thumbnail, RECT{0, 0, 137, 113}));
+    EXPECT_EQ(album->GetPageThumbnail(album->pages[1].get()), thumbnail) << "cached";
+
+    // A slot photo set on the current page is drawn into the side's cached image.
+    AlbumEditorState.currentPage = 1;
+    ASSERT_EQ(album->SelectPage(1), 1);
+    ASSERT_EQ(album->RenderSideInto(album->pages[1].get(), SideLeft, false), 1);
+    const std::wstring blue = Photo(L"b.png", 100, 100, Blue);
+    ASSERT_EQ(album->SetSlotPhoto(SideLeft, 0, RECT{}, blue, nullptr), 1);
+    const RECT slot = PageStyleTable[0].leftSlots[0];
+    EXPECT_TRUE(NearColour(PixelAt(album->pages[1]->left->image.get(), (slot.left + slot.right) / 2,
+                                   (slot.top + slot.bottom) / 2),
+                           Blue, 8));
+    EXPECT_EQ(album->SetSlotPhoto(SideRight, 4, RECT{}, blue, nullptr), 0);
+    EXPECT_EQ(album->SetSlotPhoto(SideCover, 0, RECT{}, blue, nullptr), 0) << "page 1 has no cover side";
+    EXPECT_FALSE(album->RenderPageAt(5));
+    EXPECT_TRUE(album->GetSideImage(SideCover, 0));
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// libFuzzer harness of the page-turn geometry: any book rectangle, any drag point and any
+// animation, under the undefined-behaviour sanitizer (overflowing products, quotients without a
+// value, out-of-range float-to-int conversions) and with the fold's own promises checked.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "album/page_fold.h"
+
+namespace {
+
+void Check(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "fold fuzz: %s\n", what);
+        std::abort();
+    }
+}
+
+int32_t Take(const uint8_t*& data, size_t& size)
+{
+    int32_t value = 0;
+    if (size >= sizeof value) {
+        std::memcpy(&value, data, sizeof value);
+        data += sizeof value;
+        size -= sizeof value;
+    }
+    return value;
+}
+
+void CheckFold(const ControlPointsOnCorner& corner, int x, int y)
+{
+    CFoldState state;
+    const int result = corner.ComputeFold(state, x, y);
+    Check(state.drag.x == x && state.drag.y == y, "drag point not stored");
+    Check(result == 1 || result == -1, "result neither 1 nor -1");
+    if (result == 1) {
+        Check(state.pointCount == 4 || state.pointCount == 5, "point count");
+        Check(state.shade >= 0 && state.shade <= 64, "shade");
+    } else {
+        Check(state.pointCount == 0, "point count after a rejected point");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // A book of any place and a size a window can have; drag points anywhere.
+    const int bx = Take(data, size) % 100000;
+    const int by = Take(data, size) % 100000;
+    const int width = static_cast<int>(static_cast<uint32_t>(Take(data, size)) % 20000);
+    const int height = static_cast<int>(static_cast<uint32_t>(Take(data, size)) % 20000);
+    const ControlPointsOnRB rb(bx, by, width, height);
+    const ControlPointsOnLB lb(bx, by, width, height);
+    while (size >= 8) {
+        // Pointer positions of a window message are 16-bit values.
+        const int x = static_cast<int16_t>(Take(data, size));
+        const int y = static_cast<int16_t>(Take(data, size));
+        CheckFold(rb, x, y);
+        CheckFold(lb, x, y);
+        const FoldPoint target{rb.homeX(), rb.bottomY()};
+        TurnAnimation animation = StartTurn(FoldPoint{x, y}, FoldPoint{x, y}, target);
+        const int step = width / 16;
+        const int64_t distance = static_cast<int64_t>(target.x) > x ? target.x - static_cast<int64_t>(x)
+                                                                    : x - static_cast<int64_t>(target.x);
+        for (int64_t ticks = 0; StepTurn(animation, step); ++ticks)
+            Check(ticks <= distance, "the animation does not end");
+        Check(animation.x == target.x, "the animation ended away from the target");
+    }
+    const FoldPoint hint = CornerHintSize(width, height);
+    Check(hint.x >= 80 && hint.x <= 120 && hint.y >= 50 && hint.y <= 80, "hint size");
+    return 0;
+}
