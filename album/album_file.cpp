@@ -14,7 +14,7 @@
 
 namespace {
 
-// Bytes moved per read or write: photos pass through in pieces of this size.
+// Bytes moved per read or write: photos pass through in chunks of this size.
 constexpr size_t ChunkBytes = 1 << 20;
 // A cover preview is a few tens of kilobytes; anything beyond this is not a preview.
 constexpr uint32_t MaxPreviewBytes = 64u << 20;
@@ -38,9 +38,9 @@ bool ReadExactly(HANDLE file, void* out, size_t count)
 {
     auto* bytes = static_cast<BYTE*>(out);
     while (count > 0) {
-        const DWORD piece = static_cast<DWORD>(std::min(count, ChunkBytes));
+        const DWORD part = static_cast<DWORD>(std::min(count, ChunkBytes));
         DWORD read = 0;
-        if (!ReadFile(file, bytes, piece, &read, nullptr) || read == 0)
+        if (!ReadFile(file, bytes, part, &read, nullptr) || read == 0)
             return false;
         bytes += read;
         count -= read;
@@ -52,9 +52,9 @@ bool WriteExactly(HANDLE file, const void* in, size_t count)
 {
     const auto* bytes = static_cast<const BYTE*>(in);
     while (count > 0) {
-        const DWORD piece = static_cast<DWORD>(std::min(count, ChunkBytes));
+        const DWORD part = static_cast<DWORD>(std::min(count, ChunkBytes));
         DWORD written = 0;
-        if (!WriteFile(file, bytes, piece, &written, nullptr) || written != piece)
+        if (!WriteFile(file, bytes, part, &written, nullptr) || written != part)
             return false;
         bytes += written;
         count -= written;
@@ -143,9 +143,9 @@ public:
             return false;
         bool ok = true;
         for (uint32_t left = length; ok && left > 0;) {
-            const size_t piece = std::min<size_t>(left, chunk_.size());
-            ok = source.Read(chunk_.data(), piece) && WriteExactly(file.get(), chunk_.data(), piece);
-            left -= static_cast<uint32_t>(piece);
+            const size_t part = std::min<size_t>(left, chunk_.size());
+            ok = source.Read(chunk_.data(), part) && WriteExactly(file.get(), chunk_.data(), part);
+            left -= static_cast<uint32_t>(part);
         }
         file.reset();
         if (!ok) {
@@ -199,11 +199,11 @@ public:
             if (buffer_.size() == ChunkBytes && !Flush())
                 return false;
             const size_t at = buffer_.size();
-            const size_t piece = static_cast<size_t>(std::min<uint64_t>(count, ChunkBytes - at));
-            buffer_.resize(at + piece);
-            if (!ReadExactly(from, buffer_.data() + at, piece))
+            const size_t part = static_cast<size_t>(std::min<uint64_t>(count, ChunkBytes - at));
+            buffer_.resize(at + part);
+            if (!ReadExactly(from, buffer_.data() + at, part))
                 return false;
-            count -= piece;
+            count -= part;
         }
         return true;
     }
