@@ -19,10 +19,10 @@ constexpr size_t ChunkBytes = 1 << 20;
 // A cover preview is a few tens of kilobytes; anything beyond this is not a preview.
 constexpr uint32_t MaxPreviewBytes = 64u << 20;
 
-UniqueFile OpenForReading(const std::wstring& path)
+UniqueFile OpenForReading(const std::wstring& path, DWORD share = FILE_SHARE_READ)
 {
-    return UniqueFile(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    return UniqueFile(
+        CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
 bool FileSize(HANDLE file, uint64_t& size)
@@ -292,7 +292,8 @@ bool IsAlbumFile(const std::wstring& path)
 {
     if (path.empty())
         return false;
-    const UniqueFile file = OpenForReading(path);
+    // A file another program is writing is still looked at.
+    const UniqueFile file = OpenForReading(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
     uint64_t size = 0;
     uint8_t head[AlbumMagicSize];
     return file && FileSize(file.get(), size) && size > AlbumMagicSize && ReadExactly(file.get(), head, sizeof head) &&
@@ -361,7 +362,11 @@ int CAlbum::Save(const std::wstring& target)
             }
         }
     }
-    const BitmapPtr cover = RenderPage(pages.front().get());
+    // The cover is drawn afresh from the reduced photo (not from a side image cached before the
+    // reduction), as it will be drawn when the album is opened again.
+    AlbumPage* const first = pages.front().get();
+    const bool isCover = first->templateIndex == 0 && first->right && first->right->kind == SideCover;
+    const BitmapPtr cover = isCover ? RenderCover(true) : RenderPage(first);
     if (!cover)
         return 0;
     const std::vector<BYTE> preview = EncodeJpeg(cover.get());

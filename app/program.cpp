@@ -5,6 +5,7 @@
 
 #include "album/album_editor.h"
 #include "album/album_file.h"
+#include "album/album_hooks.h"
 #include "app/command_line.h"
 #include "app/display_mode.h"
 #include "app/language.h"
@@ -36,6 +37,7 @@
 #include "viewer/screen_slideshow.h"
 #include "viewer/screen_viewer.h"
 #include "viewer/touch_pinch.h"
+#include "viewer/viewer_state.h"
 
 // Tactilink.dll, bound by ordinal.
 extern "C" int __cdecl StartDevice();
@@ -196,7 +198,9 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         InstallPagingHooks();
         SceneHooks.lookUpEntry = LookUpListEntry;
         SceneHooks.checkPath = CheckPath;
-        SceneHooks.isAlbumFile = IsAlbumFile;
+        InstallAlbumHooks();
+        ViewerAlbumHooks.isAlbumFile = IsAlbumFile;
+        ViewerAlbumHooks.readPreview = ReadAlbumPreview;
         InstallViewerScreen();
         InstallSlideshowScreen();
         // The screens ask for screens not built yet (rotate, save-as, the pickers): those

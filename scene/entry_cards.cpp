@@ -15,6 +15,7 @@
 #include "scene/draw_callbacks.h"
 #include "scene/render_window.h"
 #include "scene/scaled_jpeg.h"
+#include "scene/scene_hooks.h"
 #include "scene/scene_item.h"
 #include "scene/scene_resources.h"
 #include "scene/screen_controls.h"
@@ -174,12 +175,11 @@ BitmapPtr LoadJpegPhoto(const std::wstring& path, int minWidth, int minHeight, S
     return {};
 }
 
-// The album subsystem's cover preview reader takes this place once it exists; until then an
-// album has no preview and its card shows the plate and name only.
+// The album subsystem's cover preview reader; without it an album's card shows the plate and
+// name only.
 BitmapPtr ReadAlbumCoverPreview(const std::wstring& path)
 {
-    (void)path;
-    return {};
+    return SceneHooks.readAlbumPreview ? SceneHooks.readAlbumPreview(path) : BitmapPtr();
 }
 
 struct EntryPhoto {

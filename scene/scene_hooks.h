@@ -1,11 +1,14 @@
 // Work that the lists, loaders and screens built on the scene engine do for it. Each part
 // installs its entries at start-up; an empty entry is skipped, so the engine runs on its own.
-// GUI thread only.
+// Installed before the loader threads start and never changed afterwards; called on the GUI
+// thread, except readAlbumPreview (see there).
 #pragma once
 
 #include <windows.h>
 #include <d3d9.h>
 #include <string>
+
+#include "foundation/gdiplus_handles.h"
 
 // A file-list entry as the draw code sees it.
 struct EntryLook {
@@ -36,5 +39,8 @@ struct SceneHookTable {
     int (*checkPath)(const std::wstring& path) = nullptr;
     // Whether the file is an album this program can open.
     bool (*isAlbumFile)(const std::wstring& path) = nullptr;
+    // The cover preview of an album file as a new bitmap, or null; called by the page loader
+    // threads for album cards, so it keeps no state of its own.
+    BitmapPtr (*readAlbumPreview)(const std::wstring& path) = nullptr;
 };
 extern SceneHookTable SceneHooks;

@@ -208,6 +208,10 @@ TEST_F(AlbumFileTest, SaveLoadSaveGivesTheSameBytes)
     const std::wstring first = temp.Child(L"first.album");
     auto album = MakeAlbum(first, 3, L"Again", 3, 7, {big, small, big, small, big, small});
     ASSERT_TRUE(album);
+    // As in the editor: the cover is the current page and its picture is cached, drawn from the
+    // full-size photo.
+    ASSERT_EQ(album->SelectPage(0), 1);
+    ASSERT_EQ(album->RenderSideInto(album->pages[0].get(), SideCover, false), 1);
     ASSERT_EQ(album->Save(std::wstring()), 1);
 
     const auto reopened = OpenAlbum(first);
