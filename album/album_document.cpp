@@ -132,6 +132,22 @@ bool ReadFileHead(const std::wstring& file, size_t count, std::vector<BYTE>& out
     return true;
 }
 
+// The size a photo file's header declares: the first few kilobytes hold it unless large
+// metadata comes first.
+bool PhotoSizeOfFile(const std::wstring& file, int* width, int* height)
+{
+    std::vector<BYTE> head;
+    for (const size_t count : {static_cast<size_t>(4096), PhotoHeaderBytes}) {
+        if (!ReadFileHead(file, count, head))
+            return false;
+        if (PhotoSizeFromHeader(head.data(), head.size(), width, height))
+            return true;
+        if (head.size() < count)
+            return false;  // the whole file was read
+    }
+    return false;
+}
+
 // Whether a photo of w x h, shown through crop (empty: whole), is cut or scaled when reduced
 // into place: cut when the crop is narrower or lower than the photo, scaled when what is shown
 // is wider or higher than a drawable place.
@@ -291,18 +307,19 @@ void CAlbum::BuildTemplates()
     cover.rightImageName = coverStyle.frontImageName;
     cover.rightSlots[0] = coverStyle.photoRect;
     cover.rightSlots[1] = coverStyle.titleSlot;
+    // The cover frame is the cover style's front image, loaded already.
+    if (coverStyle.frontImage)
+        cover.rightImage = CloneBitmap(coverStyle.frontImage.get());
     AddTemplate(cover);
     for (const AlbumTemplate& style : PageStyleTable)
         AddTemplate(style);
 }
 
+// A template's images are loaded when it is first used (GetTemplate), so that opening an album
+// decodes only the styles its first pictures need.
 void CAlbum::AddTemplate(const AlbumTemplate& style)
 {
     auto copy = std::make_unique<AlbumTemplate>(style);
-    if (!copy->leftImage)
-        copy->leftImage = LoadStyleImage(copy->leftImageName, module);
-    if (!copy->rightImage)
-        copy->rightImage = LoadStyleImage(copy->rightImageName, module);
     const size_t at = std::min(templates.size(), static_cast<size_t>(std::max(copy->id, 0)));
     templates.insert(templates.begin() + static_cast<std::ptrdiff_t>(at), std::move(copy));
 }
@@ -313,9 +330,16 @@ void CAlbum::ClearTemplates()
     templates.clear();
 }
 
-AlbumTemplate* CAlbum::GetTemplate(int index) const
+AlbumTemplate* CAlbum::GetTemplate(int index)
 {
-    return index >= 0 && index < static_cast<int>(templates.size()) ? templates[index].get() : nullptr;
+    if (index < 0 || index >= static_cast<int>(templates.size()))
+        return nullptr;
+    AlbumTemplate* style = templates[index].get();
+    if (!style->leftImage)
+        style->leftImage = LoadStyleImage(style->leftImageName, module);
+    if (!style->rightImage)
+        style->rightImage = LoadStyleImage(style->rightImageName, module);
+    return style;
 }
 
 void CAlbum::FreePages()
@@ -474,14 +498,10 @@ int CAlbum::ReduceSlotPhoto(AlbumPhotoSlot& slot)
     if (!slot.image && slot.path.empty())
         return 0;
     // A photo whose header shows that it needs neither cutting nor scaling is not decoded.
-    if (!slot.image) {
-        std::vector<BYTE> head;
-        int w = 0;
-        int h = 0;
-        if (ReadFileHead(slot.path, PhotoHeaderBytes, head) && PhotoSizeFromHeader(head.data(), head.size(), &w, &h) &&
-            !NeedsReduction(w, h, slot.crop, slot.place))
-            return 1;
-    }
+    int w = 0;
+    int h = 0;
+    if (!slot.image && PhotoSizeOfFile(slot.path, &w, &h) && !NeedsReduction(w, h, slot.crop, slot.place))
+        return 1;
     if (!LoadSlotPhoto(slot, false))
         return 0;
     const RECT whole = GetBitmapRect(slot.image.get());
@@ -564,9 +584,9 @@ int CAlbum::SetPageStyle(int id)
 
 int CAlbum::ApplyCoverStyle()
 {
-    AlbumTemplate* cover = GetTemplate(0);
-    if (!cover)
+    if (templates.empty())
         return 0;
+    AlbumTemplate* cover = templates.front().get();
     AlbumTemplate rebuilt;
     rebuilt.id = 0;
     rebuilt.rightImageName = coverStyle.frontImageName;

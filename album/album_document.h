@@ -111,7 +111,8 @@ public:
     int Open(const std::wstring& path);
     int ApplyCoverStyle();
     int GetPageCount() const { return static_cast<int>(pages.size()); }
-    AlbumTemplate* GetTemplate(int index) const;
+    // The template with its images loaded, or null.
+    AlbumTemplate* GetTemplate(int index);
     void FreePages();
     void RenumberPages();
 
