@@ -15,6 +15,19 @@ double NowMs()
     return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+double BestOfThreeMs(const std::function<void()>& work)
+{
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        const double start = NowMs();
+        work();
+        const double ms = NowMs() - start;
+        if (run == 0 || ms < best)
+            best = ms;
+    }
+    return best;
+}
+
 double ProcessCpuMs()
 {
     FILETIME created, exited, kernel, user;

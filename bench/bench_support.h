@@ -13,6 +13,8 @@
 
 // Milliseconds of the performance counter.
 double NowMs();
+// The shortest of three timed runs of the work, in milliseconds (after the caller warmed up).
+double BestOfThreeMs(const std::function<void()>& work);
 // Kernel and user milliseconds this process has spent.
 double ProcessCpuMs();
 

@@ -57,14 +57,7 @@ int wmain(int argc, wchar_t** argv)
         std::printf("cards_16_photos_failed: 1 count\n");
         return 1;
     }
-    double best = 0;
-    for (int run = 0; run < 3; ++run) {
-        const double start = NowMs();
-        BuildPage(photos);
-        const double ms = NowMs() - start;
-        if (run == 0 || ms < best)
-            best = ms;
-    }
+    const double best = BestOfThreeMs([&] { BuildPage(photos); });
     std::printf("cards_16_photos_time: %.0f ms\n", best);
     CloseScene();
     return 0;

@@ -95,3 +95,8 @@ done
 cards_ms=$(awk '/^cards_16_photos_time:/ {print $2}' "$out/cards.txt")
 echo "vipsthumbnail_16_photos_time: $best ms"
 awk -v a="$cards_ms" -v b="$best" 'BEGIN { printf "cards_vs_vipsthumbnail_ratio: %.2f x\n", (b > 0 ? a / b : 0) }'
+
+# The thumbnail grid list's thumbnails of the same 16 photos, against the cards.
+wine "$BUILD/bench/thumbs_bench.exe" "Z:${BUILD//\//\\}\\Pictova.exe" "${pagepaths[@]}" | tr -d '\r' | tee "$out/thumbs.txt"
+thumbs_ms=$(awk '/^thumb_grid_16_photos_time:/ {print $2}' "$out/thumbs.txt")
+awk -v a="$thumbs_ms" -v b="$cards_ms" 'BEGIN { printf "thumb_grid_vs_cards_ratio: %.2f x\n", (b > 0 ? a / b : 0) }'

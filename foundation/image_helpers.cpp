@@ -708,17 +708,43 @@ BitmapPtr ScaleBitmap(int width, GpBitmap* source, int height, int mode, bool ke
 
 // ---- Drawing -------------------------------------------------------------------------
 
+namespace {
+
+int ClampToInt(UINT v) { return static_cast<int>(std::min<UINT>(v, INT_MAX)); }
+
+// Where the source lands on a target of that kind and size (ignored for a DC).
+PlacedDraw PlaceOn(DrawTarget target, ImageSize targetSize, const RECT& dst, ImageSize sourceSize,
+                   const RECT* srcRect, int mode)
+{
+    return PlaceBitmap(target, mode, dst, ClampToInt(sourceSize.width), ClampToInt(sourceSize.height), srcRect,
+                       ClampToInt(targetSize.width), ClampToInt(targetSize.height));
+}
+
+}  // namespace
+
+GraphicsPtr CreateGraphicsOnBitmap(GpBitmap* bitmap) { return GraphicsForImage(bitmap); }
+
+GraphicsPtr CreateGraphicsOnDC(HDC dc) { return GraphicsForDC(dc); }
+
+void DrawBitmapOnGraphics(GpGraphics* graphics, DrawTarget target, SIZE targetSize, const RECT& dst,
+                          GpBitmap* source, const RECT* srcRect, int mode)
+{
+    if (!graphics || !source)
+        return;
+    const ImageSize sourceSize = SizeOf(source);
+    const ImageSize size{static_cast<UINT>(std::max<LONG>(targetSize.cx, 0)),
+                         static_cast<UINT>(std::max<LONG>(targetSize.cy, 0))};
+    DrawPlaced(graphics, source, sourceSize, PlaceOn(target, size, dst, sourceSize, srcRect, mode));
+}
+
+void FillRectOnGraphics(GpGraphics* graphics, Gdiplus::ARGB color, const RECT& rect) { FillRect(graphics, color, rect); }
+
 void DrawBitmapOnBitmap(GpBitmap* target, const RECT& dst, GpBitmap* source, const RECT* srcRect, int mode)
 {
     if (!target || !source)
         return;
     const ImageSize sourceSize = SizeOf(source);
-    const ImageSize targetSize = SizeOf(target);
-    const PlacedDraw placed =
-        PlaceBitmap(DrawTarget::Bitmap, mode, dst, static_cast<int>(std::min<UINT>(sourceSize.width, INT_MAX)),
-                    static_cast<int>(std::min<UINT>(sourceSize.height, INT_MAX)),
-                    srcRect, static_cast<int>(std::min<UINT>(targetSize.width, INT_MAX)),
-                    static_cast<int>(std::min<UINT>(targetSize.height, INT_MAX)));
+    const PlacedDraw placed = PlaceOn(DrawTarget::Bitmap, SizeOf(target), dst, sourceSize, srcRect, mode);
     if (placed.empty)
         return;
     const GraphicsPtr graphics = GraphicsForImage(target);
@@ -731,9 +757,7 @@ void DrawBitmapOnDC(HDC dc, GpBitmap* source, const RECT* srcRect, int mode, con
     if (!dc || !source)
         return;
     const ImageSize sourceSize = SizeOf(source);
-    const PlacedDraw placed =
-        PlaceBitmap(DrawTarget::DC, mode, dst, static_cast<int>(std::min<UINT>(sourceSize.width, INT_MAX)),
-                    static_cast<int>(std::min<UINT>(sourceSize.height, INT_MAX)), srcRect, 0, 0);
+    const PlacedDraw placed = PlaceOn(DrawTarget::DC, ImageSize{}, dst, sourceSize, srcRect, mode);
     if (placed.empty)
         return;
     const GraphicsPtr graphics = GraphicsForDC(dc);

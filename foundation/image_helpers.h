@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/gdiplus_handles.h"
+#include "foundation/rect_geometry.h"
 
 // Pictures larger than this are refused before they are decoded.
 constexpr uint64_t MaxImagePixels = 200ull * 1000 * 1000;
@@ -30,6 +31,14 @@ BitmapPtr ScaleBitmap(int width, GpBitmap* source, int height, int mode, bool ke
 void DrawBitmapOnBitmap(GpBitmap* target, const RECT& dst, GpBitmap* source, const RECT* srcRect, int mode);
 void DrawBitmapOnDC(HDC dc, GpBitmap* source, const RECT* srcRect, int mode, const RECT& dst);
 void FillRectOnBitmap(GpBitmap* bitmap, Gdiplus::ARGB color, const RECT& rect);
+// The same drawing on a graphics the caller keeps for many drawings (a page of a list): the
+// mode is read as for the target kind; targetSize is the bitmap's size (ignored for a DC).
+// Graphics made here draw in pixels.
+GraphicsPtr CreateGraphicsOnBitmap(GpBitmap* bitmap);
+GraphicsPtr CreateGraphicsOnDC(HDC dc);
+void DrawBitmapOnGraphics(GpGraphics* graphics, DrawTarget target, SIZE targetSize, const RECT& dst,
+                          GpBitmap* source, const RECT* srcRect, int mode);
+void FillRectOnGraphics(GpGraphics* graphics, Gdiplus::ARGB color, const RECT& rect);
 void FillRectOnDC(HDC dc, Gdiplus::ARGB color, const RECT& rect);
 
 // The string format of the captions: centred, right-to-left when asked, one line unless wrap.

@@ -10,11 +10,11 @@
 
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
+#include "foundation/photo_loading.h"
 #include "foundation/rect_geometry.h"
 #include "foundation/shell_state.h"
 #include "scene/draw_callbacks.h"
 #include "scene/render_window.h"
-#include "scene/scaled_jpeg.h"
 #include "scene/scene_hooks.h"
 #include "scene/scene_item.h"
 #include "scene/scene_resources.h"
@@ -74,21 +74,6 @@ bool CopyPixels(GpBitmap* bitmap, SkinPixels& out)
     return true;
 }
 
-BitmapPtr BitmapFromArgb(int width, int height, const BYTE* argb, Gdiplus::PixelFormat format)
-{
-    GpBitmap* raw = nullptr;
-    if (gp::GdipCreateBitmapFromScan0(width, height, 0, format, nullptr, &raw) != Gdiplus::Ok)
-        return {};
-    BitmapPtr bitmap(raw);
-    const BitmapBitsLock lock(raw, Gdiplus::GpRect(0, 0, width, height), Gdiplus::ImageLockModeWrite, format);
-    if (!lock)
-        return {};
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(lock.row(static_cast<UINT>(y)), argb + rowBytes * static_cast<size_t>(y), rowBytes);
-    return bitmap;
-}
-
 // The card builders draw the same few skin pictures for every entry, on the loader thread as
 // well as on the GUI thread; each is decoded once and handed out as a fresh bitmap (GDI+
 // bitmaps must not be shared between threads). A picture that failed to load is tried again.
@@ -136,43 +121,6 @@ SIZE SizeOf(GpBitmap* bitmap)
 {
     const RECT r = GetBitmapRect(bitmap);
     return SIZE{r.right, r.bottom};
-}
-
-// The first bytes of a file, to tell the format without reading it all.
-bool StartsLikeJpeg(const std::wstring& path)
-{
-    const UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    unsigned char start[3] = {};
-    DWORD read = 0;
-    return file && ReadFile(file.get(), start, sizeof start, &read, nullptr) && LooksLikeJpeg(start, read);
-}
-
-// A GDI+ bitmap holding a copy of the decoder's pixels (opaque, so plain and premultiplied
-// alpha agree; GDI+ draws premultiplied sources without converting them first).
-BitmapPtr BitmapFromPixels(const ScaledJpeg& jpeg)
-{
-    return BitmapFromArgb(jpeg.width, jpeg.height, jpeg.pixels.data(), PixelFormat32bppPARGB);
-}
-
-BitmapPtr LoadJpegPhoto(const std::wstring& path, int minWidth, int minHeight, SIZE& own, bool& handled)
-{
-    handled = true;
-    std::vector<BYTE> bytes;
-    if (ReadWholeFile(bytes, path) == 0)
-        return {};
-    ScaledJpeg jpeg;
-    switch (DecodeJpegScaled(bytes.data(), bytes.size(), minWidth, minHeight, MaxImagePixels, jpeg)) {
-    case JpegDecodeResult::Decoded:
-        own = SIZE{jpeg.imageWidth, jpeg.imageHeight};
-        return BitmapFromPixels(jpeg);
-    case JpegDecodeResult::Unsupported:
-        handled = false;
-        return {};
-    case JpegDecodeResult::Failed:
-        break;
-    }
-    return {};
 }
 
 // The album subsystem's cover preview reader; without it an album's card shows the plate and
@@ -395,28 +343,6 @@ float MyDocumentsNamePoints(const std::wstring& name)
                           RECT{0, 0, 1024, 200}, measured))
         return IconNamePoints;
     return measured.box.Width > IconNameWidth ? IconNameSmallPoints : IconNamePoints;
-}
-
-BitmapPtr LoadPhoto(const std::wstring& path, int minWidth, int minHeight, int* outWidth, int* outHeight)
-{
-    SIZE own{};
-    BitmapPtr photo;
-    bool handled = false;
-    if (!path.empty() && StartsLikeJpeg(path))
-        photo = LoadJpegPhoto(path, minWidth, minHeight, own, handled);
-    if (!handled && !path.empty()) {
-        // Other formats (and JPEGs in colour spaces the scaled decoder leaves alone) at full
-        // size; the loader refuses empty and oversized pictures and keeps the first frame.
-        photo = LoadImageResourceOrFile(path.c_str(), nullptr);
-        own = SizeOf(photo.get());
-    }
-    if (!IsImageValid(photo.get()))
-        photo.reset();
-    if (outWidth)
-        *outWidth = photo ? own.cx : 0;
-    if (outHeight)
-        *outHeight = photo ? own.cy : 0;
-    return photo;
 }
 
 bool MakeEntryImageData(int mode, CFileItem& entry, std::vector<BYTE>& data, int& width, int& height, int fit,

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "foundation/gdiplus_handles.h"
+// LoadPhoto, the photo decoding of the cards and screens, lives in the foundation.
+#include "foundation/photo_loading.h"
 #include "foundation/win_handles.h"
 #include "scene/file_list.h"
 
@@ -23,12 +25,6 @@ void FitBoxToPhoto(int& width, int& height, int photoWidth, int photoHeight);
 int PanelPlacement(int fit, int width, int height, int photoWidth, int photoHeight);
 // The point size of a My Documents card's name: 18, or 15 when it measures wider than the card.
 float MyDocumentsNamePoints(const std::wstring& name);
-
-// A photo for a card or a screen: decoded at the smallest size that still covers
-// minWidth x minHeight (JPEG files are decoded scaled down where that holds; 0 x 0 decodes
-// at full size). outWidth/outHeight report the photo's own size. Null when the file cannot be
-// read, is not a picture, or is too large to decode.
-BitmapPtr LoadPhoto(const std::wstring& path, int minWidth, int minHeight, int* outWidth, int* outHeight);
 
 // Builds the entry's image as an in-memory BMP: mode 0 the card (width and height 0), mode 2
 // the photo fitted to the width x height box, mode 3 the photo on the 1024 x 600 panel with

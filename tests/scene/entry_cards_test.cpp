@@ -14,7 +14,7 @@
 #include "foundation/rect_geometry.h"
 #include "foundation/shell_state.h"
 #include "scene/entry_cards.h"
-#include "scene/scaled_jpeg.h"
+#include "foundation/scaled_jpeg.h"
 #include "scene/scene_item.h"
 #include "scene/draw_callbacks.h"
 #include "scene/scene_resources.h"

@@ -1,6 +1,6 @@
 // This file must not see <windows.h>: its `boolean` (unsigned char) differs from the int that
 // libjpeg was built with, which would change the layout of the decoder's structure.
-#include "scene/scaled_jpeg.h"
+#include "foundation/scaled_jpeg.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,0 +1,95 @@
+#include "foundation/photo_loading.h"
+
+#include <cstring>
+#include <vector>
+
+#include "foundation/image_helpers.h"
+#include "foundation/path_helpers.h"
+#include "foundation/scaled_jpeg.h"
+#include "foundation/win_handles.h"
+
+namespace {
+
+// The first bytes of a file, to tell the format without reading it all.
+bool StartsLikeJpeg(const std::wstring& path)
+{
+    const UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    unsigned char start[3] = {};
+    DWORD read = 0;
+    return file && ReadFile(file.get(), start, sizeof start, &read, nullptr) && LooksLikeJpeg(start, read);
+}
+
+// A GDI+ bitmap holding a copy of the decoder's pixels (opaque, so plain and premultiplied
+// alpha agree; GDI+ draws premultiplied sources without converting them first).
+BitmapPtr BitmapFromPixels(const ScaledJpeg& jpeg)
+{
+    return BitmapFromArgb(jpeg.width, jpeg.height, jpeg.pixels.data(), PixelFormat32bppPARGB);
+}
+
+BitmapPtr LoadJpegPhoto(const std::wstring& path, int minWidth, int minHeight, SIZE& own, bool& handled)
+{
+    handled = true;
+    std::vector<BYTE> bytes;
+    if (ReadWholeFile(bytes, path) == 0)
+        return {};
+    ScaledJpeg jpeg;
+    switch (DecodeJpegScaled(bytes.data(), bytes.size(), minWidth, minHeight, MaxImagePixels, jpeg)) {
+    case JpegDecodeResult::Decoded:
+        own = SIZE{jpeg.imageWidth, jpeg.imageHeight};
+        return BitmapFromPixels(jpeg);
+    case JpegDecodeResult::Unsupported:
+        handled = false;
+        return {};
+    case JpegDecodeResult::Failed:
+        break;
+    }
+    return {};
+}
+
+SIZE SizeOf(GpBitmap* bitmap)
+{
+    const RECT r = GetBitmapRect(bitmap);
+    return SIZE{r.right, r.bottom};
+}
+
+}  // namespace
+
+BitmapPtr BitmapFromArgb(int width, int height, const BYTE* argb, Gdiplus::PixelFormat format)
+{
+    if (!argb || width <= 0 || height <= 0)
+        return {};
+    GpBitmap* raw = nullptr;
+    if (gp::GdipCreateBitmapFromScan0(width, height, 0, format, nullptr, &raw) != Gdiplus::Ok)
+        return {};
+    BitmapPtr bitmap(raw);
+    const BitmapBitsLock lock(raw, Gdiplus::GpRect(0, 0, width, height), Gdiplus::ImageLockModeWrite, format);
+    if (!lock)
+        return {};
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(lock.row(static_cast<UINT>(y)), argb + rowBytes * static_cast<size_t>(y), rowBytes);
+    return bitmap;
+}
+
+BitmapPtr LoadPhoto(const std::wstring& path, int minWidth, int minHeight, int* outWidth, int* outHeight)
+{
+    SIZE own{};
+    BitmapPtr photo;
+    bool handled = false;
+    if (!path.empty() && StartsLikeJpeg(path))
+        photo = LoadJpegPhoto(path, minWidth, minHeight, own, handled);
+    if (!handled && !path.empty()) {
+        // Other formats (and JPEGs in colour spaces the scaled decoder leaves alone) at full
+        // size; the loader refuses empty and oversized pictures and keeps the first frame.
+        photo = LoadImageResourceOrFile(path.c_str(), nullptr);
+        own = SizeOf(photo.get());
+    }
+    if (!IsImageValid(photo.get()))
+        photo.reset();
+    if (outWidth)
+        *outWidth = photo ? own.cx : 0;
+    if (outHeight)
+        *outHeight = photo ? own.cy : 0;
+    return photo;
+}
