@@ -102,7 +102,7 @@ public:
 
     void Paint() const
     {
-        canvas_.Draw(list_.background.get(), &list_.listRect, list_.listRect, PlaceStretch);
+        PaintBackground();
         {
             const ClipScope clip(canvas_.graphics, list_.viewRect);
             for (const CThumbList::PaintedItem& painted : list_.ItemsToPaint())
@@ -115,6 +115,21 @@ public:
     }
 
 private:
+    // The part of the background under the list stretched over the list. When the background
+    // holds all of that part, source and destination are the same size and it is copied 1:1:
+    // the stretch would only resample it, the slowest step of a paint by far.
+    void PaintBackground() const
+    {
+        GpBitmap* background = list_.background.get();
+        if (!background)
+            return;
+        const RECT& list = list_.listRect;
+        const RECT own = GetBitmapRect(background);
+        RECT inside{};
+        const bool holdsAll = IntersectRect(&inside, &list, &own) && EqualRect(&inside, &list);
+        canvas_.Draw(background, &list, list, holdsAll ? PlaceCopy : PlaceStretch);
+    }
+
     void PaintItem(const CThumbItem& item, const RECT& rect) const
     {
         GpBitmap* frameSource = list_.itemShadow ? list_.itemShadow.get() : list_.focusImage.get();

@@ -111,7 +111,7 @@ TEST_F(ThumbListPaint, StateChangesTheLooks)
     struct Row {
         const char* what;
         int count;
-        bool lastPage, noShadow, deletable;
+        bool lastPage, noShadow, smallBackground;
         int x, y;
         Gdiplus::ARGB colour;
     };
@@ -122,6 +122,7 @@ TEST_F(ThumbListPaint, StateChangesTheLooks)
         {"no delete message: no icon", 10, false, false, false, 370, 20, Red},
         {"without a shadow the placeholder is white", 10, false, true, false, 405, 3, White},
         {"with its grey box", 10, false, true, false, 460, 45, PlaceholderGrey},
+        {"a background smaller than the list is stretched over it", 6, false, false, true, 800, 88, Blue},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -133,6 +134,8 @@ TEST_F(ThumbListPaint, StateChangesTheLooks)
         }
         if (r.noShadow)
             list.itemShadow.reset();
+        if (r.smallBackground)
+            list.background = MakeSolidBitmap(400, 40, Blue);
         list.GetItem(3)->thumbnail.reset();
         const BitmapPtr page = Paint();
         EXPECT_TRUE(NearColour(PixelAt(page.get(), r.x, r.y), r.colour, 8)) << std::hex << PixelAt(page.get(), r.x, r.y);
