@@ -41,27 +41,6 @@ bool MakeThumbnails(const std::vector<std::wstring>& photos, const ThumbLoadSett
     return all;
 }
 
-// The strip's settings as the loader receives them.
-std::shared_ptr<ThumbLoadSettings> StripSettings(const CThumbList& strip)
-{
-    auto settings = std::make_shared<ThumbLoadSettings>();
-    settings->width = strip.thumbWidth;
-    settings->height = strip.thumbHeight;
-    settings->label = strip.LabelStyle();
-    const RECT size = GetBitmapRect(strip.labelImage.get());
-    settings->labelImageWidth = size.right;
-    settings->labelImageHeight = size.bottom;
-    settings->labelImageArgb.resize(static_cast<size_t>(size.right) * size.bottom * 4);
-    const BitmapBitsLock lock(strip.labelImage.get(), Gdiplus::GpRect(0, 0, size.right, size.bottom),
-                              Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
-    if (!lock)
-        return {};
-    for (LONG y = 0; y < size.bottom; ++y)
-        memcpy(settings->labelImageArgb.data() + static_cast<size_t>(y) * size.right * 4, lock.row(y),
-               static_cast<size_t>(size.right) * 4);
-    return settings;
-}
-
 // Milliseconds per paint of the strip into its back buffer, over many paints.
 double PaintMs(const CThumbList& strip, GpBitmap* buffer)
 {
@@ -87,9 +66,7 @@ int wmain(int argc, wchar_t** argv)
     CThumbList strip;
     if (!program.ok() || !owner || !SetUpSkinnedPhotoStrip(strip, owner.get()))
         return 1;
-    const std::shared_ptr<ThumbLoadSettings> settings = StripSettings(strip);
-    if (!settings)
-        return 1;
+    const std::shared_ptr<const ThumbLoadSettings> settings = strip.LoadSettings();
 
     // The first round warms the file cache and the decoders; the best of three counts.
     if (!MakeThumbnails(photos, *settings)) {

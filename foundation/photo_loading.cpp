@@ -72,6 +72,25 @@ BitmapPtr BitmapFromArgb(int width, int height, const BYTE* argb, Gdiplus::Pixel
     return bitmap;
 }
 
+bool CopyBitmapArgb(GpBitmap* bitmap, int& width, int& height, std::vector<BYTE>& out)
+{
+    const RECT r = GetBitmapRect(bitmap);
+    if (r.right <= 0 || r.bottom <= 0)
+        return false;
+    const BitmapBitsLock lock(bitmap, Gdiplus::GpRect(0, 0, r.right, r.bottom), Gdiplus::ImageLockModeRead,
+                              PixelFormat32bppARGB);
+    if (!lock)
+        return false;
+    const size_t rowBytes = static_cast<size_t>(r.right) * 4;
+    std::vector<BYTE> pixels(rowBytes * static_cast<size_t>(r.bottom));
+    for (LONG y = 0; y < r.bottom; ++y)
+        std::memcpy(pixels.data() + rowBytes * static_cast<size_t>(y), lock.row(static_cast<UINT>(y)), rowBytes);
+    width = r.right;
+    height = r.bottom;
+    out.swap(pixels);
+    return true;
+}
+
 BitmapPtr LoadPhoto(const std::wstring& path, int minWidth, int minHeight, int* outWidth, int* outHeight)
 {
     SIZE own{};

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <string>
+#include <vector>
 
 #include "foundation/gdiplus_handles.h"
 
@@ -16,3 +17,6 @@ BitmapPtr LoadPhoto(const std::wstring& path, int minWidth, int minHeight, int* 
 // A new bitmap of the format holding a copy of width x height pixels of 4 bytes (rows
 // without gaps, top row first). Null when it cannot be made.
 BitmapPtr BitmapFromArgb(int width, int height, const BYTE* argb, Gdiplus::PixelFormat format);
+// The other way: the bitmap's pixels as 32-bit ARGB rows without gaps, top row first; out,
+// width and height are left alone on failure.
+bool CopyBitmapArgb(GpBitmap* bitmap, int& width, int& height, std::vector<BYTE>& out);

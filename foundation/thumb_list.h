@@ -135,7 +135,7 @@ public:
     };
     std::vector<PaintedItem> ItemsToPaint() const;
 
-    // ---- Loader (thumb_loader.cpp) ----
+    // ---- Loader (thumb_list_load.cpp; the thread is thumb_loader.h) ----
     // Offers the loader the items of three pages around the first visible item that lack a
     // thumbnail of the box's size, and wakes it.
     void StartLoad();
@@ -212,8 +212,10 @@ public:
     int offsetFromIndex = -1;  // items from this index on are drawn with the page offsets
 
     int PageSize() const { return columns * rows; }
-    // The label settings as the thumbnail makers take them.
+    // The label settings as the thumbnail makers take them, and everything a load pass
+    // makes its thumbnails with (the label image as pixels, for the loader's own bitmap).
     ThumbLabelStyle LabelStyle() const;
+    std::shared_ptr<const ThumbLoadSettings> LoadSettings() const;
 
 private:
     CThumbItem* NewItem(const std::wstring& itemText, unsigned itemKind);
@@ -240,6 +242,14 @@ private:
 
     std::unique_ptr<CThumbLoader> loader_;
 };
+
+// The requests for the list as it shows now: from the page before the first visible item
+// (from the first visible item when it is item 0) up to two pages after it, in index order,
+// each item with a text and without a thumbnail of the box's size.
+std::vector<ThumbLoadRequest> ThumbLoadRequestsFor(const CThumbList& list);
+// The live item a result belongs to: the item of its id, still with its text, and a result of
+// the box's size. Null when the result is stale.
+CThumbItem* ThumbResultTarget(const ThumbLoadResult& result, const CThumbList& list);
 
 // Deletes a list made with new (its destructor stops the loader and frees everything).
 void DeleteThumbList(CThumbList* list);

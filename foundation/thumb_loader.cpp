@@ -2,36 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <utility>
 
 #include "foundation/image_helpers.h"
 #include "foundation/photo_loading.h"
-#include "foundation/thumb_list.h"
 
 namespace {
 
 constexpr DWORD StopWaitStepMs = 3000;
-
-// The bitmap's pixels as 32-bit ARGB rows without gaps.
-bool CopyArgb(GpBitmap* bitmap, int& width, int& height, std::vector<BYTE>& out)
-{
-    const RECT r = GetBitmapRect(bitmap);
-    if (r.right <= 0 || r.bottom <= 0)
-        return false;
-    const BitmapBitsLock lock(bitmap, Gdiplus::GpRect(0, 0, r.right, r.bottom), Gdiplus::ImageLockModeRead,
-                              PixelFormat32bppARGB);
-    if (!lock)
-        return false;
-    const size_t rowBytes = static_cast<size_t>(r.right) * 4;
-    std::vector<BYTE> pixels(rowBytes * static_cast<size_t>(r.bottom));
-    for (LONG y = 0; y < r.bottom; ++y)
-        std::memcpy(pixels.data() + rowBytes * static_cast<size_t>(y), lock.row(static_cast<UINT>(y)), rowBytes);
-    width = r.right;
-    height = r.bottom;
-    out.swap(pixels);
-    return true;
-}
 
 }  // namespace
 
@@ -44,40 +22,7 @@ bool MakeThumbnailPixels(const ThumbLoadRequest& request, const ThumbLoadSetting
                                     settings.labelImageArgb.data(), PixelFormat32bppARGB);
     const BitmapPtr thumbnail = MakeThumbnailForKind(request.kind, request.text, settings.width, settings.height,
                                                      settings.label, labelImage.get());
-    return thumbnail && CopyArgb(thumbnail.get(), result.width, result.height, result.argb);
-}
-
-std::vector<ThumbLoadRequest> ThumbLoadRequestsFor(const CThumbList& list)
-{
-    std::vector<ThumbLoadRequest> requests;
-    if (!list.firstVisible)
-        return requests;
-    const int first = list.firstVisible->index;
-    const int page = list.PageSize();
-    const int start = first > 0 ? std::max(first - page, 0) : first;
-    const int end = std::min(first + 2 * page, list.GetCount());
-    for (int i = start; i < end; ++i) {
-        const CThumbItem& item = *list.items[static_cast<size_t>(i)];
-        const RECT size = GetBitmapRect(item.thumbnail.get());
-        if (item.text.empty() || (size.right == list.thumbWidth && size.bottom == list.thumbHeight))
-            continue;
-        ThumbLoadRequest request;
-        request.itemId = item.id;
-        request.index = item.index;
-        request.text = item.text;
-        request.kind = item.kind;
-        requests.push_back(std::move(request));
-    }
-    return requests;
-}
-
-CThumbItem* ThumbResultTarget(const ThumbLoadResult& result, const CThumbList& list)
-{
-    if (result.width != list.thumbWidth || result.height != list.thumbHeight || result.width <= 0 ||
-        result.height <= 0 || result.argb.size() != static_cast<size_t>(result.width) * result.height * 4)
-        return nullptr;
-    CThumbItem* item = list.ItemById(result.itemId);
-    return item && item->text == result.text ? item : nullptr;
+    return thumbnail && CopyBitmapArgb(thumbnail.get(), result.width, result.height, result.argb);
 }
 
 // ---- The thread ----------------------------------------------------------------------------
@@ -245,83 +190,4 @@ bool CThumbLoader::Stop(DWORD timeoutMs)
         return false;
     }
     return true;
-}
-
-// ---- The list's side -------------------------------------------------------------------------
-
-ThumbLabelStyle CThumbList::LabelStyle() const
-{
-    ThumbLabelStyle style;
-    style.shown = labelsShown != 0;
-    style.face = labelFace;
-    style.size = static_cast<float>(labelSize);
-    style.colour = labelColour;
-    style.rightToLeft = rightToLeft != 0;
-    style.insetX = labelInsetX;
-    style.offsetY = labelOffsetY;
-    style.height = labelHeight;
-    return style;
-}
-
-void CThumbList::StartLoad()
-{
-    if (!firstVisible)
-        return;
-    if (!loader_) {
-        const ThumbListPlatform* calls = platform;
-        const HWND window = owner;
-        const UINT message = loadedMessage;
-        auto loader = std::make_unique<CThumbLoader>(thumbMaker, [calls, window, message] {
-            // The message carries nothing: the owner takes the queue.
-            if (window && message)
-                calls->post(window, message, 0, 0);
-        });
-        if (!loader->Start())
-            return;
-        loader_ = std::move(loader);
-    }
-    auto settings = std::make_shared<ThumbLoadSettings>();
-    settings->width = thumbWidth;
-    settings->height = thumbHeight;
-    settings->label = LabelStyle();
-    if (labelImage) {
-        int width = 0;
-        int height = 0;
-        if (CopyArgb(labelImage.get(), width, height, settings->labelImageArgb)) {
-            settings->labelImageWidth = width;
-            settings->labelImageHeight = height;
-        }
-    }
-    // A list that asks for no loaded thumbnails makes none.
-    loader_->Restart(std::move(settings), loadedMessage ? ThumbLoadRequestsFor(*this) : std::vector<ThumbLoadRequest>{});
-}
-
-int CThumbList::StopLoader()
-{
-    if (loader_) {
-        loader_->Stop();
-        loader_.reset();
-    }
-    return 1;
-}
-
-int CThumbList::TakeLoadedThumbnails()
-{
-    if (!loader_)
-        return 0;
-    int adopted = 0;
-    for (const ThumbLoadResult& result : loader_->TakeResults()) {
-        CThumbItem* item = ThumbResultTarget(result, *this);
-        if (!item)
-            continue;
-        BitmapPtr thumbnail = BitmapFromArgb(result.width, result.height, result.argb.data(), PixelFormat32bppARGB);
-        if (!thumbnail)
-            continue;
-        item->thumbnail = std::move(thumbnail);
-        item->imageRect = RECT{0, 0, result.width, result.height};
-        ++adopted;
-    }
-    if (adopted)
-        Invalidate();
-    return adopted;
 }

@@ -19,9 +19,6 @@
 #include "foundation/thumb_maker.h"
 #include "foundation/win_handles.h"
 
-class CThumbList;
-struct CThumbItem;
-
 // One item to make a thumbnail for.
 struct ThumbLoadRequest {
     uint64_t itemId = 0;
@@ -55,14 +52,6 @@ struct ThumbLoadResult {
 using ThumbMaker = std::function<bool(const ThumbLoadRequest&, const ThumbLoadSettings&, ThumbLoadResult&)>;
 // The program's maker: the thumbnail by kind (MakeThumbnailForKind), as pixels.
 bool MakeThumbnailPixels(const ThumbLoadRequest& request, const ThumbLoadSettings& settings, ThumbLoadResult& result);
-
-// The requests for the list as it shows now: from the page before the first visible item
-// (from the first visible item when it is item 0) up to two pages after it, in index order,
-// each item with a text and without a thumbnail of the box's size.
-std::vector<ThumbLoadRequest> ThumbLoadRequestsFor(const CThumbList& list);
-// The live item a result belongs to: the item of its id, still with its text, and a result of
-// the box's size. Null when the result is stale.
-CThumbItem* ThumbResultTarget(const ThumbLoadResult& result, const CThumbList& list);
 
 class CThumbLoader {
 public:

@@ -59,19 +59,7 @@ struct SkinPixels {
 
 bool CopyPixels(GpBitmap* bitmap, SkinPixels& out)
 {
-    const RECT r = GetBitmapRect(bitmap);
-    const SIZE size{r.right, r.bottom};
-    const BitmapBitsLock lock(bitmap, Gdiplus::GpRect(0, 0, size.cx, size.cy), Gdiplus::ImageLockModeRead,
-                              PixelFormat32bppARGB);
-    if (!lock)
-        return false;
-    const size_t rowBytes = static_cast<size_t>(size.cx) * 4;
-    out.argb.resize(rowBytes * static_cast<size_t>(size.cy));
-    for (LONG y = 0; y < size.cy; ++y)
-        std::memcpy(out.argb.data() + rowBytes * static_cast<size_t>(y), lock.row(static_cast<UINT>(y)), rowBytes);
-    out.width = size.cx;
-    out.height = size.cy;
-    return true;
+    return CopyBitmapArgb(bitmap, out.width, out.height, out.argb);
 }
 
 // The card builders draw the same few skin pictures for every entry, on the loader thread as
