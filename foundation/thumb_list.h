@@ -239,6 +239,7 @@ private:
     int CellHeight() const { return firstCellRect.bottom - firstCellRect.top; }
     int ViewWidth() const { return viewRect.right - viewRect.left; }
     void DrawLabelInto(GpBitmap* thumbnail, const std::wstring& itemText) const;
+    void OfferLoad();
 
     std::unique_ptr<CThumbLoader> loader_;
 };

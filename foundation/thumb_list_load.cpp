@@ -2,6 +2,7 @@
 #include "foundation/thumb_list.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "foundation/image_helpers.h"
@@ -76,6 +77,16 @@ void CThumbList::StartLoad()
 {
     if (!firstVisible)
         return;
+    // Called from the owner's window procedure: out of memory means only that nothing loads.
+    try {
+        OfferLoad();
+    } catch (const std::bad_alloc&) {
+        OutputDebugStringW(L"******thumbnail load not started: out of memory******\r\n");
+    }
+}
+
+void CThumbList::OfferLoad()
+{
     if (!loader_) {
         const ThumbListPlatform* calls = platform;
         const HWND window = owner;
