@@ -99,6 +99,7 @@ std::unique_ptr<AlbumSide> CopySideRecord(const AlbumSide& record)
         slot.place = from.place;
         slot.crop = from.crop;
         slot.path = from.path;
+        slot.stored = from.stored;
         slot.caption = from.caption.substr(0, AlbumCaptionLimit);
     }
     return side;
@@ -146,6 +147,19 @@ bool PhotoSizeOfFile(const std::wstring& file, int* width, int* height)
             return false;  // the whole file was read
     }
     return false;
+}
+
+// The size the slot's photo declares, without decoding it: a file's header, or what the header
+// of a photo still in the album file declared when it was read.
+bool SlotPhotoSize(const AlbumPhotoSlot& slot, int* width, int* height)
+{
+    if (!slot.path.empty())
+        return PhotoSizeOfFile(slot.path, width, height);
+    if (slot.stored.width <= 0 || slot.stored.height <= 0)
+        return false;
+    *width = slot.stored.width;
+    *height = slot.stored.height;
+    return true;
 }
 
 // Whether a photo of w x h, shown through crop (empty: whole), is cut or scaled when reduced
@@ -248,30 +262,6 @@ bool HasAlbumExtension(const std::wstring& path)
     if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
         return false;
     return CompareStringOrdinal(path.c_str() + dot + 1, -1, L"album", -1, TRUE) == CSTR_EQUAL;
-}
-
-bool EmptyFolder(const std::wstring& folder)
-{
-    std::wstring base = folder;
-    if (base.empty() || !AppendBackslash(base))
-        return false;
-    // "C:\", "\" and "\\server\share\" hold no folder of ours.
-    const size_t firstSlash = base.find(L'\\');
-    const bool share = base.compare(0, 2, L"\\\\") == 0;
-    if (firstSlash + 1 >= base.size() || (share && std::count(base.begin(), base.end(), L'\\') < 5))
-        return false;
-    WIN32_FIND_DATAW found;
-    const UniqueFind find(FindFirstFileW((base + L"*.*").c_str(), &found));
-    if (!find)
-        return true;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            const std::wstring file = base + found.cFileName;
-            SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileW(file.c_str());
-        }
-    } while (FindNextFileW(find.get(), &found));
-    return true;
 }
 
 // ---- The album ------------------------------------------------------------------------------
@@ -412,6 +402,7 @@ int CAlbum::CreateNew(const std::wstring& file, const AlbumSide* cover)
     if (!cover)
         return 1;
     pages.clear();
+    photoSource_.Forget();
     AlbumPage page;
     page.templateIndex = 0;
     const AlbumSide* sides[] = {cover};
@@ -495,12 +486,12 @@ int CAlbum::SelectPage(int index)
 
 int CAlbum::ReduceSlotPhoto(AlbumPhotoSlot& slot)
 {
-    if (!slot.image && slot.path.empty())
+    if (!slot.image && !HasPhoto(slot))
         return 0;
     // A photo whose header shows that it needs neither cutting nor scaling is not decoded.
     int w = 0;
     int h = 0;
-    if (!slot.image && PhotoSizeOfFile(slot.path, &w, &h) && !NeedsReduction(w, h, slot.crop, slot.place))
+    if (!slot.image && SlotPhotoSize(slot, &w, &h) && !NeedsReduction(w, h, slot.crop, slot.place))
         return 1;
     if (!LoadSlotPhoto(slot, false))
         return 0;
@@ -520,7 +511,7 @@ int CAlbum::ReduceSlotPhoto(AlbumPhotoSlot& slot)
         const std::wstring file = NewWorkFileName(L"png");
         std::wstring written;
         if (!file.empty() && SaveImageToFile(made.get(), FileKindPng, file, &written)) {
-            slot.path = written;
+            SetPhotoFile(slot, written);
             slot.crop = GetBitmapRect(made.get());
         }
     }
@@ -536,7 +527,7 @@ int CAlbum::SetSlotPhoto(int kind, int slotIndex, const RECT& crop, const std::w
     if (!side || side->kind != kind)
         return 0;
     AlbumPhotoSlot& slot = side->slots[slotIndex];
-    slot.path = photoPath;
+    SetPhotoFile(slot, photoPath);
     slot.crop = crop;
     const bool given = image != nullptr;
     if (given)
@@ -573,7 +564,7 @@ int CAlbum::SetPageStyle(int id)
             AlbumPhotoSlot& slot = side->slots[s];
             slot.place = rects[s];
             if (IsRectEmpty(slot.place)) {
-                slot.path.clear();
+                SetPhotoFile(slot, std::wstring());
                 slot.image.reset();
             }
         }

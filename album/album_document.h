@@ -1,6 +1,8 @@
 // One album in memory (CAlbum): the cover style, the page-style templates, the pages with their
 // sides and photo slots, the album file's path and the album's own work folder, which holds its
-// photos while it is open. Rendering is album_render.cpp, the file album_file.cpp.
+// photos as files while it is open. Photos read from an album file stay in that file until one
+// is needed as a file (SlotPhotoFile). Rendering is album_render.cpp, the file
+// album_load_save.cpp.
 //
 // Rectangles are in pixels of the image they belong to; a rectangle is empty when its right
 // equals its left or its bottom its top. Every bitmap belongs to the record that holds it.
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "album/album_file_io.h"
 #include "foundation/gdiplus_handles.h"
 
 constexpr int AlbumSlotCount = 4;
@@ -26,13 +29,23 @@ constexpr int SideCover = 0;
 constexpr int SideLeft = 1;
 constexpr int SideRight = 2;
 
+// A slot's photo is a file (path) or, read from the album file and not needed as a file yet,
+// a stretch of that file (stored); never both.
 struct AlbumPhotoSlot {
-    RECT place{};        // where the photo is drawn on the side image
-    RECT crop{};         // the part of the photo shown; empty: the whole photo
-    std::wstring path;   // the photo file; empty: no photo
-    BitmapPtr image;     // the loaded photo, or null
+    RECT place{};            // where the photo is drawn on the side image
+    RECT crop{};             // the part of the photo shown; empty: the whole photo
+    std::wstring path;       // the photo file; empty: none
+    AlbumStoredPhoto stored; // the photo in the album's photo source; length 0: none
+    BitmapPtr image;         // the loaded photo, or null
     std::wstring caption;
 };
+inline bool HasPhoto(const AlbumPhotoSlot& slot) { return !slot.path.empty() || slot.stored.length > 0; }
+// Gives the slot the photo file (empty: no photo), in place of any photo it had.
+inline void SetPhotoFile(AlbumPhotoSlot& slot, const std::wstring& file)
+{
+    slot.path = file;
+    slot.stored = AlbumStoredPhoto();
+}
 
 struct AlbumSide {
     int kind = SideLeft;
@@ -130,8 +143,13 @@ public:
     // The file (album_file.cpp).
     int Save(const std::wstring& target);
     int Load(const std::wstring& file);
-    // Photos the last save could not read (it failed for them): their paths.
+    // Photos the last save could not read (it failed for them): their paths (the album file's
+    // for photos still in it).
     const std::vector<std::wstring>& UnreadablePhotos() const { return unreadablePhotos_; }
+    // The slot's photo as a file: a photo still in the album file is first written to a new file
+    // of the work folder, which the slot keeps from then on. Empty without a photo or when it
+    // cannot be had.
+    std::wstring SlotPhotoFile(AlbumPhotoSlot& slot);
 
     // Pictures (album_render.cpp). "New" images belong to the caller.
     BitmapPtr RenderSide(AlbumPage* page, int kind, bool reload);
@@ -170,10 +188,12 @@ private:
     bool LoadSlotPhoto(AlbumPhotoSlot& slot, bool reload);
     BitmapPtr DrawCover(bool reloadPhoto);
     void ReleasePhotoUnlessCurrent(AlbumPage* page, AlbumPhotoSlot& slot);
-    bool ReadPages(const std::wstring& file);
 
     unsigned nextWorkFile_ = 0;
     std::vector<std::wstring> unreadablePhotos_;
+    // The album file the stored photos of the slots lie in: the file read by the last load, and
+    // after each save the file saved.
+    AlbumPhotoSource photoSource_;
 };
 
 // The album editor's state that the album document reads (the editor window fills the rest).
@@ -185,6 +205,3 @@ struct AlbumEditorDocument {
 extern AlbumEditorDocument AlbumEditorState;
 
 bool HasAlbumExtension(const std::wstring& path);
-// Deletes every file directly in the folder (not its sub-folders). Refuses an empty path and a
-// path that names no folder below a drive or share.
-bool EmptyFolder(const std::wstring& folder);

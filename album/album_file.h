@@ -1,5 +1,5 @@
 // Album files (".album"): the magic check and the cover preview readers. The album document's
-// Save and Load are CAlbum's (album_file.cpp); the layout is album_format.h's.
+// Save and Load are CAlbum's (album_load_save.cpp); the layout is album_format.h's.
 #pragma once
 
 #include <string>

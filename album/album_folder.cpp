@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
-#include "album/album_document.h"
+#include <algorithm>
+
 #include "foundation/album_work_folder.h"
 #include "foundation/path_helpers.h"
 #include "foundation/shell_state.h"
+#include "foundation/win_handles.h"
 
 namespace {
 
@@ -88,4 +90,28 @@ bool RemoveAlbumFolder(const std::wstring& folder)
             return true;
     }
     return false;
+}
+
+bool EmptyFolder(const std::wstring& folder)
+{
+    std::wstring base = folder;
+    if (base.empty() || !AppendBackslash(base))
+        return false;
+    // "C:\", "\" and "\\server\share\" hold no folder of ours.
+    const size_t firstSlash = base.find(L'\\');
+    const bool share = base.compare(0, 2, L"\\\\") == 0;
+    if (firstSlash + 1 >= base.size() || (share && std::count(base.begin(), base.end(), L'\\') < 5))
+        return false;
+    WIN32_FIND_DATAW found;
+    const UniqueFind find(FindFirstFileW((base + L"*.*").c_str(), &found));
+    if (!find)
+        return true;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            const std::wstring file = base + found.cFileName;
+            SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(file.c_str());
+        }
+    } while (FindNextFileW(find.get(), &found));
+    return true;
 }

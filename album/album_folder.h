@@ -10,6 +10,10 @@
 // second colon.
 bool IsInsideFolder(const std::wstring& path, const std::wstring& root);
 
+// Deletes every file directly in the folder (not its sub-folders). Refuses an empty path and a
+// path that names no folder below a drive or share.
+bool EmptyFolder(const std::wstring& folder);
+
 // Makes a new, empty, hidden folder for one album and returns it with a trailing backslash;
 // empty when it cannot be made.
 std::wstring MakeAlbumFolder();

@@ -50,8 +50,11 @@ bool CAlbum::LoadSlotPhoto(AlbumPhotoSlot& slot, bool reload)
 {
     if (reload)
         slot.image.reset();
-    if (!slot.image && !slot.path.empty())
-        slot.image = LoadImageResourceOrFile(slot.path.c_str(), nullptr);
+    if (!slot.image && HasPhoto(slot)) {
+        const std::wstring file = SlotPhotoFile(slot);
+        if (!file.empty())
+            slot.image = LoadImageResourceOrFile(file.c_str(), nullptr);
+    }
     return slot.image != nullptr;
 }
 
@@ -112,7 +115,7 @@ BitmapPtr CAlbum::RenderCover(bool reload)
 BitmapPtr CAlbum::RenderCoverPlain()
 {
     const AlbumSide* side = CoverSide(pages);
-    return side ? DrawCover(!side->slots[0].path.empty()) : BitmapPtr();
+    return side ? DrawCover(HasPhoto(side->slots[0])) : BitmapPtr();
 }
 
 // The cover without its title: on a transparent canvas of the cover frame's size, the photo

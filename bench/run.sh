@@ -34,15 +34,19 @@ wine "$BUILD/bench/slideshow_bench.exe" "Z:${BUILD//\//\\}\\Pictova.exe" | tr -d
 # Albums of 50 and 300 photos: open (until the first spread is drawn) and save, against reading
 # and copying the same file under Wine; each size in its own process, so the memory peak is its
 # own. The album is left in $out, and the host's cp and cat take the same file for comparison.
+# The goals are set against the host's tools: save at most 2x cp (album_save_N_vs_cp_ratio) and
+# open at most 3x cat (album_open_N_vs_cat_ratio); the ratios to the same copy and read under
+# Wine are printed beside them. The host's tools are timed by the shell's own clock
+# (EPOCHREALTIME), so that starting a clock program is not counted as copying.
 for n in 50 300; do
   wine "$BUILD/bench/album_bench.exe" "Z:${BUILD//\//\\}\\Pictova.exe" "$n" "Z:${out//\//\\}\\album-$n.album" |
     tr -d '\r' | tee -a "$out/album.txt"
   best_cp=""; best_cat=""
   for _ in 1 2 3; do
     rm -f "$out/album-copy.album"
-    start=$(date +%s%N); cp "$out/album-$n.album" "$out/album-copy.album"; t=$(( ($(date +%s%N) - start) / 1000 ))
+    start=${EPOCHREALTIME/[.,]/}; cp "$out/album-$n.album" "$out/album-copy.album"; t=$(( ${EPOCHREALTIME/[.,]/} - start ))
     if [ -z "$best_cp" ] || [ "$t" -lt "$best_cp" ]; then best_cp=$t; fi
-    start=$(date +%s%N); cat "$out/album-$n.album" > /dev/null; t=$(( ($(date +%s%N) - start) / 1000 ))
+    start=${EPOCHREALTIME/[.,]/}; cat "$out/album-$n.album" > /dev/null; t=$(( ${EPOCHREALTIME/[.,]/} - start ))
     if [ -z "$best_cat" ] || [ "$t" -lt "$best_cat" ]; then best_cat=$t; fi
   done
   save_ms=$(awk -v k="album_save_${n}_time:" '$1 == k {print $2}' "$out/album.txt")

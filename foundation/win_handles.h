@@ -51,6 +51,7 @@ struct GlobalFreeRelease { void operator()(HGLOBAL h) const { ::GlobalFree(h); }
 struct FreeLibraryRelease { void operator()(HMODULE h) const { ::FreeLibrary(h); } };
 struct InternetCloseRelease { void operator()(HINTERNET h) const { ::InternetCloseHandle(h); } };
 struct DestroyWindowRelease { void operator()(HWND h) const { ::DestroyWindow(h); } };
+struct UnmapViewRelease { void operator()(const void* view) const { ::UnmapViewOfFile(view); } };
 
 // Kernel objects (events, threads, processes, mappings): null when absent.
 using UniqueHandle = UniqueWinHandle<HANDLE, nullptr, CloseHandleRelease>;
@@ -74,6 +75,8 @@ using UniqueGlobal = UniqueWinHandle<HGLOBAL, nullptr, GlobalFreeRelease>;
 using UniqueModule = UniqueWinHandle<HMODULE, nullptr, FreeLibraryRelease>;
 using UniqueInternet = UniqueWinHandle<HINTERNET, nullptr, InternetCloseRelease>;
 using UniqueWindow = UniqueWinHandle<HWND, nullptr, DestroyWindowRelease>;
+// A view of a file mapping (MapViewOfFile).
+using UniqueMappedView = UniqueWinHandle<const void*, nullptr, UnmapViewRelease>;
 
 // GDI objects (bitmaps, brushes, fonts, regions, pens).
 template <typename T>

@@ -9,6 +9,7 @@
 #include "album/album_file.h"
 #include "album/album_test_support.h"
 #include "foundation/image_helpers.h"
+#include "foundation/path_helpers.h"
 #include "foundation/win_handles.h"
 #include "support/temp_folder.h"
 
@@ -45,6 +46,14 @@ std::unique_ptr<CAlbum> OpenAlbum(const std::wstring& file, int* result = nullpt
     album->SetCoverStyle(CoverStyleTable[std::clamp(album->coverStyle.id, 0, CoverStyleCount - 1)]);
     album->BuildTemplates();
     return album;
+}
+
+// The files in the album's work folder.
+std::vector<std::wstring> WorkFiles(const CAlbum& album)
+{
+    if (album.workFolder.empty())
+        return {};
+    return TempFolder::ListNames(album.workFolder.substr(0, album.workFolder.size() - 1));
 }
 
 // The file without its preview: what does not depend on the JPEG encoder.
@@ -94,7 +103,7 @@ TEST_F(AlbumFileTest, TheWorkedExampleIsTheLayoutAndRoundTrips)
     EXPECT_EQ(cover.kind, SideCover);
     EXPECT_EQ(cover.slots[1].caption, L"AB");
     for (const AlbumPhotoSlot& slot : cover.slots)
-        EXPECT_TRUE(slot.path.empty());
+        EXPECT_FALSE(HasPhoto(slot));
 
     const std::wstring saved = temp.Child(L"saved.album");
     ASSERT_EQ(album->Save(saved), 1);
@@ -223,6 +232,117 @@ TEST_F(AlbumFileTest, SaveLoadSaveGivesTheSameBytes)
     EXPECT_TRUE(a == b) << "the second save differs from the first";
 }
 
+// --- Photos stay in the album file until they are needed --------------------------------------
+
+TEST_F(AlbumFileTest, OpeningWritesNoPhotoAndDrawingWritesOnlyThePhotosShown)
+{
+    const std::wstring photo = Photo(L"photo.jpg", 60, 80, 0xFF806020, L"image/jpeg");
+    const std::wstring file = temp.Child(L"lazy.album");
+    // The cover and two pages of style 1: one photo on each side.
+    ASSERT_EQ(MakeAlbum(file, 0, L"Lazy", 2, 1, {photo, photo, photo, photo, photo})->Save(std::wstring()), 1);
+
+    const auto album = OpenAlbum(file);
+    ASSERT_EQ(album->GetPageCount(), 3);
+    EXPECT_TRUE(WorkFiles(*album).empty()) << "opening writes no photo";
+    const BitmapPtr spread = album->RenderPageAt(1);
+    ASSERT_TRUE(spread);
+    EXPECT_EQ(WorkFiles(*album).size(), 2u) << "the spread's two photos";
+    const AlbumPage& shown = *album->pages[1];
+    const AlbumPage& later = *album->pages[2];
+    for (const AlbumSide* side : {shown.left.get(), shown.right.get(), later.left.get(), later.right.get()}) {
+        ASSERT_TRUE(side && HasPhoto(side->slots[0]));
+        EXPECT_EQ(side->slots[0].path.empty(), side == later.left.get() || side == later.right.get());
+    }
+    // What was written out is the photo, byte for byte.
+    for (const AlbumSide* side : {shown.left.get(), shown.right.get()})
+        EXPECT_TRUE(ReadBytes(side->slots[0].path) == ReadBytes(photo));
+}
+
+struct ResaveCase {
+    const char* name;
+    bool overItself;  // saved over the album file its photos are read from
+};
+
+TEST_F(AlbumFileTest, SavingCopiesThePhotosFromTheAlbumFileAlsoOverItself)
+{
+    const std::wstring big = Photo(L"big.png", 700, 500, 0xFF2080C0, L"image/png");
+    const std::wstring small = Photo(L"small.jpg", 50, 40, 0xFFC08020, L"image/jpeg");
+    const ResaveCase cases[] = {{"to another file", false}, {"over itself", true}};
+    for (const ResaveCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::wstring file = temp.Child(L"resave.album");
+        ASSERT_EQ(MakeAlbum(file, 2, L"Again", 2, 3, {big, small, big, small, small})->Save(std::wstring()), 1);
+        const std::string first = ReadBytes(file);
+
+        const auto album = OpenAlbum(file);
+        const std::wstring target = row.overItself ? file : temp.Child(L"other.album");
+        ASSERT_EQ(album->Save(target), 1);
+        EXPECT_TRUE(ReadBytes(target) == first) << "the save differs from the file it was read from";
+        EXPECT_TRUE(WorkFiles(*album).size() <= 1u) << "at most the cover photo was written out";
+        // The photos are found in the file saved from now on, also when it replaced the one read.
+        const std::wstring again = temp.Child(L"again.album");
+        ASSERT_EQ(album->Save(again), 1);
+        EXPECT_TRUE(ReadBytes(again) == first) << "the second save differs";
+        for (const auto& page : album->pages) {
+            for (AlbumSide* side : {page->left.get(), page->right.get()}) {
+                for (int k = 0; side && k < AlbumSlotCount; ++k) {
+                    if (HasPhoto(side->slots[k])) {
+                        const std::wstring photo = album->SlotPhotoFile(side->slots[k]);
+                        EXPECT_TRUE(DecodePicture(ReadBytes(photo))) << "page " << page->position << " slot " << k;
+                    }
+                }
+            }
+        }
+        DeleteFileW(target.c_str());
+        DeleteFileW(again.c_str());
+    }
+    EXPECT_EQ(TempFolder::ListNames(temp.path()).size(), 2u) << "the two photos; no temporary file is left";
+}
+
+TEST_F(AlbumFileTest, PhotosOfAnAlbumFileChangedSinceItWasOpenedAreNotTaken)
+{
+    const std::wstring photo = Photo(L"photo.jpg", 40, 30, 0xFF30A050, L"image/jpeg");
+    const std::wstring file = temp.Child(L"changed.album");
+    ASSERT_EQ(MakeAlbum(file, 0, L"Changed", 1, 1, {photo, photo, photo})->Save(std::wstring()), 1);
+    const auto album = OpenAlbum(file);
+    const std::string original = ReadBytes(file);
+    // Another program writes the file over with other bytes of the same length.
+    std::string other = original;
+    std::reverse(other.begin() + 18, other.end());
+    ASSERT_TRUE(WriteBytes(file, other));
+
+    AlbumPhotoSlot& slot = album->pages[1]->left->slots[0];
+    EXPECT_TRUE(album->SlotPhotoFile(slot).empty());
+    const std::wstring target = temp.Child(L"copy.album");
+    EXPECT_EQ(album->Save(target), 0);
+    EXPECT_EQ(album->UnreadablePhotos(), std::vector<std::wstring>(3, file));
+    EXPECT_FALSE(PathExists(target));
+}
+
+TEST_F(AlbumFileTest, PhotosInTheFileLargerThanTheirSlotAreReducedWhenSaved)
+{
+    // Another writer's album: a photo larger than its slot.
+    const std::string large = SolidPicture(600, 420, 0xFF9040A0, L"image/jpeg");
+    const std::string small = SolidPicture(30, 20, 0xFF10C010, L"image/png");
+    const RECT left{21, 10, 276, 355};
+    const std::wstring file = temp.Child(L"other.album");
+    ASSERT_TRUE(WriteBytes(file, Album({CoverPage(small, L"Other"),
+                                        Page(1, {Side(1, {Slot(left, large), Slot(), Slot(), Slot()}),
+                                                 Side(2, {Slot({25, 10, 280, 355}), Slot(), Slot(), Slot()})})})));
+    const auto album = OpenAlbum(file);
+    const std::wstring saved = temp.Child(L"saved.album");
+    ASSERT_EQ(album->Save(saved), 1);
+    ParsedAlbum parsed;
+    ASSERT_TRUE(ParseAlbumBytes(ReadBytes(saved), parsed));
+    EXPECT_EQ(parsed.pages[0].sides[0].slots[0].photo, small) << "a photo that fits is copied as it is";
+    const std::string& reduced = parsed.pages[1].sides[0].slots[0].photo;
+    EXPECT_EQ(reduced.substr(0, 8), "\x89PNG\r\n\x1A\n");
+    const BitmapPtr picture = DecodePicture(reduced);
+    ASSERT_TRUE(picture);
+    EXPECT_LE(GetBitmapRect(picture.get()).right, left.right - left.left);
+    EXPECT_LE(GetBitmapRect(picture.get()).bottom, left.bottom - left.top);
+}
+
 // --- The reader -------------------------------------------------------------------------------
 
 struct ReadCase {
@@ -286,14 +406,18 @@ TEST_F(AlbumFileTest, WhatTheReaderMakesOfSlotsSidesAndPhotos)
     ASSERT_EQ(album.Open(file), 1);
     EXPECT_EQ(album.coverStyle.id, 2);
     ASSERT_EQ(album.GetPageCount(), 2);
-    const AlbumSide& cover = *album.pages[0]->right;
+    AlbumSide& cover = *album.pages[0]->right;
     // Slots a file leaves out are empty; every slot read shows the whole photo.
     EXPECT_EQ(cover.slots[1].caption, L"Title");
-    EXPECT_TRUE(IsRectEmpty(cover.slots[2].place) && cover.slots[3].path.empty());
+    EXPECT_TRUE(IsRectEmpty(cover.slots[2].place) && !HasPhoto(cover.slots[3]));
     EXPECT_TRUE(IsRectEmpty(cover.slots[0].crop));
-    // The embedded PNG is in the work folder under a ".jpg" name and still loads.
-    const std::wstring& photo = cover.slots[0].path;
+    // The embedded PNG stays in the album file until it is asked for; then it is in the work
+    // folder under a ".jpg" name and still loads.
+    EXPECT_TRUE(WorkFiles(album).empty());
+    const std::wstring photo = album.SlotPhotoFile(cover.slots[0]);
     ASSERT_FALSE(photo.empty());
+    EXPECT_EQ(album.SlotPhotoFile(cover.slots[0]), photo) << "asked again, the same file";
+    EXPECT_EQ(WorkFiles(album).size(), 1u);
     EXPECT_EQ(photo.compare(0, album.workFolder.size(), album.workFolder), 0);
     EXPECT_EQ(photo.substr(photo.size() - 4), L".jpg");
     EXPECT_EQ(ReadBytes(photo), png);

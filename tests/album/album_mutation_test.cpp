@@ -1,7 +1,7 @@
 // Damaged albums against the real readers: a few thousand mutations of small seed albums (fixed
-// seed) opened with CAlbum::Open and read with IsAlbumFile and ReadAlbumPreview. None may crash
-// or throw, and none may leave a file anywhere but in the album's own work folder, which goes
-// with the album.
+// seed) opened with CAlbum::Open and read with IsAlbumFile and ReadAlbumPreview, and every photo
+// they hold asked for as a file. None may crash or throw, and none may leave a file anywhere but
+// in the album's own work folder, which goes with the album.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -96,9 +96,9 @@ TEST(AlbumMutation, DamagedAlbumsFailCleanly)
             FAIL() << "mutation " << i << " threw";
         }
         for (const auto& page : album.pages) {
-            for (const AlbumSide* side : {page->left.get(), page->right.get()}) {
+            for (AlbumSide* side : {page->left.get(), page->right.get()}) {
                 for (int k = 0; side && k < AlbumSlotCount; ++k) {
-                    const std::wstring& photo = side->slots[k].path;
+                    const std::wstring photo = album.SlotPhotoFile(side->slots[k]);
                     ASSERT_TRUE(photo.empty() || photo.compare(0, album.workFolder.size(), album.workFolder) == 0)
                         << "mutation " << i << " put a photo outside the work folder";
                 }

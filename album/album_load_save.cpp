@@ -1,0 +1,467 @@
+// CAlbum's file: reading an album (CAlbum::Load), writing one (CAlbum::Save), and a photo that is
+// still in the album file written out when something needs it as a file (CAlbum::SlotPhotoFile).
+//
+// Reading takes the structure and leaves every photo where it is: a slot keeps its photo's
+// offset and length in the album file (and the size its header declares), so opening costs the
+// structure, not the photos. Saving copies such photos straight from that file, in large pieces,
+// and reads only the photos that were added or changed from their own files.
+#include "album/album_document.h"
+
+#include <objidl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "album/album_file_io.h"
+#include "album/album_format.h"
+#include "album/photo_header.h"
+#include "foundation/image_helpers.h"
+#include "foundation/path_helpers.h"
+#include "foundation/win_handles.h"
+
+namespace {
+
+// An open file read from a given offset through a buffer; large reads bypass it.
+class FileSource : public AlbumByteSource {
+public:
+    FileSource(HANDLE file, uint64_t size) : file_(file), size_(size), buffer_(64 * 1024) {}
+    uint64_t Offset() const override { return offset_; }
+    uint64_t Remaining() const override { return size_ - offset_; }
+
+    bool Read(void* out, size_t count) override
+    {
+        if (count > Remaining())
+            return false;
+        auto* bytes = static_cast<BYTE*>(out);
+        const size_t buffered = std::min(count, filled_ - used_);
+        std::memcpy(bytes, buffer_.data() + used_, buffered);
+        used_ += buffered;
+        offset_ += buffered;
+        count -= buffered;
+        bytes += buffered;
+        if (count == 0)
+            return true;
+        if (count >= buffer_.size()) {
+            if (!ReadExactly(file_, bytes, count))
+                return false;
+            offset_ += count;
+            return true;
+        }
+        if (!Fill())
+            return false;
+        return Read(bytes, count);
+    }
+
+    bool Skip(uint64_t count) override
+    {
+        if (count > Remaining())
+            return false;
+        const uint64_t buffered = filled_ - used_;
+        if (count <= buffered) {
+            used_ += static_cast<size_t>(count);
+            offset_ += count;
+            return true;
+        }
+        used_ = filled_ = 0;
+        offset_ += count;
+        return SeekTo(file_, offset_);
+    }
+
+private:
+    bool Fill()
+    {
+        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(buffer_.size(), Remaining()));
+        used_ = filled_ = 0;
+        if (!ReadExactly(file_, buffer_.data(), wanted))
+            return false;
+        filled_ = wanted;
+        return true;
+    }
+
+    HANDLE file_;
+    uint64_t size_;
+    uint64_t offset_ = 0;
+    std::vector<BYTE> buffer_;
+    size_t used_ = 0;
+    size_t filled_ = 0;
+};
+
+// Leaves each photo in the album file: the reader has checked that its bytes are there and
+// records where they lie.
+class LeavingSink : public AlbumPhotoSink {
+public:
+    bool TakePhoto(AlbumByteSource& source, uint32_t length, std::u16string&) override { return source.Skip(length); }
+};
+
+// Writes a photo to a new file of the album's work folder, named by the album ("<HEX>.jpg"
+// whatever its format: the image loading recognises the format by content).
+class WorkFolderSink : public AlbumPhotoSink {
+public:
+    explicit WorkFolderSink(CAlbum& album) : album_(album) {}
+
+    bool TakePhoto(AlbumByteSource& source, uint32_t length, std::u16string& stored) override
+    {
+        std::wstring path;
+        UniqueFile file = CreateNew(path);
+        if (!file)
+            return false;
+        std::vector<BYTE> chunk(std::min<size_t>(length, AlbumChunkBytes));
+        bool ok = true;
+        for (uint32_t left = length; ok && left > 0;) {
+            const size_t part = std::min<size_t>(left, chunk.size());
+            ok = source.Read(chunk.data(), part) && WriteExactly(file.get(), chunk.data(), part);
+            left -= static_cast<uint32_t>(part);
+        }
+        file.reset();
+        if (!ok) {
+            DeleteFileW(path.c_str());
+            return false;
+        }
+        stored.assign(path.begin(), path.end());
+        return true;
+    }
+
+private:
+    UniqueFile CreateNew(std::wstring& path)
+    {
+        // CREATE_NEW: a file that is there already (the photo edit dialog's) is never replaced.
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            path = album_.NewWorkFileName(L"jpg");
+            if (path.empty())
+                return UniqueFile();
+            UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (file || GetLastError() != ERROR_FILE_EXISTS)
+                return file;
+        }
+        return UniqueFile();
+    }
+
+    CAlbum& album_;
+};
+
+// A file written through a buffer.
+class BufferedFileSink : public AlbumByteSink {
+public:
+    explicit BufferedFileSink(HANDLE file) : file_(file) { buffer_.reserve(AlbumChunkBytes); }
+
+    bool Write(const void* bytes, size_t count) override
+    {
+        const auto* in = static_cast<const BYTE*>(bytes);
+        if (buffer_.size() + count > AlbumChunkBytes && !Flush())
+            return false;
+        if (count >= AlbumChunkBytes) {
+            if (!WriteExactly(file_, in, count))
+                return false;
+            flushed_ += count;
+            return true;
+        }
+        buffer_.insert(buffer_.end(), in, in + count);
+        return true;
+    }
+
+    // Copies count bytes of an open file after what was written so far.
+    bool CopyFrom(HANDLE from, uint64_t count)
+    {
+        while (count > 0) {
+            if (buffer_.size() == AlbumChunkBytes && !Flush())
+                return false;
+            const size_t at = buffer_.size();
+            const size_t part = static_cast<size_t>(std::min<uint64_t>(count, AlbumChunkBytes - at));
+            buffer_.resize(at + part);
+            if (!ReadExactly(from, buffer_.data() + at, part))
+                return false;
+            count -= part;
+        }
+        return true;
+    }
+
+    bool Flush()
+    {
+        const bool ok = WriteExactly(file_, buffer_.data(), buffer_.size());
+        flushed_ += buffer_.size();
+        buffer_.clear();
+        return ok;
+    }
+
+    // Bytes written so far (the offset of the next byte).
+    uint64_t Written() const { return flushed_ + buffer_.size(); }
+
+private:
+    HANDLE file_;
+    std::vector<BYTE> buffer_;
+    uint64_t flushed_ = 0;
+};
+
+// Copies photos still in the album file into the file being written. The album file is opened
+// once, at the first such photo, and read in pieces of AlbumChunkBytes, so that photos lying one
+// after another cost one read per piece, not one per photo.
+class StoredPhotoCopier {
+public:
+    explicit StoredPhotoCopier(const AlbumPhotoSource& source) : source_(source), window_(AlbumChunkBytes) {}
+
+    bool Copy(const AlbumStoredPhoto& photo, BufferedFileSink& out)
+    {
+        if (!source_.Holds(photo) || !Open())
+            return false;
+        uint64_t at = photo.offset;
+        uint64_t left = photo.length;
+        while (left > 0) {
+            if ((at < start_ || at >= start_ + filled_) && !Fill(at))
+                return false;
+            const size_t from = static_cast<size_t>(at - start_);
+            const size_t part = static_cast<size_t>(std::min<uint64_t>(left, filled_ - from));
+            if (!out.Write(window_.data() + from, part))
+                return false;
+            at += part;
+            left -= part;
+        }
+        return true;
+    }
+
+private:
+    bool Open()
+    {
+        if (!file_ && !failed_) {
+            file_ = source_.Open();
+            failed_ = !file_;
+        }
+        return !failed_;
+    }
+
+    bool Fill(uint64_t at)
+    {
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(window_.size(), source_.Size() - at));
+        filled_ = 0;
+        if (count == 0 || !SeekTo(file_.get(), at) || !ReadExactly(file_.get(), window_.data(), count))
+            return false;
+        start_ = at;
+        filled_ = count;
+        return true;
+    }
+
+    const AlbumPhotoSource& source_;
+    UniqueFile file_;
+    bool failed_ = false;
+    std::vector<BYTE> window_;
+    uint64_t start_ = 0;
+    size_t filled_ = 0;
+};
+
+// The picture as a JPEG file in memory (GDI+'s encoder at its default quality); empty when it
+// cannot be made.
+std::vector<BYTE> EncodeJpeg(GpBitmap* bitmap)
+{
+    std::vector<BYTE> bytes;
+    CLSID encoder{};
+    ComPtr<IStream> stream;
+    if (GetEncoderClsid(L"image/jpeg", &encoder) < 0 || FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put())) ||
+        gp::GdipSaveImageToStream(bitmap, stream.get(), &encoder, nullptr) != Gdiplus::Ok)
+        return bytes;
+    HGLOBAL memory = nullptr;
+    STATSTG stat{};
+    if (FAILED(GetHGlobalFromStream(stream.get(), &memory)) || FAILED(stream->Stat(&stat, STATFLAG_NONAME)) ||
+        stat.cbSize.QuadPart > AlbumMaxPreviewBytes)
+        return bytes;
+    const GlobalLockGuard lock(memory);
+    if (lock.data()) {
+        const auto* begin = static_cast<const BYTE*>(lock.data());
+        bytes.assign(begin, begin + static_cast<size_t>(stat.cbSize.QuadPart));
+    }
+    return bytes;
+}
+
+AlbumRect ToFileRect(const RECT& r) { return AlbumRect{r.left, r.top, r.right, r.bottom}; }
+RECT FromFileRect(const AlbumRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+std::u16string ToFileText(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
+std::wstring FromFileText(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
+
+// Where the slot's photo lies in the album file `bytes`, and the size its header declares.
+AlbumStoredPhoto StoredPhotoOf(const AlbumFileSlot& read, const uint8_t* bytes)
+{
+    AlbumStoredPhoto photo;
+    if (read.photoLength == 0)
+        return photo;
+    photo.offset = read.photoOffset;
+    photo.length = read.photoLength;
+    const size_t head = std::min<size_t>(read.photoLength, PhotoHeaderBytes);
+    if (!PhotoSizeFromHeader(bytes + read.photoOffset, head, &photo.width, &photo.height))
+        photo.width = photo.height = 0;
+    return photo;
+}
+
+std::unique_ptr<AlbumSide> SideFromFile(const AlbumFileSide& read, const uint8_t* bytes)
+{
+    auto side = std::make_unique<AlbumSide>();
+    side->kind = read.kind;
+    for (int i = 0; i < read.slotCount; ++i) {
+        AlbumPhotoSlot& slot = side->slots[i];
+        slot.place = FromFileRect(read.slots[i].place);
+        slot.stored = StoredPhotoOf(read.slots[i], bytes);
+        slot.caption = FromFileText(read.slots[i].caption);
+    }
+    return side;
+}
+
+// Where a save put a photo that stays in the album file: after the save, the file saved.
+struct StoredPhotoPlace {
+    AlbumPhotoSlot* slot;
+    uint64_t offset;
+};
+
+// What writing the slots needs besides the writer.
+struct SlotWriting {
+    BufferedFileSink& sink;
+    StoredPhotoCopier& stored;
+    const std::wstring& sourceName;  // named for photos still in the album file that cannot be read
+    std::vector<StoredPhotoPlace>& placed;
+    std::vector<std::wstring>& unreadable;
+};
+
+// The photo's bytes: from the album file for a photo still in it, else from its file.
+bool WritePhoto(AlbumWriter& writer, SlotWriting& out, AlbumPhotoSlot& slot)
+{
+    if (slot.path.empty()) {
+        writer.Int(static_cast<int32_t>(slot.stored.length));
+        out.placed.push_back(StoredPhotoPlace{&slot, out.sink.Written()});
+        return !writer.ok() || out.stored.Copy(slot.stored, out.sink);
+    }
+    const UniqueFile photo = OpenForReading(slot.path);
+    uint64_t size = 0;
+    if (!photo || !FileSize(photo.get(), size) || size > static_cast<uint64_t>(INT32_MAX))
+        return false;
+    writer.Int(static_cast<int32_t>(size));
+    return !writer.ok() || out.sink.CopyFrom(photo.get(), size);
+}
+
+// Writes one slot: its place, the photo's length and bytes, and the caption. A photo that
+// cannot be read fails the save and is named in `unreadable`.
+void WriteSlot(AlbumWriter& writer, SlotWriting& out, AlbumPhotoSlot& slot)
+{
+    writer.Rect(ToFileRect(slot.place));
+    if (!HasPhoto(slot)) {
+        writer.Int(0);
+    } else if (!WritePhoto(writer, out, slot)) {
+        out.unreadable.push_back(slot.path.empty() ? out.sourceName : slot.path);
+        writer.Fail();
+        return;
+    }
+    writer.Caption(ToFileText(slot.caption));
+}
+
+}  // namespace
+
+int CAlbum::Load(const std::wstring& file)
+{
+    photoSource_.Forget();
+    const UniqueFile handle = OpenForReading(file);
+    uint64_t size = 0;
+    if (!handle || !FileSize(handle.get(), size) || size <= AlbumMagicSize || size > SIZE_MAX)
+        return 0;
+    // Read through a view of the file: only the stretches that hold the structure and the
+    // photos' headers are touched, however large the photos are. While the file is open no one
+    // else can write it, so what is remembered of it is what is read.
+    const UniqueHandle mapping(CreateFileMappingW(handle.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    const UniqueMappedView view(mapping ? MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0) : nullptr);
+    if (!view || !photoSource_.Remember(file) || photoSource_.Size() != size)
+        return 0;
+    const auto* bytes = static_cast<const uint8_t*>(view.get());
+    AlbumSpanSource source(bytes, static_cast<size_t>(size));
+    LeavingSink sink;
+    AlbumFileContent content;
+    const bool read = ReadAlbumContent(source, sink, content);
+    coverStyle.id = content.coverStyle;
+    pages.clear();
+    currentPage = nullptr;
+    for (const AlbumFilePage& filePage : content.pages) {
+        auto page = std::make_unique<AlbumPage>();
+        page->templateIndex = filePage.templateIndex;
+        page->position = GetPageCount();
+        for (const AlbumFileSide& fileSide : filePage.sides)
+            (fileSide.kind == SideLeft ? page->left : page->right) = SideFromFile(fileSide, bytes);
+        pages.push_back(std::move(page));
+    }
+    return read ? 1 : 0;
+}
+
+std::wstring CAlbum::SlotPhotoFile(AlbumPhotoSlot& slot)
+{
+    if (!slot.path.empty() || slot.stored.length == 0 || !photoSource_.Holds(slot.stored))
+        return slot.path;
+    const UniqueFile file = photoSource_.Open();
+    if (!file)
+        return {};
+    FileSource source(file.get(), photoSource_.Size());
+    WorkFolderSink sink(*this);
+    std::u16string written;
+    if (!source.Skip(slot.stored.offset) || !sink.TakePhoto(source, slot.stored.length, written))
+        return {};
+    SetPhotoFile(slot, FromFileText(written));
+    return slot.path;
+}
+
+int CAlbum::Save(const std::wstring& target)
+{
+    unreadablePhotos_.clear();
+    const std::wstring file = target.empty() ? path : target;
+    if (file.empty() || pages.empty())
+        return 0;
+    // Every photo is cut and scaled to its slot first, so that the preview shows the photos as
+    // the saved album will show them when it is opened again.
+    for (const std::unique_ptr<AlbumPage>& page : pages) {
+        for (AlbumSide* side : {page->left.get(), page->right.get()}) {
+            if (side) {
+                for (AlbumPhotoSlot& slot : side->slots)
+                    ReduceSlotPhoto(slot);
+            }
+        }
+    }
+    // The cover is drawn afresh from the reduced photo (not from a side image cached before the
+    // reduction), as it will be drawn when the album is opened again.
+    AlbumPage* const first = pages.front().get();
+    const bool isCover = first->templateIndex == 0 && first->right && first->right->kind == SideCover;
+    const BitmapPtr cover = isCover ? RenderCover(true) : RenderPage(first);
+    if (!cover)
+        return 0;
+    const std::vector<BYTE> preview = EncodeJpeg(cover.get());
+
+    // Written beside the target and put in its place only when complete: a failed save leaves
+    // the album that was there as it was. The album file the photos are copied from is closed
+    // before that, so the target may be that very file.
+    std::vector<StoredPhotoPlace> placed;
+    const bool saved = WriteFileReplacingWith(file, [&](HANDLE handle) {
+        BufferedFileSink sink(handle);
+        StoredPhotoCopier stored(photoSource_);
+        SlotWriting out{sink, stored, photoSource_.Path(), placed, unreadablePhotos_};
+        AlbumWriter writer(sink);
+        writer.Magic();
+        writer.Int(GetPageCount());
+        writer.Int(static_cast<int32_t>(preview.size()));
+        writer.Bytes(preview.data(), preview.size());
+        writer.Int(coverStyle.id);
+        for (const std::unique_ptr<AlbumPage>& page : pages) {
+            writer.Int(page->templateIndex);
+            writer.Int((page->left ? 1 : 0) + (page->right ? 1 : 0));
+            for (AlbumSide* side : {page->left.get(), page->right.get()}) {
+                if (!side)
+                    continue;
+                writer.SideHead(side->kind, AlbumSlotCount);
+                for (AlbumPhotoSlot& slot : side->slots)
+                    WriteSlot(writer, out, slot);
+            }
+        }
+        return writer.ok() && sink.Flush() && FlushFileBuffers(handle);
+    });
+    if (!saved)
+        return 0;
+    // The photos that stayed in the album file are now also in the file saved, which replaced
+    // the album file when it was the target: they are found there from now on.
+    AlbumPhotoSource written;
+    if (written.Remember(file)) {
+        photoSource_ = written;
+        for (const StoredPhotoPlace& place : placed)
+            place.slot->stored.offset = place.offset;
+    }
+    return 1;
+}
