@@ -336,14 +336,17 @@ bool WritePhoto(AlbumWriter& writer, SlotWriting& out, AlbumPhotoSlot& slot)
 }
 
 // Writes one slot: its place, the photo's length and bytes, and the caption. A photo that
-// cannot be read fails the save and is named in `unreadable`.
+// cannot be read fails the save and its file (the album file for a photo still in it) is named
+// in `unreadable`, once.
 void WriteSlot(AlbumWriter& writer, SlotWriting& out, AlbumPhotoSlot& slot)
 {
     writer.Rect(ToFileRect(slot.place));
     if (!HasPhoto(slot)) {
         writer.Int(0);
     } else if (!WritePhoto(writer, out, slot)) {
-        out.unreadable.push_back(slot.path.empty() ? out.sourceName : slot.path);
+        const std::wstring& name = slot.path.empty() ? out.sourceName : slot.path;
+        if (std::find(out.unreadable.begin(), out.unreadable.end(), name) == out.unreadable.end())
+            out.unreadable.push_back(name);
         writer.Fail();
         return;
     }

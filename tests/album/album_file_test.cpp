@@ -315,7 +315,7 @@ TEST_F(AlbumFileTest, PhotosOfAnAlbumFileChangedSinceItWasOpenedAreNotTaken)
     EXPECT_TRUE(album->SlotPhotoFile(slot).empty());
     const std::wstring target = temp.Child(L"copy.album");
     EXPECT_EQ(album->Save(target), 0);
-    EXPECT_EQ(album->UnreadablePhotos(), std::vector<std::wstring>(3, file));
+    EXPECT_EQ(album->UnreadablePhotos(), std::vector<std::wstring>{file}) << "the album file, once";
     EXPECT_FALSE(PathExists(target));
 }
 
