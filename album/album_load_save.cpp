@@ -10,6 +10,7 @@
 #include <objidl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 

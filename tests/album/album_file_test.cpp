@@ -1,6 +1,7 @@
 // The album file: what the writer produces, checked field by field by a reader written from the
-// layout; what the reader accepts; the preview readers; and that saving never loses the album
-// that was there.
+// layout; what the reader accepts; that an opened album's photos stay in its file until they are
+// needed and are saved from it; the preview readers; and that saving never loses the album that
+// was there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
