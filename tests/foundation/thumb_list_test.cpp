@@ -79,6 +79,24 @@ TEST_F(ThumbListModel, FillAddsTheStringsOfTheMaskInOrder)
     EXPECT_EQ(list.GetItem(0), nullptr);
 }
 
+TEST_F(ThumbListModel, GridsBeyondTheLoadWindowAreRefused)
+{
+    struct Row {
+        int columns, rows;
+        int result;
+    };
+    const Row rows[] = {
+        {6, 1, 1}, {1, 3, 1}, {11, 3, 1},  // 99 items in three pages
+        {0, 3, 0}, {3, -1, 0}, {17, 2, 0},  // 102: more than the loader is ever offered
+    };
+    for (size_t i = 0; i < ARRAYSIZE(rows); ++i) {
+        SCOPED_TRACE(testing::Message() << "row " << i);
+        ASSERT_EQ(list.SetGrid(4, 2), 1);
+        EXPECT_EQ(list.SetGrid(rows[i].columns, rows[i].rows), rows[i].result);
+        EXPECT_EQ(list.PageSize(), rows[i].result ? rows[i].columns * rows[i].rows : 8) << "a refused grid changes nothing";
+    }
+}
+
 TEST_F(ThumbListModel, PagingSlidesAndSettlesOnAFullLastPage)
 {
     // F pages forward, B backward; after each the slide runs to its end.
