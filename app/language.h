@@ -9,10 +9,8 @@ std::wstring LanguageModulePath(const std::wstring& folder, LANGID language);
 bool IsRightToLeftLanguage(LANGID language);
 
 // Loads the module of the language from the folder, else the 0409 module, as data only
-// (no code of the module runs). Sets LanguageModule, RightToLeft and SkinFontName; a
-// missing module leaves LanguageModule null, and the program still starts.
+// (no code of the module runs). Sets LanguageModule, FallbackLanguageModule, RightToLeft
+// and SkinFontName; a missing module leaves LanguageModule null, and the program still
+// starts. The texts are read with LoadText (foundation/texts.h).
 void LoadLanguageModule(const std::wstring& folder, LANGID language);
 void FreeLanguageModule();
-
-// Text number id: from the language's module, else from the 0409 module, else empty.
-std::wstring LoadText(UINT id);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "foundation/path_helpers.h"
+#include "foundation/program_messages.h"
 
 const wchar_t* const LauncherWindowClass = L"{2D7DBF7F-6121-43cd-A8EC-F41CA66EECDB}";
 const wchar_t* const LauncherSyncWindowClass = L"{A24F7236-E5C0-4894-A3B7-18FD6482EF39}";
@@ -144,7 +145,7 @@ void MySyncWithLauncher::OnActivate(int)
 void MySyncWithLauncher::OnQuery()
 {
     if (mainWindow)
-        PostMessageW(mainWindow, WM_USER, 0, 0);
+        PostMessageW(mainWindow, MessageAnswerLauncher, 0, 0);
 }
 
 void MySyncWithLauncher::OnMinimize()

@@ -97,7 +97,7 @@ public:
 };
 
 // The program's reactions: bring the main window to the front, ask it to answer the
-// query (WM_USER), minimise it.
+// query (MessageAnswerLauncher), minimise it.
 class MySyncWithLauncher : public SyncWithLauncher {
 public:
     void OnActivate(int argument) override;

@@ -71,7 +71,7 @@ void MinimizeOrHandOver()
 {
     if (IsLauncherRunning()) {
         WriteLauncherCapture();
-        TellLauncher(3, LauncherAckTimeoutMs);
+        TellLauncher(LauncherCodeMinimize, LauncherAckTimeoutMs);
     } else {
         ShowWindow(MainWindow, SW_MINIMIZE);
     }
@@ -91,7 +91,7 @@ void ShowUploadAccountsDialog()
     if (StoredAccountCount != 0)
         Show(UploadAccountsDialog, SW_SHOW);
     else
-        SendMessageW(UploadAccountsDialog, WM_COMMAND, 10013, 0);
+        SendMessageW(UploadAccountsDialog, WM_COMMAND, UploadCommandAddAccount, 0);
     Show(RenderWindow, SW_HIDE);
 }
 
@@ -220,7 +220,7 @@ void ExitProgram()
         CloseHandle(event);
     }
     WriteLauncherCapture();
-    TellLauncher(2, LauncherAckTimeoutMs);
+    TellLauncher(LauncherCodeExit, LauncherAckTimeoutMs);
     RestoreDisplayMode();
     DeviceLost = 0;
     for (HWND* window : {&AlbumEditorWindow, &RenderWindow, &MainWindow}) {
@@ -254,8 +254,8 @@ INT_PTR CALLBACK MainDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return FALSE;
     case WM_CTLCOLORDLG:
         return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
-    case WM_USER:
-        TellLauncher(5, LauncherQueryAckTimeoutMs);
+    case MessageAnswerLauncher:
+        TellLauncher(LauncherCodeQueryAnswer, LauncherQueryAckTimeoutMs);
         return FALSE;
     case MessageShowInFront:
         ShowInFront();

@@ -22,6 +22,7 @@
 #include "foundation/registry_helpers.h"
 #include "foundation/shell_state.h"
 #include "foundation/test_seams.h"
+#include "foundation/texts.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
 #include "scene/file_list.h"
@@ -179,7 +180,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
     const std::wstring title = LoadText(TextWindowTitle);
 
     StartLauncherSync();
-    if (SendToLauncher(1))
+    if (SendToLauncher(LauncherCodeStart))
         WaitLauncherAck(LauncherAckTimeoutMs);
 
     RegisterMainWindowClass(instance);
@@ -212,7 +213,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         if (InitScene()) {
             if (!commandLinePath.empty() && IsAlbumFile(commandLinePath)) {
                 EditorReturnScreen = CurrentScreen;
-                SendMessageW(MainWindow, WM_COMMAND, 1003, reinterpret_cast<LPARAM>(commandLinePath.c_str()));
+                SendMessageW(MainWindow, WM_COMMAND, CommandOpenInEditor, reinterpret_cast<LPARAM>(commandLinePath.c_str()));
             } else {
                 ShowWindow(RenderWindow, SW_SHOW);
                 UpdateWindow(RenderWindow);

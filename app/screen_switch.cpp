@@ -1,9 +1,9 @@
 #include "app/screen_switch.h"
 
-#include "app/language.h"
 #include "foundation/path_helpers.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_message_box.h"
+#include "foundation/texts.h"
 #include "resources/text_ids.h"
 #include "scene/file_list.h"
 #include "scene/folder_path_bar.h"

@@ -10,6 +10,7 @@
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "foundation/modal_loop.h"
+#include "foundation/program_messages.h"
 #include "foundation/rect_geometry.h"
 #include "foundation/shell_state.h"
 #include "foundation/test_seams.h"
@@ -33,10 +34,8 @@ constexpr Gdiplus::ARGB TextColor = 0xff848484;
 constexpr float TextSize = 18;
 constexpr Gdiplus::ARGB Veil = 0x80000000;  // black at half alpha
 
-constexpr UINT_PTR PopupTimer = 206;
 constexpr UINT FrameMilliseconds = 500;
 constexpr long SuccessMilliseconds = 5000;
-constexpr WORD FinishCommand = 111;
 // How long ShowBusyPopup waits for the window before it lets the caller go on.
 constexpr DWORD ShowWaitMs = 30;
 
@@ -175,7 +174,7 @@ bool InitPopup(HWND dialog, OpenPopup& popup, PopupStart& start)
         return false;
     popup.frame = 1;
     Compose(popup);
-    if (!SetTimer(dialog, PopupTimer, FrameMilliseconds, nullptr))
+    if (!SetTimer(dialog, BusyPopupTimerId, FrameMilliseconds, nullptr))
         return false;
     SetWindowPos(dialog, nullptr, WindowRect.left, WindowRect.top, WindowRect.right - WindowRect.left,
                  WindowRect.bottom - WindowRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -201,12 +200,12 @@ void Finish(HWND dialog, OpenPopup& popup)
         closeAtOnce = Requested.closeAtOnce;
     }
     popup.frame = 0;
-    KillTimer(dialog, PopupTimer);
+    KillTimer(dialog, BusyPopupTimerId);
     if (closeAtOnce) {
         PostMessageW(dialog, WM_CLOSE, 0, 0);
         return;
     }
-    if (!SetTimer(dialog, PopupTimer, SuccessDuration(), nullptr)) {
+    if (!SetTimer(dialog, BusyPopupTimerId, SuccessDuration(), nullptr)) {
         PostMessageW(dialog, WM_CLOSE, 0, 0);  // nothing would ever take it down
         return;
     }
@@ -227,7 +226,7 @@ void Tick(HWND dialog, OpenPopup& popup)
         finish = Requested.finish;
     }
     if (finish)
-        SendMessageW(dialog, WM_COMMAND, FinishCommand, 0);
+        SendMessageW(dialog, WM_COMMAND, BusyPopupFinishCommand, 0);
 }
 
 void Paint(HWND dialog)
@@ -271,12 +270,12 @@ INT_PTR HandleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_TIMER:
-        if (wParam != PopupTimer || !popup)
+        if (wParam != BusyPopupTimerId || !popup)
             return FALSE;
         Tick(dialog, *popup);
         return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == FinishCommand && popup)
+        if (LOWORD(wParam) == BusyPopupFinishCommand && popup)
             Finish(dialog, *popup);
         return TRUE;  // the dialog manager's Enter and Esc do nothing here
     case WM_LBUTTONDOWN:
@@ -290,7 +289,7 @@ INT_PTR HandleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORDLG:
         return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
     case WM_CLOSE:
-        KillTimer(dialog, PopupTimer);
+        KillTimer(dialog, BusyPopupTimerId);
         DestroyWindow(dialog);
         return TRUE;
     case WM_DESTROY:
@@ -389,7 +388,7 @@ void FinishBusyPopup(const wchar_t* finalText, bool showSuccess)
     Requested.closeAtOnce = !showSuccess;
     // Acted on now rather than at the next animation frame.
     if (const HWND window = BusyPopupWindow)
-        PostMessageW(window, WM_COMMAND, FinishCommand, 0);
+        PostMessageW(window, WM_COMMAND, BusyPopupFinishCommand, 0);
 }
 
 void CloseBusyPopup()

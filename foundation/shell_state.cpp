@@ -4,6 +4,7 @@ std::wstring SkinFontName;
 bool RightToLeft = false;
 HINSTANCE InstanceHandle = nullptr;
 HMODULE LanguageModule = nullptr;
+HMODULE FallbackLanguageModule = nullptr;
 HWND MainWindow = nullptr;
 volatile LONG ExitRequested = 0;
 BYTE DeviceLost = 0;

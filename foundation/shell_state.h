@@ -11,8 +11,10 @@ extern std::wstring SkinFontName;
 extern bool RightToLeft;
 // The program's own module, whose resources hold the skin images.
 extern HINSTANCE InstanceHandle;
-// The language resource module (loaded as data).
+// The language resource module (loaded as data), and the 0409 module kept beside it for the
+// texts it lacks (null when the language is 0409 or no module loaded). Texts: foundation/texts.h.
 extern HMODULE LanguageModule;
+extern HMODULE FallbackLanguageModule;
 
 // The main window (dialog 1600): owner of the 3-D window and of the top-level dialogs.
 extern HWND MainWindow;

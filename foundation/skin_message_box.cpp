@@ -10,6 +10,7 @@
 #include "foundation/rect_geometry.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_controls.h"
+#include "foundation/texts.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
 
@@ -79,11 +80,9 @@ void CopyBounded(wchar_t (&target)[MessageBoxTextLength], const wchar_t* text)
 
 std::wstring CaptionFor(UINT textId)
 {
-    const wchar_t* text = nullptr;
-    // Length 0 gives a read-only pointer to the resource's own text.
-    const int length = LanguageModule ? LoadStringW(LanguageModule, textId, reinterpret_cast<LPWSTR>(&text), 0) : 0;
-    if (length > 0 && text)
-        return std::wstring(text, static_cast<size_t>(length));
+    std::wstring text = LoadText(textId);
+    if (!text.empty())
+        return text;
     for (const CaptionRow& row : BuiltInCaptions) {
         if (row.id == textId)
             return row.english;

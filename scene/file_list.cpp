@@ -9,6 +9,7 @@
 
 #include "foundation/path_helpers.h"
 #include "foundation/shell_state.h"
+#include "foundation/texts.h"
 #include "resources/text_ids.h"
 #include "scene/page_items.h"
 #include "scene/screen_table.h"
@@ -189,13 +190,6 @@ constexpr SpecialFolder SpecialFolders[] = {
     {CSIDL_MYPICTURES, FileKindMyPictures, TextMyPictures},
 };
 
-std::wstring LanguageText(UINT id)
-{
-    wchar_t text[MaxPathChars] = {};
-    LoadStringW(LanguageModule, id, text, MaxPathChars);
-    return text;
-}
-
 // The shell's path of a special folder; empty when the shell cannot name it.
 std::wstring SpecialFolderPath(int csidl)
 {
@@ -288,7 +282,7 @@ bool ScanRoot(std::vector<CFileItem>& out)
                 continue;
             CFileItem entry;
             entry.path = std::move(path);
-            entry.name = LanguageText(special.textId);
+            entry.name = LoadText(special.textId);
             entry.kind = special.kind;
             out.push_back(std::move(entry));
         }

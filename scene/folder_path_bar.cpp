@@ -6,6 +6,8 @@
 
 #include "foundation/image_helpers.h"
 #include "foundation/shell_state.h"
+#include "foundation/texts.h"
+#include "resources/text_ids.h"
 #include "scene/draw_callbacks.h"
 #include "scene/file_list.h"
 #include "scene/render_window.h"
@@ -16,7 +18,6 @@ CFolderPathBar* FolderPathBar = nullptr;
 
 namespace {
 
-constexpr int TopLevelText = 111;
 constexpr int VertexCount = 32;
 constexpr int IndexCount = 48;
 constexpr int CaptionMaxWidth = 160;
@@ -78,15 +79,6 @@ void WriteQuadExtents(SceneVertex* quad, float u, float v)
     quad[2].u = u;
     quad[3].u = u;
     quad[3].v = v;
-}
-
-std::wstring TopLevelName(HMODULE languageModule)
-{
-    if (!languageModule)
-        return {};
-    wchar_t text[260] = L"";
-    const int length = LoadStringW(languageModule, TopLevelText, text, 260);
-    return std::wstring(text, std::max(length, 0));
 }
 
 GraphicsPtr GraphicsOn(GpBitmap* bitmap)
@@ -353,7 +345,7 @@ void CFolderPathBar::PlaceTabs()
 void CFolderPathBar::SetPath(const std::wstring& path)
 {
     std::vector<std::wstring> names = PathTabLabels(path);
-    names.insert(names.begin(), TopLevelName(languageModule));
+    names.insert(names.begin(), LoadTextFrom(languageModule, TextTopLevel));
     // Tabs whose names stay keep their images: a folder change mostly adds or drops tabs at
     // the end, and every tab image costs four bitmaps and four textures.
     size_t kept = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "foundation/program_messages.h"
 #include "scene/entry_cards.h"
 #include "scene/page_items.h"
 #include "scene/render_window.h"
@@ -42,7 +43,6 @@ struct CPageLoader::State {
 
 namespace {
 
-constexpr UINT MessagePageImageLoaded = 2142;
 constexpr DWORD StopWaitStepMs = 3000;
 std::unique_ptr<CPageLoader> ProgramPageLoader;
 
@@ -283,7 +283,7 @@ bool CreateLoaders(CardBuilder build)
     const HWND window = RenderWindow;
     auto loader = std::make_unique<CPageLoader>(std::move(build), [window] {
         // The message carries nothing: the window takes the queue.
-        PostMessageW(window, MessagePageImageLoaded, 0, 0);
+        PostMessageW(window, MessagePageImagesLoaded, 0, 0);
     });
     if (!loader->Create())
         return false;

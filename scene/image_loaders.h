@@ -4,7 +4,7 @@
 // The GUI thread restarts a pass by replacing the requests (under a short lock, never held
 // during a card build) and bumping the request generation; the worker checks the generation
 // before each card and drops work that was asked for by an older generation. Results go into a
-// queue under the same lock; the posted message (2142) only rings the GUI thread, which takes
+// queue under the same lock; the posted message (MessagePageImagesLoaded) only rings the GUI thread, which takes
 // the queue and checks each result against what it shows now (list generation, page item,
 // entry path) before using it. Messages carry no pointers.
 #pragma once
@@ -46,7 +46,7 @@ using CardBuilder = std::function<bool(const PageLoadRequest&, PageLoadResult&)>
 class CPageLoader {
 public:
     // ring is called (on the loader thread) after results were queued: the program posts
-    // message 2142 to the 3-D window; tests count.
+    // MessagePageImagesLoaded to the 3-D window; tests count.
     CPageLoader(CardBuilder build, std::function<void()> ring);
     ~CPageLoader();  // Stop()
     CPageLoader(const CPageLoader&) = delete;
@@ -86,7 +86,7 @@ void StartLoaders();
 void StopLoaders();
 // Restarts the page loader with the entries the 16 page items show now.
 void RestartPageLoad();
-// Message 2142: attach every result that still matches what the page items show.
+// MessagePageImagesLoaded: attach every result that still matches what the page items show.
 void OnPageImagesLoaded();
 
 // The number of request slots a pass visits (the 16 page items).

@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "foundation/gdiplus_session.h"
+#include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_message_box.h"
+#include "foundation/texts.h"
 #include "foundation/win_handles.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
@@ -35,13 +37,6 @@ HFONT SaveAsEditFont = nullptr;
 namespace {
 
 constexpr int SurfaceId = 100;
-constexpr UINT MessagePathBarChanged = 2135;
-constexpr UINT MessagePageImageLoaded = 2142;
-constexpr UINT MessageTrayImageLoaded = 2143;
-constexpr UINT MessageFolderGone = 2144;
-constexpr UINT_PTR SlideshowTimerId = 113;
-constexpr UINT_PTR SlideshowStepTimerId = 114;
-constexpr UINT_PTR AlbumBookTimerId = 117;
 
 std::unique_ptr<GdiplusSession> SceneGdiplus;
 DeviceLossScript LossScript(-1);
@@ -106,9 +101,7 @@ bool CreateWindows(HINSTANCE instance)
     if (!RenderWindow)
         return false;
     MoveWindow(RenderWindow, 0, 0, 1024, 600, FALSE);
-    wchar_t title[260] = L"";
-    LoadStringW(LanguageModule, TextWindowTitle, title, ARRAYSIZE(title));
-    SetWindowTextW(RenderWindow, title);
+    SetWindowTextW(RenderWindow, LoadText(TextWindowTitle).c_str());
     RenderSurface = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 1024, 600, RenderWindow,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(SurfaceId)), instance, nullptr);
     return RenderSurface != nullptr;
@@ -185,7 +178,7 @@ void DispatchStoredMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (CurrentScreen == ScreenSlideshow) {
             CallScreenInput(ScreenSlideshow, wParam, lParam);
             LastFrameTime.Touch();  // the slideshow's own work is not frame time
-        } else if (CurrentScreen == ScreenAlbumBook && wParam == SlideshowTimerId) {
+        } else if (CurrentScreen == ScreenAlbumBook && wParam == SlideshowToolbarTimerId) {
             CallScreenInput(ScreenAlbumBook, wParam, lParam);
         }
         break;
@@ -223,9 +216,7 @@ void FilterSaveAsName()
 void OnFolderGone()
 {
     ShowCursor(TRUE);
-    wchar_t text[512] = L"";
-    LoadStringW(LanguageModule, TextNotFound, text, ARRAYSIZE(text));
-    ShowSkinMessageBox(text, MainWindow, MessageBoxOk);
+    ShowSkinMessageBox(LoadText(TextNotFound).c_str(), MainWindow, MessageBoxOk);
     CurrentFolder.clear();
     if (SceneHooks.forgetViewerEntry)
         SceneHooks.forgetViewerEntry();
@@ -308,8 +299,8 @@ StoredAction ClassifyStoredMessage(UINT id, WPARAM wParam)
     switch (wParam) {
     case LoaderStartTimerId:
         return StoredAction::StartLoaders;
-    case SlideshowTimerId:
-    case SlideshowStepTimerId:
+    case SlideshowToolbarTimerId:
+    case SlideshowDelayTimerId:
         return StoredAction::SlideshowTimer;
     case AlbumBookTimerId:
         return StoredAction::AlbumBookTimer;
@@ -379,7 +370,7 @@ bool InitScene()
         }
         ShowStartFailure(L"Setup() - FAILED");
     }
-    SendMessageW(MainWindow, WM_COMMAND, 1001, 0);
+    SendMessageW(MainWindow, WM_COMMAND, CommandExit, 0);
     return false;
 }
 
@@ -483,7 +474,7 @@ INT_PTR CALLBACK RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONUP:
-    case MessagePathBarChanged:
+    case MessagePathBarTapped:
         StoredInputMessage = {message, wParam, lParam};
         DispatchStoredMessage(message, wParam, lParam);
         // The gesture's information handle is closed by the default handling.
@@ -507,15 +498,15 @@ INT_PTR CALLBACK RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         if ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) && CurrentFolder.empty())
             ReloadFileList(CurrentFileMask);
         return FALSE;
-    case MessagePageImageLoaded:
+    case MessagePageImagesLoaded:
         if (SceneHooks.takePageImages)
             SceneHooks.takePageImages();
         return FALSE;
-    case MessageTrayImageLoaded:
+    case MessageTrayImagesLoaded:
         if (SceneHooks.takeTrayImages)
             SceneHooks.takeTrayImages();
         return FALSE;
-    case MessageFolderGone:
+    case MessageNothingToShow:
         OnFolderGone();
         return FALSE;
     case WM_CLOSE:

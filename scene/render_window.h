@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "foundation/program_messages.h"
 #include "scene/frame_clock.h"
 
 extern HWND RenderWindow;
@@ -52,9 +53,7 @@ bool RenderFrame(float elapsed);
 // Shows the frame drawn into the back buffer; a lost device sets DeviceLost.
 void PresentScene();
 
-// The frame loop's timer ids.
-constexpr UINT_PTR FrameTimerId = 111;
-constexpr UINT_PTR LoaderStartTimerId = 112;
+// The frame loop's timer period (its timer ids: foundation/program_messages.h).
 constexpr UINT FrameTimerMs = 15;
 // A lost device is tested at most ten times a second.
 constexpr DWORD LostDevicePollMs = 100;

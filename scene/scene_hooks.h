@@ -27,7 +27,7 @@ struct SceneHookTable {
     void (*startPageLoad)() = nullptr;
     // 50 ms after the window appeared: let the suspended loader threads run.
     void (*startLoaders)() = nullptr;
-    // The loaders rang (messages 2142 and 2143): take their finished results from their queues.
+    // The loaders rang (MessagePageImagesLoaded and MessageTrayImagesLoaded): take their finished results from their queues.
     // The messages carry nothing the window trusts.
     void (*takePageImages)() = nullptr;
     void (*takeTrayImages)() = nullptr;

@@ -11,7 +11,9 @@
 #include "foundation/file_kind.h"
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
+#include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
+#include "foundation/texts.h"
 #include "foundation/win_handles.h"
 #include "resources/text_ids.h"
 #include "scene/draw_callbacks.h"
@@ -37,9 +39,6 @@ namespace {
 constexpr float TwoPi = 6.28318530718f;
 constexpr int ControlFirstQuad = CardQuadCount;
 constexpr int CardShadowIcon = 6;
-constexpr UINT CommandExit = 1001;
-constexpr UINT CommandMinimize = 1002;
-constexpr UINT CommandOpenInEditor = 1003;
 constexpr float ControlScale = 0.25f;
 constexpr float BackgroundScale = 1.5f;
 // A lifted card comes an eighth of the camera distance nearer; a zoom step is a quarter.
@@ -69,13 +68,6 @@ int PressEntry = -1;  // the card under the last press, -1 for none
 bool Contains(const RECT& rect, POINT point)
 {
     return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
-std::wstring LanguageText(UINT id)
-{
-    const wchar_t* text = nullptr;
-    const int length = LanguageModule ? LoadStringW(LanguageModule, id, reinterpret_cast<LPWSTR>(&text), 0) : 0;
-    return length > 0 && text ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
 }
 
 // The width of the text in the skin face at that size; 0 when it cannot be measured.
@@ -353,7 +345,7 @@ BitmapPtr BrowseScreen::BuildTitleBarImage(int)
     BitmapPtr image = LoadImageResourceOrFile(L"bg_titlebar.png", InstanceHandle);
     if (!image)
         return nullptr;
-    const std::wstring title = LanguageText(TextWindowTitle);
+    const std::wstring title = LoadText(TextWindowTitle);
     constexpr float Size = 24.0f;
     const int width = Ceil(MeasureText(image.get(), title, Size));
     if (width > 0)
@@ -371,7 +363,7 @@ BitmapPtr BrowseScreen::BuildTabImage(TabVariant variant)
     const RECT size = GetBitmapRect(tab.get());
     const int w = size.right;
     const int h = size.bottom;
-    const std::wstring caption = LanguageText(look.text);
+    const std::wstring caption = LoadText(look.text);
     const BitmapPtr icon = LoadImageResourceOrFile(look.icon, InstanceHandle);
     constexpr float Large = 16.0f;
     constexpr float Small = 13.0f;
@@ -853,7 +845,7 @@ void MakePathBar()
         FolderPathBar->CreateResources();
     }
     FolderPathBar->SetOrigin(0, 45);
-    FolderPathBar->SetNotifyMessage(PathBarMessage);
+    FolderPathBar->SetNotifyMessage(MessagePathBarTapped);
     FolderPathBar->Layout();
     FolderPathBar->SetPath(CurrentFolder);
 }
@@ -1049,7 +1041,7 @@ int BrowseScreen::HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM l
         return OnButtonDown(SurfacePoint(window, lParam));
     case WM_LBUTTONUP:
         return OnButtonUp(window, SurfacePoint(window, lParam), wParam, lParam);
-    case PathBarMessage:
+    case MessagePathBarTapped:
         return OnPathBarChanged();
     default:
         return 0;

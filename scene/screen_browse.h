@@ -56,8 +56,6 @@ enum Control : int {
 constexpr int CardQuadCount = 16;
 constexpr int VertexCount = 4 * (CardQuadCount + ControlCount);
 constexpr int IndexCount = 6 * (CardQuadCount + ControlCount);
-// The message the folder path bar posts after a tab tap.
-constexpr UINT PathBarMessage = 2135;
 
 int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int Create();

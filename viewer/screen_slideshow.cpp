@@ -8,6 +8,7 @@
 #include "foundation/path_helpers.h"
 #include "foundation/rect_geometry.h"
 #include "foundation/shell_state.h"
+#include "foundation/texts.h"
 #include "resources/text_ids.h"
 #include "scene/draw_callbacks.h"
 #include "scene/entry_cards.h"
@@ -195,10 +196,8 @@ BitmapPtr BuildMenuImage(const wchar_t* background, const MenuItemLayout* layout
     if (selection >= 0 && selection < count)
         DrawBitmapOnBitmap(image.get(), layout[selection].rect, highlight.get(), nullptr, PlaceFit);
     for (int i = 0; i < count; ++i) {
-        wchar_t text[260] = L"";
-        LoadStringW(LanguageModule, layout[i].textId, text, ARRAYSIZE(text));
         DrawTextOnBitmap(layout[i].rect, i == selection ? 0xFF024B8F : 0xFF2D2D2D, SkinFontName.c_str(), size,
-                         RightToLeft, image.get(), text);
+                         RightToLeft, image.get(), LoadText(layout[i].textId).c_str());
     }
     return image;
 }
@@ -283,12 +282,12 @@ void ToolbarHidingStep()
             ShowMenu(MenuDelay, false);
         if (Show.effectMenuShown)
             ShowMenu(MenuEffect, false);
-        SlideshowPlatform.setTimer(ToolbarTimerId, ToolbarStepMs);
+        SlideshowPlatform.setTimer(SlideshowToolbarTimerId, ToolbarStepMs);
         return;
     }
     ShowMenu(MenuToolbar, false);
     Show.mayAdvance = 1;
-    SlideshowPlatform.killTimer(ToolbarTimerId);
+    SlideshowPlatform.killTimer(SlideshowToolbarTimerId);
 }
 
 void DelayOver()
@@ -299,7 +298,7 @@ void DelayOver()
     // change outlasted the delay does not stop for good.
     if (TransitionInProgress(Show.transitions))
         return;
-    SlideshowPlatform.killTimer(DelayTimerId);
+    SlideshowPlatform.killTimer(SlideshowDelayTimerId);
     Show.forward = 1;
     StartTransition();
     Show.preloaded = 0;
@@ -346,7 +345,7 @@ int HitToolbarControl(POINT point)
 int OnButtonDown(HWND window, WPARAM wParam, LPARAM lParam, POINT point)
 {
     Show.pressPoint = {-1, -1};
-    SlideshowPlatform.killTimer(ToolbarTimerId);
+    SlideshowPlatform.killTimer(SlideshowToolbarTimerId);
     Show.pressSeen = 1;
     Show.pressedControl = -1;
     if (Show.toolbarShown) {
@@ -387,7 +386,7 @@ int OnButtonUp(HWND window, WPARAM wParam, LPARAM lParam, POINT point)
         SlideshowPlatform.showCursor(true);
         ShowMenu(MenuToolbar, true);
         Show.mayAdvance = 0;
-        SlideshowPlatform.setTimer(ToolbarTimerId, ToolbarShowMs);
+        SlideshowPlatform.setTimer(SlideshowToolbarTimerId, ToolbarShowMs);
     }
     return 0;
 }
@@ -424,9 +423,9 @@ int OnDelayItem(HWND, UINT message, WPARAM, LPARAM)
         Show.pressedControl = FirstDelayItem + K;
         SlideshowDelayId = FirstDelayItem + K;
         SetButtonLook(LookNormal, FirstDelayLook + K);
-        SlideshowPlatform.killTimer(DelayTimerId);
+        SlideshowPlatform.killTimer(SlideshowDelayTimerId);
         Show.delayMs = DelayMs[K];
-        SlideshowPlatform.setTimer(DelayTimerId, Show.delayMs);
+        SlideshowPlatform.setTimer(SlideshowDelayTimerId, Show.delayMs);
     } else {
         Show.pressedControl = -1;
     }
@@ -605,8 +604,8 @@ bool PreloadNeighbour(int from, bool forward)
             ReleaseFirstTexture(PreloadPhoto);
         }
     }
-    SlideshowPlatform.killTimer(ToolbarTimerId);
-    SlideshowPlatform.killTimer(DelayTimerId);
+    SlideshowPlatform.killTimer(SlideshowToolbarTimerId);
+    SlideshowPlatform.killTimer(SlideshowDelayTimerId);
     if (!Show.exhausted)
         SlideshowPlatform.postNothingToShow();
     Show.exhausted = 1;
@@ -719,8 +718,8 @@ int OnCloseClick(HWND, UINT message, WPARAM, LPARAM)
         SetHidden(EffectMenu);
         Show.effectMenuShown = 0;
     }
-    SlideshowPlatform.killTimer(ToolbarTimerId);
-    SlideshowPlatform.killTimer(DelayTimerId);
+    SlideshowPlatform.killTimer(SlideshowToolbarTimerId);
+    SlideshowPlatform.killTimer(SlideshowDelayTimerId);
     if (SlideshowReturnScreen == ScreenViewer)
         ViewerReturnCode = 3;
     SlideshowPlatform.switchScreen(SlideshowReturnScreen == ScreenViewer ? ScreenViewer : ScreenBrowse);
@@ -747,9 +746,9 @@ int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP: return OnButtonUp(window, wParam, lParam, SurfacePoint(window, lParam));
     case WM_MOUSEMOVE: return OnPointerMove(SurfacePoint(window, lParam));
     case WM_TIMER:
-        if (wParam == ToolbarTimerId)
+        if (wParam == SlideshowToolbarTimerId)
             ToolbarHidingStep();
-        else if (wParam == DelayTimerId)
+        else if (wParam == SlideshowDelayTimerId)
             DelayOver();
         return 0;
     default: return 0;
@@ -832,7 +831,7 @@ void Activate()
     Show.delayMenuShown = Show.effectMenuShown = 0;
 
     OutgoingPhoto.duration = CurrentPhoto.duration = PhotoMoveSeconds;
-    SlideshowPlatform.killTimer(DelayTimerId);
+    SlideshowPlatform.killTimer(SlideshowDelayTimerId);
 
     const int slotEntry = FileList.currentSlot >= 0 && FileList.currentSlot < PageItemCount
                               ? PageItems[FileList.currentSlot].entryIndex
@@ -866,8 +865,8 @@ void Leave()
         item.Release();
     for (ComPtr<IDirect3DTexture9>& image : MenuImages)
         image.reset();
-    SlideshowPlatform.killTimer(ToolbarTimerId);
-    SlideshowPlatform.killTimer(DelayTimerId);
+    SlideshowPlatform.killTimer(SlideshowToolbarTimerId);
+    SlideshowPlatform.killTimer(SlideshowDelayTimerId);
     for (CSceneItem* photo : {&OutgoingPhoto, &CurrentPhoto}) {
         photo->Release();
         photo->entryIndex = -1;

@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <array>
 
+#include "foundation/program_messages.h"
 #include "scene/scene_item.h"
 #include "scene/screen_controls.h"
 #include "viewer/slideshow_effects.h"
@@ -32,13 +33,9 @@ enum Control : int {
 };
 constexpr int DelayItemCount = 4;
 constexpr int EffectItemCount = 5;
-// The timers on the 3-D window: toolbar hiding, and the delay between photos.
-constexpr UINT_PTR ToolbarTimerId = 113;
-constexpr UINT_PTR DelayTimerId = 114;
+// How long the toolbar stays, and its hiding steps (timers: foundation/program_messages.h).
 constexpr UINT ToolbarShowMs = 3000;
 constexpr UINT ToolbarStepMs = 500;
-// Posted to the 3-D window when no photo of the list can be shown.
-constexpr UINT MessageNothingToShow = 2144;
 constexpr int SwipeThreshold = 150;
 
 // The fit modes of the slideshow.

@@ -8,7 +8,9 @@
 #include "foundation/file_kind.h"
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
+#include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
+#include "foundation/texts.h"
 #include "resources/text_ids.h"
 #include "scene/draw_callbacks.h"
 #include "scene/entry_cards.h"
@@ -402,7 +404,7 @@ void DrawPhoto(float elapsed)
         ViewerPhotoItem.Draw(PhotoDrawnOnce ? elapsed : 0.0f);
         PhotoDrawnOnce = 1;
     } else if (PhotoDrawnOnce) {
-        DrawCentredText(Text(208), RECT{0, 0, ScreenWidth, ScreenHeight});
+        DrawCentredText(LoadText(TextLoading), RECT{0, 0, ScreenWidth, ScreenHeight});
         Buffers.Bind();
         PhotoDrawnOnce = 0;
     } else {
@@ -521,14 +523,6 @@ void StartLauncher(bool stop)
 }
 
 }  // namespace
-
-std::wstring Text(UINT id)
-{
-    wchar_t text[512] = L"";
-    if (LanguageModule)
-        LoadStringW(LanguageModule, id, text, ARRAYSIZE(text));
-    return text;
-}
 
 void Switch(int screen)
 {

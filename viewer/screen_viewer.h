@@ -52,13 +52,6 @@ constexpr int LookDisabled = 0;
 constexpr int LookNormal = 1;
 constexpr int LookPressed = 2;
 
-// Messages the screen sends.
-constexpr UINT CommandExit = 1001;
-constexpr UINT CommandMinimize = 1002;
-constexpr UINT CommandOpenInEditor = 1003;
-constexpr UINT CommandPrintFile = 1014;
-constexpr UINT MessageNothingToShow = 2144;
-
 extern const ScreenControl Controls[ControlCount];
 
 // Screen table slots.
@@ -135,8 +128,6 @@ int OnNextClick(HWND, UINT, WPARAM, LPARAM);
 int OnBarPress(HWND, UINT, WPARAM, LPARAM);
 int OnPhotoArea(HWND, UINT, WPARAM, LPARAM);
 
-// A text of the language module.
-std::wstring Text(UINT id);
 // Moves to another screen through the program's screen switch.
 void Switch(int screen);
 

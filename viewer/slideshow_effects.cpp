@@ -355,7 +355,7 @@ bool EndOfTransition()
 {
     if (Show.preloaded || !Show.forward || Show.exhausted)
         return true;
-    SlideshowPlatform.setTimer(DelayTimerId, Show.delayMs);
+    SlideshowPlatform.setTimer(SlideshowDelayTimerId, Show.delayMs);
     Show.preloaded = PreloadNeighbour(CurrentPhoto.entryIndex, true) ? 1 : 0;
     return Show.preloaded != 0;
 }

@@ -4,13 +4,13 @@
 #include <deque>
 #include <utility>
 
+#include "foundation/program_messages.h"
 #include "foundation/win_handles.h"
 #include "viewer/viewer_state.h"
 
 namespace {
 
 constexpr wchar_t DoorbellClass[] = L"PictovaTouchDoorbell";
-constexpr UINT DoorbellMessage = WM_APP + 0x41;
 
 // Written on the GUI thread, read on the reader thread.
 std::atomic<HWND> Doorbell{nullptr};
@@ -35,7 +35,7 @@ void DeliverQueued()
 
 LRESULT CALLBACK DoorbellProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == DoorbellMessage) {
+    if (message == MessageTouchReportsQueued) {
         DeliverQueued();
         return 0;
     }
@@ -66,7 +66,7 @@ void __cdecl TouchPinchCallback(TouchReport report)
     }
     // One ring per batch: the GUI thread takes everything queued when it answers.
     if (ring)
-        PostMessageW(bell, DoorbellMessage, 0, 0);
+        PostMessageW(bell, MessageTouchReportsQueued, 0, 0);
 }
 
 bool OpenTouchPinchHandover(void (*deliver)(const TouchReport& report))

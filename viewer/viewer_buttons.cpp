@@ -4,6 +4,7 @@
 
 #include "foundation/image_helpers.h"
 #include "foundation/shell_state.h"
+#include "foundation/texts.h"
 #include "resources/text_ids.h"
 
 namespace {
@@ -32,14 +33,6 @@ constexpr TabLook Tabs[3] = {
     {{L"title_bk_right.png", L"title_bk_right_p.png"}, {L"upload_icon_n.png", L"upload_icon_p.png"}, TextUpload},
 };
 constexpr Gdiplus::ARGB TabColours[2] = {0xFF333333, 0xFF024B8F};
-
-std::wstring Caption(UINT id)
-{
-    wchar_t text[260] = L"";
-    if (LanguageModule)
-        LoadStringW(LanguageModule, id, text, ARRAYSIZE(text));
-    return text;
-}
 
 BitmapPtr Skin(const wchar_t* name) { return LoadImageResourceOrFile(name, InstanceHandle); }
 
@@ -127,7 +120,7 @@ BitmapPtr BuildEditButtonImage(int button, int look)
     const BitmapPtr icon = Skin(style.icon[button]);
     if (!background || !icon)
         return nullptr;
-    const std::wstring caption = Caption(EditCaptions[button]);
+    const std::wstring caption = LoadText(EditCaptions[button]);
     const int iconWidth = SizeOf(icon.get()).cx;
     const int wide = MeasureCaptionWidth(caption, 18);
     const int narrow = iconWidth + wide < EditButtonWidth ? wide : MeasureCaptionWidth(caption, 15);
@@ -147,7 +140,7 @@ BitmapPtr BuildTabImage(int tab, int look)
     BitmapPtr background = Skin(style.background[index]);
     if (!background)
         return nullptr;
-    const std::wstring caption = Caption(style.caption);
+    const std::wstring caption = LoadText(style.caption);
     const BitmapPtr icon = Skin(style.icon[index]);
     const SIZE size = SizeOf(background.get());
     const Gdiplus::ARGB colour = TabColours[index];
@@ -171,7 +164,7 @@ BitmapPtr BuildTitleBarImage()
     BitmapPtr background = Skin(L"bg_titlebar.png");
     if (!background)
         return nullptr;
-    const std::wstring caption = Caption(TextWindowTitle);
+    const std::wstring caption = LoadText(TextWindowTitle);
     if (caption.empty() || SkinFontName.empty())
         return background;
     const int width = MeasureCaptionWidth(caption, 24);

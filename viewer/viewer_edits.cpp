@@ -6,8 +6,10 @@
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "foundation/path_helpers.h"
+#include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_message_box.h"
+#include "foundation/texts.h"
 #include "resources/text_ids.h"
 #include "scene/file_list.h"
 #include "scene/render_window.h"
@@ -90,7 +92,7 @@ std::wstring QuestionWithAction(const std::wstring& question, const std::wstring
     return text;
 }
 
-void ShowGone() { ViewerMessageBox(Text(TextNotFound).c_str(), MainWindow, MessageBoxOk); }
+void ShowGone() { ViewerMessageBox(LoadText(TextNotFound).c_str(), MainWindow, MessageBoxOk); }
 
 void PostNothingToShow()
 {
@@ -114,9 +116,9 @@ bool EnsureWorkFolder()
 // Saving from the save button: on success the photo is shown again as it was written.
 void SaveFromButton()
 {
-    ViewerBusyPopup.show(Text(TextSaving).c_str());
+    ViewerBusyPopup.show(LoadText(TextSaving).c_str());
     const bool saved = MakeSaveCopy() && WriteSaveCopyOverFile();
-    ViewerBusyPopup.finish(Text(saved ? TextDone : TextSaveFailed).c_str(), true);
+    ViewerBusyPopup.finish(LoadText(saved ? TextDone : TextSaveFailed).c_str(), true);
     if (!saved)
         return;  // the edits stay pending, so that the user can still save them elsewhere
     ResetContrastPanel();
@@ -196,18 +198,18 @@ int ApplyContrast(HWND)
     if (!copy)
         return 0;
     ViewerEditedBitmap.reset();
-    ViewerBusyPopup.show(Text(198).c_str());
+    ViewerBusyPopup.show(LoadText(TextAdjustingContrast).c_str());
     copy = AdjustContrast(std::move(copy), 10 * ContrastValue);
     if (!copy) {
         AppliedContrastValue = 0;  // the picture shown is the photo itself again
         CreateViewerTexture();
-        ViewerBusyPopup.finish(Text(TextSaveFailed).c_str(), false);
+        ViewerBusyPopup.finish(LoadText(TextSaveFailed).c_str(), false);
         return 0;
     }
     ViewerEditedBitmap = std::move(copy);
     AppliedContrastValue = ContrastValue;
     CreateViewerTexture();
-    ViewerBusyPopup.finish(Text(TextDone).c_str(), true);
+    ViewerBusyPopup.finish(LoadText(TextDone).c_str(), true);
     return 1;
 }
 
@@ -248,8 +250,9 @@ int AskSaveChanges(HWND window, UINT actionText, int finish)
     }
     if (!IsModified())
         return AnswerDiscard;
-    const std::wstring question =
-        actionText ? QuestionWithAction(Text(184), Text(actionText)) : Text(TextSaveChanges);
+    const std::wstring question = actionText
+                                      ? QuestionWithAction(LoadText(TextSaveChangesBefore), LoadText(actionText))
+                                      : LoadText(TextSaveChanges);
     const int answer = ViewerMessageBox(question.c_str(), window, MessageBoxYesNoCancel);
     if (answer == AnswerStay)
         return AnswerStay;
@@ -259,10 +262,10 @@ int AskSaveChanges(HWND window, UINT actionText, int finish)
     }
     if (answer != AnswerSaved)
         return AnswerDiscard;
-    ViewerBusyPopup.show(Text(TextSaving).c_str());
+    ViewerBusyPopup.show(LoadText(TextSaving).c_str());
     const bool saved = MakeSaveCopy() && WriteSaveCopyOverFile();
     const UINT result = saved ? TextDone : (FolderExists(CurrentFolder) ? TextSaveFailed : TextNotFound);
-    ViewerBusyPopup.finish(Text(result).c_str(), finish == 0);
+    ViewerBusyPopup.finish(LoadText(result).c_str(), finish == 0);
     // A write that failed keeps the photo and its edits on screen.
     return saved ? AnswerSaved : AnswerStay;
 }
@@ -378,7 +381,7 @@ bool PrintCopy(HWND window)
         return false;
     ViewerPrintCopyPath = written;
     EditorPath = written;
-    PostMessageW(GetParent(window), WM_COMMAND, CommandPrintFile, reinterpret_cast<LPARAM>(window));
+    PostMessageW(GetParent(window), WM_COMMAND, CommandPrintWorkFile, reinterpret_cast<LPARAM>(window));
     return true;
 }
 

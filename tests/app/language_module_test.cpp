@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 #include <vector>
+#include "foundation/texts.h"
 #include "foundation/win_handles.h"
 #include "resources/text_ids.h"
 
@@ -36,14 +37,6 @@ UniqueModule LoadLanguageModule(const wchar_t* fileName)
     const std::wstring path = std::wstring(L"" PICTOVA_BUILD_DIR L"\\") + fileName;
     return UniqueModule(LoadLibraryExW(path.c_str(), nullptr,
                                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-}
-
-// The text as the program loads it: a 260-character buffer, empty when missing.
-std::wstring LoadText(HMODULE module, UINT id)
-{
-    wchar_t buffer[260] = {};
-    const int length = LoadStringW(module, id, buffer, 260);
-    return std::wstring(buffer, length > 0 ? length : 0);
 }
 
 // The printf conversions of a text in order ("%s", "%d", ...); "%%" is a plain percent sign.
@@ -103,28 +96,28 @@ protected:
 TEST_F(LanguageModule, EnglishHasEveryNumberedText)
 {
     for (const NamedText& text : ids_)
-        EXPECT_FALSE(LoadText(english_.get(), text.id).empty()) << Row(text);
+        EXPECT_FALSE(LoadTextFrom(english_.get(), text.id).empty()) << Row(text);
 }
 
 TEST_F(LanguageModule, HebrewTextsAreHebrewAndSomeAreLeftToTheFallBack)
 {
     size_t present = 0;
     for (const NamedText& text : ids_) {
-        const std::wstring hebrew = LoadText(hebrew_.get(), text.id);
+        const std::wstring hebrew = LoadTextFrom(hebrew_.get(), text.id);
         if (hebrew.empty() || text.id == TextSkinFace)
             continue;
         ++present;
         EXPECT_TRUE(HasHebrewLetter(hebrew)) << Row(text);
     }
-    EXPECT_FALSE(LoadText(hebrew_.get(), TextWindowTitle).empty());
+    EXPECT_FALSE(LoadTextFrom(hebrew_.get(), TextWindowTitle).empty());
     EXPECT_GT(present, 5u);
     EXPECT_LT(present, ids_.size() - 1) << "no text is left for the English fall-back";
 }
 
 TEST_F(LanguageModule, SkinFaceIsTahomaInBoth)
 {
-    EXPECT_EQ(LoadText(english_.get(), TextSkinFace), L"Tahoma");
-    EXPECT_EQ(LoadText(hebrew_.get(), TextSkinFace), L"Tahoma");
+    EXPECT_EQ(LoadTextFrom(english_.get(), TextSkinFace), L"Tahoma");
+    EXPECT_EQ(LoadTextFrom(hebrew_.get(), TextSkinFace), L"Tahoma");
 }
 
 TEST_F(LanguageModule, FormatsTakeWhatTheCodePasses)
@@ -142,13 +135,13 @@ TEST_F(LanguageModule, FormatsTakeWhatTheCodePasses)
         for (const auto& format : formats)
             if (format.id == text.id)
                 expected = format.conversions;
-        EXPECT_EQ(Conversions(LoadText(english_.get(), text.id)), expected) << "English " << Row(text);
-        const std::wstring hebrew = LoadText(hebrew_.get(), text.id);
+        EXPECT_EQ(Conversions(LoadTextFrom(english_.get(), text.id)), expected) << "English " << Row(text);
+        const std::wstring hebrew = LoadTextFrom(hebrew_.get(), text.id);
         if (!hebrew.empty()) {
             EXPECT_EQ(Conversions(hebrew), expected) << "Hebrew " << Row(text);
         }
     }
-    EXPECT_FALSE(LoadText(hebrew_.get(), TextSaveChangesBefore).empty())
+    EXPECT_FALSE(LoadTextFrom(hebrew_.get(), TextSaveChangesBefore).empty())
         << "the Hebrew module should carry a format, so that this check means something";
 }
 

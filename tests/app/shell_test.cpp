@@ -10,6 +10,7 @@
 #include "app/screen_switch.h"
 #include "foundation/album_work_folder.h"
 #include "foundation/shell_state.h"
+#include "foundation/texts.h"
 #include "resources/text_ids.h"
 #include "scene/file_list.h"
 #include "scene/screen_table.h"

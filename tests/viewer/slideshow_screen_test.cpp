@@ -171,7 +171,7 @@ TEST_F(SlideshowScreenTest, EachDelayStartsAfterTheChangeAndTheTickShowsTheNextP
         EXPECT_EQ(PreloadPhoto.entryIndex, 3) << "the broken photo is passed over";
         Frames(3);
         EXPECT_EQ(Count(row.timer), 1) << "the end of a change acts once";
-        Tick(DelayTimerId);
+        Tick(SlideshowDelayTimerId);
         EXPECT_TRUE(Logged("kill 114"));
         EXPECT_EQ(CurrentPhoto.entryIndex, 3);
         EXPECT_EQ(OutgoingPhoto.entryIndex, 1);
@@ -208,7 +208,7 @@ TEST_F(SlideshowScreenTest, ASinglePhotoFollowsItself)
     Frames(1);
     EXPECT_EQ(CurrentPhoto.entryIndex, 1);
     EXPECT_EQ(PreloadPhoto.entryIndex, 1);
-    Tick(DelayTimerId);
+    Tick(SlideshowDelayTimerId);
     EXPECT_EQ(CurrentPhoto.entryIndex, 1);
     EXPECT_EQ(OutgoingPhoto.entryIndex, 1);
 }
@@ -227,7 +227,7 @@ TEST_F(SlideshowScreenTest, ATapShowsTheToolbarForThreeSecondsAndSubMenusCloseFi
     Input(WM_LBUTTONDOWN, 500, 300);  // while the toolbar moves, input is ignored
     EXPECT_FALSE(Logged("kill 113"));
     Settle();
-    Tick(ToolbarTimerId);
+    Tick(SlideshowToolbarTimerId);
     EXPECT_EQ(Show.toolbarShown, 0);
     EXPECT_EQ(Show.mayAdvance, 1);
     EXPECT_TRUE(Logged("kill 113"));
@@ -244,7 +244,7 @@ TEST_F(SlideshowScreenTest, ATapShowsTheToolbarForThreeSecondsAndSubMenusCloseFi
     EXPECT_EQ(Show.toolbarShown, 1);
     EXPECT_TRUE(Logged("set 113 500"));
     Settle();
-    Tick(ToolbarTimerId);
+    Tick(SlideshowToolbarTimerId);
     EXPECT_EQ(Show.toolbarShown, 0);
 }
 
@@ -291,7 +291,7 @@ TEST_F(SlideshowScreenTest, PauseButtonTogglesItsLookAndStopsTheDelay)
     for (int item : {9, 17, 21})
         EXPECT_FALSE(ControlItems[item].visible) << item;
     Show.mayAdvance = 1;
-    Tick(DelayTimerId);
+    Tick(SlideshowDelayTimerId);
     EXPECT_EQ(CurrentPhoto.entryIndex, 1) << "paused";
     Tap(322, 560);
     EXPECT_EQ(Show.paused, 0);
@@ -463,11 +463,11 @@ TEST_F(SlideshowScreenTest, ADelayTickDuringAChangeKeepsTheTimerSoTheShowGoesOn)
     Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg")});
     Frames(10);
     Log.clear();
-    Tick(DelayTimerId);
+    Tick(SlideshowDelayTimerId);
     EXPECT_FALSE(Logged("kill 114"));
     EXPECT_EQ(CurrentPhoto.entryIndex, 1);
     FinishChange();
-    Tick(DelayTimerId);
+    Tick(SlideshowDelayTimerId);
     EXPECT_TRUE(Logged("kill 114"));
     EXPECT_EQ(CurrentPhoto.entryIndex, 2);
 }
@@ -481,7 +481,7 @@ TEST_F(SlideshowScreenTest, RandomPicksEveryEffectInASeededSequenceAndKeepsTheSe
         std::vector<int> kinds;
         for (int change = 0; change < 12; ++change) {
             FinishChange();
-            Tick(DelayTimerId);
+            Tick(SlideshowDelayTimerId);
             kinds.push_back(Show.kind);
         }
         Leave();

@@ -7,6 +7,7 @@
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "foundation/path_helpers.h"
+#include "foundation/program_messages.h"
 #include "support/temp_folder.h"
 #include "support/test_bitmaps.h"
 
@@ -238,7 +239,7 @@ TEST_F(ViewerTest, PrintWritesTheEditedCopyAndPostsThePrintCommand)
     ASSERT_TRUE(PrintCopy(child));
     MSG message{};
     ASSERT_TRUE(PeekMessageW(&message, parent, WM_COMMAND, WM_COMMAND, PM_REMOVE));
-    EXPECT_EQ(message.wParam, CommandPrintFile);
+    EXPECT_EQ(message.wParam, static_cast<WPARAM>(CommandPrintWorkFile));
     EXPECT_EQ(message.lParam, reinterpret_cast<LPARAM>(child));
     EXPECT_EQ(EditorPath, ViewerPrintCopyPath);
     const BitmapPtr copy = LoadImageResourceOrFile(EditorPath.c_str(), nullptr);

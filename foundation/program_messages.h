@@ -1,0 +1,59 @@
+// The numbers the program's windows talk in: the main window's commands, the private
+// messages of each window and the timers the screens share on the 3-D window. Every
+// number lives here once; screens, dialogs and workers use these names.
+#pragma once
+
+#include <windows.h>
+
+// WM_COMMAND ids of the main window, the program's command hub (LOWORD of wParam).
+enum MainCommand : int {
+    CommandExit = 1001,                 // end the program; lParam unused
+    CommandMinimize = 1002,             // hand over to the launcher, else minimise; lParam the asking window
+    CommandOpenInEditor = 1003,         // open an album in the editor; lParam the path (const wchar_t*)
+    CommandUpload = 1004,               // open the upload accounts dialog with the picked photos
+    CommandPickAlbumPhotos = 1005,      // album editor: pick photos on the album picker screen
+    CommandBackFromAlbumPicker = 1006,  // album picker: back to the editor with the picked photos
+    CommandSaveAlbumAs = 1007,          // album editor: the save-as screen for an album file
+    CommandExportJpeg = 1008,           // album editor: the save-as screen for a JPEG export
+    CommandExportPdf = 1009,            // album editor: the save-as screen for a PDF export
+    CommandSaveAsAlbumChosen = 1010,    // save-as screen: the album's name and folder are chosen
+    CommandSaveAsJpegChosen = 1011,     // save-as screen: the JPEG export's folder is chosen
+    CommandSaveAsPdfChosen = 1012,      // save-as screen: the PDF export's name is chosen
+    CommandPrintWorkFile = 1014,        // print the file in EditorPath; lParam the asking window
+    CommandBrowseAlbums = 1015,         // album editor: the album browser screen
+    CommandReopenAlbum = 1016,          // album browser: open the album in EditorPath in the editor
+    CommandBackToEditorSource = 1017,   // back to the screen the editor was opened from
+    CommandPlayAlbum = 1018,            // album editor: play the album on the album book screen
+    CommandBackToEditor = 1019,         // show the album editor again
+    CommandNewAlbum = 1020,             // album editor: start a new, empty album
+    CommandPickUploadPhotos = 1021,     // pick photos on the upload picker screen
+};
+
+// Private messages of the main window.
+constexpr UINT MessageAnswerLauncher = WM_USER;  // posted on the launcher's query: answer it; no parameters
+constexpr UINT MessageShowInFront = 2140;        // sent by the single-instance wake-up thread: come to the front; no parameters
+constexpr UINT MessageRestoreDisplay = 2141;     // posted once minimised: give the display its own mode back (wParam 1, unread)
+
+// Private messages of the 3-D window. None carries a pointer: the receiver takes what the
+// sender queued or reads the program's state.
+constexpr UINT MessagePathBarTapped = 2135;     // a path bar tab was tapped; CurrentFolder is its folder; no parameters
+constexpr UINT MessagePageImagesLoaded = 2142;  // the page loader queued finished cards; no parameters
+constexpr UINT MessageTrayImagesLoaded = 2143;  // the tray loader queued finished pictures; no parameters
+constexpr UINT MessageNothingToShow = 2144;     // the folder or photo on screen is gone: say so and browse again; no parameters
+
+// Timers of the 3-D window (WM_TIMER wParam).
+constexpr UINT_PTR FrameTimerId = 111;            // draws the next frame
+constexpr UINT_PTR LoaderStartTimerId = 112;      // once, after start-up: resumes the loaders
+constexpr UINT_PTR SlideshowToolbarTimerId = 113; // slideshow: hides the toolbar step by step; the album book's too
+constexpr UINT_PTR SlideshowDelayTimerId = 114;   // slideshow: the delay before the next photo
+constexpr UINT_PTR AlbumBookTimerId = 117;        // album book: its own second timer
+
+// The busy pop-up (its own thread and dialog).
+constexpr WORD BusyPopupFinishCommand = 111;  // WM_COMMAND: the caller asked to finish; no parameters
+constexpr UINT_PTR BusyPopupTimerId = 206;    // animation frames, then the success picture's time
+
+// The touch doorbell, a message-only window of the GUI thread.
+constexpr UINT MessageTouchReportsQueued = WM_APP + 0x41;  // the touch-panel thread queued reports; no parameters
+
+// Commands of the upload accounts dialog.
+constexpr int UploadCommandAddAccount = 10013;  // no account is stored yet: go straight to adding one
