@@ -2,6 +2,7 @@
 
 #include "app/language.h"
 #include "foundation/path_helpers.h"
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_message_box.h"
 #include "resources/text_ids.h"
@@ -19,7 +20,7 @@ bool RemembersEntry(int screen)
 
 }  // namespace
 
-FileKind ScreenFileMask(int screen, int saveAsKind, FileKind currentMask)
+FileKind ScreenFileMask(int screen, SaveAsContent saveAsKind, FileKind currentMask)
 {
     switch (screen) {
     case ScreenRotate:
@@ -30,13 +31,13 @@ FileKind ScreenFileMask(int screen, int saveAsKind, FileKind currentMask)
         return FileKindAlbums;
     case ScreenSaveAs:
         switch (saveAsKind) {
-        case 2:
+        case SaveAsContent::ViewerPhoto:
             return FileKindAnyImage;
-        case 9:
+        case SaveAsContent::AlbumFile:
             return FileKindAlbums;
-        case 10:
+        case SaveAsContent::JpegExport:
             return FileKindJpeg;
-        case 11:
+        case SaveAsContent::PdfExport:
             return FileKindPdf;
         default:
             return currentMask;
@@ -46,7 +47,7 @@ FileKind ScreenFileMask(int screen, int saveAsKind, FileKind currentMask)
     }
 }
 
-FileKind GetScreenFileMask() { return ScreenFileMask(CurrentScreen, SaveAsKind, CurrentFileMask); }
+FileKind GetScreenFileMask() { return ScreenFileMask(CurrentScreen, Handover.SaveAsKind, CurrentFileMask); }
 
 void SwitchScreen(int n)
 {

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "foundation/file_kind.h"
+#include "foundation/screen_handover.h"
 
 // The file kinds a screen lists: by screen, and for the save-as screen by what it saves.
-FileKind ScreenFileMask(int screen, int saveAsKind, FileKind currentMask);
-// The same for CurrentScreen and SaveAsKind.
+FileKind ScreenFileMask(int screen, SaveAsContent saveAsKind, FileKind currentMask);
+// The same for CurrentScreen and Handover.SaveAsKind.
 FileKind GetScreenFileMask();
 // Leaves the current screen and enters screen n (the browse screen instead of the viewer
 // or the slideshow when the current folder is gone).

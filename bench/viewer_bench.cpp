@@ -11,6 +11,7 @@
 
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/win_handles.h"
 #include "scene/file_list.h"
@@ -82,7 +83,7 @@ int wmain(int argc, wchar_t** argv)
     ShowWindow(RenderWindow, SW_SHOW);
     CurrentScreen = ScreenViewer;
     CurrentEntry = 0;
-    ViewerReturnCode = 0;
+    Handover.ViewerReturnCode = ViewerCameFrom::Browse;
 
     // Opening: the first time builds the screen, later times only activate it.
     double open = 1e9;

@@ -11,6 +11,7 @@
 #include "foundation/file_kind.h"
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/win_handles.h"
 #include "resources/text_ids.h"
@@ -537,15 +538,16 @@ int Open(bool fromButton)
         ViewerReturn.photoPath = path;
         ViewerReturn.photoFolder = path.substr(0, path.find_last_of(L'\\'));
         ViewerReturn.listFolder = CurrentFolder;
-        ViewerReturnCode = 0;
+        Handover.ViewerReturnCode = ViewerCameFrom::Browse;
         CurrentEntry = entry;  // the viewer starts from the entry that was opened
         SwitchTo(ScreenViewer);
         break;
     }
     case OpenAction::AlbumEditor:
-        EditorReturnScreen = ScreenBrowse;
-        EditorPath = path;
-        PostMessageW(MainWindow, WM_COMMAND, CommandOpenInEditor, reinterpret_cast<LPARAM>(EditorPath.c_str()));
+        Handover.EditorReturnScreen = ScreenBrowse;
+        Handover.EditorPath = path;
+        PostMessageW(MainWindow, WM_COMMAND, CommandOpenInEditor,
+                     reinterpret_cast<LPARAM>(Handover.EditorPath.c_str()));
         break;
     case OpenAction::Nothing:
         break;
@@ -1130,12 +1132,12 @@ int BrowseScreen::OnPlayClick(HWND, UINT, WPARAM, LPARAM)
     const CFileItem& item = FileList.entries[entry];
     switch (DecidePlay(item.kind, item.loadFailed != 0, item.kind == FileKindAlbum && IsAlbumFileHook(path))) {
     case PlayAction::AlbumBook:
-        AlbumBookReturnCode = 0;
+        Handover.AlbumBookReturnCode = AlbumBookCameFrom::Browse;
         CurrentEntry = entry;
         SwitchTo(ScreenAlbumBook);
         break;
     case PlayAction::Slideshow:
-        SlideshowReturnScreen = 0;
+        Handover.SlideshowReturnScreen = ScreenBrowse;
         CurrentEntry = entry;
         SwitchTo(ScreenSlideshow);
         break;
@@ -1147,17 +1149,17 @@ int BrowseScreen::OnPlayClick(HWND, UINT, WPARAM, LPARAM)
 
 int BrowseScreen::OnAlbumTabClick(HWND, UINT, WPARAM, LPARAM)
 {
-    EditorReturnScreen = ScreenBrowse;
+    Handover.EditorReturnScreen = ScreenBrowse;
     const bool album = FileList.Has(CurrentEntry) && IsAlbumFileHook(FileList.entries[CurrentEntry].path);
-    EditorPath = album ? FileList.entries[CurrentEntry].path : CurrentFolder;
-    PostMessageW(MainWindow, WM_COMMAND, CommandOpenInEditor, reinterpret_cast<LPARAM>(EditorPath.c_str()));
+    Handover.EditorPath = album ? FileList.entries[CurrentEntry].path : CurrentFolder;
+    PostMessageW(MainWindow, WM_COMMAND, CommandOpenInEditor, reinterpret_cast<LPARAM>(Handover.EditorPath.c_str()));
     return 1;
 }
 
 int BrowseScreen::OnUploadTabClick(HWND, UINT, WPARAM, LPARAM)
 {
-    EditorReturnScreen = ScreenBrowse;
-    PickerReturnScreen = ScreenBrowse;
+    Handover.EditorReturnScreen = ScreenBrowse;
+    Handover.PickerReturnScreen = ScreenBrowse;
     SwitchTo(ScreenUploadPicker);
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
 #include "foundation/rect_geometry.h"
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "resources/text_ids.h"
 #include "scene/draw_callbacks.h"
@@ -721,9 +722,9 @@ int OnCloseClick(HWND, UINT message, WPARAM, LPARAM)
     }
     SlideshowPlatform.killTimer(ToolbarTimerId);
     SlideshowPlatform.killTimer(DelayTimerId);
-    if (SlideshowReturnScreen == ScreenViewer)
-        ViewerReturnCode = 3;
-    SlideshowPlatform.switchScreen(SlideshowReturnScreen == ScreenViewer ? ScreenViewer : ScreenBrowse);
+    if (Handover.SlideshowReturnScreen == ScreenViewer)
+        Handover.ViewerReturnCode = ViewerCameFrom::Slideshow;
+    SlideshowPlatform.switchScreen(Handover.SlideshowReturnScreen == ScreenViewer ? ScreenViewer : ScreenBrowse);
     return 1;
 }
 
@@ -837,7 +838,8 @@ void Activate()
     const int slotEntry = FileList.currentSlot >= 0 && FileList.currentSlot < PageItemCount
                               ? PageItems[FileList.currentSlot].entryIndex
                               : -1;
-    const int start = StartSearchEntry(SlideshowReturnScreen, CurrentEntry, slotEntry, PlayEntry, FileList.count());
+    const int start =
+        StartSearchEntry(Handover.SlideshowReturnScreen, CurrentEntry, slotEntry, PlayEntry, FileList.count());
 
     Show.mayAdvance = 1;
     Show.paused = 0;

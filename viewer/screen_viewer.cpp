@@ -8,6 +8,7 @@
 #include "foundation/file_kind.h"
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "resources/text_ids.h"
 #include "scene/draw_callbacks.h"
@@ -846,7 +847,7 @@ void OpenSelectedPhoto()
         SetControlState(LookNormal, k);
     const int n = FileList.count();
     int start = 0;
-    if (ViewerReturnCode != 0) {
+    if (Handover.ViewerReturnCode != ViewerCameFrom::Browse) {
         start = ViewerEntry;
         CurrentScreen = ScreenViewer;
     } else if (CurrentEntry >= 0 && CurrentEntry < n) {
@@ -1036,7 +1037,7 @@ int OnAlbumTabClick(HWND window, UINT message, WPARAM, LPARAM)
     }
     SaveContext();
     EditorRequestPath = CurrentPath();
-    EditorPath = EditorRequestPath;
+    Handover.EditorPath = EditorRequestPath;
     PostMessageW(GetParent(window), WM_COMMAND, CommandOpenInEditor,
                  reinterpret_cast<LPARAM>(EditorRequestPath.c_str()));
     return 1;
@@ -1053,8 +1054,8 @@ int OnUploadTabClick(HWND window, UINT message, WPARAM, LPARAM)
         return 1;
     }
     SaveContext();
-    PickerReturnScreen = ScreenViewer;
-    EditorReturnScreen = ScreenViewer;
+    Handover.PickerReturnScreen = ScreenViewer;
+    Handover.EditorReturnScreen = ScreenViewer;
     Switch(ScreenUploadPicker);
     return 1;
 }
@@ -1150,10 +1151,10 @@ int OnPlayClick(HWND window, UINT message, WPARAM, LPARAM)
         ViewerControlItems[ContrastKnob].SetKey(Places[ContrastKnob].hidden);
     }
     if (!IsAlbumEntry()) {
-        SlideshowReturnScreen = ScreenViewer;
+        Handover.SlideshowReturnScreen = ScreenViewer;
         Switch(ScreenSlideshow);
     } else if (ViewerAlbumHooks.isAlbumFile && ViewerAlbumHooks.isAlbumFile(CurrentPath())) {
-        AlbumBookReturnCode = ScreenViewer;
+        Handover.AlbumBookReturnCode = AlbumBookCameFrom::Viewer;
         Switch(ScreenAlbumBook);
     }
     return 1;
@@ -1275,7 +1276,9 @@ int Create()
 void Activate()
 {
     LoadScreenTextures();
-    if (ViewerReturnCode == 5 || ViewerReturnCode == 7 || ViewerReturnCode == 9)
+    // Back from a screen the viewer handed its photo to: the viewer as it was left.
+    const ViewerCameFrom from = Handover.ViewerReturnCode;
+    if (from == ViewerCameFrom::SaveAs || from == ViewerCameFrom::UploadPicker || from == ViewerCameFrom::AlbumEditor)
         RestoreContext();
     else
         OpenSelectedPhoto();

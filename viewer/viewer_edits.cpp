@@ -6,6 +6,7 @@
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "foundation/path_helpers.h"
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_message_box.h"
 #include "resources/text_ids.h"
@@ -353,7 +354,7 @@ void StartSaveAs()
 {
     MakeSaveCopy();
     SaveContext();
-    SaveAsKind = 2;
+    Handover.SaveAsKind = SaveAsContent::ViewerPhoto;
     Switch(ScreenSaveAs);
 }
 
@@ -377,7 +378,7 @@ bool PrintCopy(HWND window)
     if (!saved)
         return false;
     ViewerPrintCopyPath = written;
-    EditorPath = written;
+    Handover.EditorPath = written;
     PostMessageW(GetParent(window), WM_COMMAND, CommandPrintFile, reinterpret_cast<LPARAM>(window));
     return true;
 }

@@ -7,6 +7,7 @@
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "foundation/path_helpers.h"
+#include "foundation/screen_handover.h"
 #include "support/temp_folder.h"
 #include "support/test_bitmaps.h"
 
@@ -240,8 +241,8 @@ TEST_F(ViewerTest, PrintWritesTheEditedCopyAndPostsThePrintCommand)
     ASSERT_TRUE(PeekMessageW(&message, parent, WM_COMMAND, WM_COMMAND, PM_REMOVE));
     EXPECT_EQ(message.wParam, CommandPrintFile);
     EXPECT_EQ(message.lParam, reinterpret_cast<LPARAM>(child));
-    EXPECT_EQ(EditorPath, ViewerPrintCopyPath);
-    const BitmapPtr copy = LoadImageResourceOrFile(EditorPath.c_str(), nullptr);
+    EXPECT_EQ(Handover.EditorPath, ViewerPrintCopyPath);
+    const BitmapPtr copy = LoadImageResourceOrFile(Handover.EditorPath.c_str(), nullptr);
     ASSERT_TRUE(copy);
     EXPECT_EQ(BitmapSize(copy.get()).cx, 48);  // turned as shown
     EXPECT_TRUE(IsModified());                  // printing keeps the edits
@@ -259,7 +260,7 @@ TEST_F(ViewerTest, SaveAsHandsTheTurnedCopyToTheSaveAsScreen)
     StartSaveAs();
     SceneHooks.switchScreen = nullptr;
     EXPECT_EQ(switchedTo, ScreenSaveAs);
-    EXPECT_EQ(SaveAsKind, 2);
+    EXPECT_EQ(Handover.SaveAsKind, SaveAsContent::ViewerPhoto);
     EXPECT_EQ(SaveAsSourcePath, path);
     ASSERT_TRUE(SaveAsBitmap);
     EXPECT_EQ(BitmapSize(SaveAsBitmap.get()).cx, 48);
