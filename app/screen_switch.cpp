@@ -89,20 +89,20 @@ void SwitchScreen(int n)
     }
 }
 
-int CheckPath(const std::wstring& path)
+PathCheck CheckPath(const std::wstring& path)
 {
     if (path.empty())
-        return 1;
+        return PathCheck::NothingToOpen;
     if (PathExists(path))
-        return 0;
+        return PathCheck::Exists;
     ShowSkinMessageBox(LoadText(TextNotFound).c_str(), MainWindow, MessageBoxOk);
     const size_t slash = path.find_last_of(L'\\');
     const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
     if (GetFileKind(path) != 0 && !folder.empty() && PathExists(folder))
-        return 1;
+        return PathCheck::NothingToOpen;
     CurrentFolder.clear();
     ReloadFileList(CurrentFileMask);
     if (FolderPathBar)
         FolderPathBar->SetPath(CurrentFolder);
-    return 2;
+    return PathCheck::FolderGone;
 }

@@ -504,9 +504,10 @@ bool HasLoadedPhoto()
     });
 }
 
-int CheckPathHook(const std::wstring& path)
+PathCheck CheckPathHook(const std::wstring& path)
 {
-    return SceneHooks.checkPath ? SceneHooks.checkPath(path) : (PathExists(path) ? 0 : 1);
+    return SceneHooks.checkPath ? SceneHooks.checkPath(path)
+                               : (PathExists(path) ? PathCheck::Exists : PathCheck::NothingToOpen);
 }
 
 bool IsAlbumFileHook(const std::wstring& path) { return SceneHooks.isAlbumFile && SceneHooks.isAlbumFile(path); }
@@ -526,7 +527,7 @@ int Open(bool fromButton)
         return 1;
     const std::wstring path = FileList.entries[entry].path;
     // The check may reload the list when the folder is gone.
-    if (CheckPathHook(path) != 0 || !FileList.Has(entry) || FileList.entries[entry].path != path)
+    if (CheckPathHook(path) != PathCheck::Exists || !FileList.Has(entry) || FileList.entries[entry].path != path)
         return 0;
     const CFileItem& item = FileList.entries[entry];
     const bool album = item.kind == FileKindAlbum && IsAlbumFileHook(path);
@@ -788,7 +789,7 @@ int OnButtonUp(HWND window, POINT point, WPARAM wParam, LPARAM lParam)
 
 int OnPathBarChanged()
 {
-    if (!CurrentFolder.empty() && CheckPathHook(CurrentFolder) != 0)
+    if (!CurrentFolder.empty() && CheckPathHook(CurrentFolder) != PathCheck::Exists)
         return 0;
     ReloadFileList(CurrentFileMask);
     if (FolderPathBar)
@@ -1127,7 +1128,7 @@ int BrowseScreen::OnPlayClick(HWND, UINT, WPARAM, LPARAM)
     if (!FileList.Has(entry))
         return 1;
     const std::wstring path = FileList.entries[entry].path;
-    if (CheckPathHook(path) != 0 || !FileList.Has(entry) || FileList.entries[entry].path != path)
+    if (CheckPathHook(path) != PathCheck::Exists || !FileList.Has(entry) || FileList.entries[entry].path != path)
         return 1;
     const CFileItem& item = FileList.entries[entry];
     switch (DecidePlay(item.kind, item.loadFailed != 0, item.kind == FileKindAlbum && IsAlbumFileHook(path))) {

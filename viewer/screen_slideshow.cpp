@@ -146,7 +146,7 @@ bool DefaultLoadPhoto(CSceneItem* item, int fitMode, int& width, int& height)
         return false;
     width = 1024;
     height = 600;
-    if (LoadEntryImageTexture(item, 3, width, height, fitMode, false) != 0)
+    if (LoadEntryImageTexture(item, 3, width, height, fitMode, false) != EntryTexture::Made)
         return false;
     // A file that does not decode gives a bare panel: not a photo to show.
     if (FileList.entries[item->entryIndex].loadFailed) {

@@ -318,7 +318,7 @@ void ReloadInPlace()
     DrawChangeFrameNow();
     ViewerPhotoItem.entryIndex = ViewerEntry;
     int w = ScreenWidth, h = ScreenHeight;
-    if (LoadEntryImageTexture(&ViewerPhotoItem, 2, w, h, 1, true) != 0) {
+    if (LoadEntryImageTexture(&ViewerPhotoItem, 2, w, h, 1, true) != EntryTexture::Made) {
         ViewerPhotoItem.textures[0] = nullptr;
         return;
     }
@@ -330,7 +330,7 @@ void ReloadInPlace()
 float QuadWidth() { return ViewerVertices[2].x - ViewerVertices[0].x + 1; }
 float QuadHeight() { return ViewerVertices[2].y - ViewerVertices[0].y + 1; }
 
-void Fit(int action)
+void Fit(Action action)
 {
     SceneTransform key = CurrentKeyOf(ViewerPhotoItem, RestKey());
     const float s = FitActionScale(action, QuadWidth(), QuadHeight(), GetRotationDegrees());
@@ -340,19 +340,19 @@ void Fit(int action)
     ViewerPhotoItem.AddKey(key, nullptr);
 }
 
-void Turn(int action)
+void Turn(Action action)
 {
     SceneTransform key = CurrentKeyOf(ViewerPhotoItem, RestKey());
     const float s = TurnScale(FitMode, QuadWidth(), QuadHeight(), GetRotationDegrees(), key.sx);
     UpdateZoomButtons(s);
     if (FitMode != FitFree)
         key.sx = key.sy = s;
-    key.rotation += action == ActionTurnLeft ? QuarterTurn : -QuarterTurn;
+    key.rotation += action == Action::TurnLeft ? QuarterTurn : -QuarterTurn;
     key.x = key.y = 0;
     ViewerPhotoItem.AddKey(key, nullptr);
 }
 
-void Zoom(int action)
+void Zoom(Action action)
 {
     SceneTransform key = CurrentKeyOf(ViewerPhotoItem, RestKey());
     float x = 0, y = 0;
@@ -462,7 +462,7 @@ void ResetButtonLooksAfterChange()
 
 void ChangePhoto(HWND window, bool forward)
 {
-    if (AskSaveChanges(window, 0, 0) == AnswerStay) {
+    if (AskSaveChanges(window, 0, 0) == SaveAnswer::Stay) {
         ViewerPressedControl = -1;
         return;
     }
@@ -471,7 +471,7 @@ void ChangePhoto(HWND window, bool forward)
     if (FitMode == FitFree)
         FitMode = FitHeight;
     StoredInputMessage.id = 0;
-    RunActionCode(forward ? ActionNext : ActionPrevious);
+    RunActionCode(forward ? Action::Next : Action::Previous);
     PreloadPending = 1;
     ResetButtonLooksAfterChange();
     ViewerPressedControl = -1;
@@ -667,7 +667,8 @@ bool PreloadNeighbour(int entry, bool forward)
             continue;
         ViewerPreloadItem.entryIndex = candidate;
         int w = ScreenWidth, h = ScreenHeight;
-        if (PathExists(item.path) && LoadEntryImageTexture(&ViewerPreloadItem, 2, w, h, 1, false) == 0) {
+        if (PathExists(item.path) &&
+            LoadEntryImageTexture(&ViewerPreloadItem, 2, w, h, 1, false) == EntryTexture::Made) {
             ViewerPreloadItem.spare[0] = static_cast<float>(w);
             ViewerPreloadItem.spare[1] = static_cast<float>(h);
             return true;
@@ -677,7 +678,7 @@ bool PreloadNeighbour(int entry, bool forward)
     return false;
 }
 
-void RunActionCode(int action)
+void RunActionCode(Action action)
 {
     ViewerAction = action;
     RunAction();
@@ -686,29 +687,29 @@ void RunActionCode(int action)
 void RunAction()
 {
     switch (ViewerAction) {
-    case ActionPrevious:
+    case Action::Previous:
         LoadNeighbourPhoto(false);
         break;
-    case ActionNext:
+    case Action::Next:
         LoadNeighbourPhoto(true);
         break;
-    case ActionWhole:
-        ViewerAction = PhotoIsWide ? ActionFitWidth : ActionFitHeight;
+    case Action::Whole:
+        ViewerAction = PhotoIsWide ? Action::FitWidth : Action::FitHeight;
         RunAction();
         break;
-    case ActionFitWidth:
-    case ActionFitHeight:
+    case Action::FitWidth:
+    case Action::FitHeight:
         Fit(ViewerAction);
         break;
-    case ActionTurnLeft:
-    case ActionTurnRight:
+    case Action::TurnLeft:
+    case Action::TurnRight:
         Turn(ViewerAction);
         break;
-    case ActionReload:
+    case Action::Reload:
         ReloadInPlace();
         break;
-    case ActionZoomIn:
-    case ActionZoomOut:
+    case Action::ZoomIn:
+    case Action::ZoomOut:
         Zoom(ViewerAction);
         break;
     default:
@@ -831,7 +832,7 @@ void RestoreContext()
     if (GetFileKind(CurrentPath()) != FileKindAlbum)
         CreateViewerTexture();
     else
-        RunActionCode(ActionReload);
+        RunActionCode(Action::Reload);
     for (int k = 0; k < ControlCount; ++k) {
         ViewerControlItems[k].SetKey(c.controls[k]);
         ViewerControlItems[k].visible = c.visible[k];
@@ -870,7 +871,7 @@ void OpenSelectedPhoto()
         return;
     ViewerEntry = before;
     StoredInputMessage.id = 0;
-    RunActionCode(ActionNext);
+    RunActionCode(Action::Next);
     PreloadPending = 1;
     ResetContrastPanel();
     ViewerClearEditFlags();
@@ -896,7 +897,7 @@ int OnGesture(WPARAM, LPARAM lParam)
     SetLastError(0);
     if (!ViewerGetGestureInfo(reinterpret_cast<HGESTUREINFO>(lParam), &info))
         return 0;
-    if (const int action = GestureTracker.OnGesture(info.dwID, info.ullArguments))
+    if (const Action action = GestureTracker.OnGesture(info.dwID, info.ullArguments); action != Action::None)
         RunActionCode(action);
     return 0;
 }
@@ -921,7 +922,7 @@ void OnTouchReport(const TouchReport& report)
         ReleaseControl();
     if (SomethingMoves())
         return;
-    if (const int action = Pinch.OnTwoContacts(report))
+    if (const Action action = Pinch.OnTwoContacts(report); action != Action::None)
         RunActionCode(action);
 }
 
@@ -974,7 +975,7 @@ int OnCloseClick(HWND window, UINT message, WPARAM, LPARAM)
 {
     if (!IsPointerMessage(message))
         return 0;
-    if (ButtonReleased(CloseButton, message) && AskSaveChanges(window, 0, 1) != AnswerStay) {
+    if (ButtonReleased(CloseButton, message) && AskSaveChanges(window, 0, 1) != SaveAnswer::Stay) {
         if (ContrastPanelShown)
             ResetContrastPanel();
         PostMessageW(window, WM_CLOSE, 0, 0);
@@ -1031,7 +1032,7 @@ int OnAlbumTabClick(HWND window, UINT message, WPARAM, LPARAM)
         return 0;
     if (!TabReleased(AlbumTab, message))
         return 1;
-    if (!PhotoLoaded() || AskSaveChanges(window, TextAlbum, 1) == AnswerStay) {
+    if (!PhotoLoaded() || AskSaveChanges(window, TextAlbum, 1) == SaveAnswer::Stay) {
         TabsBack(AlbumTab);
         return 1;
     }
@@ -1049,7 +1050,7 @@ int OnUploadTabClick(HWND window, UINT message, WPARAM, LPARAM)
         return 0;
     if (!TabReleased(UploadTab, message))
         return 1;
-    if (!PhotoLoaded() || AskSaveChanges(window, TextUpload, 1) == AnswerStay) {
+    if (!PhotoLoaded() || AskSaveChanges(window, TextUpload, 1) == SaveAnswer::Stay) {
         TabsBack(UploadTab);
         return 1;
     }
@@ -1064,7 +1065,7 @@ int OnListClick(HWND window, UINT message, WPARAM, LPARAM)
 {
     if (!IsPointerMessage(message))
         return 0;
-    if (ButtonReleased(ListButton, message) && AskSaveChanges(window, 0, 0) != AnswerStay) {
+    if (ButtonReleased(ListButton, message) && AskSaveChanges(window, 0, 0) != SaveAnswer::Stay) {
         if (ContrastPanelShown)
             ResetContrastPanel();
         RememberShownPhoto();
@@ -1076,7 +1077,7 @@ int OnListClick(HWND window, UINT message, WPARAM, LPARAM)
 namespace {
 
 // The fit buttons keep their pressed look: the current fit mode's button stays down.
-void FitClick(int button, int action, int fitMode)
+void FitClick(int button, Action action, int fitMode)
 {
     for (int other : {WholeButton, FitWidthButton, FitHeightButton})
         if (other != button)
@@ -1098,7 +1099,7 @@ void FitClick(int button, int action, int fitMode)
     }
 }
 
-int FitHandler(int button, int action, int fitMode, UINT message)
+int FitHandler(int button, Action action, int fitMode, UINT message)
 {
     if (!IsPointerMessage(message))
         return 0;
@@ -1107,14 +1108,14 @@ int FitHandler(int button, int action, int fitMode, UINT message)
     return 1;
 }
 
-int TurnOrZoomHandler(int button, int action, UINT message)
+int TurnOrZoomHandler(int button, Action action, UINT message)
 {
     if (!IsPointerMessage(message))
         return 0;
     if (!ButtonReleased(button, message))
         return 1;
     RunActionCode(action);
-    if (action == ActionTurnLeft || action == ActionTurnRight) {
+    if (action == Action::TurnLeft || action == Action::TurnRight) {
         RotationChanged = 1;
         SetControlState(LookNormal, SaveButton);
     }
@@ -1123,19 +1124,19 @@ int TurnOrZoomHandler(int button, int action, UINT message)
 
 }  // namespace
 
-int OnFullScreenClick(HWND, UINT m, WPARAM, LPARAM) { return FitHandler(WholeButton, ActionWhole, FitWhole, m); }
-int OnFitWidthClick(HWND, UINT m, WPARAM, LPARAM) { return FitHandler(FitWidthButton, ActionFitWidth, FitWidth, m); }
+int OnFullScreenClick(HWND, UINT m, WPARAM, LPARAM) { return FitHandler(WholeButton, Action::Whole, FitWhole, m); }
+int OnFitWidthClick(HWND, UINT m, WPARAM, LPARAM) { return FitHandler(FitWidthButton, Action::FitWidth, FitWidth, m); }
 int OnFitHeightClick(HWND, UINT m, WPARAM, LPARAM)
 {
-    return FitHandler(FitHeightButton, ActionFitHeight, FitHeight, m);
+    return FitHandler(FitHeightButton, Action::FitHeight, FitHeight, m);
 }
-int OnRotateLeftClick(HWND, UINT m, WPARAM, LPARAM) { return TurnOrZoomHandler(RotateLeftButton, ActionTurnLeft, m); }
+int OnRotateLeftClick(HWND, UINT m, WPARAM, LPARAM) { return TurnOrZoomHandler(RotateLeftButton, Action::TurnLeft, m); }
 int OnRotateRightClick(HWND, UINT m, WPARAM, LPARAM)
 {
-    return TurnOrZoomHandler(RotateRightButton, ActionTurnRight, m);
+    return TurnOrZoomHandler(RotateRightButton, Action::TurnRight, m);
 }
-int OnZoomInClick(HWND, UINT m, WPARAM, LPARAM) { return TurnOrZoomHandler(ZoomInButton, ActionZoomIn, m); }
-int OnZoomOutClick(HWND, UINT m, WPARAM, LPARAM) { return TurnOrZoomHandler(ZoomOutButton, ActionZoomOut, m); }
+int OnZoomInClick(HWND, UINT m, WPARAM, LPARAM) { return TurnOrZoomHandler(ZoomInButton, Action::ZoomIn, m); }
+int OnZoomOutClick(HWND, UINT m, WPARAM, LPARAM) { return TurnOrZoomHandler(ZoomOutButton, Action::ZoomOut, m); }
 
 int OnPlayClick(HWND window, UINT message, WPARAM, LPARAM)
 {
@@ -1144,7 +1145,7 @@ int OnPlayClick(HWND window, UINT message, WPARAM, LPARAM)
     if (!ButtonReleased(PlayButton, message) || !(PhotoLoaded() || IsAlbumEntry()))
         return 1;
     PlayEntry = ViewerEntry;
-    if (AskSaveChanges(window, 0, 0) == AnswerStay)
+    if (AskSaveChanges(window, 0, 0) == SaveAnswer::Stay)
         return 1;
     if (ContrastPanelShown) {
         ViewerControlItems[ContrastPanel].SetKey(Places[ContrastPanel].hidden);
@@ -1227,8 +1228,8 @@ int OnPhotoArea(HWND window, UINT message, WPARAM, LPARAM lParam)
             LastPointerPoint = p;
         }
         if (PressPoint.x != -1 && !PhotoExceedsScreen()) {
-            if (const int swipe = SwipeAction(PressPoint, p)) {
-                const int arrow = swipe == ActionPrevious ? PreviousArrow : NextArrow;
+            if (const Action swipe = SwipeAction(PressPoint, p); swipe != Action::None) {
+                const int arrow = swipe == Action::Previous ? PreviousArrow : NextArrow;
                 ViewerPressedControl = arrow;
                 ArrowHandler(arrow, window, WM_LBUTTONUP);
             }

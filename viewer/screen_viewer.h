@@ -9,6 +9,7 @@
 #include "scene/scene_item.h"
 #include "scene/screen_controls.h"
 #include "touchpanel/touch_report.h"
+#include "viewer/viewer_geometry.h"
 
 namespace ViewerScreen {
 
@@ -85,7 +86,7 @@ bool PreloadNeighbour(int entry, bool forward);
 void SaveContext();
 void RestoreContext();
 void RunAction();
-void RunActionCode(int action);
+void RunActionCode(ViewerGeometry::Action action);
 RECT GetPhotoScreenRect();
 bool IsPointOnPhoto(int x, int y);
 bool PhotoExceedsScreen();

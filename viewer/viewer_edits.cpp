@@ -122,7 +122,7 @@ void SaveFromButton()
         return;  // the edits stay pending, so that the user can still save them elsewhere
     ResetContrastPanel();
     FitMode = FitHeight;
-    RunActionCode(ActionReload);
+    RunActionCode(Action::Reload);
     for (int k = WholeButton; k <= ContrastButton; ++k)
         SetControlState(LookNormal, k);
     UpdateZoomButtons(FitScaleX);
@@ -191,11 +191,11 @@ void ShowContrastPanel(int show)
     ContrastPanelShown = show ? 1 : 0;
 }
 
-int ApplyContrast(HWND)
+ContrastResult ApplyContrast(HWND)
 {
     BitmapPtr copy = CloneBitmap(CurrentPhotoBitmap());
     if (!copy)
-        return 0;
+        return ContrastResult::NotApplied;
     ViewerEditedBitmap.reset();
     ViewerBusyPopup.show(Text(198).c_str());
     copy = AdjustContrast(std::move(copy), 10 * ContrastValue);
@@ -203,13 +203,13 @@ int ApplyContrast(HWND)
         AppliedContrastValue = 0;  // the picture shown is the photo itself again
         CreateViewerTexture();
         ViewerBusyPopup.finish(Text(TextSaveFailed).c_str(), false);
-        return 0;
+        return ContrastResult::NotApplied;
     }
     ViewerEditedBitmap = std::move(copy);
     AppliedContrastValue = ContrastValue;
     CreateViewerTexture();
     ViewerBusyPopup.finish(Text(TextDone).c_str(), true);
-    return 1;
+    return ContrastResult::Shown;
 }
 
 void EndKnobDrag(HWND window)
@@ -240,32 +240,32 @@ bool WriteSaveCopyOverFile()
     return written;
 }
 
-int AskSaveChanges(HWND window, UINT actionText, int finish)
+SaveAnswer AskSaveChanges(HWND window, UINT actionText, int finish)
 {
     const std::wstring path = CurrentPath();
     if (!path.empty() && !PathExists(path)) {
         PostNothingToShow();
-        return AnswerStay;
+        return SaveAnswer::Stay;
     }
     if (!IsModified())
-        return AnswerDiscard;
+        return SaveAnswer::Discard;
     const std::wstring question =
         actionText ? QuestionWithAction(Text(184), Text(actionText)) : Text(TextSaveChanges);
     const int answer = ViewerMessageBox(question.c_str(), window, MessageBoxYesNoCancel);
-    if (answer == AnswerStay)
-        return AnswerStay;
+    if (answer == MessageBoxThirdButton)
+        return SaveAnswer::Stay;
     if (!PathExists(path)) {
         ShowGone();
-        return AnswerStay;
+        return SaveAnswer::Stay;
     }
-    if (answer != AnswerSaved)
-        return AnswerDiscard;
+    if (answer != MessageBoxFirstButton)
+        return SaveAnswer::Discard;
     ViewerBusyPopup.show(Text(TextSaving).c_str());
     const bool saved = MakeSaveCopy() && WriteSaveCopyOverFile();
     const UINT result = saved ? TextDone : (FolderExists(CurrentFolder) ? TextSaveFailed : TextNotFound);
     ViewerBusyPopup.finish(Text(result).c_str(), finish == 0);
     // A write that failed keeps the photo and its edits on screen.
-    return saved ? AnswerSaved : AnswerStay;
+    return saved ? SaveAnswer::Saved : SaveAnswer::Stay;
 }
 
 int OnContrastClick(HWND, UINT message, WPARAM, LPARAM)

@@ -9,21 +9,21 @@
 
 namespace ViewerScreen {
 
-// The answers of the save prompt.
-constexpr int AnswerSaved = 7;
-constexpr int AnswerDiscard = 8;
-constexpr int AnswerStay = 9;
+// What the save prompt decided: the photo was saved, it is left without saving, or the user
+// stays on it. The numbers are the message box's buttons.
+enum class SaveAnswer : int { Saved = 7, Discard = 8, Stay = 9 };
 
 bool IsModified();
 // Closes the panel at once and puts the knob back to rest; edits and flags are the caller's.
 void ResetContrastPanel();
 void ShowContrastPanel(int show);
-// 1 when the adjusted photo is shown, 0 when the photo cannot be copied.
-int ApplyContrast(HWND window);
+// Whether the photo adjusted to the knob's value is shown.
+enum class ContrastResult : int { NotApplied = 0, Shown = 1 };
+ContrastResult ApplyContrast(HWND window);
 // The release step of a knob drag, for every button release anywhere on the screen.
 void EndKnobDrag(HWND window);
-// Asks before an edited photo is left: 7 saved, 8 go on without saving, 9 stay.
-int AskSaveChanges(HWND window, UINT actionText, int finish);
+// Asks before an edited photo is left.
+SaveAnswer AskSaveChanges(HWND window, UINT actionText, int finish);
 
 // The rotated, edited copy into SaveAsBitmap and the entry's path into SaveAsSourcePath.
 bool MakeSaveCopy();

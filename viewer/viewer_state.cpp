@@ -21,7 +21,7 @@ int FitMode = 0;
 float FitScaleX = 1.0f;
 float FitScaleY = 1.0f;
 BYTE PhotoIsWide = 0;
-int ViewerAction = 0;
+ViewerGeometry::Action ViewerAction = ViewerGeometry::Action::None;
 
 BitmapPtr ViewerPhotoBitmap;
 BitmapPtr ViewerEditedBitmap;

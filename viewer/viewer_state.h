@@ -8,6 +8,7 @@
 
 #include "foundation/gdiplus_handles.h"
 #include "scene/scene_item.h"
+#include "viewer/viewer_geometry.h"
 
 // The list entry the viewer shows.
 extern int ViewerEntry;
@@ -38,7 +39,7 @@ extern int FitMode;
 extern float FitScaleX;
 extern float FitScaleY;
 extern BYTE PhotoIsWide;
-extern int ViewerAction;
+extern ViewerGeometry::Action ViewerAction;
 
 // The current entry's full image (an album's cover preview), and its contrast-adjusted copy.
 extern BitmapPtr ViewerPhotoBitmap;

@@ -7,6 +7,7 @@
 
 #include "foundation/gdiplus_handles.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_message_box.h"
 #include "scene/file_list.h"
 #include "scene/scene_hooks.h"
 #include "viewer/screen_viewer.h"
@@ -21,7 +22,7 @@ struct ScriptedAnswers {
     static int Box(const wchar_t*, HWND, int type)
     {
         ++asked;
-        return type == 4 ? 9 : answer;
+        return type == MessageBoxOk ? MessageBoxThirdButton : answer;
     }
 };
 
@@ -29,7 +30,7 @@ class ViewerTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        ScriptedAnswers::answer = 8;
+        ScriptedAnswers::answer = MessageBoxSecondButton;
         ScriptedAnswers::asked = 0;
         ViewerMessageBox = ScriptedAnswers::Box;
         ViewerBusyPopup = {[](const wchar_t*) {}, [](const wchar_t*, bool) {}};

@@ -87,8 +87,8 @@ TEST_F(ViewerTest, TwoLeftTurnsSaveThePhotoUpsideDown)
     const std::wstring path = ShowPhotoFile(folder, 64, 48);
     TurnPhoto(2);
     ASSERT_EQ(GetRotationDegrees(), 180);
-    ScriptedAnswers::answer = AnswerSaved;
-    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), AnswerSaved);
+    ScriptedAnswers::answer = MessageBoxFirstButton;
+    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), SaveAnswer::Saved);
     EXPECT_EQ(ScriptedAnswers::asked, 1);
     EXPECT_FALSE(IsModified());
     const BitmapPtr saved = LoadImageResourceOrFile(path.c_str(), nullptr);
@@ -103,8 +103,8 @@ TEST_F(ViewerTest, OneLeftTurnSavesTurnedThreeQuartersClockwise)
     TempFolder folder;
     const std::wstring path = ShowPhotoFile(folder, 64, 48);
     TurnPhoto(1);
-    ScriptedAnswers::answer = AnswerSaved;
-    ASSERT_EQ(AskSaveChanges(nullptr, 0, 0), AnswerSaved);
+    ScriptedAnswers::answer = MessageBoxFirstButton;
+    ASSERT_EQ(AskSaveChanges(nullptr, 0, 0), SaveAnswer::Saved);
     const BitmapPtr saved = LoadImageResourceOrFile(path.c_str(), nullptr);
     ASSERT_TRUE(saved);
     EXPECT_EQ(BitmapSize(saved.get()).cx, 48);
@@ -121,8 +121,8 @@ TEST_F(ViewerTest, FailedWriteLeavesTheFileAsItWasAndKeepsTheEdits)
     TurnPhoto(1);
 
     // From the prompt: the user stays with the photo, nothing is lost.
-    ScriptedAnswers::answer = AnswerSaved;
-    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), AnswerStay);
+    ScriptedAnswers::answer = MessageBoxFirstButton;
+    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), SaveAnswer::Stay);
     EXPECT_EQ(Bytes(path), before);
     EXPECT_TRUE(IsModified());
     EXPECT_EQ(RotationChanged, 1);
@@ -144,15 +144,15 @@ TEST_F(ViewerTest, PromptAnswersAndAVanishedFile)
     const std::vector<BYTE> before = Bytes(path);
     struct Row {
         bool modified;
-        int answer;
-        int result;
+        int answer;  // the message box's button
+        SaveAnswer result;
         int asked;
         bool fileChanged;
     } rows[] = {
-        {false, AnswerSaved, AnswerDiscard, 0, false},  // nothing to save: no question
-        {true, AnswerStay, AnswerStay, 1, false},
-        {true, AnswerDiscard, AnswerDiscard, 1, false},
-        {true, AnswerSaved, AnswerSaved, 1, true},
+        {false, MessageBoxFirstButton, SaveAnswer::Discard, 0, false},  // nothing to save: no question
+        {true, MessageBoxThirdButton, SaveAnswer::Stay, 1, false},
+        {true, MessageBoxSecondButton, SaveAnswer::Discard, 1, false},
+        {true, MessageBoxFirstButton, SaveAnswer::Saved, 1, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "modified " << row.modified << " answer " << row.answer);
@@ -170,7 +170,7 @@ TEST_F(ViewerTest, PromptAnswersAndAVanishedFile)
     // The file is gone: stay, whatever the edits.
     DeleteFileW(path.c_str());
     TurnPhoto(1);
-    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), AnswerStay);
+    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), SaveAnswer::Stay);
 }
 
 TEST_F(ViewerTest, ContrastEditsAskBeforeTheyAreDropped)
@@ -204,8 +204,8 @@ TEST_F(ViewerTest, ContrastEditsAskBeforeTheyAreDropped)
     EXPECT_TRUE(IsModified());
 
     // Leaving asks; going on without saving leaves the file alone.
-    ScriptedAnswers::answer = AnswerDiscard;
-    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), AnswerDiscard);
+    ScriptedAnswers::answer = MessageBoxSecondButton;
+    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), SaveAnswer::Discard);
     EXPECT_EQ(ScriptedAnswers::asked, 1);
     EXPECT_EQ(Bytes(path), before);
 }
