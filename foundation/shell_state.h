@@ -1,5 +1,7 @@
-// Program-wide state of the application shell that the foundation's helpers read.
-// Set once at start-up on the GUI thread, read-only afterwards.
+// Program-wide state of the application shell: the modules, the main window, the language and
+// its face, the current screen, and the device-lost and exit flags. The slots through which
+// screens hand each other requests are in screen_handover.h. GUI thread only unless a field
+// says otherwise.
 #pragma once
 
 #include <windows.h>
