@@ -838,8 +838,8 @@ void Activate()
     const int slotEntry = FileList.currentSlot >= 0 && FileList.currentSlot < PageItemCount
                               ? PageItems[FileList.currentSlot].entryIndex
                               : -1;
-    const int start =
-        StartSearchEntry(Handover.SlideshowReturnScreen, CurrentEntry, slotEntry, PlayEntry, FileList.count());
+    const int start = StartSearchEntry(Handover.SlideshowReturnScreen, CurrentEntry, slotEntry,
+                                       ViewerShared.playEntry, FileList.count());
 
     Show.mayAdvance = 1;
     Show.paused = 0;

@@ -6,8 +6,6 @@
 
 using ViewerGeometry::Action;
 
-GetGestureInfoFn ViewerGetGestureInfo = SystemGetGestureInfo;
-
 Action ZoomGestureTracker::OnGesture(DWORD id, ULONGLONG distance)
 {
     switch (id) {

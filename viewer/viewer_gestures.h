@@ -51,9 +51,9 @@ private:
     double startDistance_ = 0;
 };
 
-// GetGestureInfo, replaceable by tests: Wine has no gestures, so a test feeds the records.
+// GetGestureInfo's signature (the viewer's platform seam: Wine has no gestures, so a test feeds
+// the records).
 using GetGestureInfoFn = BOOL(WINAPI*)(HGESTUREINFO, PGESTUREINFO);
-extern GetGestureInfoFn ViewerGetGestureInfo;
 // The system's GetGestureInfo (looked up once; fails with ERROR_CALL_NOT_IMPLEMENTED without it).
 BOOL WINAPI SystemGetGestureInfo(HGESTUREINFO handle, PGESTUREINFO info);
 // Asks for zoom and rotation and blocks pan, two-finger tap and press-and-tap; failure is ignored.

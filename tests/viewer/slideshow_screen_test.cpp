@@ -147,7 +147,7 @@ TEST_F(SlideshowScreenTest, StartsAtTheEntryOfTheScreenThatStartedIt)
         Handover.SlideshowReturnScreen = row.returnScreen;
         CurrentEntry = row.currentEntry;
         PageItems[0].entryIndex = row.slotEntry;
-        PlayEntry = row.playEntry;
+        ViewerShared.playEntry = row.playEntry;
         Start({Folder(L"sub"), Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg"), Photo(L"d.jpg")});
         Frames(1);
         EXPECT_EQ(CurrentPhoto.entryIndex, row.expected);

@@ -124,10 +124,10 @@ void SendGestures(const std::vector<GESTUREINFO>& script)
 {
     GestureScript = script;
     GestureNext = 0;
-    ViewerGetGestureInfo = ScriptedGestureInfo;
+    ViewerScreen::ViewerPlatform.getGestureInfo = ScriptedGestureInfo;
     for (size_t i = 0; i < script.size(); ++i)
         ViewerScreen::HandleInput(nullptr, WM_GESTURE, 0, static_cast<LPARAM>(i + 1));
-    ViewerGetGestureInfo = SystemGetGestureInfo;
+    ViewerScreen::ViewerPlatform.getGestureInfo = SystemGetGestureInfo;
 }
 
 }  // namespace
@@ -136,7 +136,7 @@ TEST_F(ViewerTest, ZoomGestureZoomsThePhotoOneStepAndRotationDoesNotTurnIt)
 {
     SendGestures({Gesture(GID_BEGIN, 0), Gesture(GID_ZOOM, 200), Gesture(GID_ZOOM, 260), Gesture(GID_END, 0)});
     EXPECT_FLOAT_EQ(TargetScale(), 1.5f);
-    EXPECT_EQ(FitMode, FitFree);
+    EXPECT_EQ(ViewerScreen::View.fitMode, FitFree);
 
     PlacePhoto(1024, 600, 1.0f);
     SendGestures({Gesture(GID_BEGIN, 0), Gesture(GID_ROTATE, 100), Gesture(GID_ROTATE, 900), Gesture(GID_END, 0)});

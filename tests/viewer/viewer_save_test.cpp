@@ -38,7 +38,7 @@ void TurnPhoto(int leftTurns)
     for (int i = 0; i < leftTurns; ++i)
         key.rotation = RestRotation(key.rotation + ViewerGeometry::QuarterTurn);
     ViewerPhotoItem.SetKey(key);
-    RotationChanged = 1;
+    View.rotationChanged = 1;
 }
 
 // The contrast panel standing open, its knob at rest.
@@ -46,7 +46,7 @@ void OpenPanelAtOnce()
 {
     for (int k : {ContrastKnob, ContrastPanel})
         ViewerControlItems[k].SetKey(ViewerGeometry::ControlTransforms(k, Controls[k].rect).shown);
-    ContrastPanelShown = 1;
+    View.contrastPanelShown = 1;
 }
 
 // A photo file of the list, shown with its bitmap.
@@ -125,7 +125,7 @@ TEST_F(ViewerTest, FailedWriteLeavesTheFileAsItWasAndKeepsTheEdits)
     EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), SaveAnswer::Stay);
     EXPECT_EQ(Bytes(path), before);
     EXPECT_TRUE(IsModified());
-    EXPECT_EQ(RotationChanged, 1);
+    EXPECT_EQ(View.rotationChanged, 1);
 
     // From the save button: the same, and the save button still offers to save.
     SetControlState(LookNormal, SaveButton);
@@ -157,7 +157,7 @@ TEST_F(ViewerTest, PromptAnswersAndAVanishedFile)
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "modified " << row.modified << " answer " << row.answer);
         TempFolder::MakeFile(path, std::string(before.begin(), before.end()));
-        ViewerClearEditFlags();
+        ClearEditFlags();
         if (row.modified)
             TurnPhoto(1);
         ScriptedAnswers::asked = 0;
@@ -184,10 +184,10 @@ TEST_F(ViewerTest, ContrastEditsAskBeforeTheyAreDropped)
 
     // A tap on the slider bar five steps right of rest, then its release: applied and pending.
     OnContrastDrag(nullptr, WM_LBUTTONDOWN, 0, at(rest + 5 * 17 + 3, 444));
-    EXPECT_EQ(ContrastValue, 5);
+    EXPECT_EQ(View.contrastValue, 5);
     OnContrastDrag(nullptr, WM_LBUTTONUP, 0, at(rest + 5 * 17 + 3, 444));
-    EXPECT_EQ(AppliedContrastValue, 5);
-    ASSERT_TRUE(ViewerEditedBitmap);
+    EXPECT_EQ(View.appliedContrastValue, 5);
+    ASSERT_TRUE(View.editedBitmap);
     EXPECT_TRUE(IsModified());
     EXPECT_TRUE(IsControlEnabled(SaveButton));
 
@@ -195,12 +195,12 @@ TEST_F(ViewerTest, ContrastEditsAskBeforeTheyAreDropped)
     const float knobX = ViewerControlItems[ContrastKnob].keys.front().transform.x;
     const int knobScreenX = static_cast<int>(knobX) + 512;
     OnContrastDrag(nullptr, WM_LBUTTONDOWN, 0, at(knobScreenX, 444));
-    ASSERT_EQ(DraggingContrastKnob, 1);
+    ASSERT_EQ(View.draggingContrastKnob, 1);
     OnContrastDrag(nullptr, WM_MOUSEMOVE, 0, at(knobScreenX + 34, 444));
-    EXPECT_EQ(ContrastValue, 7);
+    EXPECT_EQ(View.contrastValue, 7);
     EndKnobDrag(nullptr);  // the screen's own release step
     OnContrastDrag(nullptr, WM_LBUTTONUP, 0, at(knobScreenX + 34, 444));
-    EXPECT_EQ(AppliedContrastValue, 7);
+    EXPECT_EQ(View.appliedContrastValue, 7);
     EXPECT_TRUE(IsModified());
 
     // Leaving asks; going on without saving leaves the file alone.
@@ -222,7 +222,7 @@ TEST_F(ViewerTest, KnobBackAtRestLeavesNothingToSave)
     ASSERT_TRUE(IsModified());
     OnContrastDrag(nullptr, WM_LBUTTONDOWN, 0, at(rest, 444));
     OnContrastDrag(nullptr, WM_LBUTTONUP, 0, at(rest, 444));
-    EXPECT_EQ(AppliedContrastValue, 0);
+    EXPECT_EQ(View.appliedContrastValue, 0);
     EXPECT_FALSE(IsModified());
     EXPECT_FALSE(IsControlEnabled(SaveButton));
 }
@@ -241,7 +241,7 @@ TEST_F(ViewerTest, PrintWritesTheEditedCopyAndPostsThePrintCommand)
     ASSERT_TRUE(PeekMessageW(&message, parent, WM_COMMAND, WM_COMMAND, PM_REMOVE));
     EXPECT_EQ(message.wParam, CommandPrintFile);
     EXPECT_EQ(message.lParam, reinterpret_cast<LPARAM>(child));
-    EXPECT_EQ(Handover.EditorPath, ViewerPrintCopyPath);
+    EXPECT_EQ(Handover.EditorPath, View.printCopyPath);
     const BitmapPtr copy = LoadImageResourceOrFile(Handover.EditorPath.c_str(), nullptr);
     ASSERT_TRUE(copy);
     EXPECT_EQ(BitmapSize(copy.get()).cx, 48);  // turned as shown
@@ -261,9 +261,9 @@ TEST_F(ViewerTest, SaveAsHandsTheTurnedCopyToTheSaveAsScreen)
     SceneHooks.switchScreen = nullptr;
     EXPECT_EQ(switchedTo, ScreenSaveAs);
     EXPECT_EQ(Handover.SaveAsKind, SaveAsContent::ViewerPhoto);
-    EXPECT_EQ(SaveAsSourcePath, path);
-    ASSERT_TRUE(SaveAsBitmap);
-    EXPECT_EQ(BitmapSize(SaveAsBitmap.get()).cx, 48);
+    EXPECT_EQ(View.saveAsSourcePath, path);
+    ASSERT_TRUE(View.saveAsBitmap);
+    EXPECT_EQ(BitmapSize(View.saveAsBitmap.get()).cx, 48);
     EXPECT_TRUE(IsModified());  // until the save-as screen has written it
-    SaveAsBitmap.reset();
+    View.saveAsBitmap.reset();
 }
