@@ -8,6 +8,7 @@
 #include "app/soft_keyboard.h"
 #include "foundation/imaging.h"
 #include "foundation/path_helpers.h"
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "scene/render_window.h"
 #include "scene/screen_table.h"
@@ -61,9 +62,9 @@ void OpenInEditor(const std::wstring& path)
 {
     if (!FitsPathLimit(path))
         return;
-    EditorReturnScreen = PickerReturnScreen = CurrentScreen;
-    EditorPath = path;
-    if (CreateAlbumEditor(EditorPath))
+    Handover.EditorReturnScreen = Handover.PickerReturnScreen = CurrentScreen;
+    Handover.EditorPath = path;
+    if (CreateAlbumEditor(Handover.EditorPath))
         Show(RenderWindow, SW_HIDE);
 }
 
@@ -95,10 +96,10 @@ void ShowUploadAccountsDialog()
     Show(RenderWindow, SW_HIDE);
 }
 
-void StartSaveAs(int kind)
+void StartSaveAs(SaveAsContent kind)
 {
-    SaveAsDefaultName = FileNamePart(EditorPath);
-    SaveAsKind = kind;
+    Handover.SaveAsDefaultName = FileNamePart(Handover.EditorPath);
+    Handover.SaveAsKind = kind;
     ShowScreenInRenderWindow(ScreenSaveAs);
 }
 
@@ -131,13 +132,13 @@ BOOL OnCommand(int id, LPARAM lParam)
         }
         break;
     case CommandSaveAlbumAs:
-        StartSaveAs(9);
+        StartSaveAs(SaveAsContent::AlbumFile);
         break;
     case CommandExportJpeg:
-        StartSaveAs(10);
+        StartSaveAs(SaveAsContent::JpegExport);
         break;
     case CommandExportPdf:
-        StartSaveAs(11);
+        StartSaveAs(SaveAsContent::PdfExport);
         break;
     case CommandSaveAsAlbumChosen:
         ShowAlbumEditorWindow();
@@ -152,32 +153,32 @@ BOOL OnCommand(int id, LPARAM lParam)
         ShowAlbumEditorWindow();
         break;
     case CommandPrintWorkFile:
-        PrintImageFile(EditorPath, reinterpret_cast<HWND>(lParam));
+        PrintImageFile(Handover.EditorPath, reinterpret_cast<HWND>(lParam));
         break;
     case CommandBrowseAlbums:
         ShowScreenInRenderWindow(ScreenAlbumBrowser);
         break;
     case CommandReopenAlbum:
         Show(AlbumEditorWindow, SW_SHOWNORMAL);
-        if (!EditorPath.empty() && IsAlbumFile(EditorPath))
-            ReopenAlbumInEditor(EditorPath);
+        if (!Handover.EditorPath.empty() && IsAlbumFile(Handover.EditorPath))
+            ReopenAlbumInEditor(Handover.EditorPath);
         Show(RenderWindow, SW_HIDE);
         break;
     case CommandBackToEditorSource:
-        if (EditorReturnScreen == ScreenViewer)
-            ViewerReturnCode = 9;
-        ShowScreenInRenderWindow(EditorReturnScreen);
+        if (Handover.EditorReturnScreen == ScreenViewer)
+            Handover.ViewerReturnCode = ViewerCameFrom::AlbumEditor;
+        ShowScreenInRenderWindow(Handover.EditorReturnScreen);
         break;
     case CommandPlayAlbum:
-        AlbumBookReturnCode = 12;
+        Handover.AlbumBookReturnCode = AlbumBookCameFrom::AlbumEditor;
         ShowScreenInRenderWindow(ScreenAlbumBook);
         break;
     case CommandBackToEditor:
         ShowAlbumEditorWindow();
         break;
     case CommandNewAlbum:
-        EditorPath.clear();
-        if (CreateAlbumEditor(EditorPath))
+        Handover.EditorPath.clear();
+        if (CreateAlbumEditor(Handover.EditorPath))
             Show(RenderWindow, SW_HIDE);
         break;
     case CommandPickUploadPhotos:

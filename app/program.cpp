@@ -20,6 +20,7 @@
 #include "foundation/gdiplus_session.h"
 #include "foundation/path_helpers.h"
 #include "foundation/registry_helpers.h"
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/test_seams.h"
 #include "foundation/texts.h"
@@ -212,7 +213,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         };
         if (InitScene()) {
             if (!commandLinePath.empty() && IsAlbumFile(commandLinePath)) {
-                EditorReturnScreen = CurrentScreen;
+                Handover.EditorReturnScreen = CurrentScreen;
                 SendMessageW(MainWindow, WM_COMMAND, CommandOpenInEditor, reinterpret_cast<LPARAM>(commandLinePath.c_str()));
             } else {
                 ShowWindow(RenderWindow, SW_SHOW);

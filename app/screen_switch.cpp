@@ -1,6 +1,7 @@
 #include "app/screen_switch.h"
 
 #include "foundation/path_helpers.h"
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_message_box.h"
 #include "foundation/texts.h"
@@ -19,7 +20,7 @@ bool RemembersEntry(int screen)
 
 }  // namespace
 
-FileKind ScreenFileMask(int screen, int saveAsKind, FileKind currentMask)
+FileKind ScreenFileMask(int screen, SaveAsContent saveAsKind, FileKind currentMask)
 {
     switch (screen) {
     case ScreenRotate:
@@ -30,13 +31,13 @@ FileKind ScreenFileMask(int screen, int saveAsKind, FileKind currentMask)
         return FileKindAlbums;
     case ScreenSaveAs:
         switch (saveAsKind) {
-        case 2:
+        case SaveAsContent::ViewerPhoto:
             return FileKindAnyImage;
-        case 9:
+        case SaveAsContent::AlbumFile:
             return FileKindAlbums;
-        case 10:
+        case SaveAsContent::JpegExport:
             return FileKindJpeg;
-        case 11:
+        case SaveAsContent::PdfExport:
             return FileKindPdf;
         default:
             return currentMask;
@@ -46,7 +47,7 @@ FileKind ScreenFileMask(int screen, int saveAsKind, FileKind currentMask)
     }
 }
 
-FileKind GetScreenFileMask() { return ScreenFileMask(CurrentScreen, SaveAsKind, CurrentFileMask); }
+FileKind GetScreenFileMask() { return ScreenFileMask(CurrentScreen, Handover.SaveAsKind, CurrentFileMask); }
 
 void SwitchScreen(int n)
 {
@@ -88,20 +89,20 @@ void SwitchScreen(int n)
     }
 }
 
-int CheckPath(const std::wstring& path)
+PathCheck CheckPath(const std::wstring& path)
 {
     if (path.empty())
-        return 1;
+        return PathCheck::NothingToOpen;
     if (PathExists(path))
-        return 0;
+        return PathCheck::Exists;
     ShowSkinMessageBox(LoadText(TextNotFound).c_str(), MainWindow, MessageBoxOk);
     const size_t slash = path.find_last_of(L'\\');
     const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
     if (GetFileKind(path) != 0 && !folder.empty() && PathExists(folder))
-        return 1;
+        return PathCheck::NothingToOpen;
     CurrentFolder.clear();
     ReloadFileList(CurrentFileMask);
     if (FolderPathBar)
         FolderPathBar->SetPath(CurrentFolder);
-    return 2;
+    return PathCheck::FolderGone;
 }

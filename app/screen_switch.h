@@ -4,14 +4,15 @@
 #include <string>
 
 #include "foundation/file_kind.h"
+#include "foundation/screen_handover.h"
+#include "scene/scene_hooks.h"
 
 // The file kinds a screen lists: by screen, and for the save-as screen by what it saves.
-FileKind ScreenFileMask(int screen, int saveAsKind, FileKind currentMask);
-// The same for CurrentScreen and SaveAsKind.
+FileKind ScreenFileMask(int screen, SaveAsContent saveAsKind, FileKind currentMask);
+// The same for CurrentScreen and Handover.SaveAsKind.
 FileKind GetScreenFileMask();
 // Leaves the current screen and enters screen n (the browse screen instead of the viewer
 // or the slideshow when the current folder is gone).
 void SwitchScreen(int n);
-// 0 when the path exists; 1 when there is nothing to open (the list stays); 2 when its
-// folder was gone and the list now shows the top level. Tells the user when it is gone.
-int CheckPath(const std::wstring& path);
+// Whether the path can be opened (the scene's checkPath hook); tells the user when it is gone.
+PathCheck CheckPath(const std::wstring& path);

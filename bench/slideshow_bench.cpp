@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/image_helpers.h"
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/win_handles.h"
 #include "scene/file_list.h"
@@ -83,7 +84,7 @@ int wmain(int argc, wchar_t** argv)
     ShowWindow(RenderWindow, SW_SHOW);
     CurrentScreen = ScreenSlideshow;
     CurrentEntry = 0;
-    SlideshowReturnScreen = ScreenBrowse;
+    Handover.SlideshowReturnScreen = ScreenBrowse;
     ScreenTable.create[ScreenSlideshow]();
     const struct {
         const char* name;

@@ -11,6 +11,7 @@
 
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/win_handles.h"
 #include "scene/file_list.h"
@@ -36,7 +37,9 @@ void RenderUntilShown()
 {
     for (int i = 0; i < 400; ++i) {
         RenderFrame(0.015f);
-        if (!PhotoChanging && PhotoDrawnOnce && !ViewerPhotoItem.keys.empty() && ViewerPhotoItem.keys.size() == 1)
+        const ViewerScreen::State& view = ViewerScreen::View;
+        if (!view.photoChanging && view.photoDrawnOnce && !ViewerPhotoItem.keys.empty() &&
+            ViewerPhotoItem.keys.size() == 1)
             return;
     }
 }
@@ -44,7 +47,7 @@ void RenderUntilShown()
 // The first frame that shows the new photo (its slide starting).
 void RenderUntilFirstDrawn()
 {
-    for (int i = 0; i < 50 && !(PhotoDrawnOnce && !PhotoChanging); ++i)
+    for (int i = 0; i < 50 && !(ViewerScreen::View.photoDrawnOnce && !ViewerScreen::View.photoChanging); ++i)
         RenderFrame(0.015f);
 }
 
@@ -82,7 +85,7 @@ int wmain(int argc, wchar_t** argv)
     ShowWindow(RenderWindow, SW_SHOW);
     CurrentScreen = ScreenViewer;
     CurrentEntry = 0;
-    ViewerReturnCode = 0;
+    Handover.ViewerReturnCode = ViewerCameFrom::Browse;
 
     // Opening: the first time builds the screen, later times only activate it.
     double open = 1e9;
@@ -107,7 +110,7 @@ int wmain(int argc, wchar_t** argv)
         for (int i = 0; i < 5; ++i)
             RenderFrame(0.015f);
         const double start = NowMs();
-        ViewerPressedControl = ViewerScreen::NextArrow;
+        ViewerScreen::View.pressedControl = ViewerScreen::NextArrow;
         ViewerScreen::OnNextClick(RenderWindow, WM_LBUTTONUP, 0, 0);
         RenderUntilFirstDrawn();
         page = std::min(page, NowMs() - start);
@@ -117,10 +120,10 @@ int wmain(int argc, wchar_t** argv)
     // Contrast on a 12 MP photo.
     const std::wstring twelve = work + L"twelve-4000x3000.jpg";
     if (WriteScaledJpeg(argv[3], 4000, 3000, twelve)) {
-        ViewerPhotoBitmap = CloneBitmap(LoadImageResourceOrFile(twelve.c_str(), nullptr).get());
+        ViewerScreen::View.photoBitmap = CloneBitmap(LoadImageResourceOrFile(twelve.c_str(), nullptr).get());
         double best = 1e9;
         for (int run = 0; run < 3; ++run) {
-            ContrastValue = run % 2 ? -4 : 5;
+            ViewerScreen::View.contrastValue = run % 2 ? -4 : 5;
             const double start = NowMs();
             ViewerScreen::ApplyContrast(RenderWindow);
             best = std::min(best, NowMs() - start);

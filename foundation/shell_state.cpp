@@ -10,15 +10,6 @@ volatile LONG ExitRequested = 0;
 BYTE DeviceLost = 0;
 bool CubeportVisible = false;
 
-std::wstring EditorPath;
-int EditorReturnScreen = 0;
-int PickerReturnScreen = 0;
-std::wstring SaveAsDefaultName;
-int SaveAsKind = 0;
-int ViewerReturnCode = 0;
-int AlbumBookReturnCode = 0;
-int SlideshowReturnScreen = 0;
-
 int CurrentScreen = 0;
 unsigned CurrentFileMask = 2047;
 

@@ -1,5 +1,7 @@
-// Program-wide state of the application shell that the foundation's helpers read.
-// Set once at start-up on the GUI thread, read-only afterwards.
+// Program-wide state of the application shell: the modules, the main window, the language and
+// its face, the current screen, and the device-lost and exit flags. The slots through which
+// screens hand each other requests are in screen_handover.h. GUI thread only unless a field
+// says otherwise.
 #pragma once
 
 #include <windows.h>
@@ -26,23 +28,6 @@ extern volatile LONG ExitRequested;
 extern BYTE DeviceLost;
 // True while the 3-D launcher's window exists and is visible (updated on activation).
 extern bool CubeportVisible;
-
-// Hand-over between the main window's commands and the screens (GUI thread only).
-// The one path slot through which the main window, the album editor, the album browser,
-// the save-as screen and the viewer's print hand a file or folder to each other.
-extern std::wstring EditorPath;
-extern int EditorReturnScreen;
-extern int PickerReturnScreen;
-extern std::wstring SaveAsDefaultName;
-// 9 album file, 10 JPEG export, 11 PDF export, 2 the viewer's photo.
-extern int SaveAsKind;
-// Where the viewer came from: 0 browse, 3 slideshow, 4 album book, 5 save-as, 7 upload
-// picker, 9 album editor.
-extern int ViewerReturnCode;
-// 12 album editor, 2 viewer, 0 browse.
-extern int AlbumBookReturnCode;
-// Where the slideshow returns to: 0 browse, 2 viewer.
-extern int SlideshowReturnScreen;
 
 // The screen shown in the 3-D window (0-8), and the file kinds its list was loaded with.
 extern int CurrentScreen;

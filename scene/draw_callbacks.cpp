@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "scene/file_list.h"
 #include "scene/render_window.h"
@@ -215,7 +216,8 @@ void DrawNameText(const CSceneItem& item, const SceneTransform&)
     const DWORD rtl = RightToLeft ? DT_RTLREADING : 0;
     const DWORD format = RightToLeft ? (DT_RTLREADING | DT_RIGHT | DT_VCENTER) : DT_VCENTER;
     if (CurrentScreen == ScreenSaveAs) {
-        const std::wstring text = SaveAsPickedPath.empty() ? SaveAsDefaultName : FileNamePart(SaveAsPickedPath);
+        const std::wstring text =
+            SaveAsPickedPath.empty() ? Handover.SaveAsDefaultName : FileNamePart(SaveAsPickedPath);
         DrawSceneText(text, RECT{179, 50, 849, 124}, format);
     } else if (CurrentScreen == ScreenAlbumBrowser && !AlbumBrowserPickedPath.empty()) {
         DrawSceneText(ShownAlbumName(AlbumBrowserPickedPath, rtl), RECT{200, 51, 850, 123}, format);

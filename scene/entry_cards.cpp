@@ -507,10 +507,10 @@ void WriteTextureExtents(const CSceneItem& item, IDirect3DTexture9* texture, int
     }
 }
 
-int LoadEntryImageTexture(CSceneItem* item, int mode, int& width, int& height, int fit, bool clone)
+EntryTexture LoadEntryImageTexture(CSceneItem* item, int mode, int& width, int& height, int fit, bool clone)
 {
     if (!item || !FileList.Has(item->entryIndex))
-        return 1;
+        return EntryTexture::NothingMade;
     CFileItem& entry = FileList.entries[static_cast<size_t>(item->entryIndex)];
     // The old texture goes by the rule of the old name: one the item only shared is just dropped.
     if (item->OwnsFirstTexture() && item->textures[0])
@@ -519,12 +519,12 @@ int LoadEntryImageTexture(CSceneItem* item, int mode, int& width, int& height, i
     item->imageName = entry.path.substr(0, MaxPathChars - 1);
     std::vector<BYTE> data;
     if (!MakeEntryImageData(mode, entry, data, width, height, fit, clone))
-        return 1;
+        return EntryTexture::NothingMade;
     IDirect3DTexture9* texture = CreateRawTexture(data, nullptr, nullptr, nullptr);
     if (!texture)
-        return 1;
+        return EntryTexture::NothingMade;
     item->textures[0] = texture;
-    return 0;
+    return EntryTexture::Made;
 }
 
 BitmapPtr GetSceneItemImage(const CSceneItem* item)

@@ -66,9 +66,10 @@ ComPtr<IDirect3DTexture9> CreateTextureFromBmpData(const std::vector<BYTE>& data
 // item's quad (bottom left, top left, top right, bottom right) of its owner screen's array.
 void WriteTextureExtents(const CSceneItem& item, IDirect3DTexture9* texture, int imageWidth, int imageHeight);
 
-// The texture of a scene item from its list entry (viewer mode 2, slideshow mode 3): 0 on
-// success, 1 when nothing was made. The extents are left to the caller.
-int LoadEntryImageTexture(CSceneItem* item, int mode, int& width, int& height, int fit, bool clone);
+// The texture of a scene item from its list entry (viewer mode 2, slideshow mode 3). The extents
+// are left to the caller.
+enum class EntryTexture : int { Made = 0, NothingMade = 1 };
+EntryTexture LoadEntryImageTexture(CSceneItem* item, int mode, int& width, int& height, int fit, bool clone);
 // The item's image: its screen's image builder, else the skin image named after the last
 // backslash of its image name.
 BitmapPtr GetSceneItemImage(const CSceneItem* item);

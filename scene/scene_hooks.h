@@ -17,6 +17,13 @@ struct EntryLook {
     unsigned kind = 0;  // its FileKind
 };
 
+// What a screen finds before it opens a path.
+enum class PathCheck : int {
+    Exists = 0,
+    NothingToOpen = 1,  // the list stays
+    FolderGone = 2,     // its folder was gone: the list now shows the top level
+};
+
 struct SceneHookTable {
     // Fills out for an entry of the current list; false for an index outside the list or
     // when there is no list.
@@ -34,9 +41,8 @@ struct SceneHookTable {
     // Moves to another screen (the shown folder vanished) and forgets the viewer's entry.
     void (*switchScreen)(int screen) = nullptr;
     void (*forgetViewerEntry)() = nullptr;
-    // Before a screen opens a path: 0 when it exists; 1 when there is nothing to open (the list
-    // stays); 2 when its folder was gone and the list now shows the top level. Tells the user.
-    int (*checkPath)(const std::wstring& path) = nullptr;
+    // Before a screen opens a path: whether it can. Tells the user when it is gone.
+    PathCheck (*checkPath)(const std::wstring& path) = nullptr;
     // Whether the file is an album this program can open.
     bool (*isAlbumFile)(const std::wstring& path) = nullptr;
     // The cover preview of an album file as a new bitmap, or null; called by the page loader

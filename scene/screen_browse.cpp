@@ -12,6 +12,7 @@
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/texts.h"
 #include "foundation/win_handles.h"
@@ -495,9 +496,10 @@ bool HasLoadedPhoto()
     });
 }
 
-int CheckPathHook(const std::wstring& path)
+PathCheck CheckPathHook(const std::wstring& path)
 {
-    return SceneHooks.checkPath ? SceneHooks.checkPath(path) : (PathExists(path) ? 0 : 1);
+    return SceneHooks.checkPath ? SceneHooks.checkPath(path)
+                               : (PathExists(path) ? PathCheck::Exists : PathCheck::NothingToOpen);
 }
 
 bool IsAlbumFileHook(const std::wstring& path) { return SceneHooks.isAlbumFile && SceneHooks.isAlbumFile(path); }
@@ -517,7 +519,7 @@ int Open(bool fromButton)
         return 1;
     const std::wstring path = FileList.entries[entry].path;
     // The check may reload the list when the folder is gone.
-    if (CheckPathHook(path) != 0 || !FileList.Has(entry) || FileList.entries[entry].path != path)
+    if (CheckPathHook(path) != PathCheck::Exists || !FileList.Has(entry) || FileList.entries[entry].path != path)
         return 0;
     const CFileItem& item = FileList.entries[entry];
     const bool album = item.kind == FileKindAlbum && IsAlbumFileHook(path);
@@ -529,15 +531,16 @@ int Open(bool fromButton)
         ViewerReturn.photoPath = path;
         ViewerReturn.photoFolder = path.substr(0, path.find_last_of(L'\\'));
         ViewerReturn.listFolder = CurrentFolder;
-        ViewerReturnCode = 0;
+        Handover.ViewerReturnCode = ViewerCameFrom::Browse;
         CurrentEntry = entry;  // the viewer starts from the entry that was opened
         SwitchTo(ScreenViewer);
         break;
     }
     case OpenAction::AlbumEditor:
-        EditorReturnScreen = ScreenBrowse;
-        EditorPath = path;
-        PostMessageW(MainWindow, WM_COMMAND, CommandOpenInEditor, reinterpret_cast<LPARAM>(EditorPath.c_str()));
+        Handover.EditorReturnScreen = ScreenBrowse;
+        Handover.EditorPath = path;
+        PostMessageW(MainWindow, WM_COMMAND, CommandOpenInEditor,
+                     reinterpret_cast<LPARAM>(Handover.EditorPath.c_str()));
         break;
     case OpenAction::Nothing:
         break;
@@ -778,7 +781,7 @@ int OnButtonUp(HWND window, POINT point, WPARAM wParam, LPARAM lParam)
 
 int OnPathBarChanged()
 {
-    if (!CurrentFolder.empty() && CheckPathHook(CurrentFolder) != 0)
+    if (!CurrentFolder.empty() && CheckPathHook(CurrentFolder) != PathCheck::Exists)
         return 0;
     ReloadFileList(CurrentFileMask);
     if (FolderPathBar)
@@ -1117,17 +1120,17 @@ int BrowseScreen::OnPlayClick(HWND, UINT, WPARAM, LPARAM)
     if (!FileList.Has(entry))
         return 1;
     const std::wstring path = FileList.entries[entry].path;
-    if (CheckPathHook(path) != 0 || !FileList.Has(entry) || FileList.entries[entry].path != path)
+    if (CheckPathHook(path) != PathCheck::Exists || !FileList.Has(entry) || FileList.entries[entry].path != path)
         return 1;
     const CFileItem& item = FileList.entries[entry];
     switch (DecidePlay(item.kind, item.loadFailed != 0, item.kind == FileKindAlbum && IsAlbumFileHook(path))) {
     case PlayAction::AlbumBook:
-        AlbumBookReturnCode = 0;
+        Handover.AlbumBookReturnCode = AlbumBookCameFrom::Browse;
         CurrentEntry = entry;
         SwitchTo(ScreenAlbumBook);
         break;
     case PlayAction::Slideshow:
-        SlideshowReturnScreen = 0;
+        Handover.SlideshowReturnScreen = ScreenBrowse;
         CurrentEntry = entry;
         SwitchTo(ScreenSlideshow);
         break;
@@ -1139,17 +1142,17 @@ int BrowseScreen::OnPlayClick(HWND, UINT, WPARAM, LPARAM)
 
 int BrowseScreen::OnAlbumTabClick(HWND, UINT, WPARAM, LPARAM)
 {
-    EditorReturnScreen = ScreenBrowse;
+    Handover.EditorReturnScreen = ScreenBrowse;
     const bool album = FileList.Has(CurrentEntry) && IsAlbumFileHook(FileList.entries[CurrentEntry].path);
-    EditorPath = album ? FileList.entries[CurrentEntry].path : CurrentFolder;
-    PostMessageW(MainWindow, WM_COMMAND, CommandOpenInEditor, reinterpret_cast<LPARAM>(EditorPath.c_str()));
+    Handover.EditorPath = album ? FileList.entries[CurrentEntry].path : CurrentFolder;
+    PostMessageW(MainWindow, WM_COMMAND, CommandOpenInEditor, reinterpret_cast<LPARAM>(Handover.EditorPath.c_str()));
     return 1;
 }
 
 int BrowseScreen::OnUploadTabClick(HWND, UINT, WPARAM, LPARAM)
 {
-    EditorReturnScreen = ScreenBrowse;
-    PickerReturnScreen = ScreenBrowse;
+    Handover.EditorReturnScreen = ScreenBrowse;
+    Handover.PickerReturnScreen = ScreenBrowse;
     SwitchTo(ScreenUploadPicker);
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
 #include "foundation/rect_geometry.h"
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
@@ -146,7 +147,7 @@ bool DefaultLoadPhoto(CSceneItem* item, int fitMode, int& width, int& height)
         return false;
     width = 1024;
     height = 600;
-    if (LoadEntryImageTexture(item, 3, width, height, fitMode, false) != 0)
+    if (LoadEntryImageTexture(item, 3, width, height, fitMode, false) != EntryTexture::Made)
         return false;
     // A file that does not decode gives a bare panel: not a photo to show.
     if (FileList.entries[item->entryIndex].loadFailed) {
@@ -720,9 +721,9 @@ int OnCloseClick(HWND, UINT message, WPARAM, LPARAM)
     }
     SlideshowPlatform.killTimer(SlideshowToolbarTimerId);
     SlideshowPlatform.killTimer(SlideshowDelayTimerId);
-    if (SlideshowReturnScreen == ScreenViewer)
-        ViewerReturnCode = 3;
-    SlideshowPlatform.switchScreen(SlideshowReturnScreen == ScreenViewer ? ScreenViewer : ScreenBrowse);
+    if (Handover.SlideshowReturnScreen == ScreenViewer)
+        Handover.ViewerReturnCode = ViewerCameFrom::Slideshow;
+    SlideshowPlatform.switchScreen(Handover.SlideshowReturnScreen == ScreenViewer ? ScreenViewer : ScreenBrowse);
     return 1;
 }
 
@@ -836,7 +837,8 @@ void Activate()
     const int slotEntry = FileList.currentSlot >= 0 && FileList.currentSlot < PageItemCount
                               ? PageItems[FileList.currentSlot].entryIndex
                               : -1;
-    const int start = StartSearchEntry(SlideshowReturnScreen, CurrentEntry, slotEntry, PlayEntry, FileList.count());
+    const int start = StartSearchEntry(Handover.SlideshowReturnScreen, CurrentEntry, slotEntry,
+                                       ViewerShared.playEntry, FileList.count());
 
     Show.mayAdvance = 1;
     Show.paused = 0;

@@ -17,7 +17,7 @@
 
 namespace SlideshowScreen {
 
-constexpr int ControlCount = 34;
+constexpr int ControlCount = SlideshowControlCount;
 extern const ScreenControl Controls[ControlCount];
 
 // Control numbers used by name.
@@ -148,7 +148,7 @@ void SetButtonLook(int look, int button);
 void ReloadCurrentPhoto();
 void SetFitButtonLooks();
 
-// Transitions (slideshow_effects.cpp).
+// Transitions (slideshow_transitions.cpp).
 void StartTransition();
 bool CanStartTransition();
 void PrepareNextPhoto();

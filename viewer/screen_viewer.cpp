@@ -5,11 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/busy_popup.h"
 #include "foundation/file_kind.h"
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_message_box.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
 #include "scene/draw_callbacks.h"
@@ -22,7 +25,6 @@
 #include "scene/screen_table.h"
 #include "viewer/touch_pinch.h"
 #include "viewer/viewer_buttons.h"
-#include "viewer/viewer_edits.h"
 #include "viewer/viewer_geometry.h"
 #include "viewer/viewer_gestures.h"
 #include "viewer/viewer_state.h"
@@ -35,6 +37,11 @@ CSceneItem ViewerPreloadItem;
 SceneVertex ViewerVertices[4 * ViewerScreen::QuadCount];
 
 namespace ViewerScreen {
+
+State View;
+Platform ViewerPlatform = DefaultPlatform();
+
+Platform DefaultPlatform() { return {ShowSkinMessageBox, ShowBusyPopup, FinishBusyPopup, SystemGetGestureInfo}; }
 
 const ScreenControl Controls[ControlCount] = {
     {{870, -1, 939, 45}, L"minimize_normal.png", nullptr, OnMinimizeClick},
@@ -119,22 +126,6 @@ ScreenBuffers Buffers;
 // Control k's quad follows the photo's.
 const ScreenControlItems Items{ScreenViewer, Controls, ViewerControlItems, ViewerVertices, 4, 6};
 ControlPlaces Places[ControlCount];
-ZoomGestureTracker GestureTracker;
-PinchTracker Pinch;
-// The path handed with the album editor command: it lives here until the next such command, so
-// the posted message never points into the file list.
-std::wstring EditorRequestPath;
-
-// The saved viewer context (save as, album tab, upload tab).
-struct ViewerContextRecord {
-    SceneTransform controls[ControlCount];
-    BYTE visible[ControlCount] = {};
-    SceneTransform photo;
-    std::wstring folder;
-    std::vector<CFileItem> entries;
-    bool saved = false;
-};
-ViewerContextRecord ViewerContext;
 
 bool IsPointerMessage(UINT message)
 {
@@ -208,25 +199,21 @@ void PostNothingToShow()
         PostMessageW(RenderWindow, MessageNothingToShow, 0, 0);
 }
 
-// The whole photo is decoded only when an edit or a save needs it: paging through photos
-// shows their textures, made at screen size, and never waits for a full-size decode.
-bool PhotoBitmapPending = false;
-
 // The photo bitmap of the current entry: an album's cover at once; a photo's whole image when
 // CurrentPhotoBitmap first asks for it.
 void LoadPhotoBitmap()
 {
-    ViewerPhotoBitmap.reset();
-    PhotoBitmapPending = false;
+    View.photoBitmap.reset();
+    View.photoBitmapPending = false;
     const std::wstring path = CurrentPath();
     if (path.empty())
         return;
     if (IsAlbumEntry()) {
         if (ViewerAlbumHooks.readPreview)
-            ViewerPhotoBitmap = ViewerAlbumHooks.readPreview(path);
+            View.photoBitmap = ViewerAlbumHooks.readPreview(path);
         return;
     }
-    PhotoBitmapPending = true;
+    View.photoBitmapPending = true;
 }
 
 // The whole image of the shown photo as a 32-bit bitmap. The file is read into memory whole,
@@ -239,11 +226,11 @@ void DecodePhotoBitmap()
     Gdiplus::PixelFormat format = 0;
     if (loaded && gp::GdipGetImagePixelFormat(loaded.get(), &format) == Gdiplus::Ok &&
         (format == PixelFormat32bppARGB || format == PixelFormat32bppPARGB)) {
-        ViewerPhotoBitmap = std::move(loaded);
+        View.photoBitmap = std::move(loaded);
         return;
     }
     BitmapPtr copy = CloneBitmap(loaded.get());
-    ViewerPhotoBitmap = copy ? std::move(copy) : std::move(loaded);
+    View.photoBitmap = copy ? std::move(copy) : std::move(loaded);
 }
 
 void RememberShownPhoto()
@@ -256,7 +243,7 @@ void RememberShownPhoto()
 
 void DrawChangeFrameNow()
 {
-    PhotoChanging = 1;
+    View.photoChanging = 1;
     if (RenderDevice && CurrentScreen == ScreenViewer)
         Render(FrameSeconds);
 }
@@ -274,11 +261,11 @@ SceneTransform TakeNewPhoto(float w, float h, bool album)
     WritePhotoQuadFor(w, h);
     LoadPhotoBitmap();
     SceneTransform target = CentredTarget(w, h);
-    const float s = LoadScale(FitMode, w, h, album);
-    PhotoIsWide = IsWide(w, h) ? 1 : 0;
-    FitScaleX = FitScaleY = s;
+    const float s = LoadScale(View.fitMode, w, h, album);
+    View.photoIsWide = IsWide(w, h) ? 1 : 0;
+    View.fitScaleX = View.fitScaleY = s;
     target.sx = target.sy = s;
-    ViewerEditedBitmap.reset();
+    View.editedBitmap.reset();
     RememberShownPhoto();
     return target;
 }
@@ -287,11 +274,11 @@ void LoadNeighbourPhoto(bool forward)
 {
     DrawChangeFrameNow();
     ViewerPhotoItem.Release();
-    if (!(PreloadReady && PreloadForward == (forward ? 1 : 0))) {
-        PreloadForward = forward ? 1 : 0;
-        PreloadReady = PreloadNeighbour(ViewerEntry, forward) ? 1 : 0;
+    if (!(View.preloadReady && View.preloadForward == (forward ? 1 : 0))) {
+        View.preloadForward = forward ? 1 : 0;
+        View.preloadReady = PreloadNeighbour(ViewerShared.viewerEntry, forward) ? 1 : 0;
     }
-    if (!PreloadReady) {
+    if (!View.preloadReady) {
         ViewerPhotoItem.spare[0] = 800;
         ViewerPhotoItem.spare[1] = 600;
         return;
@@ -304,8 +291,8 @@ void LoadNeighbourPhoto(bool forward)
     ViewerPhotoItem.spare[0] = w;
     ViewerPhotoItem.spare[1] = h;
     ViewerPhotoItem.entryIndex = ViewerPreloadItem.entryIndex;
-    ViewerEntry = ViewerPreloadItem.entryIndex;
-    PreloadReady = 0;
+    ViewerShared.viewerEntry = ViewerPreloadItem.entryIndex;
+    View.preloadReady = 0;
 
     const SceneTransform target = TakeNewPhoto(w, h, IsAlbumEntry());
     SceneTransform start = CentredTarget(w, h);
@@ -317,9 +304,9 @@ void LoadNeighbourPhoto(bool forward)
 void ReloadInPlace()
 {
     DrawChangeFrameNow();
-    ViewerPhotoItem.entryIndex = ViewerEntry;
+    ViewerPhotoItem.entryIndex = ViewerShared.viewerEntry;
     int w = ScreenWidth, h = ScreenHeight;
-    if (LoadEntryImageTexture(&ViewerPhotoItem, 2, w, h, 1, true) != 0) {
+    if (LoadEntryImageTexture(&ViewerPhotoItem, 2, w, h, 1, true) != EntryTexture::Made) {
         ViewerPhotoItem.textures[0] = nullptr;
         return;
     }
@@ -331,7 +318,7 @@ void ReloadInPlace()
 float QuadWidth() { return ViewerVertices[2].x - ViewerVertices[0].x + 1; }
 float QuadHeight() { return ViewerVertices[2].y - ViewerVertices[0].y + 1; }
 
-void Fit(int action)
+void Fit(Action action)
 {
     SceneTransform key = CurrentKeyOf(ViewerPhotoItem, RestKey());
     const float s = FitActionScale(action, QuadWidth(), QuadHeight(), GetRotationDegrees());
@@ -341,23 +328,23 @@ void Fit(int action)
     ViewerPhotoItem.AddKey(key, nullptr);
 }
 
-void Turn(int action)
+void Turn(Action action)
 {
     SceneTransform key = CurrentKeyOf(ViewerPhotoItem, RestKey());
-    const float s = TurnScale(FitMode, QuadWidth(), QuadHeight(), GetRotationDegrees(), key.sx);
+    const float s = TurnScale(View.fitMode, QuadWidth(), QuadHeight(), GetRotationDegrees(), key.sx);
     UpdateZoomButtons(s);
-    if (FitMode != FitFree)
+    if (View.fitMode != FitFree)
         key.sx = key.sy = s;
-    key.rotation += action == ActionTurnLeft ? QuarterTurn : -QuarterTurn;
+    key.rotation += action == Action::TurnLeft ? QuarterTurn : -QuarterTurn;
     key.x = key.y = 0;
     ViewerPhotoItem.AddKey(key, nullptr);
 }
 
-void Zoom(int action)
+void Zoom(Action action)
 {
     SceneTransform key = CurrentKeyOf(ViewerPhotoItem, RestKey());
     float x = 0, y = 0;
-    if (!ZoomStep(action, FitScaleX, FitScaleY, key.sx, &x, &y))
+    if (!ZoomStep(action, View.fitScaleX, View.fitScaleY, key.sx, &x, &y))
         return;
     key.sx = x;
     key.sy = y;
@@ -367,7 +354,7 @@ void Zoom(int action)
     for (int button : {WholeButton, FitWidthButton, FitHeightButton})
         if (!IsAlbumEntry() || IsControlEnabled(button))
             SetControlState(LookNormal, button);
-    FitMode = FitFree;
+    View.fitMode = FitFree;
 }
 
 void DrawCentredText(const std::wstring& text, RECT rect)
@@ -387,28 +374,28 @@ void DrawCentredText(const std::wstring& text, RECT rect)
 void DrawContrastValue()
 {
     const CSceneItem& panel = ViewerControlItems[ContrastPanel];
-    if (ContrastPanelShown != 1 || !panel.HasKey() ||
+    if (View.contrastPanelShown != 1 || !panel.HasKey() ||
         panel.keys.front().transform.sy != Places[ContrastPanel].shown.sy || IsMoving(panel))
         return;
     wchar_t text[16];
-    swprintf(text, ARRAYSIZE(text), ContrastValue >= 0 ? L"+%d" : L" %d", ContrastValue);
-    const int ax = static_cast<int>(ContrastValueAnchorX);
-    const int ay = static_cast<int>(ContrastValueAnchorY);
+    swprintf(text, ARRAYSIZE(text), View.contrastValue >= 0 ? L"+%d" : L" %d", View.contrastValue);
+    const int ax = static_cast<int>(View.contrastValueAnchorX);
+    const int ay = static_cast<int>(View.contrastValueAnchorY);
     DrawCentredText(text, RECT{ax - 25 + 512, 300 - ay, ax + 25 + 512, 330 - ay});
     Buffers.Bind();
 }
 
 void DrawPhoto(float elapsed)
 {
-    if (!PhotoChanging) {
-        ViewerPhotoItem.Draw(PhotoDrawnOnce ? elapsed : 0.0f);
-        PhotoDrawnOnce = 1;
-    } else if (PhotoDrawnOnce) {
+    if (!View.photoChanging) {
+        ViewerPhotoItem.Draw(View.photoDrawnOnce ? elapsed : 0.0f);
+        View.photoDrawnOnce = 1;
+    } else if (View.photoDrawnOnce) {
         DrawCentredText(LoadText(TextLoading), RECT{0, 0, ScreenWidth, ScreenHeight});
         Buffers.Bind();
-        PhotoDrawnOnce = 0;
+        View.photoDrawnOnce = 0;
     } else {
-        PhotoChanging = 0;
+        View.photoChanging = 0;
     }
 }
 
@@ -422,8 +409,8 @@ void ShowLauncherLook()
 
 bool FitModeButton(int button)
 {
-    return (button == WholeButton && FitMode == FitWhole) || (button == FitWidthButton && FitMode == FitWidth) ||
-           (button == FitHeightButton && FitMode == FitHeight);
+    return (button == WholeButton && View.fitMode == FitWhole) || (button == FitWidthButton && View.fitMode == FitWidth) ||
+           (button == FitHeightButton && View.fitMode == FitHeight);
 }
 
 // The press protocol of a button: true on the release that acts.
@@ -434,17 +421,17 @@ bool ButtonReleased(int button, UINT message)
     switch (message) {
     case WM_LBUTTONDOWN:
         SetControlState(LookPressed, button);
-        ViewerPressedControl = button;
+        View.pressedControl = button;
         return false;
     case WM_MOUSEMOVE:
-        if (ViewerPressedControl != -1 && ViewerPressedControl != button)
+        if (View.pressedControl != -1 && View.pressedControl != button)
             ReleaseControl();
         return false;
     case WM_LBUTTONUP:
-        if (ViewerPressedControl != button)
+        if (View.pressedControl != button)
             return false;
         SetControlState(LookNormal, button);
-        ViewerPressedControl = -1;
+        View.pressedControl = -1;
         return true;
     default:
         return false;
@@ -463,19 +450,19 @@ void ResetButtonLooksAfterChange()
 
 void ChangePhoto(HWND window, bool forward)
 {
-    if (AskSaveChanges(window, 0, 0) == AnswerStay) {
-        ViewerPressedControl = -1;
+    if (AskSaveChanges(window, 0, 0) == SaveAnswer::Stay) {
+        View.pressedControl = -1;
         return;
     }
-    ViewerClearEditFlags();
+    ClearEditFlags();
     ResetContrastPanel();
-    if (FitMode == FitFree)
-        FitMode = FitHeight;
+    if (View.fitMode == FitFree)
+        View.fitMode = FitHeight;
     StoredInputMessage.id = 0;
-    RunActionCode(forward ? ActionNext : ActionPrevious);
-    PreloadPending = 1;
+    RunActionCode(forward ? Action::Next : Action::Previous);
+    View.preloadPending = 1;
     ResetButtonLooksAfterChange();
-    ViewerPressedControl = -1;
+    View.pressedControl = -1;
 }
 
 // Tabs: the album and upload tabs show pressed while their press lasts.
@@ -485,16 +472,16 @@ bool TabReleased(int tab, UINT message)
     case WM_LBUTTONDOWN:
         SetControlState(LookPressed, tab);
         SetControlState(LookNormal, ViewerTab);
-        ViewerPressedControl = tab;
+        View.pressedControl = tab;
         return false;
     case WM_MOUSEMOVE:
-        if (ViewerPressedControl != -1 && ViewerPressedControl != tab)
+        if (View.pressedControl != -1 && View.pressedControl != tab)
             ReleaseControl();
         return false;
     case WM_LBUTTONUP:
-        if (ViewerPressedControl != tab)
+        if (View.pressedControl != tab)
             return false;
-        ViewerPressedControl = -1;
+        View.pressedControl = -1;
         return true;
     default:
         return false;
@@ -532,26 +519,26 @@ void Switch(int screen)
 
 unsigned CurrentKind()
 {
-    return FileList.Has(ViewerEntry) ? FileList.entries[ViewerEntry].kind : 0;
+    return FileList.Has(ViewerShared.viewerEntry) ? FileList.entries[ViewerShared.viewerEntry].kind : 0;
 }
 
 std::wstring CurrentPath()
 {
-    return FileList.Has(ViewerEntry) ? FileList.entries[ViewerEntry].path : std::wstring();
+    return FileList.Has(ViewerShared.viewerEntry) ? FileList.entries[ViewerShared.viewerEntry].path : std::wstring();
 }
 
 bool PhotoLoaded()
 {
-    return ViewerPhotoBitmap != nullptr || (PhotoBitmapPending && ViewerPhotoItem.textures[0] != nullptr);
+    return View.photoBitmap != nullptr || (View.photoBitmapPending && ViewerPhotoItem.textures[0] != nullptr);
 }
 
 GpBitmap* CurrentPhotoBitmap()
 {
-    if (PhotoBitmapPending && !ViewerPhotoBitmap) {
-        PhotoBitmapPending = false;
+    if (View.photoBitmapPending && !View.photoBitmap) {
+        View.photoBitmapPending = false;
         DecodePhotoBitmap();
     }
-    return ViewerPhotoBitmap.get();
+    return View.photoBitmap.get();
 }
 
 bool IsAlbumEntry() { return (CurrentKind() & FileKindAlbum) != 0; }
@@ -605,16 +592,16 @@ bool IsControlEnabled(int button)
 
 void ReleaseControl()
 {
-    const int k = ViewerPressedControl;
+    const int k = View.pressedControl;
     if (k < 0 || k > ContrastButton)
         return;
     if (FitModeButton(k)) {
-        ViewerPressedControl = -1;
+        View.pressedControl = -1;
         return;
     }
     SetControlState(LookNormal, k);
     SetControlState(LookPressed, ViewerTab);
-    ViewerPressedControl = -1;
+    View.pressedControl = -1;
 }
 
 void ShowPanel(int show, int which)
@@ -639,7 +626,7 @@ void ShowPanel(int show, int which)
         move(k);
     for (int k = 53; k <= 65; ++k)
         move(k);
-    ToolbarsShown = show;
+    View.toolbarsShown = show;
 }
 
 // ---- Photos ----
@@ -660,7 +647,8 @@ bool PreloadNeighbour(int entry, bool forward)
             continue;
         ViewerPreloadItem.entryIndex = candidate;
         int w = ScreenWidth, h = ScreenHeight;
-        if (PathExists(item.path) && LoadEntryImageTexture(&ViewerPreloadItem, 2, w, h, 1, false) == 0) {
+        if (PathExists(item.path) &&
+            LoadEntryImageTexture(&ViewerPreloadItem, 2, w, h, 1, false) == EntryTexture::Made) {
             ViewerPreloadItem.spare[0] = static_cast<float>(w);
             ViewerPreloadItem.spare[1] = static_cast<float>(h);
             return true;
@@ -670,39 +658,39 @@ bool PreloadNeighbour(int entry, bool forward)
     return false;
 }
 
-void RunActionCode(int action)
+void RunActionCode(Action action)
 {
-    ViewerAction = action;
+    View.action = action;
     RunAction();
 }
 
 void RunAction()
 {
-    switch (ViewerAction) {
-    case ActionPrevious:
+    switch (View.action) {
+    case Action::Previous:
         LoadNeighbourPhoto(false);
         break;
-    case ActionNext:
+    case Action::Next:
         LoadNeighbourPhoto(true);
         break;
-    case ActionWhole:
-        ViewerAction = PhotoIsWide ? ActionFitWidth : ActionFitHeight;
+    case Action::Whole:
+        View.action = View.photoIsWide ? Action::FitWidth : Action::FitHeight;
         RunAction();
         break;
-    case ActionFitWidth:
-    case ActionFitHeight:
-        Fit(ViewerAction);
+    case Action::FitWidth:
+    case Action::FitHeight:
+        Fit(View.action);
         break;
-    case ActionTurnLeft:
-    case ActionTurnRight:
-        Turn(ViewerAction);
+    case Action::TurnLeft:
+    case Action::TurnRight:
+        Turn(View.action);
         break;
-    case ActionReload:
+    case Action::Reload:
         ReloadInPlace();
         break;
-    case ActionZoomIn:
-    case ActionZoomOut:
-        Zoom(ViewerAction);
+    case Action::ZoomIn:
+    case Action::ZoomOut:
+        Zoom(View.action);
         break;
     default:
         break;
@@ -724,7 +712,7 @@ int GetRotationDegrees()
 
 void UpdateZoomButtons(float scale)
 {
-    const double F = FitScaleX;
+    const double F = View.fitScaleX;
     if (F * 1.01 >= scale) {
         SetControlState(LookDisabled, ZoomOutButton);
         SetControlState(LookNormal, ZoomInButton);
@@ -744,19 +732,19 @@ void UpdateFitButtons(unsigned kind)
     }
     SetControlState(LookDisabled, SaveButton);
     SetControlState(LookNormal, SaveAsButton);
-    switch (FitMode) {
+    switch (View.fitMode) {
     case FitWhole:
         SetControlState(LookPressed, WholeButton);
-        SetControlState(LookDisabled, PhotoIsWide ? FitWidthButton : FitHeightButton);
+        SetControlState(LookDisabled, View.photoIsWide ? FitWidthButton : FitHeightButton);
         break;
     case FitWidth:
         SetControlState(LookPressed, FitWidthButton);
-        if (PhotoIsWide)
+        if (View.photoIsWide)
             SetControlState(LookDisabled, WholeButton);
         break;
     case FitHeight:
         SetControlState(LookPressed, FitHeightButton);
-        if (!PhotoIsWide)
+        if (!View.photoIsWide)
             SetControlState(LookDisabled, WholeButton);
         break;
     default:
@@ -766,7 +754,7 @@ void UpdateFitButtons(unsigned kind)
 
 void CreateViewerTexture()
 {
-    GpBitmap* bitmap = ViewerEditedBitmap ? ViewerEditedBitmap.get() : CurrentPhotoBitmap();
+    GpBitmap* bitmap = View.editedBitmap ? View.editedBitmap.get() : CurrentPhotoBitmap();
     if (!bitmap)
         return;
     // Only the picture changes: the photo keeps its place, zoom and turn.
@@ -791,7 +779,7 @@ void CreateViewerTexture()
 
 void SaveContext()
 {
-    ViewerContextRecord& c = ViewerContext;
+    SavedContext& c = View.context;
     for (int k = 0; k < ControlCount; ++k) {
         c.controls[k] = CurrentKeyOf(ViewerControlItems[k], SceneTransform{});
         c.visible[k] = ViewerControlItems[k].visible;
@@ -807,7 +795,7 @@ void SaveContext()
 
 void RestoreContext()
 {
-    ViewerContextRecord& c = ViewerContext;
+    SavedContext& c = View.context;
     CurrentScreen = ScreenViewer;
     if (c.saved) {
         CurrentFolder = c.folder;
@@ -818,13 +806,13 @@ void RestoreContext()
         ++FileList.generation;
         c.saved = false;
     }
-    PreloadReady = PreloadNeighbour(ViewerEntry, PreloadForward != 0) ? 1 : 0;
-    if (!PreloadReady)
+    View.preloadReady = PreloadNeighbour(ViewerShared.viewerEntry, View.preloadForward != 0) ? 1 : 0;
+    if (!View.preloadReady)
         return;
     if (GetFileKind(CurrentPath()) != FileKindAlbum)
         CreateViewerTexture();
     else
-        RunActionCode(ActionReload);
+        RunActionCode(Action::Reload);
     for (int k = 0; k < ControlCount; ++k) {
         ViewerControlItems[k].SetKey(c.controls[k]);
         ViewerControlItems[k].visible = c.visible[k];
@@ -840,8 +828,8 @@ void OpenSelectedPhoto()
         SetControlState(LookNormal, k);
     const int n = FileList.count();
     int start = 0;
-    if (ViewerReturnCode != 0) {
-        start = ViewerEntry;
+    if (Handover.ViewerReturnCode != ViewerCameFrom::Browse) {
+        start = ViewerShared.viewerEntry;
         CurrentScreen = ScreenViewer;
     } else if (CurrentEntry >= 0 && CurrentEntry < n) {
         start = CurrentEntry;
@@ -854,19 +842,19 @@ void OpenSelectedPhoto()
     }
     if (start < 0 || start >= n)
         start = 0;
-    FitMode = FitHeight;
-    PreloadForward = 1;
+    View.fitMode = FitHeight;
+    View.preloadForward = 1;
     const int before = (start - 1 + n) % n;
-    PlayEntry = before;
-    PreloadReady = PreloadNeighbour(before, true) ? 1 : 0;
-    if (!PreloadReady)
+    ViewerShared.playEntry = before;
+    View.preloadReady = PreloadNeighbour(before, true) ? 1 : 0;
+    if (!View.preloadReady)
         return;
-    ViewerEntry = before;
+    ViewerShared.viewerEntry = before;
     StoredInputMessage.id = 0;
-    RunActionCode(ActionNext);
-    PreloadPending = 1;
+    RunActionCode(Action::Next);
+    View.preloadPending = 1;
     ResetContrastPanel();
-    ViewerClearEditFlags();
+    ClearEditFlags();
     for (int k = 0; k < ControlCount; ++k)
         ViewerControlItems[k].SetKey(Places[k].hidden);
     SetControlState(LookDisabled, ZoomOutButton);
@@ -874,8 +862,8 @@ void OpenSelectedPhoto()
     UpdateFitButtons(CurrentKind());
     SetControlState(LookPressed, ViewerTab);
     ShowPanel(1, BottomBar);
-    ContrastPanelShown = 0;
-    ToolbarHidePending = 0;
+    View.contrastPanelShown = 0;
+    View.toolbarHidePending = 0;
 }
 
 // ---- Gestures and touch ----
@@ -887,16 +875,16 @@ int OnGesture(WPARAM, LPARAM lParam)
     GESTUREINFO info{};
     info.cbSize = sizeof info;
     SetLastError(0);
-    if (!ViewerGetGestureInfo(reinterpret_cast<HGESTUREINFO>(lParam), &info))
+    if (!ViewerPlatform.getGestureInfo(reinterpret_cast<HGESTUREINFO>(lParam), &info))
         return 0;
-    if (const int action = GestureTracker.OnGesture(info.dwID, info.ullArguments))
+    if (const Action action = View.gestureTracker.OnGesture(info.dwID, info.ullArguments); action != Action::None)
         RunActionCode(action);
     return 0;
 }
 
 void EndPinch()
 {
-    Pinch.End();
+    View.pinch.End();
     TwoFingerTouch.store(0);
 }
 
@@ -910,11 +898,11 @@ void OnTouchReport(const TouchReport& report)
     }
     if (report.touchCount != 2)
         return;
-    if (ViewerPressedControl != -1)
+    if (View.pressedControl != -1)
         ReleaseControl();
     if (SomethingMoves())
         return;
-    if (const int action = Pinch.OnTwoContacts(report))
+    if (const Action action = View.pinch.OnTwoContacts(report); action != Action::None)
         RunActionCode(action);
 }
 
@@ -938,15 +926,15 @@ int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     const POINT p = SurfacePoint(window, lParam);
     if (message == WM_LBUTTONUP) {
-        DraggingPhoto = 0;
+        View.draggingPhoto = 0;
         EndKnobDrag(window);
     }
-    if (ToolbarsShown != 1)
+    if (View.toolbarsShown != 1)
         return Dispatch(PhotoArea, window, message, wParam, lParam);
     for (int k = 0; k <= NextArrow; ++k)
         if (PtInRect(&Controls[k].rect, p))
             return Dispatch(k, window, message, wParam, lParam);
-    if (ContrastPanelShown == 1 && PtInRect(&Controls[ContrastPanel].rect, p))
+    if (View.contrastPanelShown == 1 && PtInRect(&Controls[ContrastPanel].rect, p))
         return Dispatch(ContrastPanel, window, message, wParam, lParam);
     for (int k = TitleBar; k <= PhotoArea; ++k)
         if (PtInRect(&Controls[k].rect, p))
@@ -967,8 +955,8 @@ int OnCloseClick(HWND window, UINT message, WPARAM, LPARAM)
 {
     if (!IsPointerMessage(message))
         return 0;
-    if (ButtonReleased(CloseButton, message) && AskSaveChanges(window, 0, 1) != AnswerStay) {
-        if (ContrastPanelShown)
+    if (ButtonReleased(CloseButton, message) && AskSaveChanges(window, 0, 1) != SaveAnswer::Stay) {
+        if (View.contrastPanelShown)
             ResetContrastPanel();
         PostMessageW(window, WM_CLOSE, 0, 0);
         PostMessageW(MainWindow, WM_COMMAND, CommandExit, reinterpret_cast<LPARAM>(window));
@@ -983,20 +971,20 @@ int OnLauncherClick(HWND window, UINT message, WPARAM, LPARAM)
         ViewerControlItems[LauncherWindowsLook].visible = 0;
         ViewerControlItems[LauncherCubeportLook].visible = 0;
         ViewerControlItems[CubeportVisible ? 34 : 35].visible = 1;
-        ViewerPressedControl = LauncherWindowsLook;
+        View.pressedControl = LauncherWindowsLook;
         return 1;
     case WM_MOUSEMOVE:
-        if (ViewerPressedControl != -1 && ViewerPressedControl != LauncherWindowsLook &&
-            ViewerPressedControl != LauncherCubeportLook)
+        if (View.pressedControl != -1 && View.pressedControl != LauncherWindowsLook &&
+            View.pressedControl != LauncherCubeportLook)
             ReleaseControl();
         return 1;
     case WM_LBUTTONUP:
-        if (ViewerPressedControl == LauncherWindowsLook || ViewerPressedControl == LauncherCubeportLook) {
+        if (View.pressedControl == LauncherWindowsLook || View.pressedControl == LauncherCubeportLook) {
             const bool wasVisible = CubeportVisible;
             StartLauncher(wasVisible);
             CubeportVisible = !wasVisible;
             ShowLauncherLook();
-            ViewerPressedControl = -1;
+            View.pressedControl = -1;
             SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(window));
         }
         return 1;
@@ -1010,11 +998,11 @@ int OnViewerTabClick(HWND, UINT message, WPARAM, LPARAM)
     if (!IsPointerMessage(message))
         return 0;
     if (message == WM_LBUTTONDOWN)
-        ViewerPressedControl = ViewerTab;
-    else if (message == WM_MOUSEMOVE && ViewerPressedControl != -1 && ViewerPressedControl != ViewerTab)
+        View.pressedControl = ViewerTab;
+    else if (message == WM_MOUSEMOVE && View.pressedControl != -1 && View.pressedControl != ViewerTab)
         ReleaseControl();
-    else if (message == WM_LBUTTONUP && ViewerPressedControl == ViewerTab)
-        ViewerPressedControl = -1;
+    else if (message == WM_LBUTTONUP && View.pressedControl == ViewerTab)
+        View.pressedControl = -1;
     return 1;
 }
 
@@ -1024,15 +1012,15 @@ int OnAlbumTabClick(HWND window, UINT message, WPARAM, LPARAM)
         return 0;
     if (!TabReleased(AlbumTab, message))
         return 1;
-    if (!PhotoLoaded() || AskSaveChanges(window, TextAlbum, 1) == AnswerStay) {
+    if (!PhotoLoaded() || AskSaveChanges(window, TextAlbum, 1) == SaveAnswer::Stay) {
         TabsBack(AlbumTab);
         return 1;
     }
     SaveContext();
-    EditorRequestPath = CurrentPath();
-    EditorPath = EditorRequestPath;
+    View.editorRequestPath = CurrentPath();
+    Handover.EditorPath = View.editorRequestPath;
     PostMessageW(GetParent(window), WM_COMMAND, CommandOpenInEditor,
-                 reinterpret_cast<LPARAM>(EditorRequestPath.c_str()));
+                 reinterpret_cast<LPARAM>(View.editorRequestPath.c_str()));
     return 1;
 }
 
@@ -1042,13 +1030,13 @@ int OnUploadTabClick(HWND window, UINT message, WPARAM, LPARAM)
         return 0;
     if (!TabReleased(UploadTab, message))
         return 1;
-    if (!PhotoLoaded() || AskSaveChanges(window, TextUpload, 1) == AnswerStay) {
+    if (!PhotoLoaded() || AskSaveChanges(window, TextUpload, 1) == SaveAnswer::Stay) {
         TabsBack(UploadTab);
         return 1;
     }
     SaveContext();
-    PickerReturnScreen = ScreenViewer;
-    EditorReturnScreen = ScreenViewer;
+    Handover.PickerReturnScreen = ScreenViewer;
+    Handover.EditorReturnScreen = ScreenViewer;
     Switch(ScreenUploadPicker);
     return 1;
 }
@@ -1057,8 +1045,8 @@ int OnListClick(HWND window, UINT message, WPARAM, LPARAM)
 {
     if (!IsPointerMessage(message))
         return 0;
-    if (ButtonReleased(ListButton, message) && AskSaveChanges(window, 0, 0) != AnswerStay) {
-        if (ContrastPanelShown)
+    if (ButtonReleased(ListButton, message) && AskSaveChanges(window, 0, 0) != SaveAnswer::Stay) {
+        if (View.contrastPanelShown)
             ResetContrastPanel();
         RememberShownPhoto();
         Switch(ScreenBrowse);
@@ -1069,29 +1057,29 @@ int OnListClick(HWND window, UINT message, WPARAM, LPARAM)
 namespace {
 
 // The fit buttons keep their pressed look: the current fit mode's button stays down.
-void FitClick(int button, int action, int fitMode)
+void FitClick(int button, Action action, int fitMode)
 {
     for (int other : {WholeButton, FitWidthButton, FitHeightButton})
         if (other != button)
             SetControlState(LookNormal, other);
     RunActionCode(action);
-    FitMode = fitMode;
+    View.fitMode = fitMode;
     SetControlState(LookPressed, button);
-    ViewerPressedControl = button;
+    View.pressedControl = button;
     switch (button) {
     case WholeButton:
-        SetControlState(LookDisabled, PhotoIsWide ? FitWidthButton : FitHeightButton);
+        SetControlState(LookDisabled, View.photoIsWide ? FitWidthButton : FitHeightButton);
         break;
     case FitWidthButton:
-        SetControlState(PhotoIsWide ? LookDisabled : LookNormal, WholeButton);
+        SetControlState(View.photoIsWide ? LookDisabled : LookNormal, WholeButton);
         break;
     default:
-        SetControlState(PhotoIsWide ? LookNormal : LookDisabled, WholeButton);
+        SetControlState(View.photoIsWide ? LookNormal : LookDisabled, WholeButton);
         break;
     }
 }
 
-int FitHandler(int button, int action, int fitMode, UINT message)
+int FitHandler(int button, Action action, int fitMode, UINT message)
 {
     if (!IsPointerMessage(message))
         return 0;
@@ -1100,15 +1088,15 @@ int FitHandler(int button, int action, int fitMode, UINT message)
     return 1;
 }
 
-int TurnOrZoomHandler(int button, int action, UINT message)
+int TurnOrZoomHandler(int button, Action action, UINT message)
 {
     if (!IsPointerMessage(message))
         return 0;
     if (!ButtonReleased(button, message))
         return 1;
     RunActionCode(action);
-    if (action == ActionTurnLeft || action == ActionTurnRight) {
-        RotationChanged = 1;
+    if (action == Action::TurnLeft || action == Action::TurnRight) {
+        View.rotationChanged = 1;
         SetControlState(LookNormal, SaveButton);
     }
     return 1;
@@ -1116,19 +1104,19 @@ int TurnOrZoomHandler(int button, int action, UINT message)
 
 }  // namespace
 
-int OnFullScreenClick(HWND, UINT m, WPARAM, LPARAM) { return FitHandler(WholeButton, ActionWhole, FitWhole, m); }
-int OnFitWidthClick(HWND, UINT m, WPARAM, LPARAM) { return FitHandler(FitWidthButton, ActionFitWidth, FitWidth, m); }
+int OnFullScreenClick(HWND, UINT m, WPARAM, LPARAM) { return FitHandler(WholeButton, Action::Whole, FitWhole, m); }
+int OnFitWidthClick(HWND, UINT m, WPARAM, LPARAM) { return FitHandler(FitWidthButton, Action::FitWidth, FitWidth, m); }
 int OnFitHeightClick(HWND, UINT m, WPARAM, LPARAM)
 {
-    return FitHandler(FitHeightButton, ActionFitHeight, FitHeight, m);
+    return FitHandler(FitHeightButton, Action::FitHeight, FitHeight, m);
 }
-int OnRotateLeftClick(HWND, UINT m, WPARAM, LPARAM) { return TurnOrZoomHandler(RotateLeftButton, ActionTurnLeft, m); }
+int OnRotateLeftClick(HWND, UINT m, WPARAM, LPARAM) { return TurnOrZoomHandler(RotateLeftButton, Action::TurnLeft, m); }
 int OnRotateRightClick(HWND, UINT m, WPARAM, LPARAM)
 {
-    return TurnOrZoomHandler(RotateRightButton, ActionTurnRight, m);
+    return TurnOrZoomHandler(RotateRightButton, Action::TurnRight, m);
 }
-int OnZoomInClick(HWND, UINT m, WPARAM, LPARAM) { return TurnOrZoomHandler(ZoomInButton, ActionZoomIn, m); }
-int OnZoomOutClick(HWND, UINT m, WPARAM, LPARAM) { return TurnOrZoomHandler(ZoomOutButton, ActionZoomOut, m); }
+int OnZoomInClick(HWND, UINT m, WPARAM, LPARAM) { return TurnOrZoomHandler(ZoomInButton, Action::ZoomIn, m); }
+int OnZoomOutClick(HWND, UINT m, WPARAM, LPARAM) { return TurnOrZoomHandler(ZoomOutButton, Action::ZoomOut, m); }
 
 int OnPlayClick(HWND window, UINT message, WPARAM, LPARAM)
 {
@@ -1136,18 +1124,18 @@ int OnPlayClick(HWND window, UINT message, WPARAM, LPARAM)
         return 0;
     if (!ButtonReleased(PlayButton, message) || !(PhotoLoaded() || IsAlbumEntry()))
         return 1;
-    PlayEntry = ViewerEntry;
-    if (AskSaveChanges(window, 0, 0) == AnswerStay)
+    ViewerShared.playEntry = ViewerShared.viewerEntry;
+    if (AskSaveChanges(window, 0, 0) == SaveAnswer::Stay)
         return 1;
-    if (ContrastPanelShown) {
+    if (View.contrastPanelShown) {
         ViewerControlItems[ContrastPanel].SetKey(Places[ContrastPanel].hidden);
         ViewerControlItems[ContrastKnob].SetKey(Places[ContrastKnob].hidden);
     }
     if (!IsAlbumEntry()) {
-        SlideshowReturnScreen = ScreenViewer;
+        Handover.SlideshowReturnScreen = ScreenViewer;
         Switch(ScreenSlideshow);
     } else if (ViewerAlbumHooks.isAlbumFile && ViewerAlbumHooks.isAlbumFile(CurrentPath())) {
-        AlbumBookReturnCode = ScreenViewer;
+        Handover.AlbumBookReturnCode = AlbumBookCameFrom::Viewer;
         Switch(ScreenAlbumBook);
     }
     return 1;
@@ -1160,8 +1148,8 @@ int ArrowHandler(int arrow, HWND window, UINT message)
     if (!IsPointerMessage(message))
         return 0;
     if (message == WM_LBUTTONDOWN)
-        ViewerPressedControl = arrow;
-    else if (message == WM_LBUTTONUP && ViewerPressedControl == arrow)
+        View.pressedControl = arrow;
+    else if (message == WM_LBUTTONUP && View.pressedControl == arrow)
         ChangePhoto(window, arrow == NextArrow);
     return 1;
 }
@@ -1183,9 +1171,9 @@ int OnBarPress(HWND window, UINT message, WPARAM, LPARAM lParam)
             break;
         }
     if (message == WM_LBUTTONDOWN)
-        ViewerPressedControl = bar;
+        View.pressedControl = bar;
     else if (message == WM_LBUTTONUP)
-        ViewerPressedControl = -1;
+        View.pressedControl = -1;
     return 1;
 }
 
@@ -1197,51 +1185,51 @@ int OnPhotoArea(HWND window, UINT message, WPARAM, LPARAM lParam)
     switch (message) {
     case WM_LBUTTONDOWN:
         if (IsPointOnPhoto(p.x, p.y)) {
-            DraggingPhoto = 1;
-            LastPointerPoint = p;
+            View.draggingPhoto = 1;
+            View.lastPointerPoint = p;
         }
-        PressPoint = p;
-        ViewerPressedControl = PhotoArea;
+        View.pressPoint = p;
+        View.pressedControl = PhotoArea;
         break;
     case WM_MOUSEMOVE:
-        if (ViewerPressedControl != PhotoArea) {
+        if (View.pressedControl != PhotoArea) {
             ReleaseControl();
             break;
         }
-        if (DraggingPhoto) {
-            int dx = p.x - LastPointerPoint.x;
-            int dy = p.y - LastPointerPoint.y;
+        if (View.draggingPhoto) {
+            int dx = p.x - View.lastPointerPoint.x;
+            int dy = p.y - View.lastPointerPoint.y;
             if (ClampPan(&dx, &dy)) {
                 SceneTransform delta;
                 delta.x = static_cast<float>(dx);
                 delta.y = static_cast<float>(-dy);
                 ViewerPhotoItem.OffsetKey(&delta);
             }
-            LastPointerPoint = p;
+            View.lastPointerPoint = p;
         }
-        if (PressPoint.x != -1 && !PhotoExceedsScreen()) {
-            if (const int swipe = SwipeAction(PressPoint, p)) {
-                const int arrow = swipe == ActionPrevious ? PreviousArrow : NextArrow;
-                ViewerPressedControl = arrow;
+        if (View.pressPoint.x != -1 && !PhotoExceedsScreen()) {
+            if (const Action swipe = SwipeAction(View.pressPoint, p); swipe != Action::None) {
+                const int arrow = swipe == Action::Previous ? PreviousArrow : NextArrow;
+                View.pressedControl = arrow;
                 ArrowHandler(arrow, window, WM_LBUTTONUP);
             }
         }
         break;
     case WM_LBUTTONUP:
-        if (ViewerPressedControl != PhotoArea)
+        if (View.pressedControl != PhotoArea)
             break;
-        DraggingPhoto = 0;
-        if (PressPoint.x != -1 && IsTap(PressPoint, p)) {
-            if (!ToolbarsShown) {
+        View.draggingPhoto = 0;
+        if (View.pressPoint.x != -1 && IsTap(View.pressPoint, p)) {
+            if (!View.toolbarsShown) {
                 ShowPanel(1, BottomBar);
-            } else if (ContrastPanelShown) {
+            } else if (View.contrastPanelShown) {
                 ShowPanel(0, ContrastPanel);
-                ToolbarHidePending = 1;
+                View.toolbarHidePending = 1;
             } else {
                 ShowPanel(0, BottomBar);
             }
         }
-        ViewerPressedControl = -1;
+        View.pressedControl = -1;
         break;
     default:
         break;
@@ -1269,7 +1257,9 @@ int Create()
 void Activate()
 {
     LoadScreenTextures();
-    if (ViewerReturnCode == 5 || ViewerReturnCode == 7 || ViewerReturnCode == 9)
+    // Back from a screen the viewer handed its photo to: the viewer as it was left.
+    const ViewerCameFrom from = Handover.ViewerReturnCode;
+    if (from == ViewerCameFrom::SaveAs || from == ViewerCameFrom::UploadPicker || from == ViewerCameFrom::AlbumEditor)
         RestoreContext();
     else
         OpenSelectedPhoto();
@@ -1278,7 +1268,7 @@ void Activate()
     SetControlState(LookNormal, UploadTab);
     ShowLauncherLook();
     TwoFingerTouch.store(0);
-    Pinch.End();
+    View.pinch.End();
     SetTouchPinchTarget(RenderWindow);
     Buffers.Bind();
 }
@@ -1312,15 +1302,15 @@ int Render(float elapsed)
         RenderDevice->EndScene();
     }
     PresentScene();
-    if (!IsMoving(ViewerPhotoItem) && PreloadPending) {
-        PreloadPending = 0;
-        PreloadReady = PreloadNeighbour(ViewerEntry, PreloadForward != 0) ? 1 : 0;
-        if (!PreloadReady)
+    if (!IsMoving(ViewerPhotoItem) && View.preloadPending) {
+        View.preloadPending = 0;
+        View.preloadReady = PreloadNeighbour(ViewerShared.viewerEntry, View.preloadForward != 0) ? 1 : 0;
+        if (!View.preloadReady)
             return 1;
     }
-    if (ToolbarHidePending && !IsMoving(ViewerControlItems[ContrastPanel])) {
-        ToolbarHidePending = 0;
-        if (ToolbarsShown)
+    if (View.toolbarHidePending && !IsMoving(ViewerControlItems[ContrastPanel])) {
+        View.toolbarHidePending = 0;
+        if (View.toolbarsShown)
             ShowPanel(0, BottomBar);
     }
     return 1;
@@ -1333,7 +1323,7 @@ void Leave()
         item.Release();
     ViewerPhotoItem.Release();
     ViewerPreloadItem.Release();
-    PreloadReady = 0;
+    View.preloadReady = 0;
 }
 
 void Destroy()
@@ -1342,9 +1332,9 @@ void Destroy()
     CloseTouchPinchHandover();
     Buffers.Reset();
     ScreenVertexArrays[ScreenViewer] = nullptr;
-    ViewerEditedBitmap.reset();
-    ViewerPhotoBitmap.reset();
-    SaveAsBitmap.reset();
+    View.editedBitmap.reset();
+    View.photoBitmap.reset();
+    View.saveAsBitmap.reset();
 }
 
 void RestoreDevice()

@@ -1,14 +1,21 @@
 // Screen 2 of the 3-D window: one entry of the folder list full screen (a photo, or an album's
 // cover), with a title bar, an edit bar, a bottom toolbar, side arrows and the contrast panel.
-// Every function runs on the GUI thread.
+//
+// The screen's functions live in the namespace ViewerScreen (the name ScreenViewer is the screen
+// number); its edits are in viewer_edits.cpp. Every function runs on the GUI thread.
 #pragma once
 
 #include <windows.h>
 #include <string>
+#include <vector>
 
+#include "foundation/gdiplus_handles.h"
+#include "scene/file_list.h"
 #include "scene/scene_item.h"
 #include "scene/screen_controls.h"
 #include "touchpanel/touch_report.h"
+#include "viewer/viewer_geometry.h"
+#include "viewer/viewer_gestures.h"
 
 namespace ViewerScreen {
 
@@ -54,6 +61,87 @@ constexpr int LookPressed = 2;
 
 extern const ScreenControl Controls[ControlCount];
 
+// What the screen does to the world outside it; tests replace the parts they watch.
+struct Platform {
+    // The skinned message box: the button pressed.
+    int (*messageBox)(const wchar_t* text, HWND parent, int type);
+    // The busy pop-up around saving and contrast.
+    void (*showBusy)(const wchar_t* text);
+    void (*finishBusy)(const wchar_t* finalText, bool showSuccess);
+    // GetGestureInfo: Wine has no gestures, so a test feeds the records.
+    GetGestureInfoFn getGestureInfo;
+};
+extern Platform ViewerPlatform;
+Platform DefaultPlatform();
+
+// The viewer as the save-as, album and upload tabs leave it, put back when they return.
+struct SavedContext {
+    SceneTransform controls[ControlCount];
+    BYTE visible[ControlCount] = {};
+    SceneTransform photo;
+    std::wstring folder;
+    std::vector<CFileItem> entries;
+    bool saved = false;
+};
+
+// The screen's state (program-wide; Activate and the photo changes reset what they say).
+struct State {
+    // Press and screen state.
+    int pressedControl = -1;  // -1 for none
+    int toolbarsShown = 0;
+    int contrastPanelShown = 0;
+    int preloadForward = 1;  // 1 when the last photo change went forward
+    int preloadReady = 0;    // the preload item holds a usable neighbour
+    int preloadPending = 0;  // preload the neighbour once the current change has finished
+    int photoChanging = 0;
+    int photoDrawnOnce = 0;
+    int toolbarHidePending = 0;
+    POINT pressPoint{-1, -1};  // (-1, -1) for none
+    POINT lastPointerPoint{-1, -1};
+    int draggingPhoto = 0;
+    ZoomGestureTracker gestureTracker;
+    PinchTracker pinch;
+
+    // Photo geometry.
+    int fitMode = ViewerGeometry::FitFree;
+    float fitScaleX = 1.0f;
+    float fitScaleY = 1.0f;
+    BYTE photoIsWide = 0;
+    ViewerGeometry::Action action = ViewerGeometry::Action::None;
+
+    // The current entry's full image (an album's cover preview), and its contrast-adjusted copy.
+    BitmapPtr photoBitmap;
+    BitmapPtr editedBitmap;
+    // The whole photo is decoded only when an edit or a save needs it: paging through photos
+    // shows their textures, made at screen size, and never waits for a full-size decode.
+    bool photoBitmapPending = false;
+
+    // Edits.
+    int contrastChanged = 0;
+    int rotationChanged = 0;
+    int contrastValue = 0;         // -10 ... 10, the knob's value
+    int appliedContrastValue = 0;  // the value the edited bitmap carries
+    int draggingContrastKnob = 0;
+    int contrastTapMark = 0;
+    float contrastValueAnchorX = 0;  // where the value text stands (scene units)
+    float contrastValueAnchorY = 0;
+    SceneTransform savedKnobTransform;
+
+    // The rotated, edited copy handed to the save-as screen (which then owns it), and the path
+    // of the photo it was made from.
+    BitmapPtr saveAsBitmap;
+    std::wstring saveAsSourcePath;
+    // The print copy the viewer wrote last: the only file the print command may delete
+    // afterwards.
+    std::wstring printCopyPath;
+    // The path handed with the album editor command: it lives here until the next such
+    // command, so the posted message never points into the file list.
+    std::wstring editorRequestPath;
+
+    SavedContext context;
+};
+extern State View;
+
 // Screen table slots.
 int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int Create();
@@ -78,7 +166,7 @@ bool PreloadNeighbour(int entry, bool forward);
 void SaveContext();
 void RestoreContext();
 void RunAction();
-void RunActionCode(int action);
+void RunActionCode(ViewerGeometry::Action action);
 RECT GetPhotoScreenRect();
 bool IsPointOnPhoto(int x, int y);
 bool PhotoExceedsScreen();
@@ -98,6 +186,34 @@ GpBitmap* CurrentPhotoBitmap();
 // True when the shown photo could be read (its texture was made from it) or the album's
 // cover was read.
 bool PhotoLoaded();
+
+// Edits (viewer_edits.cpp): the contrast panel, the modified test, the save prompt, saving over
+// the file, and the hand-over of a copy to the save-as screen and to printing.
+bool IsModified();
+// Drops the pending edits' flags; the save-as screen calls it after it wrote the photo.
+void ClearEditFlags();
+// Closes the panel at once and puts the knob back to rest; edits and flags are the caller's.
+void ResetContrastPanel();
+void ShowContrastPanel(int show);
+// Whether the photo adjusted to the knob's value is shown.
+enum class ContrastResult : int { NotApplied = 0, Shown = 1 };
+ContrastResult ApplyContrast(HWND window);
+// The release step of a knob drag, for every button release anywhere on the screen.
+void EndKnobDrag(HWND window);
+// What the save prompt decided: the photo was saved, it is left without saving, or the user
+// stays on it. The numbers are the message box's buttons.
+enum class SaveAnswer : int { Saved = 7, Discard = 8, Stay = 9 };
+// Asks before an edited photo is left.
+SaveAnswer AskSaveChanges(HWND window, UINT actionText, int finish);
+// The rotated, edited copy into View.saveAsBitmap and the entry's path into
+// View.saveAsSourcePath.
+bool MakeSaveCopy();
+// Writes View.saveAsBitmap over the entry's file (through a temporary file); the copy is
+// released. The edit flags are cleared only when the file was written.
+bool WriteSaveCopyOverFile();
+// Save as and print: the steps after the button's release, for tests without a press.
+void StartSaveAs();
+bool PrintCopy(HWND window);
 
 // Gestures and touch.
 int OnGesture(WPARAM wParam, LPARAM lParam);
@@ -127,6 +243,11 @@ int OnPreviousClick(HWND, UINT, WPARAM, LPARAM);
 int OnNextClick(HWND, UINT, WPARAM, LPARAM);
 int OnBarPress(HWND, UINT, WPARAM, LPARAM);
 int OnPhotoArea(HWND, UINT, WPARAM, LPARAM);
+int OnContrastClick(HWND, UINT, WPARAM, LPARAM);
+int OnContrastDrag(HWND, UINT, WPARAM, LPARAM);
+int OnSaveClick(HWND, UINT, WPARAM, LPARAM);
+int OnSaveAsClick(HWND, UINT, WPARAM, LPARAM);
+int OnPrintClick(HWND, UINT, WPARAM, LPARAM);
 
 // Moves to another screen through the program's screen switch.
 void Switch(int screen);

@@ -1,8 +1,9 @@
-// The slideshow's transitions (cut, push, iris, mosaic and random), its Render slot and the
-// paced Present that waits for a scan-line window chosen by the tablet's power mode.
+// The slideshow's transitions (cut, push, iris, mosaic and random) and the paced Present that
+// waits for a scan-line window chosen by the tablet's power mode.
 //
 // The geometry and the per-frame steps are plain functions over arrays and counters, so that
-// they run without a device; Render only draws what they give. GUI thread only.
+// they run without a device and know nothing of the screen; the screen's transitions
+// (slideshow_transitions.cpp) only draw what they give. GUI thread only.
 #pragma once
 
 #include <windows.h>
@@ -21,7 +22,9 @@ constexpr int TileFirstVertex = 0;
 constexpr int OutgoingPhotoFirstVertex = 1600;
 constexpr int CurrentPhotoFirstVertex = 1604;
 constexpr int ControlFirstVertex = 1608;
+constexpr int SlideshowControlCount = 34;  // one quad each, up to the iris
 constexpr int IrisCentreVertex = 1744;
+static_assert(ControlFirstVertex + 4 * SlideshowControlCount == IrisCentreVertex, "the controls' quads");
 constexpr int IrisFirstRingVertex = 1745;
 constexpr int PhotoFirstIndex = 2400;
 constexpr int ControlFirstIndex = 2412;

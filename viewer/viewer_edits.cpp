@@ -7,6 +7,7 @@
 #include "foundation/imaging.h"
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_message_box.h"
 #include "foundation/texts.h"
@@ -16,12 +17,8 @@
 #include "viewer/screen_viewer.h"
 #include "viewer/viewer_geometry.h"
 #include "viewer/viewer_state.h"
-#include "foundation/busy_popup.h"
 
 using namespace ViewerGeometry;
-
-ViewerMessageBoxFn ViewerMessageBox = ShowSkinMessageBox;
-ViewerBusyPopupTable ViewerBusyPopup{ShowBusyPopup, FinishBusyPopup};
 
 BitmapPtr MakeRotatedBitmap(GpBitmap* bitmap, int degrees)
 {
@@ -64,8 +61,8 @@ SceneTransform KeyOf(const CSceneItem& item, SceneTransform fallback)
 
 void SetAnchor(float x, float knobY)
 {
-    ContrastValueAnchorX = x;
-    ContrastValueAnchorY = knobY + AnchorDrop;
+    View.contrastValueAnchorX = x;
+    View.contrastValueAnchorY = knobY + AnchorDrop;
 }
 
 void ShowSaveButtonForEdits() { SetControlState(IsModified() ? LookNormal : LookDisabled, SaveButton); }
@@ -74,9 +71,9 @@ void ShowSaveButtonForEdits() { SetControlState(IsModified() ? LookNormal : Look
 // what is shown: the picture differs from the file exactly when a non-zero level is applied.
 void ApplyIfChanged(HWND window)
 {
-    if (ContrastValue != AppliedContrastValue)
+    if (View.contrastValue != View.appliedContrastValue)
         ApplyContrast(window);
-    ContrastChanged = AppliedContrastValue != 0 ? 1 : 0;
+    View.contrastChanged = View.appliedContrastValue != 0 ? 1 : 0;
 }
 
 // The first "%s" of the question replaced by the action's caption; the text is never used as a
@@ -92,7 +89,7 @@ std::wstring QuestionWithAction(const std::wstring& question, const std::wstring
     return text;
 }
 
-void ShowGone() { ViewerMessageBox(LoadText(TextNotFound).c_str(), MainWindow, MessageBoxOk); }
+void ShowGone() { ViewerPlatform.messageBox(LoadText(TextNotFound).c_str(), MainWindow, MessageBoxOk); }
 
 void PostNothingToShow()
 {
@@ -116,17 +113,17 @@ bool EnsureWorkFolder()
 // Saving from the save button: on success the photo is shown again as it was written.
 void SaveFromButton()
 {
-    ViewerBusyPopup.show(LoadText(TextSaving).c_str());
+    ViewerPlatform.showBusy(LoadText(TextSaving).c_str());
     const bool saved = MakeSaveCopy() && WriteSaveCopyOverFile();
-    ViewerBusyPopup.finish(LoadText(saved ? TextDone : TextSaveFailed).c_str(), true);
+    ViewerPlatform.finishBusy(LoadText(saved ? TextDone : TextSaveFailed).c_str(), true);
     if (!saved)
         return;  // the edits stay pending, so that the user can still save them elsewhere
     ResetContrastPanel();
-    FitMode = FitHeight;
-    RunActionCode(ActionReload);
+    View.fitMode = FitHeight;
+    RunActionCode(Action::Reload);
     for (int k = WholeButton; k <= ContrastButton; ++k)
         SetControlState(LookNormal, k);
-    UpdateZoomButtons(FitScaleX);
+    UpdateZoomButtons(View.fitScaleX);
     UpdateFitButtons(CurrentKind());
 }
 
@@ -142,13 +139,13 @@ bool Released(int button, UINT message)
         return false;
     if (message == WM_LBUTTONDOWN) {
         SetControlState(LookPressed, button);
-        ViewerPressedControl = button;
+        View.pressedControl = button;
     } else if (message == WM_MOUSEMOVE) {
-        if (ViewerPressedControl != -1 && ViewerPressedControl != button)
+        if (View.pressedControl != -1 && View.pressedControl != button)
             ReleaseControl();
-    } else if (message == WM_LBUTTONUP && ViewerPressedControl == button) {
+    } else if (message == WM_LBUTTONUP && View.pressedControl == button) {
         SetControlState(LookNormal, button);
-        ViewerPressedControl = -1;
+        View.pressedControl = -1;
         return true;
     }
     return false;
@@ -156,7 +153,13 @@ bool Released(int button, UINT message)
 
 }  // namespace
 
-bool IsModified() { return ContrastChanged || RotationChanged; }
+bool IsModified() { return View.contrastChanged || View.rotationChanged; }
+
+void ClearEditFlags()
+{
+    View.contrastChanged = 0;
+    View.rotationChanged = 0;
+}
 
 void ResetContrastPanel()
 {
@@ -164,10 +167,10 @@ void ResetContrastPanel()
     Panel().SetKey(PlacesOf(ContrastPanel).hidden);
     Knob().SetKey(knob.hidden);
     SetAnchor(KnobRestX, knob.shown.y);
-    SavedKnobTransform = knob.shown;
-    ContrastPanelShown = 0;
-    ContrastValue = 0;
-    AppliedContrastValue = 0;
+    View.savedKnobTransform = knob.shown;
+    View.contrastPanelShown = 0;
+    View.contrastValue = 0;
+    View.appliedContrastValue = 0;
 }
 
 void ShowContrastPanel(int show)
@@ -179,95 +182,94 @@ void ShowContrastPanel(int show)
     if (!show) {
         const SceneTransform current = KeyOf(Panel(), panel.hidden);
         if (current.y == panel.shown.y && current.sx == 1.0f)
-            SavedKnobTransform = KeyOf(Knob(), SavedKnobTransform);
+            View.savedKnobTransform = KeyOf(Knob(), View.savedKnobTransform);
     }
-    SceneTransform smallKnob = SavedKnobTransform;
+    SceneTransform smallKnob = View.savedKnobTransform;
     smallKnob.sx = knob.hidden.sx;
     smallKnob.sy = knob.hidden.sy;
     smallKnob.sz = knob.hidden.sz;
     Panel().AddKey(smallPanel, nullptr);
     Knob().AddKey(smallKnob, nullptr);
     Panel().AddKey(show ? panel.shown : panel.hidden, nullptr);
-    Knob().AddKey(show ? SavedKnobTransform : knob.hidden, nullptr);
-    ContrastPanelShown = show ? 1 : 0;
+    Knob().AddKey(show ? View.savedKnobTransform : knob.hidden, nullptr);
+    View.contrastPanelShown = show ? 1 : 0;
 }
 
-int ApplyContrast(HWND)
+ContrastResult ApplyContrast(HWND)
 {
     BitmapPtr copy = CloneBitmap(CurrentPhotoBitmap());
     if (!copy)
-        return 0;
-    ViewerEditedBitmap.reset();
-    ViewerBusyPopup.show(LoadText(TextAdjustingContrast).c_str());
-    copy = AdjustContrast(std::move(copy), 10 * ContrastValue);
+        return ContrastResult::NotApplied;
+    View.editedBitmap.reset();
+    ViewerPlatform.showBusy(LoadText(TextAdjustingContrast).c_str());
+    copy = AdjustContrast(std::move(copy), 10 * View.contrastValue);
     if (!copy) {
-        AppliedContrastValue = 0;  // the picture shown is the photo itself again
+        View.appliedContrastValue = 0;  // the picture shown is the photo itself again
         CreateViewerTexture();
-        ViewerBusyPopup.finish(LoadText(TextSaveFailed).c_str(), false);
-        return 0;
+        ViewerPlatform.finishBusy(LoadText(TextSaveFailed).c_str(), false);
+        return ContrastResult::NotApplied;
     }
-    ViewerEditedBitmap = std::move(copy);
-    AppliedContrastValue = ContrastValue;
+    View.editedBitmap = std::move(copy);
+    View.appliedContrastValue = View.contrastValue;
     CreateViewerTexture();
-    ViewerBusyPopup.finish(LoadText(TextDone).c_str(), true);
-    return 1;
+    ViewerPlatform.finishBusy(LoadText(TextDone).c_str(), true);
+    return ContrastResult::Shown;
 }
 
 void EndKnobDrag(HWND window)
 {
-    if (!DraggingContrastKnob)
+    if (!View.draggingContrastKnob)
         return;
     ApplyIfChanged(window);
-    DraggingContrastKnob = 0;
+    View.draggingContrastKnob = 0;
     ShowSaveButtonForEdits();
 }
 
 bool MakeSaveCopy()
 {
-    SaveAsBitmap.reset();
-    GpBitmap* source = ViewerEditedBitmap ? ViewerEditedBitmap.get() : CurrentPhotoBitmap();
-    SaveAsBitmap = MakeRotatedBitmap(source, GetRotationDegrees());
-    SaveAsSourcePath = CurrentPath();
-    return SaveAsBitmap != nullptr;
+    View.saveAsBitmap.reset();
+    GpBitmap* source = View.editedBitmap ? View.editedBitmap.get() : CurrentPhotoBitmap();
+    View.saveAsBitmap = MakeRotatedBitmap(source, GetRotationDegrees());
+    View.saveAsSourcePath = CurrentPath();
+    return View.saveAsBitmap != nullptr;
 }
 
 bool WriteSaveCopyOverFile()
 {
-    const bool written = SaveAsBitmap && !SaveAsSourcePath.empty() &&
-                         SaveImageToFile(SaveAsBitmap.get(), FileKindPng, SaveAsSourcePath, nullptr);
-    SaveAsBitmap.reset();
+    const bool written = View.saveAsBitmap && !View.saveAsSourcePath.empty() &&
+                         SaveImageToFile(View.saveAsBitmap.get(), FileKindPng, View.saveAsSourcePath, nullptr);
+    View.saveAsBitmap.reset();
     if (written)
-        ViewerClearEditFlags();
+        ClearEditFlags();
     return written;
 }
 
-int AskSaveChanges(HWND window, UINT actionText, int finish)
+SaveAnswer AskSaveChanges(HWND window, UINT actionText, int finish)
 {
     const std::wstring path = CurrentPath();
     if (!path.empty() && !PathExists(path)) {
         PostNothingToShow();
-        return AnswerStay;
+        return SaveAnswer::Stay;
     }
     if (!IsModified())
-        return AnswerDiscard;
-    const std::wstring question = actionText
-                                      ? QuestionWithAction(LoadText(TextSaveChangesBefore), LoadText(actionText))
-                                      : LoadText(TextSaveChanges);
-    const int answer = ViewerMessageBox(question.c_str(), window, MessageBoxYesNoCancel);
-    if (answer == AnswerStay)
-        return AnswerStay;
+        return SaveAnswer::Discard;
+    const std::wstring question =
+        actionText ? QuestionWithAction(LoadText(TextSaveChangesBefore), LoadText(actionText)) : LoadText(TextSaveChanges);
+    const int answer = ViewerPlatform.messageBox(question.c_str(), window, MessageBoxYesNoCancel);
+    if (answer == MessageBoxThirdButton)
+        return SaveAnswer::Stay;
     if (!PathExists(path)) {
         ShowGone();
-        return AnswerStay;
+        return SaveAnswer::Stay;
     }
-    if (answer != AnswerSaved)
-        return AnswerDiscard;
-    ViewerBusyPopup.show(LoadText(TextSaving).c_str());
+    if (answer != MessageBoxFirstButton)
+        return SaveAnswer::Discard;
+    ViewerPlatform.showBusy(LoadText(TextSaving).c_str());
     const bool saved = MakeSaveCopy() && WriteSaveCopyOverFile();
     const UINT result = saved ? TextDone : (FolderExists(CurrentFolder) ? TextSaveFailed : TextNotFound);
-    ViewerBusyPopup.finish(LoadText(result).c_str(), finish == 0);
+    ViewerPlatform.finishBusy(LoadText(result).c_str(), finish == 0);
     // A write that failed keeps the photo and its edits on screen.
-    return saved ? AnswerSaved : AnswerStay;
+    return saved ? SaveAnswer::Saved : SaveAnswer::Stay;
 }
 
 int OnContrastClick(HWND, UINT message, WPARAM, LPARAM)
@@ -275,7 +277,7 @@ int OnContrastClick(HWND, UINT message, WPARAM, LPARAM)
     if (!PointerMessage(message))
         return 0;
     if (Released(ContrastButton, message) && PhotoLoaded())
-        ShowPanel(ContrastPanelShown == 1 ? 0 : 1, ContrastPanel);
+        ShowPanel(View.contrastPanelShown == 1 ? 0 : 1, ContrastPanel);
     return 1;
 }
 
@@ -287,44 +289,44 @@ int OnContrastDrag(HWND window, UINT message, WPARAM, LPARAM lParam)
     SceneTransform knob = KeyOf(Knob(), PlacesOf(ContrastKnob).shown);
     switch (message) {
     case WM_LBUTTONDOWN: {
-        ViewerPressedControl = ContrastPanel;
+        View.pressedControl = ContrastPanel;
         const int left = static_cast<int>(knob.x - 25 + 512);
         const int top = static_cast<int>(300 - (knob.y + 25));
         const RECT hit{left, top, static_cast<int>(knob.x + 25 + 512), top + 50};
         if (PtInRect(&hit, p)) {
-            LastPointerPoint = p;
+            View.lastPointerPoint = p;
             SetAnchor(knob.x, knob.y);
-            DraggingContrastKnob = 1;
+            View.draggingContrastKnob = 1;
         } else if (PtInRect(&SliderBar, p)) {
             knob.x = ClampToTravel(static_cast<float>(p.x - 512));
             SetAnchor(knob.x, knob.y);
-            ContrastValue = KnobValue(knob.x);
+            View.contrastValue = KnobValue(knob.x);
             Knob().SetKey(knob);
-            ContrastTapMark = 1;
+            View.contrastTapMark = 1;
         }
         break;
     }
     case WM_MOUSEMOVE:
-        if (ViewerPressedControl != -1 && ViewerPressedControl != ContrastPanel)
+        if (View.pressedControl != -1 && View.pressedControl != ContrastPanel)
             ReleaseControl();
-        if (ViewerPressedControl == ContrastPanel && DraggingContrastKnob) {
-            const int dx = p.x - LastPointerPoint.x;
+        if (View.pressedControl == ContrastPanel && View.draggingContrastKnob) {
+            const int dx = p.x - View.lastPointerPoint.x;
             const float x = knob.x + dx;
             if (KnobInTravel(x)) {
                 SetAnchor(x, knob.y);
-                ContrastValue = KnobValue(x);
+                View.contrastValue = KnobValue(x);
                 SceneTransform delta;
                 delta.x = static_cast<float>(dx);
                 Knob().OffsetKey(&delta);
             }
-            LastPointerPoint = p;
+            View.lastPointerPoint = p;
         }
         break;
     case WM_LBUTTONUP:
-        if (ViewerPressedControl == ContrastPanel) {
-            if (ContrastTapMark)
+        if (View.pressedControl == ContrastPanel) {
+            if (View.contrastTapMark)
                 ApplyIfChanged(window);
-            ViewerPressedControl = -1;
+            View.pressedControl = -1;
             ShowSaveButtonForEdits();
         }
         break;
@@ -348,7 +350,7 @@ int OnSaveClick(HWND, UINT message, WPARAM, LPARAM)
         return 1;
     if (IsModified())
         SaveFromButton();
-    ViewerPressedControl = -1;
+    View.pressedControl = -1;
     return 1;
 }
 
@@ -356,7 +358,7 @@ void StartSaveAs()
 {
     MakeSaveCopy();
     SaveContext();
-    SaveAsKind = 2;
+    Handover.SaveAsKind = SaveAsContent::ViewerPhoto;
     Switch(ScreenSaveAs);
 }
 
@@ -375,12 +377,12 @@ bool PrintCopy(HWND window)
         return false;
     std::wstring written;
     const bool saved =
-        EnsureWorkFolder() && SaveImageToFile(SaveAsBitmap.get(), FileKindPng, AlbumWorkFolder, &written);
-    SaveAsBitmap.reset();
+        EnsureWorkFolder() && SaveImageToFile(View.saveAsBitmap.get(), FileKindPng, AlbumWorkFolder, &written);
+    View.saveAsBitmap.reset();
     if (!saved)
         return false;
-    ViewerPrintCopyPath = written;
-    EditorPath = written;
+    View.printCopyPath = written;
+    Handover.EditorPath = written;
     PostMessageW(GetParent(window), WM_COMMAND, CommandPrintWorkFile, reinterpret_cast<LPARAM>(window));
     return true;
 }

@@ -1,58 +1,9 @@
-// The viewer's edits: the contrast panel, the modified test, the save prompt, saving over the
-// file, and the hand-over of a copy to the save-as screen and to printing. GUI thread only.
+// The picture step under the viewer's edits (the edits themselves are ViewerScreen's, declared
+// in screen_viewer.h): the turned copy that saving writes.
 #pragma once
 
-#include <windows.h>
-#include <string>
-
 #include "foundation/gdiplus_handles.h"
-
-namespace ViewerScreen {
-
-// The answers of the save prompt.
-constexpr int AnswerSaved = 7;
-constexpr int AnswerDiscard = 8;
-constexpr int AnswerStay = 9;
-
-bool IsModified();
-// Closes the panel at once and puts the knob back to rest; edits and flags are the caller's.
-void ResetContrastPanel();
-void ShowContrastPanel(int show);
-// 1 when the adjusted photo is shown, 0 when the photo cannot be copied.
-int ApplyContrast(HWND window);
-// The release step of a knob drag, for every button release anywhere on the screen.
-void EndKnobDrag(HWND window);
-// Asks before an edited photo is left: 7 saved, 8 go on without saving, 9 stay.
-int AskSaveChanges(HWND window, UINT actionText, int finish);
-
-// The rotated, edited copy into SaveAsBitmap and the entry's path into SaveAsSourcePath.
-bool MakeSaveCopy();
-// Writes SaveAsBitmap over the entry's file (through a temporary file); the copy is released.
-// The edit flags are cleared only when the file was written.
-bool WriteSaveCopyOverFile();
-
-int OnContrastClick(HWND, UINT, WPARAM, LPARAM);
-int OnContrastDrag(HWND, UINT, WPARAM, LPARAM);
-int OnSaveClick(HWND, UINT, WPARAM, LPARAM);
-int OnSaveAsClick(HWND, UINT, WPARAM, LPARAM);
-int OnPrintClick(HWND, UINT, WPARAM, LPARAM);
-
-// Save as and print: the steps after the button's release, for tests without a press.
-void StartSaveAs();
-bool PrintCopy(HWND window);
-
-}  // namespace ViewerScreen
 
 // A new bitmap of the picture turned clockwise by degrees (odd sides trimmed to even first when
 // it turns), or the plain copy for 0; null without a bitmap or when copying fails.
 BitmapPtr MakeRotatedBitmap(GpBitmap* bitmap, int degrees);
-
-// The skinned message box, replaceable by tests (which answer without a dialog).
-using ViewerMessageBoxFn = int (*)(const wchar_t* text, HWND parent, int type);
-extern ViewerMessageBoxFn ViewerMessageBox;
-// The busy pop-up around saving and contrast, replaceable by tests.
-struct ViewerBusyPopupTable {
-    void (*show)(const wchar_t* text);
-    void (*finish)(const wchar_t* finalText, bool showSuccess);
-};
-extern ViewerBusyPopupTable ViewerBusyPopup;

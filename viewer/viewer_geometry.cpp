@@ -43,12 +43,12 @@ float LoadScale(int fitMode, float w, float h, bool album)
     }
 }
 
-float FitActionScale(int action, float quadW, float quadH, int degrees)
+float FitActionScale(Action action, float quadW, float quadH, int degrees)
 {
     if (quadW <= 0 || quadH <= 0)
         return 1.0f;
     const bool upright = Upright(degrees);
-    if (action == ActionFitWidth)
+    if (action == Action::FitWidth)
         return W / (upright ? quadW : quadH);
     return H / (upright ? quadH : quadW);
 }
@@ -72,9 +72,9 @@ float TurnScale(int fitMode, float quadW, float quadH, int degrees, float curren
     }
 }
 
-bool ZoomStep(int action, float F, float G, float sx, float* newX, float* newY)
+bool ZoomStep(Action action, float F, float G, float sx, float* newX, float* newY)
 {
-    if (action == ActionZoomIn) {
+    if (action == Action::ZoomIn) {
         if (sx >= 2 * F)
             return false;
         const float factor = sx >= 1.5f * F ? 2.0f : 1.5f;
@@ -82,7 +82,7 @@ bool ZoomStep(int action, float F, float G, float sx, float* newX, float* newY)
         *newY = factor * G;
         return true;
     }
-    if (action == ActionZoomOut) {
+    if (action == Action::ZoomOut) {
         if (sx <= F)
             return false;
         const float factor = sx >= 2 * F ? 1.5f : 1.0f;
@@ -244,17 +244,17 @@ bool IsTap(POINT press, POINT release)
     return std::abs(release.x - press.x) <= TapTolerance && std::abs(release.y - press.y) <= TapTolerance;
 }
 
-int SwipeAction(POINT press, POINT now)
+Action SwipeAction(POINT press, POINT now)
 {
     const int dx = now.x - press.x;
     const int dy = now.y - press.y;
     if (std::abs(dx) <= std::abs(dy))
-        return 0;
+        return Action::None;
     if (dx > SwipeDistance)
-        return ActionPrevious;
+        return Action::Previous;
     if (dx < -SwipeDistance)
-        return ActionNext;
-    return 0;
+        return Action::Next;
+    return Action::None;
 }
 
 int KnobValue(float knobX) { return static_cast<int>((static_cast<double>(knobX) - KnobRestX) * 0.05882353); }

@@ -18,17 +18,20 @@ constexpr int FitWhole = 3;
 constexpr int FitWidth = 4;
 constexpr int FitHeight = 5;
 
-// Action codes: letters and the virtual keys of plus and minus.
-constexpr int ActionPrevious = 'A';
-constexpr int ActionNext = 'B';
-constexpr int ActionWhole = 'F';
-constexpr int ActionFitHeight = 'H';
-constexpr int ActionTurnLeft = 'L';
-constexpr int ActionReload = 'U';
-constexpr int ActionFitWidth = 'W';
-constexpr int ActionTurnRight = 'Y';
-constexpr int ActionZoomIn = 187;
-constexpr int ActionZoomOut = 189;
+// What is done to the photo: codes are letters and the virtual keys of plus and minus.
+enum class Action : int {
+    None = 0,
+    Previous = 'A',
+    Next = 'B',
+    Whole = 'F',
+    FitHeight = 'H',
+    TurnLeft = 'L',
+    Reload = 'U',
+    FitWidth = 'W',
+    TurnRight = 'Y',
+    ZoomIn = 187,
+    ZoomOut = 189,
+};
 
 constexpr float QuarterTurn = 1.5707964f;
 
@@ -36,12 +39,12 @@ constexpr float QuarterTurn = 1.5707964f;
 bool IsWide(float w, float h);
 // The scale a freshly loaded photo of w x h gets (album covers always fit the height).
 float LoadScale(int fitMode, float w, float h, bool album);
-// The scale of the fit actions 'W' and 'H' for a quad of W x H turned by degrees.
-float FitActionScale(int action, float quadW, float quadH, int degrees);
+// The scale of the fit actions (width, height) for a quad of W x H turned by degrees.
+float FitActionScale(Action action, float quadW, float quadH, int degrees);
 // The scale after a quarter turn, chosen for the photo as it will stand; FitFree keeps current.
 float TurnScale(int fitMode, float quadW, float quadH, int degrees, float current);
 // A zoom step from the current x scale sx with the fit scales F, G: false when nothing changes.
-bool ZoomStep(int action, float F, float G, float sx, float* newX, float* newY);
+bool ZoomStep(Action action, float F, float G, float sx, float* newX, float* newY);
 
 // The centred target of a w x h photo: x, y in scene units, z 300, scale 1, rotation 0.
 SceneTransform CentredTarget(float w, float h);
@@ -78,8 +81,8 @@ ControlPlaces ControlTransforms(int control, const RECT& rect);
 constexpr int TapTolerance = 4;
 constexpr int SwipeDistance = 150;
 bool IsTap(POINT press, POINT release);
-// 'A' for a swipe to the right (previous), 'B' to the left (next), 0 for none.
-int SwipeAction(POINT press, POINT now);
+// Previous for a swipe to the right, Next to the left, None when it is no swipe yet.
+Action SwipeAction(POINT press, POINT now);
 
 // The contrast knob: one step per 17 pixels from rest, -10 ... 10 over a 360-pixel travel.
 constexpr float KnobRestX = 286.0f;

@@ -4,36 +4,36 @@
 
 #include "viewer/viewer_geometry.h"
 
-GetGestureInfoFn ViewerGetGestureInfo = SystemGetGestureInfo;
+using ViewerGeometry::Action;
 
-int ZoomGestureTracker::OnGesture(DWORD id, ULONGLONG distance)
+Action ZoomGestureTracker::OnGesture(DWORD id, ULONGLONG distance)
 {
     switch (id) {
     case GID_BEGIN:
         start_ = 0;
         armed_ = true;
-        return 0;
+        return Action::None;
     case GID_END:
         start_ = 0;
         armed_ = false;
-        return 0;
+        return Action::None;
     case GID_ZOOM:
         if (!armed_)
-            return 0;
+            return Action::None;
         if (start_ == 0) {
             start_ = distance;
-            return 0;
+            return Action::None;
         }
         if (distance == start_)
-            return 0;
+            return Action::None;
         armed_ = false;
         {
             const bool spread = distance > start_;
             start_ = 0;
-            return spread ? ViewerGeometry::ActionZoomIn : ViewerGeometry::ActionZoomOut;
+            return spread ? Action::ZoomIn : Action::ZoomOut;
         }
     default:
-        return 0;
+        return Action::None;
     }
 }
 
@@ -58,7 +58,7 @@ POINT PanelToScreen(uint16_t x, uint16_t y)
     return POINT{static_cast<LONG>(x * 0.25), static_cast<LONG>(y * 0.146484375)};
 }
 
-int PinchTracker::OnTwoContacts(const TouchReport& report)
+Action PinchTracker::OnTwoContacts(const TouchReport& report)
 {
     const bool firstIsA = report.first.status[2] == 1;
     const TouchContact& a = firstIsA ? report.first : report.second;
@@ -70,7 +70,7 @@ int PinchTracker::OnTwoContacts(const TouchReport& report)
         startDistance_ = line_.distance;
         // Two points on one spot give no line to measure against: wait for the next report.
         active_ = line_.distance >= 1;
-        return 0;
+        return Action::None;
     }
     const auto offLine = [this](const POINT& p) {
         return std::fabs(static_cast<double>(line_.a) * p.x + static_cast<double>(line_.b) * p.y + line_.c) /
@@ -78,20 +78,20 @@ int PinchTracker::OnTwoContacts(const TouchReport& report)
     };
     if (offLine(pa) > OffLineLimit || offLine(pb) > OffLineLimit) {
         End();
-        return 0;
+        return Action::None;
     }
     const double dx = pb.x - pa.x;
     const double dy = pb.y - pa.y;
     const double d = std::sqrt(dx * dx + dy * dy);
     if (d - startDistance_ > StepDistance) {
         End();
-        return ViewerGeometry::ActionZoomIn;
+        return Action::ZoomIn;
     }
     if (startDistance_ - d > StepDistance) {
         End();
-        return ViewerGeometry::ActionZoomOut;
+        return Action::ZoomOut;
     }
-    return 0;
+    return Action::None;
 }
 
 void PinchTracker::End()

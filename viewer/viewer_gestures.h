@@ -6,13 +6,14 @@
 #include <windows.h>
 
 #include "touchpanel/touch_report.h"
+#include "viewer/viewer_geometry.h"
 
 // One gesture (GID_BEGIN to GID_END) zooms at most one step, in the direction of the first
 // change of the distance between the fingers.
 class ZoomGestureTracker {
 public:
-    // The gesture id and its 64-bit argument; returns 187 (zoom in), 189 (zoom out) or 0.
-    int OnGesture(DWORD id, ULONGLONG distance);
+    // The gesture id and its 64-bit argument: a zoom step or None.
+    ViewerGeometry::Action OnGesture(DWORD id, ULONGLONG distance);
     bool armed() const { return armed_; }
 
 private:
@@ -39,8 +40,8 @@ public:
     static constexpr double OffLineLimit = 50;
     static constexpr double StepDistance = 100;
 
-    // A two-contact report: 187, 189 or 0.
-    int OnTwoContacts(const TouchReport& report);
+    // A two-contact report: a zoom step or None.
+    ViewerGeometry::Action OnTwoContacts(const TouchReport& report);
     void End();
     bool active() const { return active_; }
 
@@ -50,9 +51,9 @@ private:
     double startDistance_ = 0;
 };
 
-// GetGestureInfo, replaceable by tests: Wine has no gestures, so a test feeds the records.
+// GetGestureInfo's signature (the viewer's platform seam: Wine has no gestures, so a test feeds
+// the records).
 using GetGestureInfoFn = BOOL(WINAPI*)(HGESTUREINFO, PGESTUREINFO);
-extern GetGestureInfoFn ViewerGetGestureInfo;
 // The system's GetGestureInfo (looked up once; fails with ERROR_CALL_NOT_IMPLEMENTED without it).
 BOOL WINAPI SystemGetGestureInfo(HGESTUREINFO handle, PGESTUREINFO info);
 // Asks for zoom and rotation and blocks pan, two-finger tap and press-and-tap; failure is ignored.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "scene/screen_table.h"
 #include "upload/upload_state.h"
@@ -38,7 +39,7 @@ protected:
         saved_ = ScreenTable;
         ScreenTable = ScreenTableSlots{};
         CurrentScreen = ScreenBrowse;
-        EditorPath.clear();
+        Handover.EditorPath.clear();
     }
     void TearDown() override
     {
@@ -61,20 +62,20 @@ TEST_F(MainWindowTest, SaveAsCommandsNameTheFileAndOpenTheSaveAsScreen)
         int command;
         const wchar_t* editorPath;
         const wchar_t* defaultName;
-        int kind;
+        SaveAsContent kind;
     };
     const Row rows[] = {
-        {CommandSaveAlbumAs, L"C:\\Albums\\Trip.album", L"Trip.album", 9},
-        {CommandExportJpeg, L"C:\\Albums\\", L"", 10},
-        {CommandExportPdf, L"Trip", L"Trip", 11},
+        {CommandSaveAlbumAs, L"C:\\Albums\\Trip.album", L"Trip.album", SaveAsContent::AlbumFile},
+        {CommandExportJpeg, L"C:\\Albums\\", L"", SaveAsContent::JpegExport},
+        {CommandExportPdf, L"Trip", L"Trip", SaveAsContent::PdfExport},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);
-        EditorPath = row.editorPath;
+        Handover.EditorPath = row.editorPath;
         CurrentScreen = ScreenBrowse;
         Command(row.command);
-        EXPECT_EQ(SaveAsDefaultName, row.defaultName);
-        EXPECT_EQ(SaveAsKind, row.kind);
+        EXPECT_EQ(Handover.SaveAsDefaultName, row.defaultName);
+        EXPECT_EQ(Handover.SaveAsKind, row.kind);
         EXPECT_EQ(CurrentScreen, ScreenSaveAs);
     }
 }
@@ -84,31 +85,31 @@ TEST_F(MainWindowTest, EditorCommandsRememberWhereTheyCameFrom)
     CurrentScreen = ScreenViewer;
     const std::wstring album = L"C:\\Albums\\Trip.album";
     Command(CommandOpenInEditor, reinterpret_cast<LPARAM>(album.c_str()));
-    EXPECT_EQ(EditorPath, album);
-    EXPECT_EQ(EditorReturnScreen, ScreenViewer);
-    EXPECT_EQ(PickerReturnScreen, ScreenViewer);
+    EXPECT_EQ(Handover.EditorPath, album);
+    EXPECT_EQ(Handover.EditorReturnScreen, ScreenViewer);
+    EXPECT_EQ(Handover.PickerReturnScreen, ScreenViewer);
 
     // A path past the system's limit is not taken.
     const std::wstring tooLong(300, L'x');
     Command(CommandOpenInEditor, reinterpret_cast<LPARAM>(tooLong.c_str()));
-    EXPECT_EQ(EditorPath, album);
+    EXPECT_EQ(Handover.EditorPath, album);
 
-    ViewerReturnCode = 0;
+    Handover.ViewerReturnCode = ViewerCameFrom::Browse;
     Command(CommandBackToEditorSource);
     EXPECT_EQ(CurrentScreen, ScreenViewer);
-    EXPECT_EQ(ViewerReturnCode, 9);
+    EXPECT_EQ(Handover.ViewerReturnCode, ViewerCameFrom::AlbumEditor);
 
-    EditorReturnScreen = ScreenBrowse;
-    ViewerReturnCode = 0;
+    Handover.EditorReturnScreen = ScreenBrowse;
+    Handover.ViewerReturnCode = ViewerCameFrom::Browse;
     Command(CommandBackToEditorSource);
     EXPECT_EQ(CurrentScreen, ScreenBrowse);
-    EXPECT_EQ(ViewerReturnCode, 0);
+    EXPECT_EQ(Handover.ViewerReturnCode, ViewerCameFrom::Browse);
 
     Command(CommandNewAlbum);
-    EXPECT_TRUE(EditorPath.empty());
+    EXPECT_TRUE(Handover.EditorPath.empty());
 
     Command(CommandPlayAlbum);
-    EXPECT_EQ(AlbumBookReturnCode, 12);
+    EXPECT_EQ(Handover.AlbumBookReturnCode, AlbumBookCameFrom::AlbumEditor);
     EXPECT_EQ(CurrentScreen, ScreenAlbumBook);
 }
 

@@ -69,19 +69,29 @@ TEST(CommandLine, TakesOneExistingFileMadeAbsolute)
 
 TEST(ScreenFileMask, ByScreenAndSaveKind)
 {
+    using K = SaveAsContent;
     struct Row {
-        int screen, saveAsKind;
+        int screen;
+        SaveAsContent saveAsKind;
         FileKind current, expected;
     };
     const Row rows[] = {
-        {ScreenBrowse, 0, 31, 2047},      {ScreenViewer, 0, 31, 2047},   {ScreenSlideshow, 0, 31, 2047},
-        {ScreenAlbumBook, 0, 31, 2047},   {ScreenRotate, 0, 2047, 31},   {ScreenAlbumPicker, 0, 2047, 31},
-        {ScreenUploadPicker, 0, 2047, 31}, {ScreenAlbumBrowser, 0, 2047, 32}, {ScreenSaveAs, 2, 2047, 31},
-        {ScreenSaveAs, 9, 2047, 32},      {ScreenSaveAs, 10, 2047, 2},   {ScreenSaveAs, 11, 2047, 2048},
-        {ScreenSaveAs, 3, 1234, 1234},
+        {ScreenBrowse, K::None, 31, 2047},
+        {ScreenViewer, K::None, 31, 2047},
+        {ScreenSlideshow, K::None, 31, 2047},
+        {ScreenAlbumBook, K::None, 31, 2047},
+        {ScreenRotate, K::None, 2047, 31},
+        {ScreenAlbumPicker, K::None, 2047, 31},
+        {ScreenUploadPicker, K::None, 2047, 31},
+        {ScreenAlbumBrowser, K::None, 2047, 32},
+        {ScreenSaveAs, K::ViewerPhoto, 2047, 31},
+        {ScreenSaveAs, K::AlbumFile, 2047, 32},
+        {ScreenSaveAs, K::JpegExport, 2047, 2},
+        {ScreenSaveAs, K::PdfExport, 2047, 2048},
+        {ScreenSaveAs, static_cast<K>(3), 1234, 1234},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << "screen " << row.screen << " kind " << row.saveAsKind);
+        SCOPED_TRACE(testing::Message() << "screen " << row.screen << " kind " << static_cast<int>(row.saveAsKind));
         EXPECT_EQ(ScreenFileMask(row.screen, row.saveAsKind, row.current), row.expected);
     }
 }

@@ -8,6 +8,7 @@
 
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "scene/file_list.h"
 #include "scene/render_window.h"
@@ -59,7 +60,7 @@ protected:
         }
         CurrentScreen = ScreenSlideshow;
         CurrentEntry = 0;
-        SlideshowReturnScreen = ScreenBrowse;
+        Handover.SlideshowReturnScreen = ScreenBrowse;
         SlideshowDelayId = 22;
     }
     void TearDown() override

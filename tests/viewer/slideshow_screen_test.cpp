@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "scene/file_list.h"
 #include "scene/page_items.h"
@@ -71,7 +72,7 @@ protected:
         CurrentScreen = ScreenSlideshow;
         SlideshowDelayId = 22;
         SlideshowEffectId = 26;
-        SlideshowReturnScreen = ScreenBrowse;
+        Handover.SlideshowReturnScreen = ScreenBrowse;
         CurrentEntry = 1;
         FileList.currentSlot = 0;
         PageItems[0].entryIndex = -1;
@@ -143,10 +144,10 @@ TEST_F(SlideshowScreenTest, StartsAtTheEntryOfTheScreenThatStartedIt)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
-        SlideshowReturnScreen = row.returnScreen;
+        Handover.SlideshowReturnScreen = row.returnScreen;
         CurrentEntry = row.currentEntry;
         PageItems[0].entryIndex = row.slotEntry;
-        PlayEntry = row.playEntry;
+        ViewerShared.playEntry = row.playEntry;
         Start({Folder(L"sub"), Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg"), Photo(L"d.jpg")});
         Frames(1);
         EXPECT_EQ(CurrentPhoto.entryIndex, row.expected);
@@ -379,8 +380,8 @@ TEST_F(SlideshowScreenTest, CloseHidesOpenMenusAtOnceAndReturnsToTheStartingScre
 {
     for (const int returnScreen : {ScreenBrowse, ScreenViewer}) {
         SCOPED_TRACE(returnScreen);
-        SlideshowReturnScreen = returnScreen;
-        ViewerReturnCode = 0;
+        Handover.SlideshowReturnScreen = returnScreen;
+        Handover.ViewerReturnCode = ViewerCameFrom::Browse;
         Start({Photo(L"a.jpg"), Photo(L"b.jpg")});
         Frames(1);
         ShowToolbar();
@@ -393,7 +394,8 @@ TEST_F(SlideshowScreenTest, CloseHidesOpenMenusAtOnceAndReturnsToTheStartingScre
         EXPECT_TRUE(Logged("kill 113"));
         EXPECT_TRUE(Logged("kill 114"));
         EXPECT_TRUE(Logged("switch " + std::to_string(returnScreen)));
-        EXPECT_EQ(ViewerReturnCode, returnScreen == ScreenViewer ? 3 : 0);
+        EXPECT_EQ(Handover.ViewerReturnCode,
+                  returnScreen == ScreenViewer ? ViewerCameFrom::Slideshow : ViewerCameFrom::Browse);
         Leave();
     }
 }

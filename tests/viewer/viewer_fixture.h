@@ -1,5 +1,5 @@
-// A viewer without a device: its state set to one photo of the list, for tests that drive its
-// logic directly.
+// A viewer without a device, for tests that drive its logic directly: each test starts from a
+// fresh screen state, with the platform's dialogs answered by script, and shows one photo.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 
 #include "foundation/gdiplus_handles.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_message_box.h"
 #include "scene/file_list.h"
 #include "scene/scene_hooks.h"
 #include "viewer/screen_viewer.h"
@@ -21,7 +22,7 @@ struct ScriptedAnswers {
     static int Box(const wchar_t*, HWND, int type)
     {
         ++asked;
-        return type == 4 ? 9 : answer;
+        return type == MessageBoxOk ? MessageBoxThirdButton : answer;
     }
 };
 
@@ -29,27 +30,23 @@ class ViewerTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        ScriptedAnswers::answer = 8;
+        ScriptedAnswers::answer = MessageBoxSecondButton;
         ScriptedAnswers::asked = 0;
-        ViewerMessageBox = ScriptedAnswers::Box;
-        ViewerBusyPopup = {[](const wchar_t*) {}, [](const wchar_t*, bool) {}};
+        ViewerScreen::ViewerPlatform = ViewerScreen::DefaultPlatform();
+        ViewerScreen::ViewerPlatform.messageBox = ScriptedAnswers::Box;
+        ViewerScreen::ViewerPlatform.showBusy = [](const wchar_t*) {};
+        ViewerScreen::ViewerPlatform.finishBusy = [](const wchar_t*, bool) {};
         CurrentScreen = ScreenViewer;
         FileList.entries.clear();
-        ViewerEntry = -1;
-        ViewerPhotoBitmap.reset();
-        ViewerEditedBitmap.reset();
-        ViewerClearEditFlags();
-        ContrastValue = AppliedContrastValue = 0;
-        DraggingContrastKnob = ContrastTapMark = 0;
-        ViewerPressedControl = -1;
-        FitMode = ViewerGeometry::FitHeight;
-        FitScaleX = FitScaleY = 1;
+        ViewerShared = ViewerSharedState{};
+        ViewerScreen::View = ViewerScreen::State{};
+        ViewerScreen::View.fitMode = ViewerGeometry::FitHeight;
         for (int k = 0; k <= ViewerScreen::ContrastButton; ++k)
             ViewerScreen::SetControlState(ViewerScreen::LookNormal, k);
         ViewerScreen::ResetContrastPanel();
         PlacePhoto(1024, 600, 1.0f);
     }
-    void TearDown() override { ViewerMessageBox = nullptr; }
+    void TearDown() override { ViewerScreen::ViewerPlatform.messageBox = nullptr; }
 
     // The photo item showing a w x h texture at scale s, centred, not moving.
     static void PlacePhoto(float w, float h, float s)
@@ -59,7 +56,7 @@ public:
         key.x = key.y = 0;
         key.sx = key.sy = s;
         ViewerPhotoItem.SetKey(key);
-        FitScaleX = FitScaleY = s;
+        ViewerScreen::View.fitScaleX = ViewerScreen::View.fitScaleY = s;
     }
     // The entry shown: a file of the list.
     static void ShowFile(const std::wstring& path, BitmapPtr photo)
@@ -68,8 +65,8 @@ public:
         entry.path = path;
         entry.kind = FileKindPng;
         FileList.entries.assign(1, entry);
-        ViewerEntry = 0;
-        ViewerPhotoBitmap = std::move(photo);
+        ViewerShared.viewerEntry = 0;
+        ViewerScreen::View.photoBitmap = std::move(photo);
     }
     // The scale the photo item is heading for.
     static float TargetScale() { return ViewerPhotoItem.keys.back().transform.sx; }

@@ -42,19 +42,20 @@ TEST(ViewerGeometry, LoadScaleByFitModeForWideTallSquareTinyAndFullPhotos)
 TEST(ViewerGeometry, ZoomStepsGoThroughOneOneAndAHalfAndTwoTimesTheFitScale)
 {
     struct Row {
-        int action;
+        Action action;
         float sx;
         bool changes;
         float result;
     } rows[] = {
-        {ActionZoomIn, 1.0f, true, 1.5f},  {ActionZoomIn, 1.2f, true, 1.5f},  {ActionZoomIn, 1.5f, true, 2.0f},
-        {ActionZoomIn, 1.7f, true, 2.0f},  {ActionZoomIn, 2.0f, false, 0},    {ActionZoomOut, 2.0f, true, 1.5f},
-        {ActionZoomOut, 1.7f, true, 1.0f}, {ActionZoomOut, 1.5f, true, 1.0f}, {ActionZoomOut, 1.0f, false, 0},
-        {'Q', 1.2f, false, 0},
+        {Action::ZoomIn, 1.0f, true, 1.5f},   {Action::ZoomIn, 1.2f, true, 1.5f},
+        {Action::ZoomIn, 1.5f, true, 2.0f},   {Action::ZoomIn, 1.7f, true, 2.0f},
+        {Action::ZoomIn, 2.0f, false, 0},     {Action::ZoomOut, 2.0f, true, 1.5f},
+        {Action::ZoomOut, 1.7f, true, 1.0f},  {Action::ZoomOut, 1.5f, true, 1.0f},
+        {Action::ZoomOut, 1.0f, false, 0},    {Action::FitWidth, 1.2f, false, 0},
     };
     const float F = 0.8f, G = 0.8f;  // the steps are multiples of the fit scale
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << "action " << row.action << " from " << row.sx << "F");
+        SCOPED_TRACE(testing::Message() << "action " << static_cast<int>(row.action) << " from " << row.sx << "F");
         float x = -1, y = -1;
         ASSERT_EQ(ZoomStep(row.action, F, G, row.sx * F, &x, &y), row.changes);
         if (row.changes) {
@@ -67,9 +68,9 @@ TEST(ViewerGeometry, ZoomStepsGoThroughOneOneAndAHalfAndTwoTimesTheFitScale)
 TEST(ViewerGeometry, FitActionsAndTurnsScaleForThePhotoAsItStands)
 {
     // A 1024 x 300 quad: fit height upright, and the same after a quarter turn.
-    EXPECT_FLOAT_EQ(FitActionScale(ActionFitHeight, 1024, 300, 0), 2.0f);
-    EXPECT_FLOAT_EQ(FitActionScale(ActionFitHeight, 1024, 300, 90), 600.0f / 1024);
-    EXPECT_FLOAT_EQ(FitActionScale(ActionFitWidth, 1024, 300, 270), 1024.0f / 300);
+    EXPECT_FLOAT_EQ(FitActionScale(Action::FitHeight, 1024, 300, 0), 2.0f);
+    EXPECT_FLOAT_EQ(FitActionScale(Action::FitHeight, 1024, 300, 90), 600.0f / 1024);
+    EXPECT_FLOAT_EQ(FitActionScale(Action::FitWidth, 1024, 300, 270), 1024.0f / 300);
     // A square turned in fit height keeps 600 / W; in fit width 1024 / H.
     EXPECT_FLOAT_EQ(TurnScale(FitHeight, 600, 600, 0, 1), 1.0f);
     EXPECT_FLOAT_EQ(TurnScale(FitWidth, 512, 512, 0, 1), 2.0f);
@@ -212,11 +213,15 @@ TEST(ViewerGeometry, ReleaseWithinFourPixelsIsATapAndAWideSideSlideASwipe)
     struct Row {
         POINT at;
         bool tap;
-        int swipe;
+        Action swipe;
     } rows[] = {
-        {{504, 304}, true, 0},   {{505, 300}, false, 0},         {{500, 295}, false, 0},
-        {{650, 300}, false, 0},  {{651, 300}, false, ActionPrevious}, {{349, 310}, false, ActionNext},
-        {{700, 520}, false, 0},  // more up and down than sideways
+        {{504, 304}, true, Action::None},
+        {{505, 300}, false, Action::None},
+        {{500, 295}, false, Action::None},
+        {{650, 300}, false, Action::None},
+        {{651, 300}, false, Action::Previous},
+        {{349, 310}, false, Action::Next},
+        {{700, 520}, false, Action::None},  // more up and down than sideways
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.at.x << ", " << row.at.y);

@@ -25,6 +25,11 @@ TouchReport TwoFingers(int xA, int yA, int xB, int yB)
     return report;
 }
 
+// The trackers' answers, short for the tables.
+constexpr Action Still = Action::None;
+constexpr Action In = Action::ZoomIn;
+constexpr Action Out = Action::ZoomOut;
+
 TouchReport OneFinger()
 {
     TouchReport report{};
@@ -43,18 +48,19 @@ TEST(ZoomGesture, OneGestureZoomsAtMostOneStepInTheDirectionOfTheFirstChange)
     struct Row {
         const char* name;
         std::vector<Step> steps;
-        std::vector<int> actions;
+        std::vector<Action> actions;
     } rows[] = {
         {"spread", {{GID_BEGIN, 0}, {GID_ZOOM, 200}, {GID_ZOOM, 230}, {GID_ZOOM, 180}, {GID_END, 0}},
-         {0, 0, ActionZoomIn, 0, 0}},
+         {Still, Still, In, Still, Still}},
         {"shrink then spread", {{GID_BEGIN, 0}, {GID_ZOOM, 200}, {GID_ZOOM, 150}, {GID_ZOOM, 400}, {GID_END, 0}},
-         {0, 0, ActionZoomOut, 0, 0}},
-        {"unchanged", {{GID_BEGIN, 0}, {GID_ZOOM, 200}, {GID_ZOOM, 200}, {GID_END, 0}}, {0, 0, 0, 0}},
-        {"without a beginning", {{GID_ZOOM, 200}, {GID_ZOOM, 300}}, {0, 0}},
+         {Still, Still, Out, Still, Still}},
+        {"unchanged", {{GID_BEGIN, 0}, {GID_ZOOM, 200}, {GID_ZOOM, 200}, {GID_END, 0}}, {Still, Still, Still, Still}},
+        {"without a beginning", {{GID_ZOOM, 200}, {GID_ZOOM, 300}}, {Still, Still}},
         {"two gestures", {{GID_BEGIN, 0}, {GID_ZOOM, 9}, {GID_ZOOM, 10}, {GID_END, 0}, {GID_BEGIN, 0},
                           {GID_ZOOM, 10}, {GID_ZOOM, 9}, {GID_END, 0}},
-         {0, 0, ActionZoomIn, 0, 0, 0, ActionZoomOut, 0}},
-        {"rotation", {{GID_BEGIN, 0}, {GID_ROTATE, 100}, {GID_ROTATE, 900}, {GID_END, 0}}, {0, 0, 0, 0}},
+         {Still, Still, In, Still, Still, Still, Out, Still}},
+        {"rotation", {{GID_BEGIN, 0}, {GID_ROTATE, 100}, {GID_ROTATE, 900}, {GID_END, 0}},
+         {Still, Still, Still, Still}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -70,19 +76,19 @@ TEST(PinchTracker, FiresOncePerHundredPixelsAlongTheLineAndDropsSideSlides)
     struct Row {
         const char* name;
         std::vector<TouchReport> reports;
-        std::vector<int> actions;
+        std::vector<Action> actions;
     } rows[] = {
-        {"spread 101", {TwoFingers(400, 300, 500, 300), TwoFingers(350, 300, 551, 300)}, {0, ActionZoomIn}},
-        {"spread 100", {TwoFingers(400, 300, 500, 300), TwoFingers(350, 300, 550, 300)}, {0, 0}},
-        {"pinch 101", {TwoFingers(300, 300, 600, 300), TwoFingers(350, 300, 549, 300)}, {0, ActionZoomOut}},
+        {"spread 101", {TwoFingers(400, 300, 500, 300), TwoFingers(350, 300, 551, 300)}, {Still, In}},
+        {"spread 100", {TwoFingers(400, 300, 500, 300), TwoFingers(350, 300, 550, 300)}, {Still, Still}},
+        {"pinch 101", {TwoFingers(300, 300, 600, 300), TwoFingers(350, 300, 549, 300)}, {Still, Out}},
         {"spread 250 in one motion",
          {TwoFingers(400, 300, 500, 300), TwoFingers(350, 300, 551, 300), TwoFingers(350, 300, 551, 300),
           TwoFingers(300, 300, 653, 300)},
-         {0, ActionZoomIn, 0, ActionZoomIn}},
+         {Still, In, Still, In}},
         {"side slide", {TwoFingers(400, 300, 500, 300), TwoFingers(400, 360, 500, 360),
                         TwoFingers(400, 360, 500, 360), TwoFingers(400, 360, 620, 360)},
-         {0, 0, 0, ActionZoomIn}},
-        {"one spot", {TwoFingers(400, 300, 400, 300), TwoFingers(400, 300, 400, 300)}, {0, 0}},
+         {Still, Still, Still, In}},
+        {"one spot", {TwoFingers(400, 300, 400, 300), TwoFingers(400, 300, 400, 300)}, {Still, Still}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -118,10 +124,10 @@ void SendGestures(const std::vector<GESTUREINFO>& script)
 {
     GestureScript = script;
     GestureNext = 0;
-    ViewerGetGestureInfo = ScriptedGestureInfo;
+    ViewerScreen::ViewerPlatform.getGestureInfo = ScriptedGestureInfo;
     for (size_t i = 0; i < script.size(); ++i)
         ViewerScreen::HandleInput(nullptr, WM_GESTURE, 0, static_cast<LPARAM>(i + 1));
-    ViewerGetGestureInfo = SystemGetGestureInfo;
+    ViewerScreen::ViewerPlatform.getGestureInfo = SystemGetGestureInfo;
 }
 
 }  // namespace
@@ -130,7 +136,7 @@ TEST_F(ViewerTest, ZoomGestureZoomsThePhotoOneStepAndRotationDoesNotTurnIt)
 {
     SendGestures({Gesture(GID_BEGIN, 0), Gesture(GID_ZOOM, 200), Gesture(GID_ZOOM, 260), Gesture(GID_END, 0)});
     EXPECT_FLOAT_EQ(TargetScale(), 1.5f);
-    EXPECT_EQ(FitMode, FitFree);
+    EXPECT_EQ(ViewerScreen::View.fitMode, FitFree);
 
     PlacePhoto(1024, 600, 1.0f);
     SendGestures({Gesture(GID_BEGIN, 0), Gesture(GID_ROTATE, 100), Gesture(GID_ROTATE, 900), Gesture(GID_END, 0)});
@@ -144,7 +150,7 @@ TEST_F(ViewerTest, PhotoAtItsLargestZoomIgnoresAFurtherPinch)
     SceneTransform key = ViewerPhotoItem.keys.front().transform;
     key.sx = key.sy = 2.0f;
     ViewerPhotoItem.SetKey(key);
-    ViewerScreen::RunActionCode(ActionZoomIn);
+    ViewerScreen::RunActionCode(Action::ZoomIn);
     EXPECT_EQ(ViewerPhotoItem.keys.size(), 1u);
     EXPECT_FLOAT_EQ(TargetScale(), 2.0f);
 }

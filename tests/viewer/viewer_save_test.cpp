@@ -8,6 +8,7 @@
 #include "foundation/imaging.h"
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
+#include "foundation/screen_handover.h"
 #include "support/temp_folder.h"
 #include "support/test_bitmaps.h"
 
@@ -38,7 +39,7 @@ void TurnPhoto(int leftTurns)
     for (int i = 0; i < leftTurns; ++i)
         key.rotation = RestRotation(key.rotation + ViewerGeometry::QuarterTurn);
     ViewerPhotoItem.SetKey(key);
-    RotationChanged = 1;
+    View.rotationChanged = 1;
 }
 
 // The contrast panel standing open, its knob at rest.
@@ -46,7 +47,7 @@ void OpenPanelAtOnce()
 {
     for (int k : {ContrastKnob, ContrastPanel})
         ViewerControlItems[k].SetKey(ViewerGeometry::ControlTransforms(k, Controls[k].rect).shown);
-    ContrastPanelShown = 1;
+    View.contrastPanelShown = 1;
 }
 
 // A photo file of the list, shown with its bitmap.
@@ -87,8 +88,8 @@ TEST_F(ViewerTest, TwoLeftTurnsSaveThePhotoUpsideDown)
     const std::wstring path = ShowPhotoFile(folder, 64, 48);
     TurnPhoto(2);
     ASSERT_EQ(GetRotationDegrees(), 180);
-    ScriptedAnswers::answer = AnswerSaved;
-    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), AnswerSaved);
+    ScriptedAnswers::answer = MessageBoxFirstButton;
+    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), SaveAnswer::Saved);
     EXPECT_EQ(ScriptedAnswers::asked, 1);
     EXPECT_FALSE(IsModified());
     const BitmapPtr saved = LoadImageResourceOrFile(path.c_str(), nullptr);
@@ -103,8 +104,8 @@ TEST_F(ViewerTest, OneLeftTurnSavesTurnedThreeQuartersClockwise)
     TempFolder folder;
     const std::wstring path = ShowPhotoFile(folder, 64, 48);
     TurnPhoto(1);
-    ScriptedAnswers::answer = AnswerSaved;
-    ASSERT_EQ(AskSaveChanges(nullptr, 0, 0), AnswerSaved);
+    ScriptedAnswers::answer = MessageBoxFirstButton;
+    ASSERT_EQ(AskSaveChanges(nullptr, 0, 0), SaveAnswer::Saved);
     const BitmapPtr saved = LoadImageResourceOrFile(path.c_str(), nullptr);
     ASSERT_TRUE(saved);
     EXPECT_EQ(BitmapSize(saved.get()).cx, 48);
@@ -121,11 +122,11 @@ TEST_F(ViewerTest, FailedWriteLeavesTheFileAsItWasAndKeepsTheEdits)
     TurnPhoto(1);
 
     // From the prompt: the user stays with the photo, nothing is lost.
-    ScriptedAnswers::answer = AnswerSaved;
-    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), AnswerStay);
+    ScriptedAnswers::answer = MessageBoxFirstButton;
+    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), SaveAnswer::Stay);
     EXPECT_EQ(Bytes(path), before);
     EXPECT_TRUE(IsModified());
-    EXPECT_EQ(RotationChanged, 1);
+    EXPECT_EQ(View.rotationChanged, 1);
 
     // From the save button: the same, and the save button still offers to save.
     SetControlState(LookNormal, SaveButton);
@@ -144,20 +145,20 @@ TEST_F(ViewerTest, PromptAnswersAndAVanishedFile)
     const std::vector<BYTE> before = Bytes(path);
     struct Row {
         bool modified;
-        int answer;
-        int result;
+        int answer;  // the message box's button
+        SaveAnswer result;
         int asked;
         bool fileChanged;
     } rows[] = {
-        {false, AnswerSaved, AnswerDiscard, 0, false},  // nothing to save: no question
-        {true, AnswerStay, AnswerStay, 1, false},
-        {true, AnswerDiscard, AnswerDiscard, 1, false},
-        {true, AnswerSaved, AnswerSaved, 1, true},
+        {false, MessageBoxFirstButton, SaveAnswer::Discard, 0, false},  // nothing to save: no question
+        {true, MessageBoxThirdButton, SaveAnswer::Stay, 1, false},
+        {true, MessageBoxSecondButton, SaveAnswer::Discard, 1, false},
+        {true, MessageBoxFirstButton, SaveAnswer::Saved, 1, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "modified " << row.modified << " answer " << row.answer);
         TempFolder::MakeFile(path, std::string(before.begin(), before.end()));
-        ViewerClearEditFlags();
+        ClearEditFlags();
         if (row.modified)
             TurnPhoto(1);
         ScriptedAnswers::asked = 0;
@@ -170,7 +171,7 @@ TEST_F(ViewerTest, PromptAnswersAndAVanishedFile)
     // The file is gone: stay, whatever the edits.
     DeleteFileW(path.c_str());
     TurnPhoto(1);
-    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), AnswerStay);
+    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), SaveAnswer::Stay);
 }
 
 TEST_F(ViewerTest, ContrastEditsAskBeforeTheyAreDropped)
@@ -184,10 +185,10 @@ TEST_F(ViewerTest, ContrastEditsAskBeforeTheyAreDropped)
 
     // A tap on the slider bar five steps right of rest, then its release: applied and pending.
     OnContrastDrag(nullptr, WM_LBUTTONDOWN, 0, at(rest + 5 * 17 + 3, 444));
-    EXPECT_EQ(ContrastValue, 5);
+    EXPECT_EQ(View.contrastValue, 5);
     OnContrastDrag(nullptr, WM_LBUTTONUP, 0, at(rest + 5 * 17 + 3, 444));
-    EXPECT_EQ(AppliedContrastValue, 5);
-    ASSERT_TRUE(ViewerEditedBitmap);
+    EXPECT_EQ(View.appliedContrastValue, 5);
+    ASSERT_TRUE(View.editedBitmap);
     EXPECT_TRUE(IsModified());
     EXPECT_TRUE(IsControlEnabled(SaveButton));
 
@@ -195,17 +196,17 @@ TEST_F(ViewerTest, ContrastEditsAskBeforeTheyAreDropped)
     const float knobX = ViewerControlItems[ContrastKnob].keys.front().transform.x;
     const int knobScreenX = static_cast<int>(knobX) + 512;
     OnContrastDrag(nullptr, WM_LBUTTONDOWN, 0, at(knobScreenX, 444));
-    ASSERT_EQ(DraggingContrastKnob, 1);
+    ASSERT_EQ(View.draggingContrastKnob, 1);
     OnContrastDrag(nullptr, WM_MOUSEMOVE, 0, at(knobScreenX + 34, 444));
-    EXPECT_EQ(ContrastValue, 7);
+    EXPECT_EQ(View.contrastValue, 7);
     EndKnobDrag(nullptr);  // the screen's own release step
     OnContrastDrag(nullptr, WM_LBUTTONUP, 0, at(knobScreenX + 34, 444));
-    EXPECT_EQ(AppliedContrastValue, 7);
+    EXPECT_EQ(View.appliedContrastValue, 7);
     EXPECT_TRUE(IsModified());
 
     // Leaving asks; going on without saving leaves the file alone.
-    ScriptedAnswers::answer = AnswerDiscard;
-    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), AnswerDiscard);
+    ScriptedAnswers::answer = MessageBoxSecondButton;
+    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), SaveAnswer::Discard);
     EXPECT_EQ(ScriptedAnswers::asked, 1);
     EXPECT_EQ(Bytes(path), before);
 }
@@ -222,7 +223,7 @@ TEST_F(ViewerTest, KnobBackAtRestLeavesNothingToSave)
     ASSERT_TRUE(IsModified());
     OnContrastDrag(nullptr, WM_LBUTTONDOWN, 0, at(rest, 444));
     OnContrastDrag(nullptr, WM_LBUTTONUP, 0, at(rest, 444));
-    EXPECT_EQ(AppliedContrastValue, 0);
+    EXPECT_EQ(View.appliedContrastValue, 0);
     EXPECT_FALSE(IsModified());
     EXPECT_FALSE(IsControlEnabled(SaveButton));
 }
@@ -241,8 +242,8 @@ TEST_F(ViewerTest, PrintWritesTheEditedCopyAndPostsThePrintCommand)
     ASSERT_TRUE(PeekMessageW(&message, parent, WM_COMMAND, WM_COMMAND, PM_REMOVE));
     EXPECT_EQ(message.wParam, static_cast<WPARAM>(CommandPrintWorkFile));
     EXPECT_EQ(message.lParam, reinterpret_cast<LPARAM>(child));
-    EXPECT_EQ(EditorPath, ViewerPrintCopyPath);
-    const BitmapPtr copy = LoadImageResourceOrFile(EditorPath.c_str(), nullptr);
+    EXPECT_EQ(Handover.EditorPath, View.printCopyPath);
+    const BitmapPtr copy = LoadImageResourceOrFile(Handover.EditorPath.c_str(), nullptr);
     ASSERT_TRUE(copy);
     EXPECT_EQ(BitmapSize(copy.get()).cx, 48);  // turned as shown
     EXPECT_TRUE(IsModified());                  // printing keeps the edits
@@ -260,10 +261,10 @@ TEST_F(ViewerTest, SaveAsHandsTheTurnedCopyToTheSaveAsScreen)
     StartSaveAs();
     SceneHooks.switchScreen = nullptr;
     EXPECT_EQ(switchedTo, ScreenSaveAs);
-    EXPECT_EQ(SaveAsKind, 2);
-    EXPECT_EQ(SaveAsSourcePath, path);
-    ASSERT_TRUE(SaveAsBitmap);
-    EXPECT_EQ(BitmapSize(SaveAsBitmap.get()).cx, 48);
+    EXPECT_EQ(Handover.SaveAsKind, SaveAsContent::ViewerPhoto);
+    EXPECT_EQ(View.saveAsSourcePath, path);
+    ASSERT_TRUE(View.saveAsBitmap);
+    EXPECT_EQ(BitmapSize(View.saveAsBitmap.get()).cx, 48);
     EXPECT_TRUE(IsModified());  // until the save-as screen has written it
-    SaveAsBitmap.reset();
+    View.saveAsBitmap.reset();
 }

@@ -1,0 +1,3 @@
+#include "foundation/screen_handover.h"
+
+ScreenHandover Handover;
