@@ -226,7 +226,7 @@ int CPageTurn::Step(HWND window)
             KillTimer(window, timerId);
         Repaint();
         if (window)
-            SendMessageW(window, WM_DROPFILES, turned, 0);
+            SendMessageW(window, MessagePageTurnEnded, turned, 0);
         return 0;
     }
     StepTurn(animation, step);

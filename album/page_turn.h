@@ -5,7 +5,8 @@
 //
 // The owner (the album editor) forwards the pointer, runs Step on its timer and paints what
 // Compose returns. It is told by sent messages: WM_COMMAND PageTurnRepaintCommand asks for a
-// repaint; WM_DROPFILES with wParam 1 (turned) or 0 (back home) says the animation ended.
+// repaint; MessagePageTurnEnded with wParam 1 (turned) or 0 (back home) says the animation
+// ended (both in foundation/program_messages.h).
 // GUI thread only.
 #pragma once
 
@@ -15,8 +16,7 @@
 
 #include "album/page_fold.h"
 #include "foundation/gdiplus_handles.h"
-
-constexpr WPARAM PageTurnRepaintCommand = 11111;
+#include "foundation/program_messages.h"
 
 // One page picture. The owner may give it a bitmap, which the page turn owns from then on.
 struct PageTurnImage {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "foundation/guarded_call.h"
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
 
@@ -195,7 +196,9 @@ bool IsLauncherWindow(HWND window)
     return CompareStringOrdinal(className, -1, LauncherWindowClass, -1, TRUE) == CSTR_EQUAL;
 }
 
-LRESULT CALLBACK LauncherWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+LRESULT HandleLauncherWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     SyncWithLauncher* const sync = LauncherSync;
     if (!sync)
@@ -216,6 +219,15 @@ LRESULT CALLBACK LauncherWindowProc(HWND window, UINT message, WPARAM wParam, LP
         break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK LauncherWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return GuardedCall(
+        L"LauncherWindowProc", [&] { return DefWindowProcW(window, message, wParam, lParam); },
+        [&] { return HandleLauncherWindowMessage(window, message, wParam, lParam); });
 }
 
 void HandleLauncherMessage(const LauncherRequest& request, SyncWithLauncher& sync)

@@ -6,6 +6,7 @@
 #include "app/launcher_sync.h"
 #include "app/screen_switch.h"
 #include "app/soft_keyboard.h"
+#include "foundation/guarded_call.h"
 #include "foundation/imaging.h"
 #include "foundation/path_helpers.h"
 #include "foundation/screen_handover.h"
@@ -230,7 +231,9 @@ void ExitProgram()
     }
 }
 
-INT_PTR CALLBACK MainDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -271,4 +274,11 @@ INT_PTR CALLBACK MainDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     default:
         return FALSE;
     }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK MainDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return GuardedCall(L"MainDlgProc", FALSE, [&] { return HandleMainMessage(window, message, wParam, lParam); });
 }

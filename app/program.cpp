@@ -18,12 +18,14 @@
 #include "foundation/album_work_folder.h"
 #include "foundation/busy_popup.h"
 #include "foundation/gdiplus_session.h"
+#include "foundation/guarded_call.h"
 #include "foundation/path_helpers.h"
 #include "foundation/registry_helpers.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/test_seams.h"
 #include "foundation/texts.h"
+#include "foundation/win_handles.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
 #include "scene/file_list.h"
@@ -126,15 +128,16 @@ void RouteKeyToUploadDialogs(const MSG& message)
 
 DWORD WINAPI InstanceWakeThreadProc(void* event)
 {
-    const HANDLE wake = static_cast<HANDLE>(event);
-    while (InterlockedCompareExchange(&ExitRequested, 0, 0) == 0) {
-        if (WaitForSingleObject(wake, INFINITE) != WAIT_OBJECT_0)
-            break;
-        if (InterlockedCompareExchange(&ExitRequested, 0, 0) == 0 && MainWindow)
-            SendMessageW(MainWindow, MessageShowInFront, 0, 0);
-    }
-    CloseHandle(wake);
-    return 0;
+    const UniqueHandle wake(static_cast<HANDLE>(event));
+    return GuardedCall(L"InstanceWakeThreadProc", DWORD{0}, [&] {
+        while (InterlockedCompareExchange(&ExitRequested, 0, 0) == 0) {
+            if (WaitForSingleObject(wake.get(), INFINITE) != WAIT_OBJECT_0)
+                break;
+            if (InterlockedCompareExchange(&ExitRequested, 0, 0) == 0 && MainWindow)
+                SendMessageW(MainWindow, MessageShowInFront, 0, 0);
+        }
+        return DWORD{0};
+    });
 }
 
 int RunMessageLoop()

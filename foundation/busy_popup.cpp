@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "foundation/guarded_call.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "foundation/modal_loop.h"
@@ -302,18 +303,16 @@ INT_PTR HandleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 
 INT_PTR CALLBACK BusyPopupDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    try {
-        return HandleMessage(dialog, message, wParam, lParam);
-    } catch (...) {
-        // Out of memory while composing: the pop-up closes, as when a picture is missing.
+    // Out of memory while composing: the pop-up closes, as when a picture is missing.
+    const auto close = [dialog] {
         PostMessageW(dialog, WM_CLOSE, 0, 0);
-        return FALSE;
-    }
+        return INT_PTR{FALSE};
+    };
+    return GuardedCall(L"BusyPopupDlgProc", close, [&] { return HandleMessage(dialog, message, wParam, lParam); });
 }
 
-DWORD WINAPI PopupThreadMain(void* parameter)
+void RunPopup(const std::unique_ptr<PopupStart>& start)
 {
-    const std::unique_ptr<PopupStart> start(static_cast<PopupStart*>(parameter));
     const HWND window = CreateDialogParamW(start->module, MAKEINTRESOURCEW(PopupTemplate), nullptr,
                                            BusyPopupDlgProc, reinterpret_cast<LPARAM>(start.get()));
     bool closeNow = false;
@@ -333,6 +332,12 @@ DWORD WINAPI PopupThreadMain(void* parameter)
         if (!RunModalLoop(start->done) && IsWindow(window))
             DestroyWindow(window);
     }
+}
+
+DWORD WINAPI PopupThreadMain(void* parameter)
+{
+    const std::unique_ptr<PopupStart> start(static_cast<PopupStart*>(parameter));
+    GuardedCall(L"PopupThreadMain", [&] { RunPopup(start); });
     BusyPopupWindow = nullptr;
     BusyPopupThread = nullptr;
     return 0;

@@ -55,5 +55,9 @@ constexpr UINT_PTR BusyPopupTimerId = 206;    // animation frames, then the succ
 // The touch doorbell, a message-only window of the GUI thread.
 constexpr UINT MessageTouchReportsQueued = WM_APP + 0x41;  // the touch-panel thread queued reports; no parameters
 
+// What the album page turn sends the window it draws for.
+constexpr WPARAM PageTurnRepaintCommand = 11111;     // WM_COMMAND: repaint the book; lParam unused
+constexpr UINT MessagePageTurnEnded = WM_DROPFILES;  // the turn's animation ended; wParam 1 turned, 0 back home
+
 // Commands of the upload accounts dialog.
 constexpr int UploadCommandAddAccount = 10013;  // no account is stored yet: go straight to adding one

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "foundation/guarded_call.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "foundation/rect_geometry.h"
@@ -253,14 +254,12 @@ LRESULT CALLBACK SkinControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, L
         control->window = nullptr;
         control = nullptr;
     }
+    const auto defaultHandling = [&] { return DefWindowProcW(hwnd, message, wParam, lParam); };
     if (!control)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    try {
-        return control->WndProc(hwnd, message, wParam, lParam);
-    } catch (...) {
-        // Out of memory while drawing: the window is left as it is.
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
+        return defaultHandling();
+    // Out of memory while drawing: the window is left as it is.
+    return GuardedCall(L"SkinControlWindowProc", defaultHandling,
+                       [&] { return control->WndProc(hwnd, message, wParam, lParam); });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "foundation/guarded_call.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "foundation/rect_geometry.h"
@@ -235,14 +236,13 @@ UINT MessageBoxCaptionText(int layout, int id)
 
 INT_PTR CALLBACK SkinMessageBoxDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    try {
-        return HandleMessage(dialog, message, wParam);
-    } catch (...) {
-        // Out of memory while building the box: it closes as when a picture is missing.
+    // Out of memory while building the box: it closes as when a picture is missing.
+    const auto closeUnbuilt = [dialog, message] {
         if (message == WM_INITDIALOG)
             SendMessageW(dialog, WM_CLOSE, 0, 0);
-        return FALSE;
-    }
+        return INT_PTR{FALSE};
+    };
+    return GuardedCall(L"SkinMessageBoxDlgProc", closeUnbuilt, [&] { return HandleMessage(dialog, message, wParam); });
 }
 
 int ShowSkinMessageBox(const wchar_t* text, HWND parent, int type)

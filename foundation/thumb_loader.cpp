@@ -4,6 +4,7 @@
 #include <atomic>
 #include <utility>
 
+#include "foundation/guarded_call.h"
 #include "foundation/image_helpers.h"
 #include "foundation/photo_loading.h"
 
@@ -56,12 +57,11 @@ struct CThumbLoader::State {
 DWORD WINAPI CThumbLoader::ThreadMain(void* reference)
 {
     const std::unique_ptr<std::shared_ptr<State>> state(static_cast<std::shared_ptr<State>*>(reference));
-    try {
+    // Out of memory copying a request: the loader ends rather than the program.
+    return GuardedCall(L"CThumbLoader::ThreadMain", DWORD{0}, [&] {
         (*state)->Run();
-    } catch (...) {
-        // Out of memory copying a request: the loader ends rather than the program.
-    }
-    return 0;
+        return DWORD{0};
+    });
 }
 
 void CThumbLoader::State::Run()

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "foundation/guarded_call.h"
 #include "foundation/program_messages.h"
 #include "scene/entry_cards.h"
 #include "scene/page_items.h"
@@ -61,12 +62,11 @@ CPageLoader* PageLoader = nullptr;
 DWORD WINAPI CPageLoader::ThreadMain(void* reference)
 {
     const std::unique_ptr<std::shared_ptr<State>> state(static_cast<std::shared_ptr<State>*>(reference));
-    try {
+    // Out of memory copying a request: the loader ends rather than the program.
+    return GuardedCall(L"CPageLoader::ThreadMain", DWORD{0}, [&] {
         (*state)->Run();
-    } catch (...) {
-        // Out of memory copying a request: the loader ends rather than the program.
-    }
-    return 0;
+        return DWORD{0};
+    });
 }
 
 void CPageLoader::State::Run()

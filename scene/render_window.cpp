@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/gdiplus_session.h"
+#include "foundation/guarded_call.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_message_box.h"
@@ -451,7 +452,9 @@ void PresentScene()
         DeviceLost = 1;
 }
 
-INT_PTR CALLBACK RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+INT_PTR HandleRenderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     LastFrameTime.StartOnce();
     switch (message) {
@@ -529,4 +532,12 @@ INT_PTR CALLBACK RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     default:
         return FALSE;
     }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return GuardedCall(L"RenderWindowProc", FALSE,
+                       [&] { return HandleRenderMessage(window, message, wParam, lParam); });
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "foundation/guarded_call.h"
+
 namespace {
 
 constexpr DWORD FirstRetryDelay = 10;
@@ -81,11 +83,8 @@ DWORD WINAPI ReportReader::ThreadMain(void* self)
 {
     auto* reader = static_cast<ReportReader*>(self);
     const HMODULE pinned = reader->pinnedModule_;
-    try {
-        reader->Run();
-    } catch (...) {
-        // Nothing may leave a thread routine; the reader just ends.
-    }
+    // The reader just ends.
+    GuardedCall(L"ReportReader::ThreadMain", [reader] { reader->Run(); });
     if (pinned)
         ::FreeLibraryAndExitThread(pinned, 0);
     return 0;

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "foundation/guarded_call.h"
 #include "foundation/win_handles.h"
 #include "touchpanel/callback_slots.h"
 #include "touchpanel/panel_search.h"
@@ -35,17 +36,6 @@ int AttachCount = 0;
 HidTransport* TransportOverride = nullptr;
 
 HidTransport& Transport() { return TransportOverride ? *TransportOverride : SystemHidTransport(); }
-
-// No exception leaves an export.
-template <typename Body>
-int Guarded(Body body) noexcept
-{
-    try {
-        return body();
-    } catch (...) {
-        return 0;
-    }
-}
 
 void ClosePanel(LibraryState& state)
 {
@@ -105,7 +95,7 @@ int SendTouchMode(LibraryState& state, uint8_t mode, bool pauseReader)
 
 int WINAPI SetTouchMode(BYTE mode)
 {
-    return Guarded([mode] {
+    return GuardedCall(L"SetTouchMode", 0, [mode] {
         LibraryState* state = State;
         if (!state)
             return 0;
@@ -128,7 +118,7 @@ int __cdecl Test() { return TestResult; }
 
 int __cdecl StartDevice()
 {
-    return Guarded([] {
+    return GuardedCall(L"StartDevice", 0, [] {
         LibraryState* state = State;
         if (!state)
             return 0;

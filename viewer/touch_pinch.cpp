@@ -4,6 +4,7 @@
 #include <deque>
 #include <utility>
 
+#include "foundation/guarded_call.h"
 #include "foundation/program_messages.h"
 #include "foundation/win_handles.h"
 #include "viewer/viewer_state.h"
@@ -35,16 +36,16 @@ void DeliverQueued()
 
 LRESULT CALLBACK DoorbellProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == MessageTouchReportsQueued) {
+    const auto defaultHandling = [&] { return DefWindowProcW(window, message, wParam, lParam); };
+    if (message != MessageTouchReportsQueued)
+        return defaultHandling();
+    return GuardedCall(L"DoorbellProc", defaultHandling, [] {
         DeliverQueued();
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
+        return LRESULT{0};
+    });
 }
 
-}  // namespace
-
-void __cdecl TouchPinchCallback(TouchReport report)
+void QueueReport(const TouchReport& report)
 {
     const HWND bell = Doorbell.load();
     const HWND target = Target.load();
@@ -67,6 +68,14 @@ void __cdecl TouchPinchCallback(TouchReport report)
     // One ring per batch: the GUI thread takes everything queued when it answers.
     if (ring)
         PostMessageW(bell, MessageTouchReportsQueued, 0, 0);
+}
+
+}  // namespace
+
+// Runs on Tactilink's reader thread, whose frames no exception may cross.
+void __cdecl TouchPinchCallback(TouchReport report)
+{
+    GuardedCall(L"TouchPinchCallback", [&] { QueueReport(report); });
 }
 
 bool OpenTouchPinchHandover(void (*deliver)(const TouchReport& report))
