@@ -130,8 +130,7 @@ TEST_F(ViewerTest, FailedWriteLeavesTheFileAsItWasAndKeepsTheEdits)
 
     // From the save button: the same, and the save button still offers to save.
     SetControlState(LookNormal, SaveButton);
-    OnSaveClick(nullptr, WM_LBUTTONDOWN, 0, 0);
-    OnSaveClick(nullptr, WM_LBUTTONUP, 0, 0);
+    OnSaveClick(nullptr, WM_LBUTTONUP, 0, 0);  // the release that clicks
     EXPECT_EQ(Bytes(path), before);
     EXPECT_TRUE(IsModified());
     EXPECT_TRUE(IsControlEnabled(SaveButton));
