@@ -10,16 +10,12 @@
 //   and sliding off drops the press.
 //
 // How a new screen adds its chrome and its looks (screen_viewer.cpp is the example to copy):
-//   1. its control table takes the chrome parts it shows from ChromeControls[part] (WithClick
-//      where the screen handles a press on a part itself, such as the title bar);
+//   1. its control table takes the chrome parts it shows from ChromeControls[part];
 //   2. its looks table has one ControlLooks row per button, the chrome's buttons included;
-//   3. one ScreenKit describes the screen: its controls, items and looks, which of its controls
-//      are the chrome's, its own tab, and hooks where its chrome clicks differ (the viewer asks
-//      about unsaved edits before it is left); InstallScreenKit registers it;
-//   4. Activate calls ShowChromeAtRest, Render calls ShowLauncherLook before drawing the chrome,
-//      and HandleInput presses the controls ChromeHit or its own hit test finds: a control with
-//      a looks row through PressButton, the others by their click handlers, which get every
-//      pointer message.
+//   3. one ScreenKit names its controls, items, looks, chrome controls, own tab and hooks (where
+//      its chrome differs: the viewer asks about unsaved edits); InstallScreenKit registers it;
+//   4. Activate calls ShowChromeAtRest, Render ShowLauncherLook; HandleInput hits ChromeHit and
+//      its own controls, and presses a control with a looks row through PressButton.
 // GUI thread only.
 #pragma once
 
@@ -156,6 +152,8 @@ struct ChromeNumbers {
     int minimize;
     int close;
 };
+// A screen without chrome (the slideshow fills the screen).
+inline constexpr ChromeNumbers NoChrome{{-1, -1, -1}, -1, -1, -1, -1};
 
 // The ways out of a screen through its chrome.
 enum class ChromeExit { AlbumTab, UploadTab, Close };
@@ -192,7 +190,7 @@ const ScreenKit* ShownScreenKit();
 // not have leaves it as it is, except the normal look of a button without one: then its
 // other looks only go away.
 void ShowLook(const ScreenKit& kit, int control, int look);
-// A look of no item: every look of the button hidden (the launcher switch not shown).
+// Hides every look of a button (the launcher switch that leads where the user is).
 void HideLooks(const ScreenKit& kit, int control);
 // Enabled unless its disabled look shows.
 bool IsButtonEnabled(const ScreenKit& kit, int control);

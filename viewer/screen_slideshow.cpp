@@ -125,12 +125,11 @@ int BuildingEffect = 0;
 ControlTransforms Transforms[ControlCount];
 ScreenBuffers Buffers;
 const ScreenControlItems Items{ScreenSlideshow, Controls, ControlItems, Vertices, ControlFirstVertex, ControlFirstIndex};
-// No chrome: the show fills the screen.
 const ScreenKit Kit{ScreenSlideshow,
                     Controls,
                     ControlItems,
                     {ButtonLooks, static_cast<int>(std::size(ButtonLooks))},
-                    {{-1, -1, -1}, -1, -1, -1, -1},
+                    NoChrome,
                     -1,
                     {nullptr, nullptr, nullptr, RestingLook}};
 
