@@ -67,12 +67,8 @@ bool RefuseClose = false;
 int RestingLook(int control) { return control == Fit && FitModeIsCurrent ? LookPressed : LookNormal; }
 bool MayPress(HWND, int control) { return !(control == Close && RefuseClose); }
 
-const ScreenKit Kit{ScreenRotate,
-                    Controls,
-                    Items,
-                    {Looks, static_cast<int>(std::size(Looks))},
-                    {{ViewerTab, AlbumTab, UploadTab}, Windows, Cubeport, Minimize, Close},
-                    TabViewer,
+const ScreenKit Kit{ScreenRotate, Controls, Items, {Looks, static_cast<int>(std::size(Looks))},
+                    {{ViewerTab, AlbumTab, UploadTab}, Windows, Cubeport, Minimize, Close}, TabViewer,
                     {nullptr, nullptr, MayPress, RestingLook}};
 
 std::set<int> Shown()
