@@ -1,22 +1,17 @@
 #include "scene/screen_browse.h"
 
-#include <shellapi.h>
-#include <shlobj.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 #include "foundation/file_kind.h"
-#include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
-#include "foundation/texts.h"
 #include "foundation/win_handles.h"
-#include "resources/text_ids.h"
 #include "scene/draw_callbacks.h"
 #include "scene/entry_cards.h"
 #include "scene/file_list.h"
@@ -27,12 +22,12 @@
 #include "scene/scene_hooks.h"
 #include "scene/scene_resources.h"
 #include "scene/screen_buffers.h"
+#include "scene/screen_kit.h"
 #include "scene/screen_table.h"
 
 using namespace BrowseScreen;
 
 CSceneItem BrowseControlItems[ControlCount];
-int BrowsePressedControl = -1;
 int RotateDirection = 0;
 
 namespace {
@@ -45,7 +40,6 @@ constexpr float BackgroundScale = 1.5f;
 // A lifted card comes an eighth of the camera distance nearer; a zoom step is a quarter.
 constexpr float LiftDepth = -37.5f;
 constexpr float ZoomDepth = 75.0f;
-constexpr DWORD CubeportHandOverMs = 1000;
 // The band between the path bar and the bottom bar where a horizontal flick turns the page.
 constexpr int FlickMinDistance = 150;
 constexpr RECT FlickBand{0, 101, 1023, 535};
@@ -65,52 +59,14 @@ struct CardDrag {
 CardDrag Drag;
 POINT PressPoint{};
 int PressEntry = -1;  // the card under the last press, -1 for none
+ControlPress Press;
 
-bool Contains(const RECT& rect, POINT point)
-{
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
-// The width of the text in the skin face at that size; 0 when it cannot be measured.
-float MeasureText(GpBitmap* canvas, const std::wstring& text, float size)
-{
-    GpGraphics* raw = nullptr;
-    if (!canvas || text.empty() || gp::GdipGetImageGraphicsContext(canvas, &raw) != Gdiplus::Ok)
-        return 0;
-    const GraphicsPtr graphics(raw);
-    gp::GdipSetPageUnit(raw, Gdiplus::UnitPixel);
-    FittedText layout;
-    if (!LayoutFittedText(raw, text.c_str(), SkinFontName.c_str(), size, RightToLeft, RECT{0, 0, 4096, 400}, layout))
-        return 0;
-    return layout.box.Width;
-}
-
-int Ceil(float value) { return static_cast<int>(std::ceil(value)); }
-
-template <TabVariant Variant>
-BitmapPtr BuildTab(int) { return BuildTabImage(Variant); }
-
-struct TabLook {
-    const wchar_t* background;
-    UINT text;
-    const wchar_t* icon;
-    Gdiplus::ARGB color;
-};
-constexpr Gdiplus::ARGB TabNormalColor = 0xFF333333;
-constexpr Gdiplus::ARGB TabPressedColor = 0xFF024B8F;
-constexpr TabLook TabLooks[] = {
-    {L"title_bk_left.png", TextViewer, L"icon_photoviewer_n.png", TabNormalColor},
-    {L"title_bk_left_p.png", TextViewer, L"icon_photoviewer_p.png", TabPressedColor},
-    {L"title_bk_middle.png", TextAlbum, L"icon_albumedit_n.png", TabNormalColor},
-    {L"title_bk_middle_p.png", TextAlbum, L"icon_albumedit_p.png", TabPressedColor},
-    {L"title_bk_right.png", TextUpload, L"upload_icon_n.png", TabNormalColor},
-    {L"title_bk_right_p.png", TextUpload, L"upload_icon_p.png", TabPressedColor},
-};
+std::wstring AlbumTabPath();
 
 }  // namespace
 
 const ScreenControl BrowseScreen::Controls[ControlCount] = {
-    {{-1, -1, 1024, 45}, L"bg_titlebar.png", BuildTitleBarImage, nullptr},
+    ChromeControls[ChromeTitleBar],
     {{0, 44, 1023, 100}, L"bg_bkbar.PNG", nullptr, nullptr},
     {{-1, 99, 98, 600}, L"shadow_03.png", nullptr, nullptr},
     {{925, 99, 1024, 600}, L"shadow_04.png", nullptr, nullptr},
@@ -133,19 +89,52 @@ const ScreenControl BrowseScreen::Controls[ControlCount] = {
     {{740, 536, 812, 602}, L"bt_play_d1.png", nullptr, nullptr},
     {{737, 534, 809, 606}, L"bt_play_p.png", nullptr, OnPlayClick},
     {{-1, -1, 1024, 600}, L"bg_panel_Photo_02.png", nullptr, nullptr},
-    {{134, -1, 283, 45}, L"title_bk_left.png", BuildTab<TabVariant::ViewerNormal>, nullptr},
-    {{134, -1, 283, 45}, L"title_bk_left_p.png", BuildTab<TabVariant::ViewerPressed>, nullptr},
-    {{282, -1, 431, 45}, L"title_bk_middle.png", BuildTab<TabVariant::AlbumNormal>, nullptr},
-    {{282, -1, 431, 45}, L"title_bk_middle_p.png", BuildTab<TabVariant::AlbumPressed>, OnAlbumTabClick},
-    {{430, -1, 579, 45}, L"title_bk_right.png", BuildTab<TabVariant::UploadNormal>, nullptr},
-    {{430, -1, 579, 45}, L"title_bk_right_p.png", BuildTab<TabVariant::UploadPressed>, OnUploadTabClick},
-    {{804, -1, 861, 39}, L"windows_normal.png", nullptr, nullptr},
-    {{804, -1, 861, 39}, L"windows_press.png", nullptr, OnLauncherClick},
-    {{804, -1, 861, 39}, L"cubeport_normal.png", nullptr, nullptr},
-    {{804, -1, 861, 39}, L"cubeport_press.png", nullptr, OnLauncherClick},
-    {{870, -1, 939, 45}, L"minimize_press.png", nullptr, OnMinimizeClick},
-    {{940, -1, 1009, 45}, L"close_press.png", nullptr, OnCloseClick},
+    ChromeControls[ChromeViewerTab],
+    ChromeControls[ChromeViewerTabPressed],
+    ChromeControls[ChromeAlbumTab],
+    ChromeControls[ChromeAlbumTabPressed],
+    ChromeControls[ChromeUploadTab],
+    ChromeControls[ChromeUploadTabPressed],
+    ChromeControls[ChromeWindows],
+    ChromeControls[ChromeWindowsPressed],
+    ChromeControls[ChromeCubeport],
+    ChromeControls[ChromeCubeportPressed],
+    ChromeControls[ChromeMinimizePressed],  // the title bar image draws minimise and close
+    ChromeControls[ChromeClosePressed],
 };
+
+namespace {
+
+// The bottom bar's buttons are drawn by the bar's image until pressed or disabled; the
+// arrangement button has a pressed look for each arrangement.
+constexpr ControlLooks ButtonLooks[] = {
+    // control, normal, pressed, disabled
+    {ArrangeScatteredPressed, -1, ArrangeScatteredPressed, -1},
+    {ArrangeStraightPressed, -1, ArrangeStraightPressed, -1},
+    {FullScreen, -1, FullScreen, FullScreenDisabled},
+    {RotateLeft, -1, RotateLeft, RotateLeftDisabled},
+    {RotateRight, -1, RotateRight, RotateRightDisabled},
+    {ZoomIn, -1, ZoomIn, ZoomInDisabled},
+    {ZoomOut, -1, ZoomOut, ZoomOutDisabled},
+    {Play, -1, Play, PlayDisabled},
+    {ViewerTab, ViewerTab, ViewerTabPressed, -1},
+    {AlbumTabPressed, AlbumTab, AlbumTabPressed, -1},
+    {UploadTabPressed, UploadTab, UploadTabPressed, -1},
+    {WindowsPressed, Windows, WindowsPressed, -1},
+    {CubeportPressed, Cubeport, CubeportPressed, -1},
+    {Minimize, -1, Minimize, -1},
+    {Close, -1, Close, -1},
+};
+
+const ScreenKit Kit{ScreenBrowse,
+                    Controls,
+                    BrowseControlItems,
+                    {ButtonLooks, static_cast<int>(std::size(ButtonLooks))},
+                    {{ViewerTab, AlbumTabPressed, UploadTabPressed}, WindowsPressed, CubeportPressed, Minimize, Close},
+                    TabViewer,
+                    {nullptr, AlbumTabPath, nullptr, nullptr}};
+
+}  // namespace
 
 // ---- Pure rules ----
 
@@ -155,7 +144,7 @@ Gesture BrowseScreen::ClassifyFlick(POINT press, POINT release)
     const int dy = release.y - press.y;
     if (std::abs(dx) <= FlickMinDistance || std::abs(dy) >= std::abs(dx))
         return Gesture::None;
-    if (!Contains(FlickBand, press) || !Contains(FlickBand, release))
+    if (!ContainsPoint(FlickBand, press) || !ContainsPoint(FlickBand, release))
         return Gesture::None;
     return dx < 0 ? Gesture::FlickForward : Gesture::FlickBack;
 }
@@ -214,41 +203,30 @@ Looks BrowseScreen::ComputeLooks(const LooksInput& in)
 
 ControlHit BrowseScreen::HitControl(POINT point, const BYTE* visible, int arrangement, bool cubeportVisible)
 {
-    struct Rule {
-        int control;
-        int disabledLook;  // a shown disabled look means nothing is pressed; -1 none
-        bool showsLook;
-    };
-    static constexpr Rule Order[] = {
-        {PageBack, -1, false},     {PageForward, -1, false},
-        {FullScreen, FullScreenDisabled, true}, {RotateLeft, RotateLeftDisabled, true},
-        {RotateRight, RotateRightDisabled, true}, {Play, PlayDisabled, true},
-        {ZoomIn, ZoomInDisabled, true},         {ZoomOut, ZoomOutDisabled, true},
-        {ArrangeScatteredPressed, -1, true},    {AlbumTabPressed, -1, true},
-        {UploadTabPressed, -1, true},           {WindowsPressed, -1, true},
-        {CubeportPressed, -1, true},            {Minimize, -1, true},
-        {Close, -1, true},
-    };
+    static constexpr int Order[] = {PageBack,    PageForward, FullScreen, RotateLeft,
+                                    RotateRight, Play,        ZoomIn,     ZoomOut,
+                                    ArrangeScatteredPressed};
     ControlHit hit;
-    for (const Rule& rule : Order) {
-        if (rule.control == WindowsPressed && !cubeportVisible)
-            continue;
-        if (rule.control == CubeportPressed && cubeportVisible)
-            continue;
-        if (!Contains(Controls[rule.control].rect, point))
-            continue;
-        hit.control = rule.control;
-        const bool disabled = rule.disabledLook >= 0 && visible[rule.disabledLook];
-        const bool zoom = rule.control == ZoomIn || rule.control == ZoomOut;
-        // A disabled button takes the press without being pressed; a disabled zoom button is
-        // pressed without its look and does nothing on release.
-        hit.pressed = zoom || !disabled;
-        if (hit.pressed && rule.showsLook && !disabled)
-            hit.pressedLook = rule.control == ArrangeScatteredPressed && arrangement == 0 ? ArrangeStraightPressed
-                                                                                           : rule.control;
-        hit.hidesViewerTab = rule.control == AlbumTabPressed || rule.control == UploadTabPressed;
+    for (const int control : Order)
+        if (ContainsPoint(Controls[control].rect, point)) {
+            hit.control = control;
+            break;
+        }
+    if (hit.control < 0)
+        hit.control = ChromeHit(Kit, point, cubeportVisible);
+    if (hit.control < 0)
         return hit;
-    }
+    const int disabledLook = Kit.looks.Item(hit.control, LookDisabled);
+    const bool disabled = disabledLook >= 0 && visible[disabledLook];
+    const bool zoom = hit.control == ZoomIn || hit.control == ZoomOut;
+    // A disabled button takes the press without being pressed; a disabled zoom button is
+    // pressed without its look and does nothing on release.
+    hit.pressed = zoom || !disabled;
+    if (hit.pressed && !disabled)
+        hit.pressedLook = hit.control == ArrangeScatteredPressed && arrangement == 0
+                              ? ArrangeStraightPressed
+                              : Kit.looks.Item(hit.control, LookPressed);
+    hit.hidesViewerTab = hit.control == AlbumTabPressed || hit.control == UploadTabPressed;
     return hit;
 }
 
@@ -320,72 +298,6 @@ PageReturn BrowseScreen::PagesForEntry(int entry, int count, int savedCurrent, i
     if (page > 0)
         return {page, page - 1};
     return {0, pageCount > 1 ? 1 : 0};
-}
-
-std::wstring BrowseScreen::GlideDeckPath()
-{
-    wchar_t programFiles[MAX_PATH] = L"";
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, programFiles)))
-        return std::wstring();
-    return std::wstring(programFiles) + L"\\Tavo\\GlideDeck\\GlideDeck.exe";
-}
-
-void BrowseScreen::StartGlideDeck(bool stop)
-{
-    const std::wstring path = GlideDeckPath();
-    if (path.empty())
-        return;
-    const std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
-    ShellExecuteW(nullptr, L"open", path.c_str(), stop ? L"-stop" : nullptr, folder.c_str(), SW_SHOWNORMAL);
-}
-
-// ---- Images ----
-
-BitmapPtr BrowseScreen::BuildTitleBarImage(int)
-{
-    BitmapPtr image = LoadImageResourceOrFile(L"bg_titlebar.png", InstanceHandle);
-    if (!image)
-        return nullptr;
-    const std::wstring title = LoadText(TextWindowTitle);
-    constexpr float Size = 24.0f;
-    const int width = Ceil(MeasureText(image.get(), title, Size));
-    if (width > 0)
-        DrawTextOnBitmap(RECT{10, 0, 10 + width + 1, 45}, 0xFF848484, SkinFontName.c_str(), Size, RightToLeft,
-                         image.get(), title.c_str());
-    return image;
-}
-
-BitmapPtr BrowseScreen::BuildTabImage(TabVariant variant)
-{
-    const TabLook& look = TabLooks[static_cast<int>(variant)];
-    BitmapPtr tab = LoadImageResourceOrFile(look.background, InstanceHandle);
-    if (!tab)
-        return nullptr;
-    const RECT size = GetBitmapRect(tab.get());
-    const int w = size.right;
-    const int h = size.bottom;
-    const std::wstring caption = LoadText(look.text);
-    const BitmapPtr icon = LoadImageResourceOrFile(look.icon, InstanceHandle);
-    constexpr float Large = 16.0f;
-    constexpr float Small = 13.0f;
-    if (!icon) {
-        DrawTextOnBitmap(RECT{0, 0, w, h}, look.color, SkinFontName.c_str(), Large, RightToLeft, tab.get(),
-                         caption.c_str());
-        return tab;
-    }
-    const int iconWidth = GetBitmapRect(icon.get()).right;
-    float textSize = Large;
-    int m = Ceil(MeasureText(tab.get(), caption, Large));
-    if (iconWidth + m > w) {
-        textSize = Small;
-        m = Ceil(MeasureText(tab.get(), caption, Small));
-    }
-    const int c = (w - iconWidth - m) / 2;
-    DrawBitmapOnBitmap(tab.get(), RECT{c, 3, c + iconWidth, h - 3}, icon.get(), nullptr, 0);
-    if (m > 0)
-        DrawTextOnBitmap(RECT{c + iconWidth - 5, 0, c + iconWidth + m - 4, h}, look.color, SkinFontName.c_str(),
-                         textSize, RightToLeft, tab.get(), caption.c_str());
-    return tab;
 }
 
 namespace {
@@ -592,28 +504,11 @@ void ZoomCards(float depth)
 
 // ---- Pressed looks ----
 
-void ShowPressedLook(const ControlHit& hit)
+// The arrangement button's two pressed looks go together.
+void ShowArrangeRestingLook(int control)
 {
-    if (hit.pressedLook >= 0)
-        BrowseControlItems[hit.pressedLook].visible = 1;
-    if (hit.hidesViewerTab)
-        BrowseControlItems[ViewerTabPressed].visible = 0;
-}
-
-// Takes a control's pressed look away; the tabs go back to the viewer tab only when asked.
-void HidePressedLook(int control, bool restoreViewerTab)
-{
-    if (control == ArrangeScatteredPressed) {
-        BrowseControlItems[ArrangeScatteredPressed].visible = 0;
-        BrowseControlItems[ArrangeStraightPressed].visible = 0;
-    } else if (control == AlbumTabPressed || control == UploadTabPressed) {
-        if (restoreViewerTab) {
-            BrowseControlItems[control].visible = 0;
-            BrowseControlItems[ViewerTabPressed].visible = 1;
-        }
-    } else if ((control >= FullScreen && control <= Play) || (control >= Windows && control <= Close)) {
-        BrowseControlItems[control].visible = 0;
-    }
+    if (control == ArrangeScatteredPressed)
+        ShowRestingLook(Kit, ArrangeStraightPressed);
 }
 
 // ---- Input ----
@@ -667,11 +562,9 @@ int OnMouseMove(POINT point)
 {
     if (FolderPathBar)
         FolderPathBar->OnMouseMove(MAKELPARAM(point.x, point.y));
-    if (BrowsePressedControl >= 0) {
-        if (!Contains(Controls[BrowsePressedControl].rect, point)) {
-            HidePressedLook(BrowsePressedControl, true);
-            BrowsePressedControl = -1;
-        }
+    if (const int pressed = Press.pressed(); pressed >= 0) {
+        if (SlideButtonPress(Kit, Press, point))
+            ShowArrangeRestingLook(pressed);
         return 1;
     }
     if (!Drag.active || Drag.item < 0 || Drag.item >= PageItemCount)
@@ -687,7 +580,7 @@ int OnButtonDown(POINT point)
 {
     PressPoint = point;
     PressEntry = -1;
-    BrowsePressedControl = -1;
+    Press.Drop();
     Drag.active = false;
     const bool onBar = FolderPathBar && FolderPathBar->OnLButtonDown(MAKELPARAM(point.x, point.y));
     BYTE visible[ControlCount];
@@ -695,8 +588,9 @@ int OnButtonDown(POINT point)
         visible[c] = BrowseControlItems[c].visible;
     const ControlHit hit = HitControl(point, visible, PileArrangement, CubeportVisible);
     if (hit.control >= 0) {
-        BrowsePressedControl = hit.pressed ? hit.control : -1;
-        ShowPressedLook(hit);
+        Press.Press(hit.pressed ? hit.control : -1);
+        if (hit.pressedLook >= 0)
+            ShowPressedLook(Kit, hit.pressedLook);
         return 1;
     }
     if (onBar)
@@ -730,13 +624,11 @@ int OnButtonUp(HWND window, POINT point, WPARAM wParam, LPARAM lParam)
 {
     if (FolderPathBar)
         FolderPathBar->OnLButtonUp(MAKELPARAM(point.x, point.y));
-    if (BrowsePressedControl >= 0) {
-        const int control = std::exchange(BrowsePressedControl, -1);
-        HidePressedLook(control, false);
-        const bool disabledZoom = (control == ZoomIn && BrowseControlItems[ZoomInDisabled].visible) ||
-                                  (control == ZoomOut && BrowseControlItems[ZoomOutDisabled].visible);
-        if (!disabledZoom && Contains(Controls[control].rect, point) && Controls[control].click)
-            Controls[control].click(window, WM_LBUTTONUP, wParam, lParam);
+    if (const int pressed = Press.pressed(); pressed >= 0) {
+        const int control = ReleaseButton(Kit, Press, point);
+        ShowArrangeRestingLook(pressed);
+        if (control >= 0 && IsButtonEnabled(Kit, control))
+            CallControlHandler(Controls[control], window, WM_LBUTTONUP, wParam, lParam);
         return 1;
     }
     if (Drag.active) {
@@ -802,16 +694,10 @@ void SetControlKeys()
 
 void ResetControlLooks()
 {
-    for (int c = ArrangeScatteredPressed; c <= ZoomOut; ++c)
-        BrowseControlItems[c].visible = 0;
-    for (int c : {static_cast<int>(Play), static_cast<int>(AlbumTabPressed), static_cast<int>(UploadTabPressed),
-                  static_cast<int>(WindowsPressed), static_cast<int>(CubeportPressed), static_cast<int>(Minimize),
-                  static_cast<int>(Close)})
+    for (int c = ArrangeScatteredPressed; c <= Play; ++c)
         BrowseControlItems[c].visible = 0;
     BrowseControlItems[ZoomOutDisabled].visible = 1;
-    BrowseControlItems[ViewerTabPressed].visible = 1;
-    BrowseControlItems[Windows].visible = CubeportVisible ? 1 : 0;
-    BrowseControlItems[Cubeport].visible = CubeportVisible ? 0 : 1;
+    ShowChromeAtRest(Kit);
 }
 
 // Coming back from the viewer: the page of the photo it showed, found by its path.
@@ -919,7 +805,7 @@ int BrowseScreen::Create()
 void BrowseScreen::Activate()
 {
     ShowSelectionFrame = 1;
-    BrowsePressedControl = -1;
+    Press.Drop();
     Drag.active = false;
     ReturnFromViewer();
     LoadControlTextures();
@@ -947,10 +833,7 @@ int BrowseScreen::Render(float seconds)
             PageItems[item].Draw(seconds);
         for (int c = 0; c <= Play; ++c)
             BrowseControlItems[c].Draw(seconds);
-        BrowseControlItems[WindowsPressed].visible = 0;
-        BrowseControlItems[CubeportPressed].visible = 0;
-        BrowseControlItems[Windows].visible = CubeportVisible ? 1 : 0;
-        BrowseControlItems[Cubeport].visible = CubeportVisible ? 0 : 1;
+        ShowLauncherLook(Kit);
         for (int c = ViewerTab; c < ControlCount; ++c)
             BrowseControlItems[c].Draw(seconds);
         if (FolderPathBar)
@@ -1140,65 +1023,23 @@ int BrowseScreen::OnPlayClick(HWND, UINT, WPARAM, LPARAM)
     return 1;
 }
 
-int BrowseScreen::OnAlbumTabClick(HWND, UINT, WPARAM, LPARAM)
+namespace {
+
+// What the album tab opens: the selected album, else the folder shown.
+std::wstring AlbumTabPath()
 {
-    Handover.EditorReturnScreen = ScreenBrowse;
     const bool album = FileList.Has(CurrentEntry) && IsAlbumFileHook(FileList.entries[CurrentEntry].path);
-    Handover.EditorPath = album ? FileList.entries[CurrentEntry].path : CurrentFolder;
-    PostMessageW(MainWindow, WM_COMMAND, CommandOpenInEditor, reinterpret_cast<LPARAM>(Handover.EditorPath.c_str()));
-    return 1;
+    return album ? FileList.entries[CurrentEntry].path : CurrentFolder;
 }
 
-int BrowseScreen::OnUploadTabClick(HWND, UINT, WPARAM, LPARAM)
-{
-    Handover.EditorReturnScreen = ScreenBrowse;
-    Handover.PickerReturnScreen = ScreenBrowse;
-    SwitchTo(ScreenUploadPicker);
-    return 1;
-}
-
-int BrowseScreen::OnLauncherClick(HWND window, UINT, WPARAM, LPARAM)
-{
-    SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(window));
-    if (CubeportVisible) {
-        // The 3-D launcher takes over after the hand-over to it settled.
-        Sleep(CubeportHandOverMs);
-        StartGlideDeck(true);
-        CubeportVisible = false;
-    } else {
-        StartGlideDeck(false);
-        CubeportVisible = true;
-    }
-    BrowseControlItems[Windows].visible = CubeportVisible ? 1 : 0;
-    BrowseControlItems[Cubeport].visible = CubeportVisible ? 0 : 1;
-    BrowseControlItems[WindowsPressed].visible = 0;
-    BrowseControlItems[CubeportPressed].visible = 0;
-    return 1;
-}
-
-int BrowseScreen::OnMinimizeClick(HWND window, UINT, WPARAM, LPARAM)
-{
-    SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(window));
-    return 1;
-}
-
-int BrowseScreen::OnCloseClick(HWND window, UINT, WPARAM, LPARAM)
-{
-    PostMessageW(RenderWindow ? RenderWindow : window, WM_CLOSE, 0, 0);
-    PostMessageW(MainWindow, WM_COMMAND, CommandExit, 0);
-    return 1;
-}
+}  // namespace
 
 void InstallBrowseScreen()
 {
-    ScreenTable.handleInput[ScreenBrowse] = BrowseScreen::HandleInput;
-    ScreenTable.create[ScreenBrowse] = BrowseScreen::Create;
-    ScreenTable.activate[ScreenBrowse] = BrowseScreen::Activate;
-    ScreenTable.render[ScreenBrowse] = BrowseScreen::Render;
-    ScreenTable.leave[ScreenBrowse] = BrowseScreen::Leave;
-    ScreenTable.destroy[ScreenBrowse] = BrowseScreen::Destroy;
-    ScreenTable.restoreDevice[ScreenBrowse] = BrowseScreen::RestoreDevice;
-    ScreenTable.invalidateDevice[ScreenBrowse] = BrowseScreen::InvalidateDevice;
-    ScreenTable.updateVertexBuffer[ScreenBrowse] = BrowseScreen::UpdateVertexBuffer;
-    ScreenControlTables[ScreenBrowse] = {Controls, ControlCount};
+    using namespace BrowseScreen;
+    InstallScreen(ScreenBrowse,
+                  {HandleInput, Create, Activate, Render, Leave, Destroy, RestoreDevice, InvalidateDevice,
+                   UpdateVertexBuffer},
+                  {Controls, ControlCount});
+    InstallScreenKit(Kit);
 }

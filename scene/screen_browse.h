@@ -68,7 +68,8 @@ void InvalidateDevice();
 void UpdateVertexBuffer(int firstVertex, int count);
 void ShowPage();
 
-// Click handlers (window, WM_LBUTTONUP, wParam, lParam of the release).
+// Click handlers (window, WM_LBUTTONUP, wParam, lParam of the release). The chrome's are the
+// screen kit's.
 int OnPageBackClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int OnPageForwardClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int OnArrangeClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -78,16 +79,6 @@ int OnRotateRightClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int OnZoomInClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int OnZoomOutClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int OnPlayClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-int OnAlbumTabClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-int OnUploadTabClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-int OnLauncherClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-int OnMinimizeClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-int OnCloseClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The title bar and the six tab looks, drawn in code.
-BitmapPtr BuildTitleBarImage(int screen);
-enum class TabVariant { ViewerNormal, ViewerPressed, AlbumNormal, AlbumPressed, UploadNormal, UploadPressed };
-BitmapPtr BuildTabImage(TabVariant variant);
 
 // ---- Pure rules, for the tests ----
 
@@ -133,8 +124,9 @@ struct Looks {
 };
 Looks ComputeLooks(const LooksInput& in);
 
-// The control a press hits, tested in the screen's order (-1 for none); whether it becomes the
-// pressed control (not a disabled button); the item shown as pressed (-1 for none).
+// The control a press hits (-1 for none): the page arrows and the bottom bar's buttons, then the
+// chrome; whether it becomes the pressed control (not a disabled button); the item shown as
+// pressed (-1 for none), found in the screen's looks table.
 struct ControlHit {
     int control = -1;
     bool pressed = false;
@@ -169,14 +161,9 @@ struct PageReturn {
 };
 PageReturn PagesForEntry(int entry, int count, int savedCurrent, int savedPrevious);
 
-// The launcher under Program Files, and its start ("-stop" hands back to the 3-D launcher).
-std::wstring GlideDeckPath();
-void StartGlideDeck(bool stop);
-
 }  // namespace BrowseScreen
 
 extern CSceneItem BrowseControlItems[BrowseScreen::ControlCount];
-extern int BrowsePressedControl;
 // Which way the rotate screen turns the photos: 0 left, 1 right.
 extern int RotateDirection;
 

@@ -37,11 +37,6 @@ constexpr ScreenCreateFn EmptyCreateTable[ScreenCount] = {
     EmptyCreate<5>, EmptyCreate<6>, EmptyCreate<7>, EmptyCreate<8>,
 };
 
-bool Contains(const RECT& rect, POINT point)
-{
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
 }  // namespace
 
 bool ScreenBuilt(int screen)
@@ -86,31 +81,4 @@ void WriteQuadIndices(WORD* indices, WORD b)
                           b, static_cast<WORD>(b + 2), static_cast<WORD>(b + 3)};
     for (int i = 0; i < 6; ++i)
         indices[i] = quad[i];
-}
-
-int ControlPress::Press(const RECT* rects, int count, POINT point)
-{
-    pressed_ = -1;
-    for (int k = 0; k < count; ++k) {
-        if (Contains(rects[k], point)) {
-            pressed_ = k;
-            break;
-        }
-    }
-    return pressed_;
-}
-
-bool ControlPress::Move(const RECT* rects, POINT point)
-{
-    if (pressed_ < 0 || Contains(rects[pressed_], point))
-        return false;
-    pressed_ = -1;
-    return true;
-}
-
-int ControlPress::Release(const RECT* rects, POINT point)
-{
-    const int control = pressed_;
-    pressed_ = -1;
-    return control >= 0 && Contains(rects[control], point) ? control : -1;
 }

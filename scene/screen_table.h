@@ -65,20 +65,3 @@ struct SceneVertex;
 void WriteRectQuad(SceneVertex* quad, const RECT& rect, float u, float v);
 // The six 16-bit indices of the quad whose first vertex is b.
 void WriteQuadIndices(WORD* indices, WORD b);
-
-// The press, slide and release of a control: the action runs on a release inside the rectangle
-// that was pressed; sliding off drops the press for good.
-class ControlPress {
-public:
-    // The first rectangle containing the point (in the order given) becomes the pressed control;
-    // -1 when none does. Returns the pressed control.
-    int Press(const RECT* rects, int count, POINT point);
-    // True when the move dropped the press (the pressed look goes off).
-    bool Move(const RECT* rects, POINT point);
-    // The control whose click handler runs, or -1. The press ends either way.
-    int Release(const RECT* rects, POINT point);
-    int pressed() const { return pressed_; }
-
-private:
-    int pressed_ = -1;
-};

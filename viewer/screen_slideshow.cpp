@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "foundation/image_helpers.h"
@@ -56,7 +57,7 @@ const ScreenControl Controls[ControlCount] = {
     {{372, 529, 442, 600}, L"bt_Stop_n.png", nullptr, OnCloseClick},
     {{457, 529, 527, 600}, L"bt_history_n.png", nullptr, OnDelayMenuClick},
     {{542, 529, 612, 600}, L"bt_Pattern_n.png", nullptr, OnEffectMenuClick},
-    {{287, 529, 357, 600}, L"bt_play_n.png", nullptr, nullptr},
+    {{287, 529, 357, 600}, L"bt_play_n.png", nullptr, OnPlayPauseClick},
     {{29, 528, 99, 599}, L"bt_fullscreen_p.png", nullptr, nullptr},
     {{114, 528, 184, 599}, L"bt_width_p.png", nullptr, nullptr},
     {{199, 528, 269, 599}, L"bt_height_p.png", nullptr, nullptr},
@@ -99,17 +100,20 @@ constexpr MenuItemLayout EffectLayout[EffectItemCount] = {
 };
 constexpr DWORD DelayMs[DelayItemCount] = {1000, 3000, 5000, 10000};
 
-// The scene items of each logical button: normal, pressed and (fit buttons) disabled look.
-struct ButtonItems {
-    int normal, pressed, disabled;
+int RestingLook(int control);
+
+constexpr ControlLooks ButtonLooks[] = {
+    // control, normal, pressed, disabled
+    {FitWholeButton, FitWholeButton, 14, 31},
+    {FitWidthButton, FitWidthButton, 15, 32},
+    {FitHeightButton, FitHeightButton, 16, 33},
+    {PauseButton, PauseButton, 17, -1},
+    {CloseButton, CloseButton, 18, -1},
+    {DelayButton, DelayButton, 19, -1},
+    {EffectButton, EffectButton, 20, -1},
+    {PlayButton, PlayButton, 21, -1},
 };
-constexpr int ButtonCount = 8;
-constexpr int ButtonPause = 3, ButtonClose = 4, ButtonDelay = 5, ButtonEffect = 6, ButtonPlay = 7;
-constexpr ButtonItems Buttons[ButtonCount] = {
-    {6, 14, 31}, {7, 15, 32}, {8, 16, 33}, {9, 17, -1}, {10, 18, -1}, {11, 19, -1}, {12, 20, -1}, {13, 21, -1},
-};
-constexpr int FirstDelayLook = 16;
-constexpr int FirstEffectLook = 20;
+constexpr int FitButtons[3] = {FitWholeButton, FitWidthButton, FitHeightButton};
 
 // The nine sub-menu images, built at run time with one item highlighted; the sub-menu items
 // only show them.
@@ -121,6 +125,13 @@ int BuildingEffect = 0;
 ControlTransforms Transforms[ControlCount];
 ScreenBuffers Buffers;
 const ScreenControlItems Items{ScreenSlideshow, Controls, ControlItems, Vertices, ControlFirstVertex, ControlFirstIndex};
+const ScreenKit Kit{ScreenSlideshow,
+                    Controls,
+                    ControlItems,
+                    {ButtonLooks, static_cast<int>(std::size(ButtonLooks))},
+                    NoChrome,
+                    -1,
+                    {nullptr, nullptr, nullptr, RestingLook}};
 
 bool InsideControl(int control, POINT point) { return PtInRect(&Controls[control].rect, point) != FALSE; }
 
@@ -259,18 +270,19 @@ void MoveToolbar(bool show)
         place(c);
 }
 
-// After a press slid off its button: the look it has when not pressed.
-void RestoreLook(int control)
+// The fit button of the current fit mode stays pressed.
+int RestingLook(int control)
 {
-    if (control >= 6 && control <= 8) {
-        const int button = control - 6;
-        if (Show.fitMode != FitWhole + button)
-            SetButtonLook(LookNormal, button);
-    } else if (control == 9) {
-        SetButtonLook(LookNormal, Show.paused ? ButtonPlay : ButtonPause);
-    } else if (control >= 10 && control <= 12) {
-        SetButtonLook(LookNormal, control - 6);
-    }
+    const bool fitMode = control >= FitWholeButton && control <= FitHeightButton &&
+                         Show.fitMode == FitWhole + (control - FitWholeButton);
+    return fitMode ? LookPressed : LookNormal;
+}
+
+// The pause and play buttons share a place: one of them shows.
+void ShowPlayPause()
+{
+    HideLooks(Kit, Show.paused ? PauseButton : PlayButton);
+    ShowLook(Kit, Show.paused ? PlayButton : PauseButton, LookNormal);
 }
 
 // One step of hiding: open sub-menus first, the toolbar half a second later.
@@ -325,9 +337,9 @@ int HitToolbarControl(POINT point)
         for (int c = 6; c <= 8; ++c)
             if (InsideControl(c, point) && CanStartTransition())
                 return c;
-        for (int c = 9; c <= 12; ++c)
+        for (int c = PauseButton; c <= EffectButton; ++c)
             if (InsideControl(c, point))
-                return c;
+                return c == PauseButton && Show.paused ? PlayButton : c;
     }
     for (int c = ArrowPrevious; c <= ArrowNext; ++c)
         if (InsideControl(c, point))
@@ -348,14 +360,18 @@ int OnButtonDown(HWND window, WPARAM wParam, LPARAM lParam, POINT point)
     Show.pressPoint = {-1, -1};
     SlideshowPlatform.killTimer(SlideshowToolbarTimerId);
     Show.pressSeen = 1;
-    Show.pressedControl = -1;
+    Show.press.Drop();
     if (Show.toolbarShown) {
         const int hit = HitToolbarControl(point);
+        if (hit >= 0 && Kit.looks.Find(hit)) {
+            PressButton(Kit, Show.press, window, hit);
+            return 1;
+        }
         if (hit >= 0)
             return CallHandler(hit, window, WM_LBUTTONDOWN, wParam, lParam);
     }
     if (InsideControl(PhotoArea, point)) {
-        Show.pressedControl = PhotoArea;
+        Show.press.Press(PhotoArea);
         Show.pressPoint = point;
     }
     return Show.toolbarShown ? 0 : 1;
@@ -366,24 +382,21 @@ int OnButtonUp(HWND window, WPARAM wParam, LPARAM lParam, POINT point)
     if (!Show.pressSeen)
         return 1;
     Show.pressSeen = 0;
-    const int pressed = Show.pressedControl;
+    const int pressed = Show.press.pressed();
     if (pressed == -1)
         return 0;
     if (Show.toolbarShown) {
         if (pressed == PhotoArea) {
-            Show.pressedControl = -1;
+            Show.press.Drop();
             ToolbarHidingStep();
             return 0;
         }
-        if (InsideControl(pressed, point))
-            return CallHandler(pressed, window, WM_LBUTTONUP, wParam, lParam);
-        // Released off the button without a move in between: the press is dropped.
-        RestoreLook(pressed);
-        Show.pressedControl = -1;
-        return 0;
+        // Released off the control without a move in between: the press is dropped.
+        const int control = ReleaseButton(Kit, Show.press, point);
+        return control >= 0 ? CallHandler(control, window, WM_LBUTTONUP, wParam, lParam) : 0;
     }
     if (pressed == PhotoArea) {
-        Show.pressedControl = -1;
+        Show.press.Drop();
         SlideshowPlatform.showCursor(true);
         ShowMenu(MenuToolbar, true);
         Show.mayAdvance = 0;
@@ -394,11 +407,8 @@ int OnButtonUp(HWND window, WPARAM wParam, LPARAM lParam, POINT point)
 
 int OnPointerMove(POINT point)
 {
-    const int pressed = Show.pressedControl;
-    if (pressed != -1 && Show.toolbarShown && !InsideControl(pressed, point)) {
-        RestoreLook(pressed);
-        Show.pressedControl = -1;
-    }
+    if (Show.toolbarShown)
+        SlideButtonPress(Kit, Show.press, point);
     if (Show.pressPoint.x == -1 && Show.pressPoint.y == -1)
         return 0;
     if (!Show.pressSeen)
@@ -410,39 +420,36 @@ int OnPointerMove(POINT point)
     if (std::abs(dx) <= std::abs(dy) || (dx >= -SwipeThreshold && dx <= SwipeThreshold))
         return 1;
     const bool forward = dx < -SwipeThreshold;
-    Show.pressedControl = forward ? ArrowNext : ArrowPrevious;
+    Show.press.Press(forward ? ArrowNext : ArrowPrevious);
     if (CanStartTransition())
         StepPhoto(forward);
     Show.pressSeen = 0;  // the release that follows is not a tap
     return 1;
 }
 
+// A sub-menu item chooses on the press.
 template <int K>
 int OnDelayItem(HWND, UINT message, WPARAM, LPARAM)
 {
-    if (message == WM_LBUTTONDOWN) {
-        Show.pressedControl = FirstDelayItem + K;
-        SlideshowDelayId = FirstDelayItem + K;
-        SetButtonLook(LookNormal, FirstDelayLook + K);
-        SlideshowPlatform.killTimer(SlideshowDelayTimerId);
-        Show.delayMs = DelayMs[K];
-        SlideshowPlatform.setTimer(SlideshowDelayTimerId, Show.delayMs);
-    } else {
-        Show.pressedControl = -1;
-    }
+    if (message != WM_LBUTTONDOWN)
+        return 1;
+    Show.press.Press(FirstDelayItem + K);
+    SlideshowDelayId = FirstDelayItem + K;
+    ShowMenuSelection(MenuDelay, K);
+    SlideshowPlatform.killTimer(SlideshowDelayTimerId);
+    Show.delayMs = DelayMs[K];
+    SlideshowPlatform.setTimer(SlideshowDelayTimerId, Show.delayMs);
     return 1;
 }
 
 template <int K>
 int OnEffectItem(HWND, UINT message, WPARAM, LPARAM)
 {
-    if (message == WM_LBUTTONDOWN) {
-        Show.pressedControl = FirstEffectItem + K;
-        SetButtonLook(LookNormal, FirstEffectLook + K);
-        SlideshowEffectId = FirstEffectItem + K;
-    } else if (Show.pressedControl == FirstEffectItem + K) {
-        Show.pressedControl = -1;
-    }
+    if (message != WM_LBUTTONDOWN)
+        return 1;
+    Show.press.Press(FirstEffectItem + K);
+    ShowMenuSelection(MenuEffect, K);
+    SlideshowEffectId = FirstEffectItem + K;
     return 1;
 }
 
@@ -451,53 +458,23 @@ int OnArrowClick(int control, UINT message)
     if (!CanStartTransition())
         return 1;
     if (message == WM_LBUTTONDOWN)
-        Show.pressedControl = control;
-    else if (Show.pressedControl == control)
+        Show.press.Press(control);
+    else
         StepPhoto(control == ArrowNext);
     return 1;
 }
 
-int OnFitClick(int button, UINT message)
+int OnFitClick(int fitMode)
 {
-    const int control = Buttons[button].normal;
-    if (message == WM_LBUTTONDOWN) {
-        if (ControlItems[Buttons[button].disabled].visible)
-            return 1;
-        Show.pressedControl = control;
-        SetButtonLook(LookPressed, button);
-        return 1;
-    }
-    if (Show.pressedControl != control)
-        return 1;
-    Show.fitMode = FitWhole + button;
+    Show.fitMode = fitMode;
     ReloadCurrentPhoto();
     Show.preloaded = 0;  // the next photo is loaded again in the new mode
     SetFitButtonLooks();
-    Show.pressedControl = -1;
     return 1;
 }
 
-// The press of a toolbar button: shown pressed while down; true on the release of that press,
-// which shows it normal again.
-bool ButtonReleased(int button, UINT message)
+int OnMenuButtonClick(int menu)
 {
-    const int control = Buttons[button].normal;
-    if (message == WM_LBUTTONDOWN) {
-        Show.pressedControl = control;
-        SetButtonLook(LookPressed, button);
-        return false;
-    }
-    if (Show.pressedControl != control)
-        return false;
-    Show.pressedControl = -1;
-    SetButtonLook(LookNormal, button);
-    return true;
-}
-
-int OnMenuButtonClick(int menu, UINT message)
-{
-    if (!ButtonReleased(menu == MenuDelay ? ButtonDelay : ButtonEffect, message))
-        return 1;
     const int other = menu == MenuDelay ? MenuEffect : MenuDelay;
     BYTE& shown = menu == MenuDelay ? Show.delayMenuShown : Show.effectMenuShown;
     const BYTE otherShown = menu == MenuDelay ? Show.effectMenuShown : Show.delayMenuShown;
@@ -635,42 +612,19 @@ void ShowMenu(int menu, bool show)
     }
 }
 
-void SetButtonLook(int look, int button)
+void ShowMenuSelection(int menu, int k)
 {
-    if (button >= FirstDelayLook && button < FirstDelayLook + DelayItemCount) {
-        ControlItems[DelayMenu].textures[0] = MenuImage(button - FirstDelayLook);
-        return;
-    }
-    if (button >= FirstEffectLook && button < FirstEffectLook + EffectItemCount) {
-        ControlItems[EffectMenu].textures[0] = MenuImage(DelayItemCount + button - FirstEffectLook);
-        return;
-    }
-    if (button < 0 || button >= ButtonCount)
-        return;
-    const ButtonItems& items = Buttons[button];
-    if (button <= 2) {
-        ControlItems[items.normal].visible = look == LookNormal;
-        ControlItems[items.pressed].visible = look == LookPressed;
-        ControlItems[items.disabled].visible = look == LookDisabled;
-        return;
-    }
-    if (look == LookDisabled)
-        return;
-    if (button == ButtonPause || button == ButtonPlay) {
-        for (const int b : {ButtonPause, ButtonPlay}) {
-            ControlItems[Buttons[b].normal].visible = 0;
-            ControlItems[Buttons[b].pressed].visible = 0;
-        }
-    }
-    ControlItems[items.normal].visible = look == LookNormal;
-    ControlItems[items.pressed].visible = look == LookPressed;
+    if (menu == MenuDelay && k >= 0 && k < DelayItemCount)
+        ControlItems[DelayMenu].textures[0] = MenuImage(k);
+    else if (menu == MenuEffect && k >= 0 && k < EffectItemCount)
+        ControlItems[EffectMenu].textures[0] = MenuImage(DelayItemCount + k);
 }
 
 void SetFitButtonLooks()
 {
     const std::array<int, 3> looks = FitButtonLooks(Show.fitMode, Show.wide != 0);
     for (int b = 0; b < 3; ++b)
-        SetButtonLook(looks[b], b);
+        ShowLook(Kit, FitButtons[b], looks[b]);
 }
 
 void ReloadCurrentPhoto()
@@ -685,32 +639,22 @@ void ReloadCurrentPhoto()
 
 int OnPreviousClick(HWND, UINT message, WPARAM, LPARAM) { return OnArrowClick(ArrowPrevious, message); }
 int OnNextClick(HWND, UINT message, WPARAM, LPARAM) { return OnArrowClick(ArrowNext, message); }
-int OnFitWholeClick(HWND, UINT message, WPARAM, LPARAM) { return OnFitClick(0, message); }
-int OnFitWidthClick(HWND, UINT message, WPARAM, LPARAM) { return OnFitClick(1, message); }
-int OnFitHeightClick(HWND, UINT message, WPARAM, LPARAM) { return OnFitClick(2, message); }
-int OnDelayMenuClick(HWND, UINT message, WPARAM, LPARAM) { return OnMenuButtonClick(MenuDelay, message); }
-int OnEffectMenuClick(HWND, UINT message, WPARAM, LPARAM) { return OnMenuButtonClick(MenuEffect, message); }
+int OnFitWholeClick(HWND, UINT, WPARAM, LPARAM) { return OnFitClick(FitWhole); }
+int OnFitWidthClick(HWND, UINT, WPARAM, LPARAM) { return OnFitClick(FitWidth); }
+int OnFitHeightClick(HWND, UINT, WPARAM, LPARAM) { return OnFitClick(FitHeight); }
+int OnDelayMenuClick(HWND, UINT, WPARAM, LPARAM) { return OnMenuButtonClick(MenuDelay); }
+int OnEffectMenuClick(HWND, UINT, WPARAM, LPARAM) { return OnMenuButtonClick(MenuEffect); }
 
-int OnPlayPauseClick(HWND, UINT message, WPARAM, LPARAM)
+// Playing shows the pause button, paused the play button.
+int OnPlayPauseClick(HWND, UINT, WPARAM, LPARAM)
 {
-    if (message == WM_LBUTTONDOWN) {
-        Show.pressedControl = Buttons[ButtonPause].normal;
-        SetButtonLook(LookPressed, Show.paused ? ButtonPlay : ButtonPause);
-        return 1;
-    }
-    if (Show.pressedControl != Buttons[ButtonPause].normal)
-        return 1;
-    // Playing shows the pause button, paused the play button.
-    SetButtonLook(LookNormal, Show.paused ? ButtonPause : ButtonPlay);
     Show.paused = Show.paused ? 0 : 1;
-    Show.pressedControl = -1;
+    ShowPlayPause();
     return 1;
 }
 
-int OnCloseClick(HWND, UINT message, WPARAM, LPARAM)
+int OnCloseClick(HWND, UINT, WPARAM, LPARAM)
 {
-    if (!ButtonReleased(ButtonClose, message))
-        return 1;
     if (Show.delayMenuShown) {
         SetHidden(DelayMenu);
         Show.delayMenuShown = 0;
@@ -806,10 +750,10 @@ void Activate()
     BuildMenuImages();
     // Ids outside their range (the settings bring them into range) leave the sub-menu bare.
     if (!ControlItems[DelayMenu].textures[0] && DelayMsFor(SlideshowDelayId, 0) != 0)
-        SetButtonLook(LookNormal, FirstDelayLook + static_cast<int>(SlideshowDelayId) - FirstDelayItem);
+        ShowMenuSelection(MenuDelay, static_cast<int>(SlideshowDelayId) - FirstDelayItem);
     if (!ControlItems[EffectMenu].textures[0] && SlideshowEffectId >= FirstEffectItem &&
         SlideshowEffectId < FirstEffectItem + EffectItemCount)
-        SetButtonLook(LookNormal, FirstEffectLook + static_cast<int>(SlideshowEffectId) - FirstEffectItem);
+        ShowMenuSelection(MenuEffect, static_cast<int>(SlideshowEffectId) - FirstEffectItem);
     LoadControlTextures(Items, 6, 21);
     LoadControlTextures(Items, 31, 33);
 
@@ -825,7 +769,6 @@ void Activate()
     for (int c = 0; c < ControlCount; ++c)
         if (c != DelayMenu && c != EffectMenu && IsDrawnControl(c))
             SetHidden(c);
-    SetButtonLook(LookNormal, ButtonPause);
     Show.toolbarShown = 0;
     SetHidden(DelayMenu);
     SetHidden(EffectMenu);
@@ -842,7 +785,8 @@ void Activate()
 
     Show.mayAdvance = 1;
     Show.paused = 0;
-    Show.pressedControl = -1;
+    ShowPlayPause();
+    Show.press.Drop();
     Show.pressPoint = {-1, -1};
     Show.pressSeen = 0;
     Show.exhausted = 0;
@@ -929,4 +873,5 @@ void InstallSlideshowScreen()
                   {HandleInput, Create, Activate, Render, Leave, Destroy, RestoreDevice, InvalidateDevice,
                    UpdateVertexBuffer},
                   {Controls, ControlCount});
+    InstallScreenKit(Kit);
 }

@@ -13,6 +13,7 @@
 #include "foundation/program_messages.h"
 #include "scene/scene_item.h"
 #include "scene/screen_controls.h"
+#include "scene/screen_kit.h"
 #include "viewer/slideshow_effects.h"
 
 namespace SlideshowScreen {
@@ -28,6 +29,14 @@ enum Control : int {
     PhotoArea = 3,
     DelayMenu = 4,
     EffectMenu = 5,
+    FitWholeButton = 6,
+    FitWidthButton = 7,
+    FitHeightButton = 8,
+    PauseButton = 9,  // while paused, the play look takes its place
+    CloseButton = 10,
+    DelayButton = 11,
+    EffectButton = 12,
+    PlayButton = 13,
     FirstDelayItem = 22,
     FirstEffectItem = 26,
 };
@@ -46,9 +55,8 @@ constexpr int FitHeight = 5;
 // The delay of a delay id (22 ... 25), or previousMs for another id.
 DWORD DelayMsFor(DWORD delayId, DWORD previousMs);
 
-// Button looks: 0 disabled, 1 normal, 2 pressed.
-enum Look : int { LookDisabled = 0, LookNormal = 1, LookPressed = 2 };
-// The looks of the whole, width and height buttons for a fit mode and a photo that is or is not
+// The looks (LookDisabled, LookNormal, LookPressed of the screen kit) of the whole, width and
+// height buttons for a fit mode and a photo that is or is not
 // wider than the screen.
 std::array<int, 3> FitButtonLooks(int fitMode, bool wide);
 // Wider than the screen's 1024 x 600: width x 600 > height x 1024.
@@ -85,7 +93,7 @@ struct State {
     BYTE effectMenuShown = 0;
     BYTE paused = 0;
     BYTE mayAdvance = 1;
-    int pressedControl = -1;
+    ControlPress press;
     POINT pressPoint{-1, -1};
     BYTE pressSeen = 0;
     BYTE forward = 1;
@@ -125,7 +133,8 @@ void RestoreDevice();
 void InvalidateDevice();
 void UpdateVertexBuffer(int firstVertex, int count);
 
-// Click handlers and image builders of the control table.
+// Click handlers and image builders of the control table. A button's (a control of the looks
+// table) runs on the release that acts; the arrows and sub-menu items get the press as well.
 int OnPreviousClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int OnNextClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int OnFitWholeClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -142,9 +151,8 @@ BitmapPtr BuildEffectMenuImage(int screen);
 bool PreloadNeighbour(int from, bool forward);
 enum Menu : int { MenuToolbar = 2, MenuDelay = 4, MenuEffect = 5 };
 void ShowMenu(int menu, bool show);
-// Buttons 0 ... 7: whole, width, height, pause, close, delay, effect, play; 16 ... 19 and
-// 20 ... 24 choose the delay and effect sub-menu images.
-void SetButtonLook(int look, int button);
+// The sub-menu image with item k chosen (MenuDelay or MenuEffect).
+void ShowMenuSelection(int menu, int k);
 void ReloadCurrentPhoto();
 void SetFitButtonLooks();
 

@@ -1,7 +1,6 @@
 #include "viewer/screen_viewer.h"
 
-#include <shlobj.h>
-#include <shellapi.h>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "scene/scene_hooks.h"
 #include "scene/scene_resources.h"
 #include "scene/screen_buffers.h"
+#include "scene/screen_kit.h"
 #include "scene/screen_table.h"
 #include "viewer/touch_pinch.h"
 #include "viewer/viewer_buttons.h"
@@ -44,16 +44,16 @@ Platform ViewerPlatform = DefaultPlatform();
 Platform DefaultPlatform() { return {ShowSkinMessageBox, ShowBusyPopup, FinishBusyPopup, SystemGetGestureInfo}; }
 
 const ScreenControl Controls[ControlCount] = {
-    {{870, -1, 939, 45}, L"minimize_normal.png", nullptr, OnMinimizeClick},
-    {{940, -1, 1009, 45}, L"close_normal.png", nullptr, OnCloseClick},
-    {{804, -1, 861, 39}, L"windows_normal.png", nullptr, OnLauncherClick},
-    {{804, -1, 861, 39}, L"cubeport_normal.png", nullptr, OnLauncherClick},
+    ChromeControls[ChromeMinimize],
+    ChromeControls[ChromeClose],
+    ChromeControls[ChromeWindows],
+    ChromeControls[ChromeCubeport],
     {{-1, 44, 140, 98}, L"save_n.png", EditButtonBuilder<0, 1>, OnSaveClick},
     {{139, 44, 280, 98}, L"saveas_n.png", EditButtonBuilder<1, 1>, OnSaveAsClick},
     {{279, 44, 420, 98}, L"print_n.png", EditButtonBuilder<2, 1>, OnPrintClick},
-    {{134, -1, 283, 45}, L"title_bk_left.png", TabBuilder<0, 1>, OnViewerTabClick},
-    {{282, -1, 431, 45}, L"title_bk_middle.png", TabBuilder<1, 1>, OnAlbumTabClick},
-    {{430, -1, 579, 45}, L"title_bk_right.png", TabBuilder<2, 1>, OnUploadTabClick},
+    ChromeControls[ChromeViewerTab],
+    ChromeControls[ChromeAlbumTab],
+    ChromeControls[ChromeUploadTab],
     {{14, 529, 85, 600}, L"bt_list_n.png", nullptr, OnListClick},
     {{124, 529, 194, 600}, L"bt_fullscreen_n.png", nullptr, OnFullScreenClick},
     {{209, 529, 279, 600}, L"bt_width_n.png", nullptr, OnFitWidthClick},
@@ -72,21 +72,21 @@ const ScreenControl Controls[ControlCount] = {
     {{0, 0, 0, 0}, L"", nullptr, nullptr},
     {{0, 0, 0, 0}, L"", nullptr, nullptr},
     {{0, 0, 0, 0}, L"", nullptr, nullptr},
-    {{-1, -1, 1024, 45}, L"bg_titlebar.png", TitleBarBuilder, OnBarPress},
+    WithClick(ChromeControls[ChromeTitleBar], OnBarPress),
     {{-1, 44, 1024, 120}, L"photoedit_topback.png", nullptr, OnBarPress},
     {{-1, 529, 1024, 600}, L"bg_bk_1024_70.PNG", nullptr, OnBarPress},
     {{-1, -1, 1024, 600}, L"bg_panel_Photo_02.png", nullptr, OnPhotoArea},
     // Pressed looks.
-    {{870, -1, 939, 45}, L"minimize_press.png", nullptr, nullptr},
-    {{940, -1, 1009, 45}, L"close_press.png", nullptr, nullptr},
-    {{804, -1, 861, 39}, L"windows_press.png", nullptr, nullptr},
-    {{804, -1, 861, 39}, L"cubeport_press.png", nullptr, nullptr},
+    ChromeControls[ChromeMinimizePressed],
+    ChromeControls[ChromeClosePressed],
+    ChromeControls[ChromeWindowsPressed],
+    ChromeControls[ChromeCubeportPressed],
     {{-1, 44, 140, 98}, L"save_p.png", EditButtonBuilder<0, 2>, nullptr},
     {{139, 44, 280, 98}, L"saveas_p.png", EditButtonBuilder<1, 2>, nullptr},
     {{279, 44, 420, 98}, L"print_p.png", EditButtonBuilder<2, 2>, nullptr},
-    {{134, -1, 283, 45}, L"title_bk_left_p.png", TabBuilder<0, 2>, nullptr},
-    {{282, -1, 431, 45}, L"title_bk_middle_p.png", TabBuilder<1, 2>, nullptr},
-    {{430, -1, 579, 45}, L"title_bk_right_p.png", TabBuilder<2, 2>, nullptr},
+    ChromeControls[ChromeViewerTabPressed],
+    ChromeControls[ChromeAlbumTabPressed],
+    ChromeControls[ChromeUploadTabPressed],
     {{14, 529, 85, 600}, L"bt_list_p.png", nullptr, nullptr},
     {{122, 528, 192, 599}, L"bt_fullscreen_p.png", nullptr, nullptr},
     {{207, 528, 277, 599}, L"bt_width_p.png", nullptr, nullptr},
@@ -126,6 +126,35 @@ ScreenBuffers Buffers;
 // Control k's quad follows the photo's.
 const ScreenControlItems Items{ScreenViewer, Controls, ViewerControlItems, ViewerVertices, 4, 6};
 ControlPlaces Places[ControlCount];
+bool LeaveThroughChrome(HWND window, ChromeExit exit);
+bool MayPressButton(HWND window, int control);
+int RestingLook(int control);
+
+// Every button has its normal look at its own number, its pressed look 32 further on.
+constexpr ControlLooks Button(int control, int disabled)
+{
+    return {control, control, FirstPressedLook + control, disabled};
+}
+constexpr ControlLooks ButtonLooks[] = {
+    // The chrome.
+    Button(MinimizeButton, -1), Button(CloseButton, -1), Button(LauncherWindowsLook, -1),
+    Button(LauncherCubeportLook, -1), Button(ViewerTab, -1), Button(AlbumTab, -1), Button(UploadTab, -1),
+    // The edit bar.
+    Button(SaveButton, 53), Button(SaveAsButton, 54), Button(PrintButton, 55),
+    // The bottom bar.
+    Button(ListButton, 56), Button(WholeButton, 57), Button(FitWidthButton, 58), Button(FitHeightButton, 59),
+    Button(RotateLeftButton, 60), Button(RotateRightButton, 61), Button(ZoomInButton, 62),
+    Button(ZoomOutButton, 63), Button(PlayButton, 64), Button(ContrastButton, 65),
+};
+
+const ScreenKit Kit{ScreenViewer,
+                    Controls,
+                    ViewerControlItems,
+                    {ButtonLooks, static_cast<int>(std::size(ButtonLooks))},
+                    {{ViewerTab, AlbumTab, UploadTab}, LauncherWindowsLook, LauncherCubeportLook, MinimizeButton,
+                     CloseButton},
+                    TabViewer,
+                    {LeaveThroughChrome, CurrentPath, MayPressButton, RestingLook}};
 
 bool IsPointerMessage(UINT message)
 {
@@ -399,45 +428,11 @@ void DrawPhoto(float elapsed)
     }
 }
 
-void ShowLauncherLook()
-{
-    ViewerControlItems[LauncherWindowsLook].visible = CubeportVisible ? 1 : 0;
-    ViewerControlItems[LauncherCubeportLook].visible = CubeportVisible ? 0 : 1;
-    ViewerControlItems[LauncherWindowsLook + 32].visible = 0;
-    ViewerControlItems[LauncherCubeportLook + 32].visible = 0;
-}
-
 bool FitModeButton(int button)
 {
     return (button == WholeButton && View.fitMode == FitWhole) || (button == FitWidthButton && View.fitMode == FitWidth) ||
            (button == FitHeightButton && View.fitMode == FitHeight);
 }
-
-// The press protocol of a button: true on the release that acts.
-bool ButtonReleased(int button, UINT message)
-{
-    if (!IsControlEnabled(button))
-        return false;
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        SetControlState(LookPressed, button);
-        View.pressedControl = button;
-        return false;
-    case WM_MOUSEMOVE:
-        if (View.pressedControl != -1 && View.pressedControl != button)
-            ReleaseControl();
-        return false;
-    case WM_LBUTTONUP:
-        if (View.pressedControl != button)
-            return false;
-        SetControlState(LookNormal, button);
-        View.pressedControl = -1;
-        return true;
-    default:
-        return false;
-    }
-}
-
 
 void ResetButtonLooksAfterChange()
 {
@@ -465,49 +460,57 @@ void ChangePhoto(HWND window, bool forward)
     View.pressedControl = -1;
 }
 
-// Tabs: the album and upload tabs show pressed while their press lasts.
-bool TabReleased(int tab, UINT message)
-{
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        SetControlState(LookPressed, tab);
-        SetControlState(LookNormal, ViewerTab);
-        View.pressedControl = tab;
-        return false;
-    case WM_MOUSEMOVE:
-        if (View.pressedControl != -1 && View.pressedControl != tab)
-            ReleaseControl();
-        return false;
-    case WM_LBUTTONUP:
-        if (View.pressedControl != tab)
-            return false;
-        View.pressedControl = -1;
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TabsBack(int tab)
-{
-    SetControlState(LookPressed, ViewerTab);
-    SetControlState(LookNormal, tab);
-}
-
 int Dispatch(int control, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return CallControlHandler(Controls[control], window, message, wParam, lParam);
 }
 
-void StartLauncher(bool stop)
+// The control under a point while the toolbars show, -1 for none.
+int ControlAt(POINT p)
 {
-    wchar_t programs[MAX_PATH] = L"";
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, programs)))
-        return;
-    const std::wstring folder = std::wstring(programs) + L"\\Tavo\\GlideDeck";
-    const std::wstring exe = folder + L"\\GlideDeck.exe";
-    ShellExecuteW(nullptr, L"open", exe.c_str(), stop ? L"-stop" : nullptr, folder.c_str(), SW_SHOWNORMAL);
+    if (const int chrome = ChromeHit(Kit, p, CubeportVisible); chrome >= 0)
+        return chrome;
+    for (int k = 0; k <= NextArrow; ++k)
+        if (PtInRect(&Controls[k].rect, p))
+            return k;
+    if (View.contrastPanelShown == 1 && PtInRect(&Controls[ContrastPanel].rect, p))
+        return ContrastPanel;
+    for (int k = TitleBar; k <= PhotoArea; ++k)
+        if (PtInRect(&Controls[k].rect, p))
+            return k;
+    return -1;
 }
+
+// A button's press goes on: sliding off drops it, the release inside it clicks.
+int FollowButtonPress(HWND window, UINT message, POINT p, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOUSEMOVE) {
+        SlideButtonPress(Kit, View.buttonPress, p);
+        return 1;
+    }
+    const int control = ReleaseButton(Kit, View.buttonPress, p);
+    return control >= 0 ? Dispatch(control, window, WM_LBUTTONUP, wParam, lParam) : 1;
+}
+
+bool LeaveThroughChrome(HWND window, ChromeExit exit)
+{
+    if (exit == ChromeExit::Close) {
+        if (AskSaveChanges(window, 0, 1) == SaveAnswer::Stay)
+            return false;
+        if (View.contrastPanelShown)
+            ResetContrastPanel();
+        return true;
+    }
+    const UINT tab = exit == ChromeExit::AlbumTab ? TextAlbum : TextUpload;
+    if (!PhotoLoaded() || AskSaveChanges(window, tab, 1) == SaveAnswer::Stay)
+        return false;
+    SaveContext();  // the viewer comes back to this photo
+    return true;
+}
+
+bool MayPressButton(HWND, int control) { return control != SaveButton || SaveButtonMayPress(); }
+
+int RestingLook(int control) { return FitModeButton(control) ? LookPressed : LookNormal; }
 
 }  // namespace
 
@@ -551,58 +554,11 @@ bool SomethingMoves()
 
 // ---- Looks ----
 
-int LookItem(int button, int look)
-{
-    if (button < 0 || button > ContrastButton)
-        return -1;
-    switch (look) {
-    case LookNormal:
-        return button;
-    case LookPressed:
-        return button + 32;
-    case LookDisabled:
-        if (button >= SaveButton && button <= PrintButton)
-            return 53 + (button - SaveButton);
-        if (button == ListButton)
-            return 56;
-        if (button >= WholeButton && button <= ContrastButton)
-            return button + 46;
-        return -1;
-    default:
-        return -1;
-    }
-}
+void SetControlState(int look, int control) { ShowLook(Kit, control, look); }
 
-void SetControlState(int look, int control)
-{
-    const int shown = LookItem(control, look);
-    if (shown < 0)
-        return;  // no such button, or a button without that look
-    for (int l : {LookDisabled, LookNormal, LookPressed})
-        if (const int item = LookItem(control, l); item >= 0)
-            ViewerControlItems[item].visible = 0;
-    ViewerControlItems[shown].visible = 1;
-}
+bool IsControlEnabled(int button) { return IsButtonEnabled(Kit, button); }
 
-bool IsControlEnabled(int button)
-{
-    const int disabled = LookItem(button, LookDisabled);
-    return disabled < 0 || !ViewerControlItems[disabled].visible;
-}
-
-void ReleaseControl()
-{
-    const int k = View.pressedControl;
-    if (k < 0 || k > ContrastButton)
-        return;
-    if (FitModeButton(k)) {
-        View.pressedControl = -1;
-        return;
-    }
-    SetControlState(LookNormal, k);
-    SetControlState(LookPressed, ViewerTab);
-    View.pressedControl = -1;
-}
+void ReleaseControl() { DropButtonPress(Kit, View.buttonPress); }
 
 void ShowPanel(int show, int which)
 {
@@ -898,8 +854,7 @@ void OnTouchReport(const TouchReport& report)
     }
     if (report.touchCount != 2)
         return;
-    if (View.pressedControl != -1)
-        ReleaseControl();
+    ReleaseControl();
     if (SomethingMoves())
         return;
     if (const Action action = View.pinch.OnTwoContacts(report); action != Action::None)
@@ -929,128 +884,36 @@ int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         View.draggingPhoto = 0;
         EndKnobDrag(window);
     }
+    if (View.buttonPress.pressed() >= 0) {
+        if (message != WM_LBUTTONDOWN)
+            return FollowButtonPress(window, message, p, wParam, lParam);
+        ReleaseControl();  // a press whose release never came
+    }
     if (View.toolbarsShown != 1)
         return Dispatch(PhotoArea, window, message, wParam, lParam);
-    for (int k = 0; k <= NextArrow; ++k)
-        if (PtInRect(&Controls[k].rect, p))
-            return Dispatch(k, window, message, wParam, lParam);
-    if (View.contrastPanelShown == 1 && PtInRect(&Controls[ContrastPanel].rect, p))
-        return Dispatch(ContrastPanel, window, message, wParam, lParam);
-    for (int k = TitleBar; k <= PhotoArea; ++k)
-        if (PtInRect(&Controls[k].rect, p))
-            return Dispatch(k, window, message, wParam, lParam);
-    return message == WM_LBUTTONDOWN ? 1 : 0;
-}
-
-int OnMinimizeClick(HWND window, UINT message, WPARAM, LPARAM)
-{
-    if (!IsPointerMessage(message))
-        return 0;
-    if (ButtonReleased(MinimizeButton, message))
-        SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(window));
-    return 1;
-}
-
-int OnCloseClick(HWND window, UINT message, WPARAM, LPARAM)
-{
-    if (!IsPointerMessage(message))
-        return 0;
-    if (ButtonReleased(CloseButton, message) && AskSaveChanges(window, 0, 1) != SaveAnswer::Stay) {
-        if (View.contrastPanelShown)
-            ResetContrastPanel();
-        PostMessageW(window, WM_CLOSE, 0, 0);
-        PostMessageW(MainWindow, WM_COMMAND, CommandExit, reinterpret_cast<LPARAM>(window));
-    }
-    return 1;
-}
-
-int OnLauncherClick(HWND window, UINT message, WPARAM, LPARAM)
-{
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        ViewerControlItems[LauncherWindowsLook].visible = 0;
-        ViewerControlItems[LauncherCubeportLook].visible = 0;
-        ViewerControlItems[CubeportVisible ? 34 : 35].visible = 1;
-        View.pressedControl = LauncherWindowsLook;
-        return 1;
-    case WM_MOUSEMOVE:
-        if (View.pressedControl != -1 && View.pressedControl != LauncherWindowsLook &&
-            View.pressedControl != LauncherCubeportLook)
-            ReleaseControl();
-        return 1;
-    case WM_LBUTTONUP:
-        if (View.pressedControl == LauncherWindowsLook || View.pressedControl == LauncherCubeportLook) {
-            const bool wasVisible = CubeportVisible;
-            StartLauncher(wasVisible);
-            CubeportVisible = !wasVisible;
-            ShowLauncherLook();
-            View.pressedControl = -1;
-            SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(window));
+    const int control = ControlAt(p);
+    if (control < 0)
+        return message == WM_LBUTTONDOWN ? 1 : 0;
+    // A button is pressed here and clicked on its release; a move or release over one that
+    // was not pressed does nothing.
+    if (Kit.looks.Find(control)) {
+        if (message == WM_LBUTTONDOWN) {
+            View.pressedControl = -1;  // one press at a time
+            PressButton(Kit, View.buttonPress, window, control);
         }
         return 1;
-    default:
-        return 0;
     }
+    return Dispatch(control, window, message, wParam, lParam);
 }
 
-int OnViewerTabClick(HWND, UINT message, WPARAM, LPARAM)
+int OnListClick(HWND window, UINT, WPARAM, LPARAM)
 {
-    if (!IsPointerMessage(message))
-        return 0;
-    if (message == WM_LBUTTONDOWN)
-        View.pressedControl = ViewerTab;
-    else if (message == WM_MOUSEMOVE && View.pressedControl != -1 && View.pressedControl != ViewerTab)
-        ReleaseControl();
-    else if (message == WM_LBUTTONUP && View.pressedControl == ViewerTab)
-        View.pressedControl = -1;
-    return 1;
-}
-
-int OnAlbumTabClick(HWND window, UINT message, WPARAM, LPARAM)
-{
-    if (!IsPointerMessage(message))
-        return 0;
-    if (!TabReleased(AlbumTab, message))
+    if (AskSaveChanges(window, 0, 0) == SaveAnswer::Stay)
         return 1;
-    if (!PhotoLoaded() || AskSaveChanges(window, TextAlbum, 1) == SaveAnswer::Stay) {
-        TabsBack(AlbumTab);
-        return 1;
-    }
-    SaveContext();
-    View.editorRequestPath = CurrentPath();
-    Handover.EditorPath = View.editorRequestPath;
-    PostMessageW(GetParent(window), WM_COMMAND, CommandOpenInEditor,
-                 reinterpret_cast<LPARAM>(View.editorRequestPath.c_str()));
-    return 1;
-}
-
-int OnUploadTabClick(HWND window, UINT message, WPARAM, LPARAM)
-{
-    if (!IsPointerMessage(message))
-        return 0;
-    if (!TabReleased(UploadTab, message))
-        return 1;
-    if (!PhotoLoaded() || AskSaveChanges(window, TextUpload, 1) == SaveAnswer::Stay) {
-        TabsBack(UploadTab);
-        return 1;
-    }
-    SaveContext();
-    Handover.PickerReturnScreen = ScreenViewer;
-    Handover.EditorReturnScreen = ScreenViewer;
-    Switch(ScreenUploadPicker);
-    return 1;
-}
-
-int OnListClick(HWND window, UINT message, WPARAM, LPARAM)
-{
-    if (!IsPointerMessage(message))
-        return 0;
-    if (ButtonReleased(ListButton, message) && AskSaveChanges(window, 0, 0) != SaveAnswer::Stay) {
-        if (View.contrastPanelShown)
-            ResetContrastPanel();
-        RememberShownPhoto();
-        Switch(ScreenBrowse);
-    }
+    if (View.contrastPanelShown)
+        ResetContrastPanel();
+    RememberShownPhoto();
+    Switch(ScreenBrowse);
     return 1;
 }
 
@@ -1065,7 +928,6 @@ void FitClick(int button, Action action, int fitMode)
     RunActionCode(action);
     View.fitMode = fitMode;
     SetControlState(LookPressed, button);
-    View.pressedControl = button;
     switch (button) {
     case WholeButton:
         SetControlState(LookDisabled, View.photoIsWide ? FitWidthButton : FitHeightButton);
@@ -1079,21 +941,14 @@ void FitClick(int button, Action action, int fitMode)
     }
 }
 
-int FitHandler(int button, Action action, int fitMode, UINT message)
+int FitHandler(int button, Action action, int fitMode)
 {
-    if (!IsPointerMessage(message))
-        return 0;
-    if (ButtonReleased(button, message))
-        FitClick(button, action, fitMode);
+    FitClick(button, action, fitMode);
     return 1;
 }
 
-int TurnOrZoomHandler(int button, Action action, UINT message)
+int TurnOrZoomHandler(Action action)
 {
-    if (!IsPointerMessage(message))
-        return 0;
-    if (!ButtonReleased(button, message))
-        return 1;
     RunActionCode(action);
     if (action == Action::TurnLeft || action == Action::TurnRight) {
         View.rotationChanged = 1;
@@ -1104,25 +959,17 @@ int TurnOrZoomHandler(int button, Action action, UINT message)
 
 }  // namespace
 
-int OnFullScreenClick(HWND, UINT m, WPARAM, LPARAM) { return FitHandler(WholeButton, Action::Whole, FitWhole, m); }
-int OnFitWidthClick(HWND, UINT m, WPARAM, LPARAM) { return FitHandler(FitWidthButton, Action::FitWidth, FitWidth, m); }
-int OnFitHeightClick(HWND, UINT m, WPARAM, LPARAM)
-{
-    return FitHandler(FitHeightButton, Action::FitHeight, FitHeight, m);
-}
-int OnRotateLeftClick(HWND, UINT m, WPARAM, LPARAM) { return TurnOrZoomHandler(RotateLeftButton, Action::TurnLeft, m); }
-int OnRotateRightClick(HWND, UINT m, WPARAM, LPARAM)
-{
-    return TurnOrZoomHandler(RotateRightButton, Action::TurnRight, m);
-}
-int OnZoomInClick(HWND, UINT m, WPARAM, LPARAM) { return TurnOrZoomHandler(ZoomInButton, Action::ZoomIn, m); }
-int OnZoomOutClick(HWND, UINT m, WPARAM, LPARAM) { return TurnOrZoomHandler(ZoomOutButton, Action::ZoomOut, m); }
+int OnFullScreenClick(HWND, UINT, WPARAM, LPARAM) { return FitHandler(WholeButton, Action::Whole, FitWhole); }
+int OnFitWidthClick(HWND, UINT, WPARAM, LPARAM) { return FitHandler(FitWidthButton, Action::FitWidth, FitWidth); }
+int OnFitHeightClick(HWND, UINT, WPARAM, LPARAM) { return FitHandler(FitHeightButton, Action::FitHeight, FitHeight); }
+int OnRotateLeftClick(HWND, UINT, WPARAM, LPARAM) { return TurnOrZoomHandler(Action::TurnLeft); }
+int OnRotateRightClick(HWND, UINT, WPARAM, LPARAM) { return TurnOrZoomHandler(Action::TurnRight); }
+int OnZoomInClick(HWND, UINT, WPARAM, LPARAM) { return TurnOrZoomHandler(Action::ZoomIn); }
+int OnZoomOutClick(HWND, UINT, WPARAM, LPARAM) { return TurnOrZoomHandler(Action::ZoomOut); }
 
-int OnPlayClick(HWND window, UINT message, WPARAM, LPARAM)
+int OnPlayClick(HWND window, UINT, WPARAM, LPARAM)
 {
-    if (!IsPointerMessage(message))
-        return 0;
-    if (!ButtonReleased(PlayButton, message) || !(PhotoLoaded() || IsAlbumEntry()))
+    if (!(PhotoLoaded() || IsAlbumEntry()))
         return 1;
     ViewerShared.playEntry = ViewerShared.viewerEntry;
     if (AskSaveChanges(window, 0, 0) == SaveAnswer::Stay)
@@ -1263,10 +1110,8 @@ void Activate()
         RestoreContext();
     else
         OpenSelectedPhoto();
-    SetControlState(LookPressed, ViewerTab);
-    SetControlState(LookNormal, AlbumTab);
-    SetControlState(LookNormal, UploadTab);
-    ShowLauncherLook();
+    View.buttonPress.Drop();
+    ShowChromeAtRest(Kit);
     TwoFingerTouch.store(0);
     View.pinch.End();
     SetTouchPinchTarget(RenderWindow);
@@ -1287,7 +1132,7 @@ int Render(float elapsed)
         ViewerControlItems[ContrastPanel].Draw(elapsed);
         ViewerControlItems[ContrastKnob].Draw(elapsed);
         DrawContrastValue();
-        ShowLauncherLook();
+        ShowLauncherLook(Kit);
         for (int k : {TitleBar, EditBar, BottomBar})
             ViewerControlItems[k].Draw(elapsed);
         for (int k = 0; k <= ContrastButton; ++k)
@@ -1367,4 +1212,5 @@ void InstallViewerScreen()
                   {HandleInput, Create, Activate, Render, Leave, Destroy, RestoreDevice, InvalidateDevice,
                    UpdateVertexBuffer},
                   {Controls, ControlCount});
+    InstallScreenKit(Kit);
 }

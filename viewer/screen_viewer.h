@@ -13,6 +13,7 @@
 #include "scene/file_list.h"
 #include "scene/scene_item.h"
 #include "scene/screen_controls.h"
+#include "scene/screen_kit.h"
 #include "touchpanel/touch_report.h"
 #include "viewer/viewer_geometry.h"
 #include "viewer/viewer_gestures.h"
@@ -54,10 +55,8 @@ enum : int {
     BottomBar = 30,
     PhotoArea = 31,
 };
-// Looks of a button.
-constexpr int LookDisabled = 0;
-constexpr int LookNormal = 1;
-constexpr int LookPressed = 2;
+// Pressed looks are items 32 ... 51 (32 + the button's number), disabled looks 53 ... 65.
+constexpr int FirstPressedLook = 32;
 
 extern const ScreenControl Controls[ControlCount];
 
@@ -86,8 +85,10 @@ struct SavedContext {
 
 // The screen's state (program-wide; Activate and the photo changes reset what they say).
 struct State {
-    // Press and screen state.
-    int pressedControl = -1;  // -1 for none
+    // Press and screen state: a button's press (a control of the looks table), and the press
+    // of the arrows, bars, photo area and contrast panel (-1 for none).
+    ControlPress buttonPress;
+    int pressedControl = -1;
     int toolbarsShown = 0;
     int contrastPanelShown = 0;
     int preloadForward = 1;  // 1 when the last photo change went forward
@@ -134,9 +135,6 @@ struct State {
     // The print copy the viewer wrote last: the only file the print command may delete
     // afterwards.
     std::wstring printCopyPath;
-    // The path handed with the album editor command: it lives here until the next such
-    // command, so the posted message never points into the file list.
-    std::wstring editorRequestPath;
 
     SavedContext context;
 };
@@ -153,10 +151,10 @@ void RestoreDevice();
 void InvalidateDevice();
 void UpdateVertexBuffer(int firstVertex, int count);
 
-// Looks: the item of a button's look (-1 when it has none), and the look shown.
-int LookItem(int button, int look);
+// Looks (LookDisabled, LookNormal, LookPressed of the screen kit), by the screen's looks table.
 void SetControlState(int look, int control);
 bool IsControlEnabled(int button);
+// Drops a button's press: it shows its resting look and does not act.
 void ReleaseControl();
 void ShowPanel(int show, int which);
 
@@ -214,6 +212,9 @@ bool WriteSaveCopyOverFile();
 // Save as and print: the steps after the button's release, for tests without a press.
 void StartSaveAs();
 bool PrintCopy(HWND window);
+// Before the save button takes a press: false, after telling the user, when the photo's file is
+// gone.
+bool SaveButtonMayPress();
 
 // Gestures and touch.
 int OnGesture(WPARAM wParam, LPARAM lParam);
@@ -223,13 +224,9 @@ void EndPinch();
 // Something moves (the photo, the bottom bar or the contrast panel): input waits.
 bool SomethingMoves();
 
-// Click handlers.
-int OnMinimizeClick(HWND, UINT, WPARAM, LPARAM);
-int OnCloseClick(HWND, UINT, WPARAM, LPARAM);
-int OnLauncherClick(HWND, UINT, WPARAM, LPARAM);
-int OnViewerTabClick(HWND, UINT, WPARAM, LPARAM);
-int OnAlbumTabClick(HWND, UINT, WPARAM, LPARAM);
-int OnUploadTabClick(HWND, UINT, WPARAM, LPARAM);
+// Click handlers. A button's (a control of the looks table) runs on the release that acts; the
+// arrows, bars, photo area and contrast panel get every pointer message over them. The chrome's
+// are the screen kit's.
 int OnListClick(HWND, UINT, WPARAM, LPARAM);
 int OnFullScreenClick(HWND, UINT, WPARAM, LPARAM);
 int OnFitWidthClick(HWND, UINT, WPARAM, LPARAM);

@@ -132,25 +132,6 @@ bool PointerMessage(UINT message)
     return message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE || message == WM_LBUTTONUP;
 }
 
-// The plain press protocol of the edit bar's buttons: true on the release that acts.
-bool Released(int button, UINT message)
-{
-    if (!IsControlEnabled(button))
-        return false;
-    if (message == WM_LBUTTONDOWN) {
-        SetControlState(LookPressed, button);
-        View.pressedControl = button;
-    } else if (message == WM_MOUSEMOVE) {
-        if (View.pressedControl != -1 && View.pressedControl != button)
-            ReleaseControl();
-    } else if (message == WM_LBUTTONUP && View.pressedControl == button) {
-        SetControlState(LookNormal, button);
-        View.pressedControl = -1;
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool IsModified() { return View.contrastChanged || View.rotationChanged; }
@@ -272,11 +253,9 @@ SaveAnswer AskSaveChanges(HWND window, UINT actionText, int finish)
     return saved ? SaveAnswer::Saved : SaveAnswer::Stay;
 }
 
-int OnContrastClick(HWND, UINT message, WPARAM, LPARAM)
+int OnContrastClick(HWND, UINT, WPARAM, LPARAM)
 {
-    if (!PointerMessage(message))
-        return 0;
-    if (Released(ContrastButton, message) && PhotoLoaded())
+    if (PhotoLoaded())
         ShowPanel(View.contrastPanelShown == 1 ? 0 : 1, ContrastPanel);
     return 1;
 }
@@ -336,21 +315,18 @@ int OnContrastDrag(HWND window, UINT message, WPARAM, LPARAM lParam)
     return 1;
 }
 
-int OnSaveClick(HWND, UINT message, WPARAM, LPARAM)
+bool SaveButtonMayPress()
 {
-    if (!PointerMessage(message))
-        return 0;
-    if (!IsControlEnabled(SaveButton))
-        return 1;
-    if (message == WM_LBUTTONDOWN && !PathExists(CurrentPath())) {
-        ShowGone();
-        return 1;
-    }
-    if (!Released(SaveButton, message))
-        return 1;
+    if (PathExists(CurrentPath()))
+        return true;
+    ShowGone();
+    return false;
+}
+
+int OnSaveClick(HWND, UINT, WPARAM, LPARAM)
+{
     if (IsModified())
         SaveFromButton();
-    View.pressedControl = -1;
     return 1;
 }
 
@@ -362,12 +338,9 @@ void StartSaveAs()
     Switch(ScreenSaveAs);
 }
 
-int OnSaveAsClick(HWND, UINT message, WPARAM, LPARAM)
+int OnSaveAsClick(HWND, UINT, WPARAM, LPARAM)
 {
-    if (!PointerMessage(message))
-        return 0;
-    if (Released(SaveAsButton, message))
-        StartSaveAs();
+    StartSaveAs();
     return 1;
 }
 
@@ -387,12 +360,9 @@ bool PrintCopy(HWND window)
     return true;
 }
 
-int OnPrintClick(HWND window, UINT message, WPARAM, LPARAM)
+int OnPrintClick(HWND window, UINT, WPARAM, LPARAM)
 {
-    if (!PointerMessage(message))
-        return 0;
-    if (Released(PrintButton, message))
-        PrintCopy(window);
+    PrintCopy(window);
     return 1;
 }
 

@@ -42,7 +42,7 @@ public:
         ViewerScreen::View = ViewerScreen::State{};
         ViewerScreen::View.fitMode = ViewerGeometry::FitHeight;
         for (int k = 0; k <= ViewerScreen::ContrastButton; ++k)
-            ViewerScreen::SetControlState(ViewerScreen::LookNormal, k);
+            ViewerScreen::SetControlState(LookNormal, k);
         ViewerScreen::ResetContrastPanel();
         PlacePhoto(1024, 600, 1.0f);
     }

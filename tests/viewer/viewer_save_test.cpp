@@ -2,6 +2,7 @@
 // without asking; the copies handed to the save-as screen and to printing.
 #include "viewer_fixture.h"
 
+#include <utility>
 #include <vector>
 
 #include "foundation/image_helpers.h"
@@ -9,6 +10,7 @@
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/screen_handover.h"
+#include "scene/render_window.h"
 #include "support/temp_folder.h"
 #include "support/test_bitmaps.h"
 
@@ -130,8 +132,7 @@ TEST_F(ViewerTest, FailedWriteLeavesTheFileAsItWasAndKeepsTheEdits)
 
     // From the save button: the same, and the save button still offers to save.
     SetControlState(LookNormal, SaveButton);
-    OnSaveClick(nullptr, WM_LBUTTONDOWN, 0, 0);
-    OnSaveClick(nullptr, WM_LBUTTONUP, 0, 0);
+    OnSaveClick(nullptr, WM_LBUTTONUP, 0, 0);  // the release that clicks
     EXPECT_EQ(Bytes(path), before);
     EXPECT_TRUE(IsModified());
     EXPECT_TRUE(IsControlEnabled(SaveButton));
@@ -267,4 +268,72 @@ TEST_F(ViewerTest, SaveAsHandsTheTurnedCopyToTheSaveAsScreen)
     EXPECT_EQ(BitmapSize(View.saveAsBitmap.get()).cx, 48);
     EXPECT_TRUE(IsModified());  // until the save-as screen has written it
     View.saveAsBitmap.reset();
+}
+
+// The chrome's clicks are the screen kit's; the viewer's hook asks before a tab or close leaves
+// an edited photo, and staying puts the tabs back.
+TEST_F(ViewerTest, LeavingThroughTheChromeAsksAboutUnsavedEdits)
+{
+    const ScreenTableSlots savedSlots = ScreenTable;
+    const ScreenControlTable savedControls = ScreenControlTables[ScreenViewer];
+    const HWND savedMain = MainWindow;
+    const SceneHookTable savedHooks = SceneHooks;
+    const HWND savedRenderWindow = std::exchange(RenderWindow, nullptr);  // close posts to the main window
+    InstallViewerScreen();  // registers the viewer's kit
+    MainWindow = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    static int switchedTo = -1;
+    SceneHooks.switchScreen = [](int screen) { switchedTo = screen; };
+    TempFolder folder;
+    const std::wstring path = ShowPhotoFile(folder, 64, 48);
+    TurnPhoto(1);
+
+    const struct {
+        const char* what;
+        ClickHandlerFn click;
+        int tab;       // pressed before the click, -1 for none
+        int answer;    // the save prompt's button: the third stays, the second goes on
+        UINT command;  // posted to the main window, 0 for none
+        int screen;    // switched to, -1 for none
+    } rows[] = {
+        {"close, stay", OnCloseClick, -1, MessageBoxThirdButton, 0, -1},
+        {"close, go on without saving", OnCloseClick, -1, MessageBoxSecondButton, CommandExit, -1},
+        {"album tab, stay", OnAlbumTabClick, AlbumTab, MessageBoxThirdButton, 0, -1},
+        {"album tab, go on", OnAlbumTabClick, AlbumTab, MessageBoxSecondButton, CommandOpenInEditor, -1},
+        {"upload tab, stay", OnUploadTabClick, UploadTab, MessageBoxThirdButton, 0, -1},
+        {"upload tab, go on", OnUploadTabClick, UploadTab, MessageBoxSecondButton, 0, ScreenUploadPicker},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScriptedAnswers::asked = 0;
+        ScriptedAnswers::answer = row.answer;
+        switchedTo = -1;
+        if (row.tab >= 0) {
+            SetControlState(LookPressed, row.tab);
+            SetControlState(LookNormal, ViewerTab);
+        }
+        row.click(MainWindow, WM_LBUTTONUP, 0, 0);
+        EXPECT_EQ(ScriptedAnswers::asked, 1);
+        MSG message{};
+        UINT command = 0;
+        while (PeekMessageW(&message, MainWindow, 0, 0, PM_REMOVE))
+            if (message.message == WM_COMMAND)
+                command = static_cast<UINT>(message.wParam);
+        EXPECT_EQ(command, row.command);
+        EXPECT_EQ(switchedTo, row.screen);
+        if (row.command == CommandOpenInEditor) {
+            EXPECT_EQ(Handover.EditorPath, path) << "the album tab opens the photo shown";
+        }
+        if (row.tab >= 0 && row.answer == MessageBoxThirdButton) {
+            EXPECT_TRUE(ViewerControlItems[row.tab].visible) << "the tab is up again";
+            EXPECT_TRUE(ViewerControlItems[FirstPressedLook + ViewerTab].visible) << "the viewer's tab is down";
+        }
+    }
+    EXPECT_TRUE(IsModified()) << "going on without saving leaves the edits to whoever shows the photo next";
+
+    DestroyWindow(MainWindow);
+    MainWindow = savedMain;
+    RenderWindow = savedRenderWindow;
+    SceneHooks = savedHooks;
+    ScreenTable = savedSlots;
+    ScreenControlTables[ScreenViewer] = savedControls;
 }
