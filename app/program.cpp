@@ -200,8 +200,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         SlideshowEffectId = settings.lastEffect;
         InstallEmptyScreens();
         InstallBrowseScreen();
-        InstallPagingHooks();
-        SceneHooks.lookUpEntry = LookUpListEntry;
+        InstallBrowseHooks();
         SceneHooks.checkPath = CheckPath;
         InstallAlbumHooks();
         ViewerAlbumHooks.isAlbumFile = IsAlbumFile;

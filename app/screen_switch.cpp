@@ -8,6 +8,7 @@
 #include "resources/text_ids.h"
 #include "scene/file_list.h"
 #include "scene/folder_path_bar.h"
+#include "scene/page_items.h"
 #include "scene/render_window.h"
 #include "scene/screen_table.h"
 

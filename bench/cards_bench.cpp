@@ -12,6 +12,7 @@
 #include "scene/entry_cards.h"
 #include "scene/render_window.h"
 #include "scene/screen_table.h"
+#include "scene/textures.h"
 #include "bench/bench_support.h"
 
 namespace {

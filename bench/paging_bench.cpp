@@ -239,7 +239,7 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     const BenchProgram program(argv[1]);
     InstallEmptyScreens();
-    InstallPagingHooks();
+    InstallBrowseHooks();
     SceneHooks.lookUpEntry = LookUpEntry;
     ScreenTable.create[ScreenBrowse] = Create;
     ScreenTable.render[ScreenBrowse] = Render;

@@ -15,6 +15,7 @@
 #include "scene/scene_resources.h"
 #include "scene/screen_buffers.h"
 #include "scene/screen_table.h"
+#include "scene/textures.h"
 #include "bench/bench_support.h"
 
 namespace {
@@ -47,7 +48,7 @@ int Create()
     Buffers.Create(Vertices, 4 * CardCount, Indices, 6 * CardCount);
     const BitmapPtr card = LoadImageResourceOrFile(L"File_ItemShade.png", InstanceHandle);
     for (int k = 0; k < CardCount; ++k) {
-        Cards[k].SetupImage(1, L"card", ScreenBrowse, MaterialAllWhite, 4 * k, 6 * k, ComposeWorld);
+        SetupImageItem(Cards[k], 1, L"card", ScreenBrowse, MaterialAllWhite, 4 * k, 6 * k, ComposeWorld);
         Cards[k].draw = DrawPlainItem;
         Cards[k].textures[0] = CreateTextureFromBitmap(card.get());
         Cards[k].SetKey(Place(k, false));

@@ -6,18 +6,15 @@
 
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
-#include "scene/file_list.h"
-#include "scene/render_window.h"
+#include "scene/render_device.h"
 #include "scene/scene_hooks.h"
 #include "scene/scene_resources.h"
+#include "scene/textures.h"
 
 BYTE ShowSelectionFrame = 0;
-SceneVertex* PathBarVertices = nullptr;
-BookVertex* BookVertices = nullptr;
 std::wstring SaveAsPickedPath;
 std::wstring AlbumBrowserPickedPath;
 PanelPosition ContrastPanelPosition;
-SceneHookTable SceneHooks;
 
 namespace {
 
@@ -139,10 +136,10 @@ void BindEntry(const CSceneItem& item)
 
 void DrawCurrentEntryFrame(const CSceneItem& item, const ItemMatrices& matrices, const SceneTransform& current)
 {
-    if (item.showFrame != 1 || CurrentEntry == -1 || CurrentEntry != item.entryIndex || ShowSelectionFrame != 1)
+    if (item.showFrame != 1 || ShowSelectionFrame != 1)
         return;
     EntryLook entry;
-    if (!LookUpEntry(item.entryIndex, &entry) || !entry.texture)
+    if (!LookUpEntry(item.entryIndex, &entry) || !entry.selected || !entry.texture)
         return;
     const IconEntry& shadow = IconEntries[CardShadowIcon];
     SceneVertex* vertices = item.ownerScreen >= 0 && item.ownerScreen < ScreenCount
@@ -344,6 +341,52 @@ bool DrawUntransformedItem(float, CSceneItem* item)
         DrawQuadOf(*item);
     }
     return false;
+}
+
+void SetupEntryItem(CSceneItem& item, int owner, D3DMATERIAL9 material, int entry, int first, int start)
+{
+    item.ownerScreen = owner;
+    item.material = ItemMaterial(material);
+    item.ReleaseFirstTexture();  // a name it had made the texture its own
+    item.imageName.clear();
+    item.entryIndex = entry;
+    item.firstVertex = first;
+    item.startIndex = start;
+    item.draw = DrawEntryItem;
+    item.compose = ComposeWorld;
+    item.visible = 1;
+}
+
+void SetupImageItem(CSceneItem& item, BYTE show, const wchar_t* name, int owner, D3DMATERIAL9 material, int first,
+                    int start, ComposeCallback compose)
+{
+    item.visible = show;
+    item.ownerScreen = owner;
+    item.material = ItemMaterial(material);
+    item.ReleaseFirstTexture();
+    item.imageName.assign(name ? name : L"");
+    if (item.imageName.size() > 259)
+        item.imageName.resize(259);
+    item.draw = DrawImageItem;
+    item.firstVertex = first;
+    item.startIndex = start;
+    item.primitiveCount = 2;
+    item.compose = compose;
+    item.entryIndex = -1;
+    item.secondIndex = -1;
+}
+
+void SetupUntransformedItem(CSceneItem& item, D3DMATERIAL9 material, int first, int start)
+{
+    item.ownerScreen = ScreenSlideshow;
+    item.material = ItemMaterial(material);
+    item.ReleaseFirstTexture();
+    item.imageName.clear();
+    item.draw = DrawUntransformedItem;
+    item.firstVertex = first;
+    item.startIndex = start;
+    item.compose = ComposeWorld;
+    item.visible = 1;
 }
 
 float FogDensity(float value) { return std::sin(value) * 0.0015f; }

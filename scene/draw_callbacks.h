@@ -22,6 +22,16 @@ bool DrawBookBarItem(float elapsed, CSceneItem* item);
 bool DrawBookSubmenuItem(float elapsed, CSceneItem* item);
 bool DrawUntransformedItem(float elapsed, CSceneItem* item);
 
+// The three kinds of item the screens set up, each with its draw callback. Texture 0 goes by the
+// rule of the old image name (released when it was the item's own, else only dropped).
+// A list entry's card (DrawEntryItem, ComposeWorld), shown.
+void SetupEntryItem(CSceneItem& item, int owner, D3DMATERIAL9 material, int entry, int first, int start);
+// An image of its own, named (at most 259 characters), and no list entry (DrawImageItem).
+void SetupImageItem(CSceneItem& item, BYTE show, const wchar_t* name, int owner, D3DMATERIAL9 material, int first,
+                    int start, ComposeCallback compose);
+// A quad of the slideshow drawn without a transform (DrawUntransformedItem), shown.
+void SetupUntransformedItem(CSceneItem& item, D3DMATERIAL9 material, int first, int start);
+
 // Fog for one item while it travels toward the key that carries this callback.
 void FogKeyCallback(float value);
 float FogDensity(float value);  // sin(value) x 0.0015
@@ -29,8 +39,6 @@ void SetSceneFog(float density);
 
 // What the callbacks read besides the item. The screens that own them set them.
 extern BYTE ShowSelectionFrame;          // frame the current entry's card
-extern SceneVertex* PathBarVertices;     // the folder path bar's vertex array
-extern BookVertex* BookVertices;         // the album book's vertex array
 extern std::wstring SaveAsPickedPath;    // the entry picked on the save-as screen, or empty
 extern std::wstring AlbumBrowserPickedPath;  // the album picked on the album browser, or empty
 // The contrast panel's interpolated position, recorded while the panel is drawn and read while

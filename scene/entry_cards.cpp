@@ -1,11 +1,6 @@
 #include "scene/entry_cards.h"
 
-#include <d3dx9.h>
-
 #include <algorithm>
-#include <climits>
-#include <cstring>
-#include <map>
 #include <utility>
 
 #include "foundation/image_helpers.h"
@@ -13,12 +8,10 @@
 #include "foundation/photo_loading.h"
 #include "foundation/rect_geometry.h"
 #include "foundation/shell_state.h"
-#include "scene/draw_callbacks.h"
-#include "scene/render_window.h"
 #include "scene/scene_hooks.h"
 #include "scene/scene_item.h"
-#include "scene/scene_resources.h"
-#include "scene/screen_controls.h"
+#include "scene/skin_images.h"
+#include "scene/textures.h"
 
 namespace {
 
@@ -50,53 +43,11 @@ constexpr RECT FolderFrontSlot{60, 60, 137, 128};
 constexpr int FolderFrontWidth = 164;
 constexpr int FolderFrontHeight = 159;
 
-// A skin picture's pixels (32-bit ARGB, rows without gaps).
-struct SkinPixels {
-    int width = 0;
-    int height = 0;
-    std::vector<BYTE> argb;
-};
-
-bool CopyPixels(GpBitmap* bitmap, SkinPixels& out)
-{
-    return CopyBitmapArgb(bitmap, out.width, out.height, out.argb);
-}
-
-// The card builders draw the same few skin pictures for every entry, on the loader thread as
-// well as on the GUI thread; each is decoded once and handed out as a fresh bitmap (GDI+
-// bitmaps must not be shared between threads). A picture that failed to load is tried again.
-BitmapPtr LoadCachedSkin(const wchar_t* name)
-{
-    static CriticalSection lock;
-    static std::map<std::pair<HMODULE, std::wstring>, SkinPixels> cache;
-    const CriticalSectionLock hold(lock);
-    const auto key = std::make_pair(static_cast<HMODULE>(InstanceHandle), std::wstring(name));
-    auto found = cache.find(key);
-    if (found == cache.end()) {
-        const BitmapPtr decoded = LoadImageResourceOrFile(name, InstanceHandle);
-        SkinPixels pixels;
-        if (!decoded || !CopyPixels(decoded.get(), pixels))
-            return {};
-        found = cache.emplace(key, std::move(pixels)).first;
-    }
-    const SkinPixels& skin = found->second;
-    return BitmapFromArgb(skin.width, skin.height, skin.argb.data(), PixelFormat32bppARGB);
-}
-
-// Skin images come from the program's own resources only: a file of the same name in the
-// working folder is never read.
-BitmapPtr LoadSkin(const wchar_t* name)
-{
-    if (!InstanceHandle || !name || !*name)
-        return {};
-    return LoadCachedSkin(name);
-}
-
 // The card's skins get a second attempt, as a resource load can fail under memory pressure.
 BitmapPtr LoadSkinRetrying(const wchar_t* name)
 {
-    BitmapPtr skin = LoadSkin(name);
-    return skin ? std::move(skin) : LoadSkin(name);
+    BitmapPtr skin = LoadSkinImage(name);
+    return skin ? std::move(skin) : LoadSkinImage(name);
 }
 
 std::wstring FileNamePart(const std::wstring& path)
@@ -169,7 +120,7 @@ bool Convert(GpBitmap* bitmap, std::vector<BYTE>& data)
 
 bool MakePanelImage(const EntryPhoto& photo, int width, int height, int fit, std::vector<BYTE>& data)
 {
-    const BitmapPtr panel = LoadSkin(L"bg_panel_Photo_02.png");
+    const BitmapPtr panel = LoadSkinImage(L"bg_panel_Photo_02.png");
     if (!panel)
         return false;
     if (photo.bitmap) {
@@ -209,7 +160,7 @@ bool MakeIconCard(FileKind kind, const CFileItem& entry, std::vector<BYTE>& data
 {
     data.clear();
     const IconCard* style = FindIconCard(kind);
-    const BitmapPtr card = style ? LoadSkin(style->skin) : BitmapPtr();
+    const BitmapPtr card = style ? LoadSkinImage(style->skin) : BitmapPtr();
     if (!card)
         return false;
     if (style->darkBand)
@@ -251,41 +202,11 @@ std::vector<BitmapPtr> FolderPreviews(const std::wstring& folder)
 
 void DrawFolderPreview(GpBitmap* back, GpBitmap* photo, const RECT& slot, int placement)
 {
-    const BitmapPtr card = LoadSkin(L"File_ItemShade.png");
+    const BitmapPtr card = LoadSkinImage(L"File_ItemShade.png");
     if (!card)
         return;
     DrawBitmapOnBitmap(card.get(), FolderCardPhotoArea, photo, nullptr, PlaceStretch);
     DrawBitmapOnBitmap(back, slot, card.get(), nullptr, placement);
-}
-
-IDirect3DTexture9* CreateRawTexture(const std::vector<BYTE>& data, int* imageWidth, int* imageHeight,
-                                    HRESULT* hr)
-{
-    HRESULT result = D3DERR_INVALIDCALL;
-    IDirect3DTexture9* texture = nullptr;
-    D3DXIMAGE_INFO info{};
-    if (RenderDevice && !data.empty() && data.size() <= UINT_MAX)
-        result = D3DXCreateTextureFromFileInMemoryEx(RenderDevice, data.data(), static_cast<UINT>(data.size()),
-                                                     D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
-                                                     D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, &info,
-                                                     nullptr, &texture);
-    if (FAILED(result))
-        texture = nullptr;
-    if (hr)
-        *hr = result;
-    if (imageWidth)
-        *imageWidth = texture ? static_cast<int>(info.Width) : 0;
-    if (imageHeight)
-        *imageHeight = texture ? static_cast<int>(info.Height) : 0;
-    return texture;
-}
-
-template <typename T>
-ComPtr<T> Own(T* raw)
-{
-    ComPtr<T> owned;
-    *owned.put() = raw;
-    return owned;
 }
 
 }  // namespace
@@ -370,12 +291,12 @@ bool MakeFolderCard(const CFileItem& entry, std::vector<BYTE>& data)
 {
     data.clear();
     const std::vector<BitmapPtr> previews = FolderPreviews(entry.path);
-    const BitmapPtr front = LoadSkin(L"File_FolderFt.png");
+    const BitmapPtr front = LoadSkinImage(L"File_FolderFt.png");
     if (!front)
         return false;
     DrawTextOnBitmap(FolderNameArea, NameBrown, SkinFontName.c_str(), IconNamePoints, RightToLeft, front.get(),
                      entry.name.c_str());
-    const BitmapPtr back = LoadSkin(L"File_FolderBk.png");
+    const BitmapPtr back = LoadSkinImage(L"File_FolderBk.png");
     if (!back)
         return false;
     if (previews.size() > 0)
@@ -442,9 +363,10 @@ ComPtr<IDirect3DTexture9> MakeTrayThumbTexture(const std::wstring& path)
         return {};
     }
     const BitmapPtr card = DrawPhotoCard(photo.get(), PlaceStretch, FileNamePart(path));
-    if (!card)
+    std::vector<BYTE> data;
+    if (!Convert(card.get(), data))
         return {};
-    return Own(CreateTextureFromBitmap(card.get()));
+    return CreateTextureFromBmpData(data, nullptr, nullptr);
 }
 
 ComPtr<IDirect3DTexture9> MakeFallbackPhotoTexture(const std::wstring& path, int* imageWidth, int* imageHeight,
@@ -464,7 +386,7 @@ ComPtr<IDirect3DTexture9> MakeFallbackPhotoTexture(const std::wstring& path, int
             *imageHeight = 0;
         return {};
     }
-    return Own(CreateRawTexture(data, imageWidth, imageHeight, hr));
+    return CreateTextureFromBmpData(data, imageWidth, imageHeight, hr);
 }
 
 bool FitBitmapToBmpData(GpBitmap* bitmap, int& width, int& height, std::vector<BYTE>& data)
@@ -476,35 +398,6 @@ bool FitBitmapToBmpData(GpBitmap* bitmap, int& width, int& height, std::vector<B
     FitBoxToPhoto(width, height, size.cx, size.cy);
     const BitmapPtr fitted = ScaleBitmap(width, bitmap, height, PlaceFit, true, nullptr);
     return Convert(fitted.get(), data);
-}
-
-ComPtr<IDirect3DTexture9> CreateTextureFromBmpData(const std::vector<BYTE>& data, int* imageWidth,
-                                                   int* imageHeight, HRESULT* hr)
-{
-    return Own(CreateRawTexture(data, imageWidth, imageHeight, hr));
-}
-
-void WriteTextureExtents(const CSceneItem& item, IDirect3DTexture9* texture, int imageWidth, int imageHeight)
-{
-    D3DSURFACE_DESC desc{};
-    if (!texture || FAILED(texture->GetLevelDesc(0, &desc)) || desc.Width == 0 || desc.Height == 0 ||
-        item.firstVertex < 0)
-        return;
-    const float u = static_cast<float>(imageWidth) / static_cast<float>(desc.Width);
-    const float v = static_cast<float>(imageHeight) / static_cast<float>(desc.Height);
-    // Bottom left, top left, top right, bottom right: only the far edges move.
-    const auto write = [&](auto* quad) {
-        quad[0].v = v;
-        quad[2].u = u;
-        quad[3].u = u;
-        quad[3].v = v;
-    };
-    if (item.ownerScreen == ScreenAlbumBook) {
-        if (BookVertices)
-            write(BookVertices + item.firstVertex);
-    } else if (item.ownerScreen >= 0 && item.ownerScreen < ScreenCount && ScreenVertexArrays[item.ownerScreen]) {
-        write(ScreenVertexArrays[item.ownerScreen] + item.firstVertex);
-    }
 }
 
 EntryTexture LoadEntryImageTexture(CSceneItem* item, int mode, int& width, int& height, int fit, bool clone)
@@ -520,41 +413,9 @@ EntryTexture LoadEntryImageTexture(CSceneItem* item, int mode, int& width, int& 
     std::vector<BYTE> data;
     if (!MakeEntryImageData(mode, entry, data, width, height, fit, clone))
         return EntryTexture::NothingMade;
-    IDirect3DTexture9* texture = CreateRawTexture(data, nullptr, nullptr, nullptr);
+    IDirect3DTexture9* texture = CreateRawTextureFromBmpData(data, nullptr, nullptr);
     if (!texture)
         return EntryTexture::NothingMade;
     item->textures[0] = texture;
     return EntryTexture::Made;
-}
-
-BitmapPtr GetSceneItemImage(const CSceneItem* item)
-{
-    if (!item)
-        return {};
-    if (item->controlIndex != -1) {
-        if (const ImageBuilderFn build = ControlImageBuilder(item->ownerScreen, item->controlIndex)) {
-            if (BitmapPtr built = build(item->ownerScreen))
-                return built;
-        }
-    }
-    return LoadSkin(FileNamePart(item->imageName).c_str());
-}
-
-void LoadSceneItemTexture(CSceneItem* item)
-{
-    if (!item || item->textures[0])
-        return;
-    std::vector<BYTE> data;
-    {
-        const BitmapPtr image = GetSceneItemImage(item);
-        if (!image || !BitmapToBmpData(image.get(), data))
-            return;
-    }
-    int imageWidth = 0;
-    int imageHeight = 0;
-    IDirect3DTexture9* texture = CreateRawTexture(data, &imageWidth, &imageHeight, nullptr);
-    if (!texture)
-        return;
-    item->textures[0] = texture;
-    WriteTextureExtents(*item, texture, imageWidth, imageHeight);
 }

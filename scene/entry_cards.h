@@ -1,9 +1,13 @@
 // The cards that stand for list entries (a photo or album cover on a paper card with a name
 // plate; folders, drives, special folders and PDF files as pictures with their names), the
-// photo images of the viewer and the slideshow, and textures made from images.
+// photo images of the viewer and the slideshow.
 // The card builders run on the page loader thread as well as on the GUI thread: they use only
 // their arguments, the skin resources, SkinFontName and RightToLeft.
 #pragma once
+
+#ifdef PICTOVA_SCENE_ENGINE
+#error "the scene engine reaches the browse screen only through SceneHooks (scene/scene_hooks.h)"
+#endif
 
 #include <windows.h>
 #include <d3d9.h>
@@ -57,22 +61,7 @@ ComPtr<IDirect3DTexture9> MakeTrayThumbTexture(const std::wstring& path);
 // Reduces width x height to the bitmap's aspect, scales the bitmap to it and converts it.
 bool FitBitmapToBmpData(GpBitmap* bitmap, int& width, int& height, std::vector<BYTE>& data);
 
-// A managed texture of the next power-of-two size with a full mip chain from BMP data, and
-// the size of the image it was made from. hr reports why it failed (E_OUTOFMEMORY matters).
-ComPtr<IDirect3DTexture9> CreateTextureFromBmpData(const std::vector<BYTE>& data, int* imageWidth,
-                                                   int* imageHeight, HRESULT* hr = nullptr);
-
-// Writes the u, v extents of an image of imageWidth x imageHeight in its texture into the
-// item's quad (bottom left, top left, top right, bottom right) of its owner screen's array.
-void WriteTextureExtents(const CSceneItem& item, IDirect3DTexture9* texture, int imageWidth, int imageHeight);
-
 // The texture of a scene item from its list entry (viewer mode 2, slideshow mode 3). The extents
 // are left to the caller.
 enum class EntryTexture : int { Made = 0, NothingMade = 1 };
 EntryTexture LoadEntryImageTexture(CSceneItem* item, int mode, int& width, int& height, int fit, bool clone);
-// The item's image: its screen's image builder, else the skin image named after the last
-// backslash of its image name.
-BitmapPtr GetSceneItemImage(const CSceneItem* item);
-// Makes the item's first texture from GetSceneItemImage (unless it has one) and writes its
-// extents into its quad.
-void LoadSceneItemTexture(CSceneItem* item);

@@ -11,7 +11,6 @@
 #include "foundation/shell_state.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
-#include "scene/page_items.h"
 #include "scene/screen_table.h"
 
 FileListState FileList;
@@ -104,7 +103,7 @@ void SortListOf(const std::wstring& folder, int sortKind)
     ++FileList.generation;
     ResetPaging();
     FileList.currentSlot = 0;
-    ZoomStep = 0;
+    FileList.zoomStep = 0;
     RefindSelection(selected);
 }
 
@@ -327,21 +326,6 @@ void FreeFileList()
     CurrentEntry = -1;
 }
 
-void ReloadFileList(FileKind mask)
-{
-    if (!CurrentFolder.empty() && !PathExists(CurrentFolder))
-        CurrentFolder.clear();
-    // (The drag copy of a photo on its way to the selection tray is dropped here.)
-    FileList.currentPage = 0;
-    FileList.currentSlot = 0;
-    ZoomStep = 0;
-    CurrentEntry = -1;
-    LoadFolderEntries(CurrentFolder, mask);
-    // (On the rotate and picker screens the entries already in the selection tray are greyed here.)
-    StartPageLoad();
-    SelectFirstOpenableEntry();
-}
-
 void SelectFirstOpenableEntry()
 {
     if (ViewerReturn.rememberedEntry != -1 && CurrentScreen == ScreenBrowse) {
@@ -450,5 +434,6 @@ bool LookUpListEntry(int entryIndex, EntryLook* out)
     out->texture = entry.texture.get();
     out->material = entry.material;
     out->kind = entry.kind;
+    out->selected = entryIndex == CurrentEntry;
     return true;
 }

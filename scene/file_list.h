@@ -4,6 +4,10 @@
 // copies of entries.
 #pragma once
 
+#ifdef PICTOVA_SCENE_ENGINE
+#error "the scene engine reaches the browse screen only through SceneHooks (scene/scene_hooks.h)"
+#endif
+
 #include <windows.h>
 #include <d3d9.h>
 #include <cstdint>
@@ -51,6 +55,7 @@ struct FileListState {
     int previousPage = 0;  // the other page the 16 page items hold
     int pageCount = 0;     // (count + 7) / 8
     int currentSlot = 0;   // page item (0 ... 15) of the touched or selected entry
+    int zoomStep = 0;      // 0, -1 or -2: a card stands at z = (1 + 0.25 x zoomStep) x 300
     // Bumped whenever the entries are replaced or reordered; loader results carry the value
     // they were asked for, so results for an older list are dropped.
     unsigned generation = 0;
@@ -94,8 +99,6 @@ bool ScanRoot(std::vector<CFileItem>& out);
 int LoadFolderEntries(const std::wstring& folder, FileKind mask);
 // Frees the entries; while the device is lost only their textures go and the array stays.
 void FreeFileList();
-// Lists CurrentFolder again (the top level when it vanished) and starts the page display.
-void ReloadFileList(FileKind mask);
 // The selection after a reload: the viewer's photo when coming back from it, else the first
 // photo or album of the first page.
 void SelectFirstOpenableEntry();
@@ -107,5 +110,6 @@ void SortEntries(std::vector<CFileItem>& entries, int sortKind);
 bool ListImageFiles(const std::wstring& folder, FileKind mask, int maxCount, std::vector<std::wstring>& out);
 // The index of the entry with this path (exact), or -1.
 int FindEntryByPath(const std::wstring& path);
-// What the draw code needs of an entry of FileList; false for an index outside the list.
+// What the draw code needs of an entry of FileList (selected: it is CurrentEntry); false for an
+// index outside the list.
 bool LookUpListEntry(int entryIndex, EntryLook* out);

@@ -13,6 +13,7 @@
 #include "scene/render_window.h"
 #include "scene/scene_resources.h"
 #include "scene/screen_table.h"
+#include "scene/textures.h"
 
 CFolderPathBar* FolderPathBar = nullptr;
 
@@ -231,8 +232,8 @@ bool CFolderPathBar::CreateResources()
     BuildIndices();
     for (int k = 0; k < FixedItemCount; ++k) {
         CSceneItem& item = fixed_[k];
-        item.SetupImage(1, FixedItems[k].image, ScreenBrowse, MaterialAllWhite, 4 + 4 * k, 6 + 6 * k,
-                        ComposeWorldNoRotation);
+        SetupImageItem(item, 1, FixedItems[k].image, ScreenBrowse, MaterialAllWhite, 4 + 4 * k, 6 + 6 * k,
+                       ComposeWorldNoRotation);
         item.draw = DrawPathBarItem;
         LoadPathBarItemTexture(item);
     }
@@ -310,7 +311,7 @@ void CFolderPathBar::AddTab(const std::wstring& name)
     if (name.empty() && !tabs_.empty())
         return;
     auto tab = std::make_unique<CSceneItem>();
-    tab->SetupImage(1, L"default.jpg", ScreenBrowse, MaterialAllWhite, 0, 0, ComposeWorldNoRotation);
+    SetupImageItem(*tab, 1, L"default.jpg", ScreenBrowse, MaterialAllWhite, 0, 0, ComposeWorldNoRotation);
     tab->draw = DrawPathBarItem;
     if (device) {
         for (int look = 0; look < 4; ++look) {

@@ -4,6 +4,10 @@
 // One bar exists for the whole program; GUI thread only.
 #pragma once
 
+#ifdef PICTOVA_SCENE_ENGINE
+#error "the scene engine reaches the browse screen only through SceneHooks (scene/scene_hooks.h)"
+#endif
+
 #include <windows.h>
 #include <d3d9.h>
 #include <array>

@@ -1,17 +1,11 @@
 #include "scene/image_loaders.h"
 
-#include <d3dx9.h>
 #include <algorithm>
 #include <atomic>
 #include <memory>
 #include <utility>
 
 #include "foundation/guarded_call.h"
-#include "foundation/program_messages.h"
-#include "scene/entry_cards.h"
-#include "scene/page_items.h"
-#include "scene/render_window.h"
-#include "scene/scene_item.h"
 
 struct CPageLoader::State {
     State(CardBuilder build, std::function<void()> ring) : build(std::move(build)), ring(std::move(ring)) {}
@@ -45,19 +39,8 @@ struct CPageLoader::State {
 namespace {
 
 constexpr DWORD StopWaitStepMs = 3000;
-std::unique_ptr<CPageLoader> ProgramPageLoader;
-
-bool IsPhotoKind(FileKind kind) { return (kind & FileKindAnyImage) != 0; }
-
-void ItemEntries(int (&out)[PageLoadSlots])
-{
-    for (int slot = 0; slot < PageLoadSlots; ++slot)
-        out[slot] = PageItems[slot].entryIndex;
-}
 
 }  // namespace
-
-CPageLoader* PageLoader = nullptr;
 
 DWORD WINAPI CPageLoader::ThreadMain(void* reference)
 {
@@ -219,121 +202,4 @@ bool CPageLoader::Stop(DWORD timeoutMs)
     }
     thread_.reset();
     return true;
-}
-
-std::vector<PageLoadRequest> PageLoadRequestsFor(const FileListState& list, const int (&itemEntries)[PageLoadSlots])
-{
-    std::vector<PageLoadRequest> requests;
-    for (int slot = 0; slot < PageLoadSlots && slot < list.count(); ++slot) {
-        const int entry = itemEntries[slot];
-        if (!list.Has(entry))
-            continue;
-        const CFileItem& item = list.entries[entry];
-        if (item.texture || item.path.empty() || item.name.empty())
-            continue;
-        PageLoadRequest request;
-        request.slot = slot;
-        request.listGeneration = list.generation;
-        request.path = item.path;
-        request.name = item.name;
-        request.kind = item.kind;
-        requests.push_back(std::move(request));
-    }
-    return requests;
-}
-
-bool PageResultMatches(const PageLoadResult& result, const FileListState& list,
-                       const int (&itemEntries)[PageLoadSlots], int* entry)
-{
-    if (result.slot < 0 || result.slot >= PageLoadSlots || result.listGeneration != list.generation)
-        return false;
-    const int shown = itemEntries[result.slot];
-    if (!list.Has(shown) || list.entries[shown].path != result.path)
-        return false;
-    if (entry)
-        *entry = shown;
-    return true;
-}
-
-bool BuildEntryCard(const PageLoadRequest& request, PageLoadResult& result)
-{
-    CFileItem entry;
-    entry.path = request.path;
-    entry.name = request.name;
-    entry.kind = request.kind;
-    std::vector<BYTE> data;
-    HRESULT created = E_FAIL;
-    const bool made = MakeCardForEntry(entry, data);
-    if (made)
-        result.texture = CreateTextureFromBmpData(data, &result.imageWidth, &result.imageHeight, &created);
-    result.loadFailed = entry.loadFailed;
-    const bool tryFile = !result.texture && (!made || created == E_OUTOFMEMORY);
-    if (tryFile && IsPhotoKind(request.kind) && RenderDevice) {
-        // The photo alone at card size, through the same checked decoders as the card.
-        result.texture = MakeFallbackPhotoTexture(request.path, &result.imageWidth, &result.imageHeight);
-    }
-    return static_cast<bool>(result.texture);
-}
-
-bool CreateLoaders() { return CreateLoaders(BuildEntryCard); }
-
-bool CreateLoaders(CardBuilder build)
-{
-    StopLoaders();
-    const HWND window = RenderWindow;
-    auto loader = std::make_unique<CPageLoader>(std::move(build), [window] {
-        // The message carries nothing: the window takes the queue.
-        PostMessageW(window, MessagePageImagesLoaded, 0, 0);
-    });
-    if (!loader->Create())
-        return false;
-    ProgramPageLoader = std::move(loader);
-    PageLoader = ProgramPageLoader.get();
-    return true;
-}
-
-void StartLoaders()
-{
-    if (!PageLoader)
-        return;
-    PageLoader->Resume();
-    RestartPageLoad();
-}
-
-void StopLoaders()
-{
-    PageLoader = nullptr;
-    if (ProgramPageLoader)
-        ProgramPageLoader->Stop();
-    ProgramPageLoader.reset();
-}
-
-void RestartPageLoad()
-{
-    if (!PageLoader)
-        return;
-    int entries[PageLoadSlots];
-    ItemEntries(entries);
-    PageLoader->Restart(PageLoadRequestsFor(FileList, entries));
-}
-
-void OnPageImagesLoaded()
-{
-    if (!PageLoader)
-        return;
-    int entries[PageLoadSlots];
-    ItemEntries(entries);
-    for (PageLoadResult& result : PageLoader->TakeResults()) {
-        int entry = -1;
-        if (!result.texture || !PageResultMatches(result, FileList, entries, &entry))
-            continue;  // released with the result
-        WriteTextureExtents(PageItems[result.slot], result.texture.get(), result.imageWidth, result.imageHeight);
-        CFileItem& item = FileList.entries[entry];
-        item.ReleaseTexture();
-        item.texture = std::move(result.texture);
-        item.imageWidth = result.imageWidth;
-        item.imageHeight = result.imageHeight;
-        item.loadFailed = result.loadFailed;
-        item.needsLoad = 0;
-    }
 }

@@ -1,5 +1,7 @@
-// The page loader: a worker thread that builds the cards of the entries the 16 page items show
-// and hands their textures to the GUI thread.
+// The page loader: a worker thread that builds the cards it is asked for and hands them to the
+// GUI thread. It knows nothing of the file list, the page items or the window: the page items
+// ask for cards and take them (page_items.h, page_loading.h), a builder makes each card, and a
+// ring tells the GUI thread that results wait.
 //
 // The GUI thread restarts a pass by replacing the requests (under a short lock, never held
 // during a card build) and bumping the request generation; the worker checks the generation
@@ -8,6 +10,10 @@
 // the queue and checks each result against what it shows now (list generation, page item,
 // entry path) before using it. Messages carry no pointers.
 #pragma once
+
+#ifdef PICTOVA_SCENE_ENGINE
+#error "the scene engine reaches the browse screen only through SceneHooks (scene/scene_hooks.h)"
+#endif
 
 #include <windows.h>
 #include <d3d9.h>
@@ -18,7 +24,6 @@
 
 #include "foundation/file_kind.h"
 #include "foundation/win_handles.h"
-#include "scene/file_list.h"
 
 // What the loader is asked to build for one page item.
 struct PageLoadRequest {
@@ -74,32 +79,3 @@ private:
     UniqueHandle thread_;
     bool resumed_ = false;
 };
-
-// The program's page loader (created by the scene set-up, stopped at clean-up).
-extern CPageLoader* PageLoader;
-
-// Scene set-up and clean-up of the loaders; StartLoaders resumes them. CreateLoaders without a
-// builder makes the entries' cards (MakeCardForEntry); the benchmark gives its own builder.
-bool CreateLoaders();
-bool CreateLoaders(CardBuilder build);
-void StartLoaders();
-void StopLoaders();
-// Restarts the page loader with the entries the 16 page items show now.
-void RestartPageLoad();
-// MessagePageImagesLoaded: attach every result that still matches what the page items show.
-void OnPageImagesLoaded();
-
-// The number of request slots a pass visits (the 16 page items).
-constexpr int PageLoadSlots = 16;
-// The requests for what the page items show now: for each item whose entry lies inside the list
-// and has no card yet (and has a path and a name), in item order.
-std::vector<PageLoadRequest> PageLoadRequestsFor(const FileListState& list, const int (&itemEntries)[PageLoadSlots]);
-// Whether a finished card still belongs where it was asked for: the same list generation, a slot
-// of 0 ... 15 whose page item shows an entry inside the list, and that entry's full path. Sets
-// entry to that entry's index.
-bool PageResultMatches(const PageLoadResult& result, const FileListState& list,
-                       const int (&itemEntries)[PageLoadSlots], int* entry);
-// The card of an entry as the program makes it: the card image by kind, its texture, and for a
-// photo whose card could not be made (or ran out of memory) a card-sized texture straight from
-// the file.
-bool BuildEntryCard(const PageLoadRequest& request, PageLoadResult& result);

@@ -2,18 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "foundation/path_helpers.h"
+#include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
 #include "scene/draw_callbacks.h"
-#include "scene/file_list.h"
-#include "scene/image_loaders.h"
+#include "scene/page_loading.h"
+#include "scene/render_device.h"
 #include "scene/scene_hooks.h"
 #include "scene/scene_resources.h"
 #include "scene/screen_table.h"
+#include "scene/textures.h"
 
 CSceneItem PageItems[PageItemCount];
 int PileArrangement = 1;
-int ZoomStep = 0;
 
 namespace {
 
@@ -21,6 +24,15 @@ constexpr float Pi = 3.1415927f;
 constexpr float TwoPi = 6.2831855f;
 constexpr float PageWidth = 1024.0f;
 constexpr float Degree = Pi / 180.0f;
+
+// The program's page loader: made by the scene set-up, stopped at clean-up.
+std::unique_ptr<CPageLoader> PageLoader;
+
+void ItemEntries(int (&out)[PageLoadSlots])
+{
+    for (int slot = 0; slot < PageLoadSlots; ++slot)
+        out[slot] = PageItems[slot].entryIndex;
+}
 
 struct AnchorSpot {
     float x, y, degrees;
@@ -76,7 +88,7 @@ void WriteQuadExtents(SceneVertex* quad, TexExtents extents)
 
 void AssignEntry(int item, int entry)
 {
-    PageItems[item].SetupEntry(CurrentScreen, MaterialAllWhite, entry, 4 * item, 6 * item);
+    SetupEntryItem(PageItems[item], CurrentScreen, MaterialAllWhite, entry, 4 * item, 6 * item);
 }
 
 void SlideHeldItems(bool forward)
@@ -152,6 +164,14 @@ bool PointInPolygon(const POINT (&polygon)[4], double x, double y)
 
 void CallStartPageLoad() { StartPageLoad(); }
 void CallUpdatePageItemTexCoords() { UpdatePageItemTexCoords(); }
+bool CallCreateLoaders() { return CreateLoaders(); }
+
+// The top level lists the drives: it is listed again when one arrives or goes.
+void ReloadTopLevel()
+{
+    if (CurrentFolder.empty())
+        ReloadFileList(CurrentFileMask);
+}
 
 }  // namespace
 
@@ -256,7 +276,7 @@ void LayOutHeldPages(bool forward)
 {
     const PagePair pages = ClampPagePair({FileList.currentPage, FileList.previousPage}, FileList.pageCount);
     StorePages(pages);
-    const float depth = CardDepth(ZoomStep);
+    const float depth = CardDepth(FileList.zoomStep);
     const int count = FileList.count();
     const int used = forward ? HeldItemCount(pages.currentPage, FileList.pageCount, count) : PageItemCount;
     const int firstEntry = EntriesPerPage * (forward ? pages.previousPage : pages.currentPage);
@@ -399,10 +419,91 @@ int HitTestPageItem(int* border, float x, float y)
     return -1;
 }
 
-void InstallPagingHooks()
+void ReloadFileList(FileKind mask)
 {
+    if (!CurrentFolder.empty() && !PathExists(CurrentFolder))
+        CurrentFolder.clear();
+    // (The drag copy of a photo on its way to the selection tray is dropped here.)
+    FileList.currentPage = 0;
+    FileList.currentSlot = 0;
+    FileList.zoomStep = 0;
+    CurrentEntry = -1;
+    LoadFolderEntries(CurrentFolder, mask);
+    // (On the rotate and picker screens the entries already in the selection tray are greyed here.)
+    StartPageLoad();
+    SelectFirstOpenableEntry();
+}
+
+bool CreateLoaders() { return CreateLoaders(BuildEntryCard); }
+
+bool CreateLoaders(CardBuilder build)
+{
+    StopLoaders();
+    const HWND window = RenderWindow;
+    auto loader = std::make_unique<CPageLoader>(std::move(build), [window] {
+        // The message carries nothing: the window takes the queue.
+        PostMessageW(window, MessagePageImagesLoaded, 0, 0);
+    });
+    if (!loader->Create())
+        return false;
+    PageLoader = std::move(loader);
+    return true;
+}
+
+void StartLoaders()
+{
+    if (!PageLoader)
+        return;
+    PageLoader->Resume();
+    RestartPageLoad();
+}
+
+void StopLoaders()
+{
+    if (PageLoader)
+        PageLoader->Stop();
+    PageLoader.reset();
+}
+
+void RestartPageLoad()
+{
+    if (!PageLoader)
+        return;
+    int entries[PageLoadSlots];
+    ItemEntries(entries);
+    PageLoader->Restart(PageLoadRequestsFor(FileList, entries));
+}
+
+void OnPageImagesLoaded()
+{
+    if (!PageLoader)
+        return;
+    int entries[PageLoadSlots];
+    ItemEntries(entries);
+    for (PageLoadResult& result : PageLoader->TakeResults()) {
+        int entry = -1;
+        if (!result.texture || !PageResultMatches(result, FileList, entries, &entry))
+            continue;  // released with the result
+        WriteTextureExtents(PageItems[result.slot], result.texture.get(), result.imageWidth, result.imageHeight);
+        CFileItem& item = FileList.entries[entry];
+        item.ReleaseTexture();
+        item.texture = std::move(result.texture);
+        item.imageWidth = result.imageWidth;
+        item.imageHeight = result.imageHeight;
+        item.loadFailed = result.loadFailed;
+        item.needsLoad = 0;
+    }
+}
+
+void InstallBrowseHooks()
+{
+    SceneHooks.lookUpEntry = LookUpListEntry;
     SceneHooks.updatePageItemTexCoords = CallUpdatePageItemTexCoords;
     SceneHooks.startPageLoad = CallStartPageLoad;
+    SceneHooks.createLoaders = CallCreateLoaders;
+    SceneHooks.stopLoaders = StopLoaders;
     SceneHooks.startLoaders = StartLoaders;
     SceneHooks.takePageImages = OnPageImagesLoaded;
+    SceneHooks.drivesChanged = ReloadTopLevel;
+    SceneHooks.forgetFolder = [] { CurrentFolder.clear(); };
 }

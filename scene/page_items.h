@@ -3,9 +3,15 @@
 // page turning. GUI thread only.
 #pragma once
 
+#ifdef PICTOVA_SCENE_ENGINE
+#error "the scene engine reaches the browse screen only through SceneHooks (scene/scene_hooks.h)"
+#endif
+
 #include <windows.h>
 
 #include "foundation/file_kind.h"
+#include "scene/file_list.h"
+#include "scene/image_loaders.h"
 #include "scene/scene_item.h"
 
 constexpr int PageItemCount = 16;
@@ -14,8 +20,6 @@ extern CSceneItem PageItems[PageItemCount];
 // Anchor slots by arrangement: 0 straight (a 4 x 2 grid, set by the browse screen), 1 scattered.
 extern SceneTransform PileAnchors[8][2];
 extern int PileArrangement;  // 0 straight, 1 scattered
-// 0, -1 or -2: a card stands at z = (1 + 0.25 x ZoomStep) x 300.
-extern int ZoomStep;
 
 // The pages the items hold after a turn: the pure part of TurnPage. Returns false (and clamps
 // the pages) when the turn goes past the first or last page.
@@ -69,6 +73,22 @@ int HeldItemCount(int higherPage, int pageCount, int count);
 // The page item (0 ... 15) that shows the entry, or -1 when the held pages do not include it.
 int PageItemOfEntry(int entry);
 
-// Puts the paging work into SceneHooks (page texture coordinates, page rebuild after a device
-// reset, loader start and the loader's results).
-void InstallPagingHooks();
+// Lists CurrentFolder again (the top level when it vanished) and starts the page display.
+void ReloadFileList(FileKind mask);
+
+// The program's page loader, which builds the cards of the entries the items show. Scene set-up
+// makes it suspended; CreateLoaders without a builder makes the entries' cards (BuildEntryCard),
+// the benchmark gives its own. StartLoaders lets it run; clean-up stops it.
+bool CreateLoaders();
+bool CreateLoaders(CardBuilder build);
+void StartLoaders();
+void StopLoaders();
+// Restarts the page loader with the entries the 16 page items show now.
+void RestartPageLoad();
+// MessagePageImagesLoaded: attach every result that still matches what the page items show.
+void OnPageImagesLoaded();
+
+// Puts the browse screen's list and paging work into SceneHooks: the entries' looks, the page
+// texture coordinates, the page rebuild after a device reset, the page loader's making, start,
+// stop and results, the top level listed again when drives change, and a vanished folder.
+void InstallBrowseHooks();

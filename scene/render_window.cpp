@@ -11,21 +11,14 @@
 #include "foundation/shell_state.h"
 #include "foundation/skin_message_box.h"
 #include "foundation/texts.h"
-#include "foundation/win_handles.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
-#include "scene/file_list.h"
 #include "scene/scene_hooks.h"
 #include "scene/scene_resources.h"
 #include "scene/scene_seams.h"
 #include "scene/scene_setup.h"
 #include "scene/screen_table.h"
 
-HWND RenderWindow = nullptr;
-HWND RenderSurface = nullptr;
-IDirect3DDevice9* RenderDevice = nullptr;
-D3DCAPS9 RenderDeviceCaps{};
-D3DPRESENT_PARAMETERS SavedPresentParameters{};
 StoredMessage StoredInputMessage;
 float FrameSeconds = 0;
 FrameClock LastFrameTime(timeGetTime);
@@ -43,55 +36,6 @@ std::unique_ptr<GdiplusSession> SceneGdiplus;
 DeviceLossScript LossScript(-1);
 int FailedResets = 0;
 bool ScreensInvalidated = false;
-
-// Under Wine a Direct3D device on a child window draws into an off-screen X window that never
-// reaches the screen, and the child's own GDI output goes nowhere once it has one. There the
-// device gets a hidden window of its own and every frame is copied to the surface through GDI.
-// On Windows the device presents to the surface itself.
-bool DrawsOffscreen()
-{
-    static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-    return wine;
-}
-UniqueWindow OffscreenDeviceWindow;
-ComPtr<IDirect3DSurface9> MirrorSurface;  // system memory, survives resets
-
-void ShowStartFailure(const wchar_t* text) { MessageBoxW(nullptr, text, nullptr, MB_OK); }
-
-template <typename T>
-void ReleaseCom(T*& object)
-{
-    if (object)
-        std::exchange(object, nullptr)->Release();
-}
-
-D3DPRESENT_PARAMETERS PresentParametersFor(D3DFORMAT displayFormat, HWND surface)
-{
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = 1024;
-    parameters.BackBufferHeight = 600;
-    parameters.BackBufferFormat = displayFormat;
-    parameters.BackBufferCount = 1;
-    parameters.MultiSampleType = D3DMULTISAMPLE_NONE;
-    parameters.MultiSampleQuality = 0;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = surface;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = displayFormat == D3DFMT_R5G6B5 ? D3DFMT_D16 : D3DFMT_D24X8;
-    parameters.Flags = D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL;
-    parameters.FullScreen_RefreshRateInHz = 0;
-    parameters.PresentationInterval = 0;
-    return parameters;
-}
-
-HRESULT CreateDeviceWith(IDirect3D9* direct3d, DWORD flags, D3DPRESENT_PARAMETERS parameters, bool forcedFailure)
-{
-    if (forcedFailure)
-        return D3DERR_NOTAVAILABLE;
-    return direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow, flags,
-                                  &parameters, &RenderDevice);
-}
 
 bool CreateWindows(HINSTANCE instance)
 {
@@ -218,7 +162,8 @@ void OnFolderGone()
 {
     ShowCursor(TRUE);
     ShowSkinMessageBox(LoadText(TextNotFound).c_str(), MainWindow, MessageBoxOk);
-    CurrentFolder.clear();
+    if (SceneHooks.forgetFolder)
+        SceneHooks.forgetFolder();
     if (SceneHooks.forgetViewerEntry)
         SceneHooks.forgetViewerEntry();
     if (SceneHooks.switchScreen)
@@ -230,65 +175,6 @@ void DestroySaveAsEdit()
     for (HWND* window : {&SaveAsNameEdit, &SaveAsFocusWindow})
         if (*window)
             DestroyWindow(std::exchange(*window, nullptr));
-}
-
-void CopyMirrorToSurface(const D3DLOCKED_RECT& locked, const D3DSURFACE_DESC& desc)
-{
-    const WindowDC dc(RenderSurface);
-    if (!dc)
-        return;
-    struct {
-        BITMAPINFOHEADER header;
-        DWORD masks[3];
-    } info{};
-    const bool sixteen = desc.Format == D3DFMT_R5G6B5;
-    const int bytesPerPixel = sixteen ? 2 : 4;
-    info.header.biSize = sizeof info.header;
-    info.header.biWidth = locked.Pitch / bytesPerPixel;
-    info.header.biHeight = -static_cast<LONG>(desc.Height);
-    info.header.biPlanes = 1;
-    info.header.biBitCount = static_cast<WORD>(bytesPerPixel * 8);
-    info.header.biCompression = sixteen ? BI_BITFIELDS : BI_RGB;
-    if (sixteen) {
-        info.masks[0] = 0xF800;
-        info.masks[1] = 0x07E0;
-        info.masks[2] = 0x001F;
-    }
-    SetDIBitsToDevice(dc.get(), 0, 0, desc.Width, desc.Height, 0, 0, 0, desc.Height, locked.pBits,
-                      reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-}
-
-// Reads the back buffer into the system-memory mirror surface (made on first use).
-bool ReadBackBufferIntoMirror()
-{
-    ComPtr<IDirect3DSurface9> backBuffer;
-    if (FAILED(RenderDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer.put())))
-        return false;
-    D3DSURFACE_DESC desc{};
-    backBuffer->GetDesc(&desc);
-    if (MirrorSurface) {
-        D3DSURFACE_DESC mirror{};
-        MirrorSurface->GetDesc(&mirror);
-        if (mirror.Width != desc.Width || mirror.Height != desc.Height || mirror.Format != desc.Format)
-            MirrorSurface.reset();
-    }
-    if (!MirrorSurface && FAILED(RenderDevice->CreateOffscreenPlainSurface(
-                              desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, MirrorSurface.put(), nullptr)))
-        return false;
-    return SUCCEEDED(RenderDevice->GetRenderTargetData(backBuffer.get(), MirrorSurface.get()));
-}
-
-void PaintMirror()
-{
-    D3DSURFACE_DESC desc{};
-    MirrorSurface->GetDesc(&desc);
-    if (desc.Format != D3DFMT_X8R8G8B8 && desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_R5G6B5)
-        return;
-    D3DLOCKED_RECT locked{};
-    if (FAILED(MirrorSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
-        return;
-    CopyMirrorToSurface(locked, desc);
-    MirrorSurface->UnlockRect();
 }
 
 }  // namespace
@@ -321,42 +207,8 @@ bool FrameAllowed(UINT message, HWND foreground, HWND renderWindow, HWND mainWin
 
 bool CreateRenderWindowAndDevice(HINSTANCE instance)
 {
-    if (!CreateWindows(instance))
+    if (!CreateWindows(instance) || !CreateRenderDevice(instance))
         return false;
-    const SceneFailure forced = ForcedSceneFailure();
-    IDirect3D9* direct3d = forced == SceneFailure::Direct3D ? nullptr : Direct3DCreate9(D3D_SDK_VERSION);
-    if (!direct3d) {
-        ShowStartFailure(L"Direct3DCreate9 - FAILED");
-        return false;
-    }
-    D3DCAPS9 caps{};
-    direct3d->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &caps);
-    const DWORD processing = (caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) ? D3DCREATE_HARDWARE_VERTEXPROCESSING
-                                                                              : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-    const DWORD flags = processing | D3DCREATE_MULTITHREADED | D3DCREATE_FPU_PRESERVE;
-    D3DDISPLAYMODE mode{};
-    direct3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
-    if (DrawsOffscreen() && !OffscreenDeviceWindow)
-        OffscreenDeviceWindow.reset(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 1024, 600,
-                                                    nullptr, nullptr, instance, nullptr));
-    const HWND deviceWindow = OffscreenDeviceWindow ? OffscreenDeviceWindow.get() : RenderSurface;
-    D3DPRESENT_PARAMETERS parameters = PresentParametersFor(mode.Format, deviceWindow);
-
-    const bool failFirst = forced == SceneFailure::Device || forced == SceneFailure::FirstDepthFormat;
-    HRESULT created = CreateDeviceWith(direct3d, flags, parameters, failFirst);
-    if (FAILED(created)) {
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
-        created = CreateDeviceWith(direct3d, flags, parameters, forced == SceneFailure::Device);
-    }
-    direct3d->Release();  // the device keeps what it needs
-    if (FAILED(created)) {
-        RenderDevice = nullptr;
-        ShowStartFailure(L"Direct3DCreate9 Device - FAILED");
-        return false;
-    }
-    // Resets use the parameters that worked, including the fallback depth format.
-    SavedPresentParameters = parameters;
-    RenderDevice->GetDeviceCaps(&RenderDeviceCaps);
     LossScript = DeviceLossScript(ForcedLostFrames());
     return true;
 }
@@ -369,7 +221,7 @@ bool InitScene()
             SceneReady = 1;
             return true;
         }
-        ShowStartFailure(L"Setup() - FAILED");
+        MessageBoxW(nullptr, L"Setup() - FAILED", nullptr, MB_OK);
     }
     SendMessageW(MainWindow, WM_COMMAND, CommandExit, 0);
     return false;
@@ -380,9 +232,7 @@ void ShutdownScene()
     SceneReady = 0;
     DestroySaveAsEdit();
     CleanupScene();
-    MirrorSurface.reset();
-    ReleaseCom(RenderDevice);
-    OffscreenDeviceWindow.reset();
+    ReleaseRenderDevice();
     SceneGdiplus.reset();
 }
 
@@ -417,39 +267,6 @@ bool RenderFrame(float elapsed)
     if (ScreenRenderFn render = ScreenTable.render[CurrentScreen])
         render(elapsed);
     return true;
-}
-
-bool ReadBackBuffer(FrameCapture* out)
-{
-    if (!RenderDevice || !out || !ReadBackBufferIntoMirror())
-        return false;
-    D3DSURFACE_DESC desc{};
-    MirrorSurface->GetDesc(&desc);
-    D3DLOCKED_RECT locked{};
-    if ((desc.Format != D3DFMT_X8R8G8B8 && desc.Format != D3DFMT_A8R8G8B8) ||
-        FAILED(MirrorSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
-        return false;
-    out->width = static_cast<int>(desc.Width);
-    out->height = static_cast<int>(desc.Height);
-    out->pixels.resize(static_cast<size_t>(desc.Width) * desc.Height);
-    for (UINT y = 0; y < desc.Height; ++y)
-        memcpy(&out->pixels[static_cast<size_t>(y) * desc.Width], static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch,
-               desc.Width * sizeof(DWORD));
-    MirrorSurface->UnlockRect();
-    return true;
-}
-
-void PresentScene()
-{
-    if (!RenderDevice)
-        return;
-    if (OffscreenDeviceWindow) {
-        if (ReadBackBufferIntoMirror())
-            PaintMirror();
-        return;
-    }
-    if (RenderDevice->Present(nullptr, nullptr, nullptr, nullptr) == D3DERR_DEVICELOST)
-        DeviceLost = 1;
 }
 
 namespace {
@@ -498,8 +315,8 @@ INT_PTR HandleRenderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
     case WM_DEVICECHANGE:
-        if ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) && CurrentFolder.empty())
-            ReloadFileList(CurrentFileMask);
+        if ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) && SceneHooks.drivesChanged)
+            SceneHooks.drivesChanged();
         return FALSE;
     case MessagePageImagesLoaded:
         if (SceneHooks.takePageImages)

@@ -8,17 +8,9 @@
 #include <windows.h>
 #include <d3d9.h>
 
-#include <vector>
-
 #include "foundation/program_messages.h"
 #include "scene/frame_clock.h"
-
-extern HWND RenderWindow;
-extern HWND RenderSurface;
-extern IDirect3DDevice9* RenderDevice;
-extern D3DCAPS9 RenderDeviceCaps;  // of the device, read once when it is made
-// The parameters the device was made with (the depth format that worked); resets use them.
-extern D3DPRESENT_PARAMETERS SavedPresentParameters;
+#include "scene/render_device.h"
 
 // The message that drives the current frame; its id is 0 on paint frames.
 struct StoredMessage {
@@ -50,8 +42,6 @@ INT_PTR CALLBACK RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 // One frame: deals with a lost device first, then the current screen's HandleInput with the
 // stored message and its Render. False when the frame stopped (device gone, or lost again).
 bool RenderFrame(float elapsed);
-// Shows the frame drawn into the back buffer; a lost device sets DeviceLost.
-void PresentScene();
 
 // The frame loop's timer period (its timer ids: foundation/program_messages.h).
 constexpr UINT FrameTimerMs = 15;
@@ -67,13 +57,3 @@ StoredAction ClassifyStoredMessage(UINT id, WPARAM wParam);
 // Whether a message may draw a frame with this foreground window: typed characters only while
 // the 3-D window is in front, everything else also while the main window is.
 bool FrameAllowed(UINT message, HWND foreground, HWND renderWindow, HWND mainWindow);
-
-// A frame read back through the device (rows top down, 0xXXRRGGBB).
-struct FrameCapture {
-    int width = 0, height = 0;
-    std::vector<DWORD> pixels;
-    DWORD At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
-};
-// Reads the back buffer; call after EndScene and before PresentScene. False when the device
-// cannot give it (or its format is not 32-bit).
-bool ReadBackBuffer(FrameCapture* out);

@@ -1,5 +1,7 @@
-// Work that the lists, loaders and screens built on the scene engine do for it. Each part
-// installs its entries at start-up; an empty entry is skipped, so the engine runs on its own.
+// Work that the lists, loaders and screens built on the scene engine do for it. The engine
+// (window and frame loop, screen table, items, draw callbacks, resources, set-up, textures)
+// reaches the browse screen's file list, page items and loaders only through this table. Each
+// part installs its entries at start-up; an empty entry is skipped, so the engine runs on its own.
 // Installed before the loader threads start and never changed afterwards; called on the GUI
 // thread, except readAlbumPreview (see there).
 #pragma once
@@ -15,6 +17,7 @@ struct EntryLook {
     IDirect3DTexture9* texture = nullptr;  // the entry's card, or null while it has none
     D3DMATERIAL9 material{};
     unsigned kind = 0;  // its FileKind
+    bool selected = false;  // the list's current entry, which gets the selection frame
 };
 
 // What a screen finds before it opens a path.
@@ -32,15 +35,24 @@ struct SceneHookTable {
     void (*updatePageItemTexCoords)() = nullptr;
     // Rebuilds the page items after a device reset.
     void (*startPageLoad)() = nullptr;
+    // Scene set-up makes the loader threads, suspended (false stops the start); clean-up stops
+    // them before the screens and the device go.
+    bool (*createLoaders)() = nullptr;
+    void (*stopLoaders)() = nullptr;
     // 50 ms after the window appeared: let the suspended loader threads run.
     void (*startLoaders)() = nullptr;
     // The loaders rang (MessagePageImagesLoaded and MessageTrayImagesLoaded): take their finished results from their queues.
     // The messages carry nothing the window trusts.
     void (*takePageImages)() = nullptr;
     void (*takeTrayImages)() = nullptr;
-    // Moves to another screen (the shown folder vanished) and forgets the viewer's entry.
-    void (*switchScreen)(int screen) = nullptr;
+    // A drive arrived or went away (the top level lists the drives).
+    void (*drivesChanged)() = nullptr;
+    // The folder shown vanished (MessageNothingToShow, after the user was told): the list and the viewer
+    // forget it, and the window switches to the browse screen.
+    void (*forgetFolder)() = nullptr;
     void (*forgetViewerEntry)() = nullptr;
+    // Moves to another screen.
+    void (*switchScreen)(int screen) = nullptr;
     // Before a screen opens a path: whether it can. Tells the user when it is gone.
     PathCheck (*checkPath)(const std::wstring& path) = nullptr;
     // Whether the file is an album this program can open.

@@ -4,9 +4,10 @@
 #include <utility>
 
 #include "foundation/shell_state.h"
-#include "scene/draw_callbacks.h"
 
 SceneVertex* ScreenVertexArrays[ScreenCount] = {};
+SceneVertex* PathBarVertices = nullptr;
+BookVertex* BookVertices = nullptr;
 
 namespace {
 
@@ -223,53 +224,6 @@ bool CSceneItem::EndFrame()
     if (next && next->callback)
         next->callback(0.0f);
     return finished;
-}
-
-void CSceneItem::SetupEntry(int owner, D3DMATERIAL9 itemMaterial, int entry, int first, int start)
-{
-    ownerScreen = owner;
-    material = ItemMaterial(itemMaterial);
-    ReleaseFirstTexture();  // a name it had made the texture its own
-    imageName.clear();
-    entryIndex = entry;
-    firstVertex = first;
-    startIndex = start;
-    draw = DrawEntryItem;
-    compose = ComposeWorld;
-    visible = 1;
-}
-
-void CSceneItem::SetupImage(BYTE show, const wchar_t* name, int owner, D3DMATERIAL9 itemMaterial, int first,
-                            int start, ComposeCallback composeWith)
-{
-    visible = show;
-    ownerScreen = owner;
-    material = ItemMaterial(itemMaterial);
-    // The old texture is released by the rule of the old name: a shared one is only dropped.
-    ReleaseFirstTexture();
-    imageName.assign(name ? name : L"");
-    if (imageName.size() > 259)
-        imageName.resize(259);
-    draw = DrawImageItem;
-    firstVertex = first;
-    startIndex = start;
-    primitiveCount = 2;
-    compose = composeWith;
-    entryIndex = -1;
-    secondIndex = -1;
-}
-
-void CSceneItem::SetupUntransformed(D3DMATERIAL9 itemMaterial, int first, int start)
-{
-    ownerScreen = ScreenSlideshow;
-    material = ItemMaterial(itemMaterial);
-    ReleaseFirstTexture();
-    imageName.clear();
-    draw = DrawUntransformedItem;
-    firstVertex = first;
-    startIndex = start;
-    compose = ComposeWorld;
-    visible = 1;
 }
 
 CSceneItem& CSceneItem::CopyFrom(const CSceneItem& source)

@@ -3,7 +3,8 @@
 // An item holds a list of keys; while its current key is marked moving it travels linearly
 // toward the next key over `duration` seconds, and when it arrives the current key is dropped.
 // A compose callback turns the interpolated transform into the world matrix and a draw
-// callback (draw_callbacks.h) draws the item. Everything here runs on the GUI thread.
+// callback draws the item; draw_callbacks.h sets items up with the callbacks of their kind.
+// Everything here runs on the GUI thread.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/scene_vertex.h"
 #include "scene/screen_table.h"
 
 // Position (scene units; one unit is one pixel at z = 300), scales, rotation about z (radians)
@@ -33,20 +35,12 @@ struct CSceneKey {
     KeyCallback callback = nullptr;
 };
 
-// One vertex of a screen's vertex array (D3DFVF_XYZ | D3DFVF_TEX1); four make a quad in the
-// order bottom left, top left, top right, bottom right.
-struct SceneVertex {
-    float x, y, z, u, v;
-};
-static_assert(sizeof(SceneVertex) == 20, "screens upload their arrays with stride 20");
-// The album book keeps vertices with a second texture set; x, y, z, u, v sit at the same places.
-struct BookVertex {
-    float x, y, z, u, v, u2, v2;
-};
-static_assert(sizeof(BookVertex) == 28, "the album book uploads its array with stride 28");
-
 // For each screen its vertex array, registered by the screen's Create (null before).
 extern SceneVertex* ScreenVertexArrays[ScreenCount];
+// The arrays of the items that are not in a screen's array: the folder path bar's and the album
+// book's (null while they do not exist).
+extern SceneVertex* PathBarVertices;
+extern BookVertex* BookVertices;
 
 // Centre translation, position translation, scaling and rotation of an item, by value as the
 // compose callbacks take them.
@@ -93,10 +87,6 @@ struct CSceneItem {
     // Draws a visible item with its draw callback; drops the key it arrived at.
     bool Draw(float elapsed);
 
-    void SetupEntry(int owner, D3DMATERIAL9 itemMaterial, int entry, int first, int start);
-    void SetupImage(BYTE show, const wchar_t* name, int owner, D3DMATERIAL9 itemMaterial, int first, int start,
-                    ComposeCallback composeWith);
-    void SetupUntransformed(D3DMATERIAL9 itemMaterial, int first, int start);
     CSceneItem& CopyFrom(const CSceneItem& source);
 
     // One frame of the move: the next key's callback with the seconds spent so far, elapsed
@@ -109,6 +99,8 @@ struct CSceneItem {
     // Texture 0 belongs to the item exactly when it has an image name; otherwise it is a
     // file-list entry's texture that the item only shows.
     bool OwnsFirstTexture() const { return !imageName.empty(); }
+    // Releases texture 0 when the item owns it, and forgets it either way.
+    void ReleaseFirstTexture();
 
     std::wstring label;
     std::vector<CSceneKey> keys;  // keys[0] is the current key
@@ -132,7 +124,6 @@ struct CSceneItem {
     DrawCallback draw = nullptr;
 
 private:
-    void ReleaseFirstTexture();
     void FreeKeys() { keys.clear(); }
     const CSceneKey* NextKey() const { return keys.size() > 1 ? &keys[1] : nullptr; }
 };

@@ -6,7 +6,8 @@
 #include "foundation/image_helpers.h"
 #include "foundation/shell_state.h"
 #include "foundation/win_handles.h"
-#include "scene/render_window.h"
+#include "scene/render_device.h"
+#include "scene/textures.h"
 
 namespace {
 
@@ -86,28 +87,6 @@ void ShufflePileOrder(int order[8], int (*random)())
         order[i] = i;
     for (int i = 0; i < 8; ++i)
         std::swap(order[i], order[i + random() % (8 - i)]);
-}
-
-int TextureSide(int n)
-{
-    int side = 1;
-    while (side < n && side < 2048)
-        side *= 2;
-    return side;
-}
-
-IDirect3DTexture9* CreateTextureFromBitmap(GpBitmap* bitmap)
-{
-    std::vector<BYTE> bmp;
-    if (!RenderDevice || !bitmap || !BitmapToBmpData(bitmap, bmp))
-        return nullptr;
-    IDirect3DTexture9* texture = nullptr;
-    if (FAILED(D3DXCreateTextureFromFileInMemoryEx(RenderDevice, bmp.data(), static_cast<UINT>(bmp.size()),
-                                                   D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
-                                                   D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr,
-                                                   nullptr, &texture)))
-        return nullptr;
-    return texture;
 }
 
 namespace {

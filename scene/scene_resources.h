@@ -6,8 +6,6 @@
 #include <d3d9.h>
 #include <d3dx9.h>
 
-#include "foundation/gdiplus_handles.h"
-
 // The depth of flat items: at this distance one scene unit is one pixel.
 constexpr float CameraDistance = 300.0f;
 
@@ -48,12 +46,6 @@ extern int PileOrder[8];
 // 0 ... 7 shuffled by Fisher-Yates with the given generator (the C library's rand, unseeded,
 // so the order is the same at every start).
 void ShufflePileOrder(int order[8], int (*random)());
-
-// A managed texture of the bitmap with the next power-of-two size and a full mip chain;
-// null on failure. The caller owns it.
-IDirect3DTexture9* CreateTextureFromBitmap(GpBitmap* bitmap);
-// The smallest power of two from 1 to 2048 not below n (2048 above that).
-int TextureSide(int n);
 
 // Fonts and sprite: made by Setup, released by CleanupScene, and told about a device reset.
 void CreateSceneFonts(HWND surface, const wchar_t* faceName);

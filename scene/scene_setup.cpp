@@ -5,11 +5,12 @@
 
 #include "foundation/image_helpers.h"
 #include "foundation/shell_state.h"
-#include "scene/image_loaders.h"
-#include "scene/render_window.h"
+#include "scene/render_device.h"
+#include "scene/scene_hooks.h"
 #include "scene/scene_resources.h"
 #include "scene/scene_seams.h"
 #include "scene/screen_table.h"
+#include "scene/textures.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ bool Setup()
 {
     // The settings were read by the program's entry before the scene started.
     ShufflePileOrder(PileOrder, LibraryRandom);
-    // The page loader waits suspended until the window has been up for a moment.
-    if (!CreateLoaders())
+    // The loaders wait suspended until the window has been up for a moment.
+    if (SceneHooks.createLoaders && !SceneHooks.createLoaders())
         return false;
     if (ForcedSceneFailure() == SceneFailure::Setup)
         return false;
@@ -75,7 +76,8 @@ bool Setup()
 
 void CleanupScene()
 {
-    StopLoaders();
+    if (SceneHooks.stopLoaders)
+        SceneHooks.stopLoaders();
     for (int screen = 0; screen < ScreenCount; ++screen)
         if (ScreenDestroyFn destroy = ScreenTable.destroy[screen])
             destroy();

@@ -3,7 +3,7 @@
 
 #include "foundation/gdiplus_handles.h"
 
-// Pile order, the page loader (suspended), icon textures, fonts and sprite, the first screen,
+// Pile order, the loaders (suspended), icon textures, fonts and sprite, the first screen,
 // the shared render states.
 bool Setup();
 // Everything Setup made, and every screen's Destroy; harmless after a failed start.

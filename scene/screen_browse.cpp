@@ -489,7 +489,7 @@ void FlyCardsToAnchors()
         PageItems[i].AddKeyOffset(FogKeyCallback, lift);
         SceneTransform target = PileAnchors[i % EntriesPerPage][PileArrangement];
         target.x += 1024.0f * (forward ? i / EntriesPerPage - 1 : i / EntriesPerPage);
-        target.z += ZoomDepth * static_cast<float>(ZoomStep);
+        target.z += ZoomDepth * static_cast<float>(FileList.zoomStep);
         PageItems[i].AddKey(target, FogKeyCallback);
     }
 }
@@ -536,7 +536,7 @@ int ItemOfCurrentPageEntry(int entry) { return CurrentGroupBase() + (entry - Ent
 
 void DragMove(POINT point)
 {
-    const DragOffset offset = MoveDragOffset(point.x - Drag.last.x, point.y - Drag.last.y, ZoomStep);
+    const DragOffset offset = MoveDragOffset(point.x - Drag.last.x, point.y - Drag.last.y, FileList.zoomStep);
     SceneTransform delta;
     delta.x = offset.x;
     delta.y = offset.y;
@@ -747,7 +747,7 @@ void ApplyLooks()
     in.hasList = EntryCount() > 0;
     in.hasLoadedPhoto = HasLoadedPhoto();
     in.currentEntry = CurrentEntry;
-    in.zoomStep = ZoomStep;
+    in.zoomStep = FileList.zoomStep;
     in.arrangement = PileArrangement;
     in.cubeportVisible = CubeportVisible;
     const Looks looks = ComputeLooks(in);
@@ -774,19 +774,19 @@ int BrowseScreen::Create()
     CurrentFileMask = FileKindAllButPdf;
     FileList.currentPage = 0;
     FileList.currentSlot = 0;
-    ZoomStep = 0;
+    FileList.zoomStep = 0;
     CurrentEntry = -1;
     const int count = LoadFolderEntries(CurrentFolder, FileKindAllButPdf);
     for (int i = 0; i < std::min(count, PageItemCount); ++i)
-        PageItems[i].SetupEntry(ScreenBrowse, MaterialAllWhite, i, 4 * i, 6 * i);
+        SetupEntryItem(PageItems[i], ScreenBrowse, MaterialAllWhite, i, 4 * i, 6 * i);
     FileList.previousPage = count > EntriesPerPage ? 1 : 0;
     FileList.pageCount = (count + EntriesPerPage - 1) / EntriesPerPage;
 
     BuildVertexArray();
     for (int c = 0; c < ControlCount; ++c) {
         CSceneItem& item = BrowseControlItems[c];
-        item.SetupImage(1, Controls[c].imageName, ScreenBrowse, MaterialAllWhite, 4 * (ControlFirstQuad + c),
-                        6 * (ControlFirstQuad + c), ComposeWorldNoRotation);
+        SetupImageItem(item, 1, Controls[c].imageName, ScreenBrowse, MaterialAllWhite, 4 * (ControlFirstQuad + c),
+                       6 * (ControlFirstQuad + c), ComposeWorldNoRotation);
         item.controlIndex = c;
         if (!item.imageName.empty())
             LoadSceneItemTexture(&item);
@@ -812,7 +812,7 @@ void BrowseScreen::Activate()
     ResetControlLooks();
     SetControlKeys();
     ArrangePageItems();
-    ZoomStep = 0;
+    FileList.zoomStep = 0;
     BindGeometry();
     UpdatePageItemTexCoords();
     MakePathBar();
@@ -849,7 +849,7 @@ int BrowseScreen::Render(float seconds)
 void BrowseScreen::Leave()
 {
     ReleaseControlItems();
-    ZoomStep = 0;
+    FileList.zoomStep = 0;
 }
 
 void BrowseScreen::Destroy()
@@ -979,8 +979,8 @@ int BrowseScreen::OnRotateRightClick(HWND, UINT, WPARAM, LPARAM)
 
 int BrowseScreen::OnZoomInClick(HWND, UINT, WPARAM, LPARAM)
 {
-    if (EntryCount() > 0 && ZoomedIn(ZoomStep) != ZoomStep) {
-        ZoomStep = ZoomedIn(ZoomStep);
+    if (EntryCount() > 0 && ZoomedIn(FileList.zoomStep) != FileList.zoomStep) {
+        FileList.zoomStep = ZoomedIn(FileList.zoomStep);
         ZoomCards(-ZoomDepth);
     }
     return 1;
@@ -988,8 +988,8 @@ int BrowseScreen::OnZoomInClick(HWND, UINT, WPARAM, LPARAM)
 
 int BrowseScreen::OnZoomOutClick(HWND, UINT, WPARAM, LPARAM)
 {
-    if (EntryCount() > 0 && ZoomedOut(ZoomStep) != ZoomStep) {
-        ZoomStep = ZoomedOut(ZoomStep);
+    if (EntryCount() > 0 && ZoomedOut(FileList.zoomStep) != FileList.zoomStep) {
+        FileList.zoomStep = ZoomedOut(FileList.zoomStep);
         ZoomCards(ZoomDepth);
     }
     return 1;

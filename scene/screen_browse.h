@@ -3,6 +3,10 @@
 // and a bottom bar of buttons.
 #pragma once
 
+#ifdef PICTOVA_SCENE_ENGINE
+#error "the scene engine reaches the browse screen only through SceneHooks (scene/scene_hooks.h)"
+#endif
+
 #include <windows.h>
 
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "scene/render_window.h"
+#include "scene/render_device.h"
 
 void ScreenBuffers::Create(const SceneVertex* vertices, int vertexCount, const WORD* indices, int indexCount)
 {

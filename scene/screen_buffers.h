@@ -7,7 +7,7 @@
 #include <d3d9.h>
 
 #include "foundation/win_handles.h"
-#include "scene/scene_item.h"
+#include "scene/scene_vertex.h"
 
 class ScreenBuffers {
 public:

@@ -1,10 +1,26 @@
 #include "scene/screen_controls.h"
 
-#include "scene/entry_cards.h"
-#include "scene/render_window.h"
+#include <string>
+#include <vector>
+
+#include "foundation/image_helpers.h"
+#include "scene/draw_callbacks.h"
+#include "scene/render_device.h"
 #include "scene/scene_resources.h"
+#include "scene/skin_images.h"
+#include "scene/textures.h"
 
 ScreenControlTable ScreenControlTables[ScreenCount];
+
+namespace {
+
+std::wstring AfterLastBackslash(const std::wstring& path)
+{
+    const size_t slash = path.rfind(L'\\');
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
 
 ImageBuilderFn ControlImageBuilder(int screen, int control)
 {
@@ -19,8 +35,8 @@ ImageBuilderFn ControlImageBuilder(int screen, int control)
 void SetupControlItem(const ScreenControlItems& set, int control, BYTE visible, ComposeCallback compose)
 {
     CSceneItem& item = set.items[control];
-    item.SetupImage(visible, set.controls[control].imageName, set.screen, MaterialAllWhite,
-                    set.firstVertex + 4 * control, set.firstIndex + 6 * control, compose);
+    SetupImageItem(item, visible, set.controls[control].imageName, set.screen, MaterialAllWhite,
+                   set.firstVertex + 4 * control, set.firstIndex + 6 * control, compose);
     item.controlIndex = control;
 }
 
@@ -35,6 +51,38 @@ void LoadControlTextures(const ScreenControlItems& set, int first, int last)
     for (int k = first; k <= last; ++k)
         if (!set.items[k].imageName.empty())
             LoadSceneItemTexture(&set.items[k]);
+}
+
+BitmapPtr GetSceneItemImage(const CSceneItem* item)
+{
+    if (!item)
+        return {};
+    if (item->controlIndex != -1) {
+        if (const ImageBuilderFn build = ControlImageBuilder(item->ownerScreen, item->controlIndex)) {
+            if (BitmapPtr built = build(item->ownerScreen))
+                return built;
+        }
+    }
+    return LoadSkinImage(AfterLastBackslash(item->imageName).c_str());
+}
+
+void LoadSceneItemTexture(CSceneItem* item)
+{
+    if (!item || item->textures[0])
+        return;
+    std::vector<BYTE> data;
+    {
+        const BitmapPtr image = GetSceneItemImage(item);
+        if (!image || !BitmapToBmpData(image.get(), data))
+            return;
+    }
+    int imageWidth = 0;
+    int imageHeight = 0;
+    IDirect3DTexture9* texture = CreateRawTextureFromBmpData(data, &imageWidth, &imageHeight);
+    if (!texture)
+        return;
+    item->textures[0] = texture;
+    WriteTextureExtents(*item, texture, imageWidth, imageHeight);
 }
 
 int CallControlHandler(const ScreenControl& control, HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -46,6 +46,13 @@ void SetupControlItem(const ScreenControlItems& set, int control, BYTE visible, 
 void WriteControlQuads(const ScreenControlItems& set, int count);
 // Loads the textures of the items first ... last that have an image (hit areas have none).
 void LoadControlTextures(const ScreenControlItems& set, int first, int last);
+
+// The item's image: its screen's image builder for a control item, else the skin image named
+// after the last backslash of its image name.
+BitmapPtr GetSceneItemImage(const CSceneItem* item);
+// Makes the item's first texture from GetSceneItemImage (unless it has one) and writes its
+// extents into its quad.
+void LoadSceneItemTexture(CSceneItem* item);
 // Runs a control's click handler when it has one; the message counts as handled either way.
 int CallControlHandler(const ScreenControl& control, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

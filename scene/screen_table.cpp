@@ -1,7 +1,6 @@
 #include "scene/screen_table.h"
 
-#include "scene/render_window.h"
-#include "scene/scene_item.h"
+#include "scene/render_device.h"
 
 ScreenTableSlots ScreenTable{};
 BYTE ScreenCreated[ScreenCount] = {};

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "scene/scene_vertex.h"
+
 enum ScreenNumber : int {
     ScreenBrowse = 0,
     ScreenRotate = 1,
@@ -59,7 +61,6 @@ constexpr float SceneDepth = 300.0f;
 float PixelToSceneX(float x);
 float PixelToSceneY(float y);
 
-struct SceneVertex;
 // The quad spanning a control rectangle (left, top, right, bottom in window pixels) at depth
 // 300 with texture extents u, v, written at quad[0..3] in the vertex order of the scene.
 void WriteRectQuad(SceneVertex* quad, const RECT& rect, float u, float v);

@@ -20,6 +20,7 @@
 #include "scene/scene_hooks.h"
 #include "scene/scene_resources.h"
 #include "scene/screen_buffers.h"
+#include "scene/textures.h"
 #include "viewer/slideshow_state.h"
 #include "viewer/viewer_state.h"
 
@@ -707,8 +708,8 @@ int Create()
     WriteVertexArray();
     WriteSlideshowIndices(Indices);
     for (CSceneItem* photo : {&OutgoingPhoto, &CurrentPhoto, &PreloadPhoto})
-        photo->SetupImage(1, L"defaut.jpg\n", ScreenSlideshow, MaterialAllWhite, CurrentPhotoFirstVertex,
-                          PhotoFirstIndex + 6, ComposeWorld);
+        SetupImageItem(*photo, 1, L"defaut.jpg\n", ScreenSlideshow, MaterialAllWhite, CurrentPhotoFirstVertex,
+                       PhotoFirstIndex + 6, ComposeWorld);
     OutgoingPhoto.firstVertex = OutgoingPhotoFirstVertex;
     OutgoingPhoto.startIndex = PhotoFirstIndex;
     for (int c = ArrowPrevious; c <= PhotoArea; ++c)
@@ -757,8 +758,8 @@ void Activate()
     LoadControlTextures(Items, 6, 21);
     LoadControlTextures(Items, 31, 33);
 
-    CurrentPhoto.SetupImage(1, L"bg_panel_Photo_02.png", ScreenSlideshow, MaterialAllWhite, CurrentPhotoFirstVertex,
-                            PhotoFirstIndex + 6, ComposeWorld);
+    SetupImageItem(CurrentPhoto, 1, L"bg_panel_Photo_02.png", ScreenSlideshow, MaterialAllWhite,
+                   CurrentPhotoFirstVertex, PhotoFirstIndex + 6, ComposeWorld);
     LoadSceneItemTexture(&CurrentPhoto);
     SceneTransform rest;
     rest.z = SceneDepth;

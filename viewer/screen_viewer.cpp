@@ -23,6 +23,7 @@
 #include "scene/screen_buffers.h"
 #include "scene/screen_kit.h"
 #include "scene/screen_table.h"
+#include "scene/textures.h"
 #include "viewer/touch_pinch.h"
 #include "viewer/viewer_buttons.h"
 #include "viewer/viewer_geometry.h"
@@ -206,7 +207,7 @@ void LoadScreenTextures()
 
 void SetupItems()
 {
-    ViewerPhotoItem.SetupImage(1, L"default.jpg", ScreenViewer, MaterialAllWhite, 0, 0, ComposeWorld);
+    SetupImageItem(ViewerPhotoItem, 1, L"default.jpg", ScreenViewer, MaterialAllWhite, 0, 0, ComposeWorld);
     ViewerPreloadItem.Init();
     for (int k = 0; k < ControlCount; ++k) {
         const BYTE shown = (k <= NextArrow) || (k >= TitleBar && k <= PhotoArea) || k == ContrastKnob ||

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/program_messages.h"
+#include "scene/draw_callbacks.h"
 #include "scene/render_window.h"
 #include "scene/scene_resources.h"
 #include "scene/screen_table.h"
@@ -171,7 +172,7 @@ void StartMosaic()
     WriteMosaicVertices(Vertices);
     for (int k = 0; k < MosaicTileCount; ++k) {
         CSceneItem& tile = TileItems[k];
-        tile.SetupUntransformed(MaterialAllWhite, TileFirstVertex + 4 * k, 6 * k);
+        SetupUntransformedItem(tile, MaterialAllWhite, TileFirstVertex + 4 * k, 6 * k);
         const SceneVertex* quad = Vertices + tile.firstVertex;
         SceneTransform centre = RestTransform();
         centre.x = (quad[0].x + quad[2].x) / 2;

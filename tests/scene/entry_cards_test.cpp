@@ -19,6 +19,8 @@
 #include "scene/draw_callbacks.h"
 #include "scene/scene_resources.h"
 #include "scene/scene_setup.h"
+#include "scene/screen_controls.h"
+#include "scene/textures.h"
 #include "scene_environment.h"
 #include "support/temp_folder.h"
 #include "support/test_bitmaps.h"

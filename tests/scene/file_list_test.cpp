@@ -12,6 +12,8 @@
 #include "foundation/path_helpers.h"
 #include "foundation/shell_state.h"
 #include "scene/file_list.h"
+#include "scene/page_items.h"
+#include "scene/scene_hooks.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -274,6 +276,29 @@ TEST_F(FileListTest, ReloadOfAVanishedFolderShowsTheTopLevel)
     EXPECT_TRUE(CurrentFolder.empty());
     ASSERT_GT(FileList.count(), 0);
     EXPECT_EQ(FileList.entries[0].kind, FileKindDrive);
+}
+
+// The 3-D window hands drive changes and a vanished folder to the list through its hooks.
+TEST_F(FileListTest, DriveChangesListTheTopLevelAgainOnlyWhileItIsShownAndAVanishedFolderIsForgotten)
+{
+    const SceneHookTable savedHooks = SceneHooks;
+    InstallBrowseHooks();
+    TempFolder temp;
+    ASSERT_TRUE(TempFolder::MakeFile(temp.Child(L"a.png")));
+    CurrentFolder = temp.path() + L"\\";
+    ReloadFileList(FileKindAllButPdf);
+    ASSERT_EQ(FileList.count(), 1);
+
+    SceneHooks.drivesChanged();
+    EXPECT_EQ(FileList.count(), 1) << "a folder's list stays";
+    EXPECT_EQ(FileList.entries[0].name, L"a.png");
+
+    SceneHooks.forgetFolder();
+    EXPECT_TRUE(CurrentFolder.empty());
+    SceneHooks.drivesChanged();
+    ASSERT_GT(FileList.count(), 0);
+    EXPECT_EQ(FileList.entries[0].kind, FileKindDrive) << "the top level is listed again";
+    SceneHooks = savedHooks;
 }
 
 TEST_F(FileListTest, SortOrdersEachGroupByItsKeyAndKeepsEqualsInOrder)
@@ -599,6 +624,12 @@ TEST_F(FileListTest, LookUpAndFindStayInsideTheList)
     EXPECT_EQ(look.kind, FileKindPng);
     EXPECT_EQ(look.texture, nullptr);
     EXPECT_FLOAT_EQ(look.material.Power, 2.0f);
+    EXPECT_FALSE(look.selected);
+    CurrentEntry = 1;
+    ASSERT_TRUE(LookUpListEntry(1, &look));
+    EXPECT_TRUE(look.selected) << "the current entry gets the selection frame";
+    ASSERT_TRUE(LookUpListEntry(0, &look));
+    EXPECT_FALSE(look.selected);
 
     EXPECT_EQ(FindEntryByPath(L"C:\\list\\b.png"), 1);
     EXPECT_EQ(FindEntryByPath(L"C:\\list\\B.png"), -1);

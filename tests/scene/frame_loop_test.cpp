@@ -1,8 +1,12 @@
 // The frame clock and the frame loop's rules, without a window.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <dbt.h>
+
 #include "scene/frame_clock.h"
 #include "scene/render_window.h"
+#include "scene/scene_hooks.h"
 #include "scene/scene_seams.h"
 
 namespace {
@@ -86,6 +90,33 @@ TEST(FrameLoop, TypedCharactersNeedTheSceneWindowInFront)
         SCOPED_TRACE(testing::Message() << "message " << row.message << " foreground " << row.foreground);
         EXPECT_EQ(FrameAllowed(row.message, row.foreground, scene, main), row.frame);
     }
+}
+
+int DriveChanges = 0;
+
+TEST(FrameLoop, DrivesArrivingOrGoingReachTheListThroughItsHook)
+{
+    const SceneHookTable saved = SceneHooks;
+    SceneHooks.drivesChanged = [] { ++DriveChanges; };
+    struct Row {
+        WPARAM event;
+        int calls;
+    };
+    const Row rows[] = {
+        {DBT_DEVICEARRIVAL, 1},
+        {DBT_DEVICEREMOVECOMPLETE, 1},
+        {DBT_DEVNODES_CHANGED, 0},
+        {DBT_DEVICEQUERYREMOVE, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "event " << row.event);
+        DriveChanges = 0;
+        EXPECT_EQ(RenderWindowProc(nullptr, WM_DEVICECHANGE, row.event, 0), FALSE);
+        EXPECT_EQ(DriveChanges, row.calls);
+    }
+    SceneHooks.drivesChanged = nullptr;  // nothing installed: the window goes on alone
+    EXPECT_EQ(RenderWindowProc(nullptr, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0), FALSE);
+    SceneHooks = saved;
 }
 
 TEST(DeviceLossScript, ReportsLostThenNotResetOncePerLoss)

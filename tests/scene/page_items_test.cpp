@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/shell_state.h"
+#include "scene/draw_callbacks.h"
 #include "scene/file_list.h"
 #include "scene/page_items.h"
 #include "scene/render_window.h"
@@ -36,7 +37,6 @@ protected:
     {
         FileList = FileListState{};
         CurrentEntry = -1;
-        ZoomStep = 0;
         for (CSceneItem& item : PageItems) {
             item.keys.clear();
             item.entryIndex = -1;
@@ -271,7 +271,8 @@ TEST_F(PagingTest, HitTestFindsTheTopmostCardOfTheCurrentPage)
         for (CSceneItem& item : PageItems)
             item.keys.clear();
         for (const Card& card : row.cards) {
-            PageItems[card.item].SetupEntry(ScreenBrowse, MaterialAllWhite, card.item, 4 * card.item, 6 * card.item);
+            SetupEntryItem(PageItems[card.item], ScreenBrowse, MaterialAllWhite, card.item, 4 * card.item,
+                           6 * card.item);
             SceneTransform key;
             key.x = card.x;
             key.y = card.y;

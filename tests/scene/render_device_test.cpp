@@ -17,6 +17,7 @@
 #include "scene/render_window.h"
 #include "scene/scene_resources.h"
 #include "scene/screen_table.h"
+#include "scene/textures.h"
 #include "scene_environment.h"
 #include "support/test_bitmaps.h"
 
@@ -121,7 +122,7 @@ protected:
         ScreenCreated[ScreenBrowse] = 1;
         CurrentScreen = ScreenBrowse;
         ScreenVertexArrays[ScreenBrowse] = Swatch.vertices;
-        Swatch.item.SetupImage(1, L"swatch", ScreenBrowse, MaterialAllWhite, 0, 0, ComposeWorld);
+        SetupImageItem(Swatch.item, 1, L"swatch", ScreenBrowse, MaterialAllWhite, 0, 0, ComposeWorld);
         Swatch.item.draw = DrawPlainItem;
         SceneTransform centre;
         centre.z = SceneDepth;

@@ -198,7 +198,7 @@ TEST(SceneItem, SetupsForceSpecularWhiteAndOpaqueDiffuse)
     material.Diffuse = {0.2f, 0.3f, 0.4f, 0.1f};
     material.Specular = {0, 0, 0, 0};
     TestItem item;
-    item.SetupImage(0, std::wstring(300, L'x').c_str(), 2, material, 8, 12, ComposeWorldNoRotation);
+    SetupImageItem(item, 0, std::wstring(300, L'x').c_str(), 2, material, 8, 12, ComposeWorldNoRotation);
     EXPECT_EQ(item.material.Specular.r, 1);
     EXPECT_EQ(item.material.Specular.a, 1);
     EXPECT_EQ(item.material.Diffuse.a, 1);
@@ -206,7 +206,7 @@ TEST(SceneItem, SetupsForceSpecularWhiteAndOpaqueDiffuse)
     EXPECT_EQ(item.imageName.size(), 259u);
     EXPECT_EQ(item.draw, DrawImageItem);
     EXPECT_EQ(item.visible, 0);
-    item.SetupEntry(0, material, 5, 4, 6);
+    SetupEntryItem(item, 0, material, 5, 4, 6);
     EXPECT_TRUE(item.imageName.empty());
     EXPECT_EQ(item.draw, DrawEntryItem);
     EXPECT_EQ(item.compose, ComposeWorld);
@@ -226,7 +226,7 @@ TEST(SceneItem, DrawCallbacksPlayTheKeysLikeTheEngine)
         EXPECT_EQ(item.keys.size(), 1u);
     }
     CSceneItem untransformed;
-    untransformed.SetupUntransformed(D3DMATERIAL9{}, 0, 0);
+    SetupUntransformedItem(untransformed, D3DMATERIAL9{}, 0, 0);
     untransformed.AddKey(At(0), nullptr);
     untransformed.AddKey(At(1), nullptr);
     for (int frame = 0; frame < 3; ++frame)

@@ -1,0 +1,29 @@
+// What the page loader (image_loaders.h) is asked for and gives back, as the page items see it:
+// the requests for the entries the 16 page items show, whether a finished card still belongs
+// where it was asked for, and the card builder. The builder runs on the loader thread; the rest
+// on the GUI thread.
+#pragma once
+
+#ifdef PICTOVA_SCENE_ENGINE
+#error "the scene engine reaches the browse screen only through SceneHooks (scene/scene_hooks.h)"
+#endif
+
+#include <vector>
+
+#include "scene/file_list.h"
+#include "scene/image_loaders.h"
+
+// The number of request slots a pass visits (the 16 page items).
+constexpr int PageLoadSlots = 16;
+// The requests for what the page items show now: for each item whose entry lies inside the list
+// and has no card yet (and has a path and a name), in item order.
+std::vector<PageLoadRequest> PageLoadRequestsFor(const FileListState& list, const int (&itemEntries)[PageLoadSlots]);
+// Whether a finished card still belongs where it was asked for: the same list generation, a slot
+// of 0 ... 15 whose page item shows an entry inside the list, and that entry's full path. Sets
+// entry to that entry's index.
+bool PageResultMatches(const PageLoadResult& result, const FileListState& list,
+                       const int (&itemEntries)[PageLoadSlots], int* entry);
+// The card of an entry as the program makes it: the card image by kind, its texture, and for a
+// photo whose card could not be made (or ran out of memory) a card-sized texture straight from
+// the file.
+bool BuildEntryCard(const PageLoadRequest& request, PageLoadResult& result);

@@ -1,0 +1,3 @@
+#include "scene/scene_hooks.h"
+
+SceneHookTable SceneHooks;

@@ -1,0 +1,30 @@
+// Textures made from images on the scene's device, and where an image lies in its texture.
+// GUI thread only: the device is never touched by a worker thread, which hands over pixels
+// (BMP data) instead.
+#pragma once
+
+#include <windows.h>
+#include <d3d9.h>
+
+#include <vector>
+
+#include "foundation/gdiplus_handles.h"
+#include "foundation/win_handles.h"
+
+struct CSceneItem;
+
+// The smallest power of two from 1 to 2048 not below n (2048 above that).
+int TextureSide(int n);
+
+// A managed texture of the next power-of-two size with a full mip chain from BMP data, and
+// the size of the image it was made from. hr reports why it failed (E_OUTOFMEMORY matters).
+ComPtr<IDirect3DTexture9> CreateTextureFromBmpData(const std::vector<BYTE>& data, int* imageWidth,
+                                                   int* imageHeight, HRESULT* hr = nullptr);
+// The same as a pointer the caller releases, for the items that still hold raw pointers.
+IDirect3DTexture9* CreateRawTextureFromBmpData(const std::vector<BYTE>& data, int* imageWidth, int* imageHeight);
+// The same texture made from a bitmap; null on failure. The caller owns it.
+IDirect3DTexture9* CreateTextureFromBitmap(GpBitmap* bitmap);
+
+// Writes the u, v extents of an image of imageWidth x imageHeight in its texture into the
+// item's quad (bottom left, top left, top right, bottom right) of its owner screen's array.
+void WriteTextureExtents(const CSceneItem& item, IDirect3DTexture9* texture, int imageWidth, int imageHeight);
