@@ -126,10 +126,9 @@ void UniqueNames(const std::wstring& out)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: foundation_bench OUTPUT_FOLDER PHOTO...\n");
-        return 2;
-    }
+    StartFigures();
+    if (argc < 3)
+        return BenchUsage("foundation_bench OUTPUT_FOLDER PHOTO...");
     GdiplusSession gdiplus;
     const std::wstring out = argv[1];
     const std::vector<std::wstring> photos(argv + 2, argv + argc);
