@@ -9,6 +9,7 @@
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_message_box.h"
+#include "foundation/test_seams.h"
 #include "foundation/texts.h"
 #include "foundation/win_handles.h"
 #include "resources/resource_ids.h"
@@ -290,6 +291,14 @@ void PaintMirror()
     MirrorSurface->UnlockRect();
 }
 
+// Scripts that take a screenshot of the program wait for this mark.
+void MarkFirstFrame()
+{
+    static bool marked = false;
+    if (!std::exchange(marked, true))
+        TestSeamMark(L"first-frame");
+}
+
 }  // namespace
 
 StoredAction ClassifyStoredMessage(UINT id, WPARAM wParam)
@@ -443,12 +452,17 @@ void PresentScene()
     if (!RenderDevice)
         return;
     if (OffscreenDeviceWindow) {
-        if (ReadBackBufferIntoMirror())
+        if (ReadBackBufferIntoMirror()) {
             PaintMirror();
+            MarkFirstFrame();
+        }
         return;
     }
-    if (RenderDevice->Present(nullptr, nullptr, nullptr, nullptr) == D3DERR_DEVICELOST)
+    const HRESULT presented = RenderDevice->Present(nullptr, nullptr, nullptr, nullptr);
+    if (presented == D3DERR_DEVICELOST)
         DeviceLost = 1;
+    else if (SUCCEEDED(presented))
+        MarkFirstFrame();
 }
 
 INT_PTR CALLBACK RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -11,6 +11,7 @@
 #include "foundation/file_kind.h"
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
+#include "foundation/path_requests.h"
 #include "foundation/program_messages.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
@@ -539,8 +540,7 @@ int Open(bool fromButton)
     case OpenAction::AlbumEditor:
         Handover.EditorReturnScreen = ScreenBrowse;
         Handover.EditorPath = path;
-        PostMessageW(MainWindow, WM_COMMAND, CommandOpenInEditor,
-                     reinterpret_cast<LPARAM>(Handover.EditorPath.c_str()));
+        PostPathCommand(MainWindow, CommandOpenInEditor, path);
         break;
     case OpenAction::Nothing:
         break;
@@ -1145,7 +1145,7 @@ int BrowseScreen::OnAlbumTabClick(HWND, UINT, WPARAM, LPARAM)
     Handover.EditorReturnScreen = ScreenBrowse;
     const bool album = FileList.Has(CurrentEntry) && IsAlbumFileHook(FileList.entries[CurrentEntry].path);
     Handover.EditorPath = album ? FileList.entries[CurrentEntry].path : CurrentFolder;
-    PostMessageW(MainWindow, WM_COMMAND, CommandOpenInEditor, reinterpret_cast<LPARAM>(Handover.EditorPath.c_str()));
+    PostPathCommand(MainWindow, CommandOpenInEditor, Handover.EditorPath);
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/file_kind.h"
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
+#include "foundation/path_requests.h"
 #include "foundation/program_messages.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
@@ -1017,10 +1018,8 @@ int OnAlbumTabClick(HWND window, UINT message, WPARAM, LPARAM)
         return 1;
     }
     SaveContext();
-    View.editorRequestPath = CurrentPath();
-    Handover.EditorPath = View.editorRequestPath;
-    PostMessageW(GetParent(window), WM_COMMAND, CommandOpenInEditor,
-                 reinterpret_cast<LPARAM>(View.editorRequestPath.c_str()));
+    Handover.EditorPath = CurrentPath();
+    PostPathCommand(GetParent(window), CommandOpenInEditor, Handover.EditorPath);
     return 1;
 }
 

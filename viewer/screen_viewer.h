@@ -134,9 +134,6 @@ struct State {
     // The print copy the viewer wrote last: the only file the print command may delete
     // afterwards.
     std::wstring printCopyPath;
-    // The path handed with the album editor command: it lives here until the next such
-    // command, so the posted message never points into the file list.
-    std::wstring editorRequestPath;
 
     SavedContext context;
 };
