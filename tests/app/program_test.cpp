@@ -312,25 +312,11 @@ TEST(Program, StartsTheTouchPanelOnlyOnTheTabletProductTypes)
     }
 }
 
-// Another program can post the open-in-editor command with any number in lParam: the command
-// carries no pointer, and a number the program did not hand out opens nothing.
-TEST(Program, OpenCommandsWithMadeUpPathsAreIgnored)
-{
-    SettingsKeyGuard settings;
-    RunUntilExitCommand(L"", [](const PeerProcess& program, HWND window) {
-        const LPARAM madeUp[] = {1, 2, 0x12345678, static_cast<LPARAM>(0xDEADBEEF0ull), -1};
-        for (const LPARAM lParam : madeUp)
-            PostMessageW(window, WM_COMMAND, 1003, lParam);
-        DWORD_PTR result = 0;
-        EXPECT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result), 0u)
-            << "the program handled the commands and still answers";
-        EXPECT_EQ(program.ExitCode(), STILL_ACTIVE);
-    });
-}
-
-// An album on the command line that the album editor cannot open (it does not open any yet)
-// leaves the user on the browse screen, which draws.
-TEST(Program, AnAlbumThatDoesNotOpenStartsOnTheBrowseScreen)
+// An album on the command line that the album editor cannot open (it opens none yet) leaves
+// the user on the browse screen, which draws. Another program may post the open-in-editor
+// command with anything in lParam: the command carries no pointer, and a number the program
+// did not hand out opens nothing.
+TEST(Program, OpenRequestsThatFailLeaveTheBrowseScreenWorking)
 {
     SettingsKeyGuard settings;
     TempFolder temp;
@@ -340,5 +326,13 @@ TEST(Program, AnAlbumThatDoesNotOpenStartsOnTheBrowseScreen)
     RunUntilExitCommand(L"\"" + album + L"\"", [&](const PeerProcess& program, HWND window) {
         EXPECT_NE(WaitForRenderWindow(program.id(), window, 30000), nullptr) << "the 3-D window is shown";
         EXPECT_TRUE(marks.WaitFor("first-frame", 30000)) << marks.Text();
+
+        const LPARAM madeUp[] = {1, 2, 0x12345678, static_cast<LPARAM>(0xDEADBEEF0ull), -1};
+        for (const LPARAM lParam : madeUp)
+            PostMessageW(window, WM_COMMAND, 1003, lParam);
+        DWORD_PTR result = 0;
+        EXPECT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result), 0u)
+            << "the program handled the made-up commands and still answers";
+        EXPECT_EQ(program.ExitCode(), STILL_ACTIVE);
     });
 }
