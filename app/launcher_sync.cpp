@@ -8,6 +8,7 @@
 #include "foundation/guarded_call.h"
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
+#include "foundation/test_seams.h"
 
 const wchar_t* const LauncherWindowClass = L"{2D7DBF7F-6121-43cd-A8EC-F41CA66EECDB}";
 const wchar_t* const LauncherSyncWindowClass = L"{A24F7236-E5C0-4894-A3B7-18FD6482EF39}";
@@ -301,6 +302,30 @@ bool WaitLauncherAck(DWORD timeoutMs)
         // Wakes for messages sent to this thread, which is how the launcher's arrive.
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeoutMs - elapsed), QS_SENDMESSAGE);
     }
+}
+
+DWORD LauncherAckWaitMs()
+{
+    static const DWORD waitMs = [] {
+        const std::optional<long> forced = TestSeamNumber(L"PICTOVA_TEST_LAUNCHER_WAIT_MS");
+        return forced && *forced >= 0 ? static_cast<DWORD>(*forced) : LauncherAckTimeoutMs;
+    }();
+    return waitMs;
+}
+
+void TellLauncher(int32_t code, DWORD waitMs)
+{
+    if (SendToLauncher(code))
+        WaitLauncherAck(waitMs);
+}
+
+bool HandOverToLauncher(int32_t code)
+{
+    if (!IsLauncherRunning())
+        return false;
+    WriteLauncherCapture();
+    TellLauncher(code, LauncherAckWaitMs());
+    return true;
 }
 
 bool WriteLauncherCapture()

@@ -34,7 +34,8 @@ constexpr int32_t LauncherCodeStop = 15;
 constexpr int32_t LauncherCodeQuery = 16;
 
 // How long the program waits for an acknowledgement, and how long one send may take
-// before a launcher that does not handle it is given up.
+// before a launcher that does not handle it is given up. The wait after start, exit and
+// hand-over is LauncherAckWaitMs().
 constexpr DWORD LauncherAckTimeoutMs = 30000;
 constexpr DWORD LauncherQueryAckTimeoutMs = 2000;
 constexpr UINT LauncherSendTimeoutMs = 5000;
@@ -138,8 +139,18 @@ bool SendToLauncher(int32_t code, const LauncherImage& image = PlaceholderImage,
 // after the launcher stopped.
 bool WaitLauncherAck(DWORD timeoutMs);
 
+// The wait for the acknowledgement of start, exit and hand-over: LauncherAckTimeoutMs,
+// or what PICTOVA_TEST_LAUNCHER_WAIT_MS says (foundation/test_seams.h).
+DWORD LauncherAckWaitMs();
+// Sends the code and, when the launcher took it, waits up to `waitMs` for its acknowledgement.
+void TellLauncher(int32_t code, DWORD waitMs);
+// Exit (code 2) or hand-over (code 3): only while a launcher window exists, writes the screen
+// capture for it, tells it and waits for the acknowledgement. False, with nothing written or
+// sent, when no launcher is there.
+bool HandOverToLauncher(int32_t code);
+
 // Writes the whole screen to "%APPDATA%\TAVO\Pictova\dynamicImage.bmp" for the launcher,
 // creating the folders; false when the path cannot be made or the file not written.
 // The picture may show anything that is on the screen and stays on disk unencrypted:
-// the launcher expects it there.
+// the launcher expects it there, so it is written only for a launcher that is running.
 bool WriteLauncherCapture();

@@ -9,6 +9,7 @@
 #include "foundation/guarded_call.h"
 #include "foundation/imaging.h"
 #include "foundation/path_helpers.h"
+#include "foundation/path_requests.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "scene/render_window.h"
@@ -47,36 +48,16 @@ void ShowAlbumEditorWindow()
     Show(RenderWindow, SW_HIDE);
 }
 
-void TellLauncher(int code, DWORD timeoutMs)
-{
-    if (SendToLauncher(code))
-        WaitLauncherAck(timeoutMs);
-}
-
 std::wstring FileNamePart(const std::wstring& path)
 {
     const size_t slash = path.find_last_of(L'\\');
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-void OpenInEditor(const std::wstring& path)
-{
-    if (!FitsPathLimit(path))
-        return;
-    Handover.EditorReturnScreen = Handover.PickerReturnScreen = CurrentScreen;
-    Handover.EditorPath = path;
-    if (CreateAlbumEditor(Handover.EditorPath))
-        Show(RenderWindow, SW_HIDE);
-}
-
 void MinimizeOrHandOver()
 {
-    if (IsLauncherRunning()) {
-        WriteLauncherCapture();
-        TellLauncher(LauncherCodeMinimize, LauncherAckTimeoutMs);
-    } else {
+    if (!HandOverToLauncher(LauncherCodeMinimize))
         ShowWindow(MainWindow, SW_MINIMIZE);
-    }
 }
 
 // The upload starts only with photos to upload; only then is the screen captured.
@@ -116,7 +97,9 @@ BOOL OnCommand(int id, LPARAM lParam)
         MinimizeOrHandOver();
         return TRUE;
     case CommandOpenInEditor:
-        OpenInEditor(lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"");
+        // lParam is the number of a path filed by the sender; anything else is ignored.
+        if (const std::optional<std::wstring> path = TakePathRequest(lParam))
+            OpenInEditor(*path);
         break;
     case CommandUpload:
         ShowUploadAccountsDialog();
@@ -199,6 +182,21 @@ bool IsCubeportVisible()
 
 }  // namespace
 
+bool OpenInEditor(const std::wstring& path)
+{
+    if (FitsPathLimit(path)) {
+        Handover.EditorReturnScreen = Handover.PickerReturnScreen = CurrentScreen;
+        Handover.EditorPath = path;
+        if (CreateAlbumEditor(Handover.EditorPath)) {
+            Show(RenderWindow, SW_HIDE);
+            return true;
+        }
+    }
+    // Whatever did not open, the user stays on the 3-D window, also when nothing showed yet.
+    Show(RenderWindow, SW_SHOWNORMAL);
+    return false;
+}
+
 void ShowInFront()
 {
     if (LauncherSync)
@@ -221,8 +219,7 @@ void ExitProgram()
         SetEvent(event);
         CloseHandle(event);
     }
-    WriteLauncherCapture();
-    TellLauncher(LauncherCodeExit, LauncherAckTimeoutMs);
+    HandOverToLauncher(LauncherCodeExit);
     RestoreDisplayMode();
     DeviceLost = 0;
     for (HWND* window : {&AlbumEditorWindow, &RenderWindow, &MainWindow}) {

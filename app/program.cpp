@@ -21,7 +21,6 @@
 #include "foundation/guarded_call.h"
 #include "foundation/path_helpers.h"
 #include "foundation/registry_helpers.h"
-#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/test_seams.h"
 #include "foundation/texts.h"
@@ -59,7 +58,11 @@ void StartTouchPanel()
     DWORD type = 0;
     const std::optional<long> forced = TestSeamNumber(L"PICTOVA_TEST_PRODUCT_TYPE");
     const bool known = forced ? (type = static_cast<DWORD>(*forced), true) : GetProductInfo(6, 0, 0, 0, &type) != 0;
-    if (known && (type == 11 || type == 2) && StartDevice() != 0)
+    if (!known || (type != 11 && type != 2))
+        return;
+    const int started = StartDevice();
+    TestSeamMark(L"touch-panel " + std::to_wstring(started));
+    if (started != 0)
         SetCallBack(TouchPinchCallback);
 }
 
@@ -184,8 +187,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
     const std::wstring title = LoadText(TextWindowTitle);
 
     StartLauncherSync();
-    if (SendToLauncher(LauncherCodeStart))
-        WaitLauncherAck(LauncherAckTimeoutMs);
+    TellLauncher(LauncherCodeStart, LauncherAckWaitMs());
 
     RegisterMainWindowClass(instance);
     const std::wstring workRoot = AlbumWorkRoot();
@@ -214,10 +216,10 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
                 SwitchScreen(screen);
         };
         if (InitScene()) {
-            if (!commandLinePath.empty() && IsAlbumFile(commandLinePath)) {
-                Handover.EditorReturnScreen = CurrentScreen;
-                SendMessageW(MainWindow, WM_COMMAND, CommandOpenInEditor, reinterpret_cast<LPARAM>(commandLinePath.c_str()));
-            } else {
+            // An album named on the command line opens in the album editor; anything else, and
+            // an album the editor cannot open, starts on the browse screen.
+            const bool album = !commandLinePath.empty() && IsAlbumFile(commandLinePath);
+            if (!album || !OpenInEditor(commandLinePath)) {
                 ShowWindow(RenderWindow, SW_SHOW);
                 UpdateWindow(RenderWindow);
             }

@@ -23,9 +23,10 @@ DWORD ReadDword(HKEY key, const wchar_t* name, DWORD fallback)
 Settings ReadSettings()
 {
     Settings settings;
-    // A value of the wrong type or length, or a folder that is gone, gives the top level.
+    // A value of the wrong type or length, a folder that is gone, or anything that is not a
+    // folder (a file of that name) gives the top level.
     if (ReadRegText(SettingsKey, L"LastPath", settings.lastPath, MaxPathChars - 1) != 0 ||
-        !PathExists(settings.lastPath))
+        !FolderExists(settings.lastPath))
         settings.lastPath.clear();
 
     UniqueRegKey key;

@@ -15,8 +15,8 @@ struct Settings {
 };
 
 // Reads the three values; anything missing or unreadable gives its default, as does a delay
-// outside 22 ... 25 or an effect outside 26 ... 30, and a folder that no longer exists gives
-// the top level.
+// outside 22 ... 25 or an effect outside 26 ... 30, and a "LastPath" that names no existing
+// folder (gone, or a file) gives the top level.
 Settings ReadSettings();
 // Writes "LastPath" (REG_SZ); 0 or the system error code of creating the key.
 LONG WriteLastPath(const std::wstring& currentFolder);

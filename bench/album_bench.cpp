@@ -123,14 +123,15 @@ std::unique_ptr<CAlbum> BuildAlbum(HMODULE module, const std::wstring& file, con
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: album_bench PICTOVA_EXE N [KEEP_AS]\n");
-        return 2;
-    }
+    StartFigures();
+    if (argc < 3)
+        return BenchUsage("album_bench PICTOVA_EXE N [KEEP_AS]");
     const int count = _wtoi(argv[2]);
     BenchProgram program(argv[1]);
-    if (!program.ok() || count <= 0)
-        return 1;
+    if (!program.ok())
+        return BenchFailed("album_bench", "cannot load the program's resources from Pictova.exe");
+    if (count <= 0)
+        return BenchUsage("album_bench PICTOVA_EXE N [KEEP_AS], N a number of photos above 0");
     InitAlbumTemplates();
     const HMODULE module = InstanceHandle;
     const std::wstring folder = TempPath(L"album-bench-" + std::to_wstring(count));
@@ -140,13 +141,13 @@ int wmain(int argc, wchar_t** argv)
     for (int i = 0; i < count; ++i) {
         photos.push_back(folder + L"\\photo" + std::to_wstring(i) + L".jpg");
         if (!WriteNoisePhoto(photos.back(), static_cast<unsigned>(i + 1)))
-            return 1;
+            return BenchFailed("album_bench", "could not write the album's photos");
     }
     const std::wstring file = folder + L"\\bench.album";
     {
         const auto made = BuildAlbum(module, file, photos);
         if (!made || !made->Save(std::wstring()))
-            return 1;
+            return BenchFailed("album_bench", "could not make and save the album");
     }
     const Memory before = MemoryUse();
 
@@ -157,16 +158,16 @@ int wmain(int argc, wchar_t** argv)
         CAlbum album(module);
         const double start = NowMs();
         if (!album.Open(file))
-            return 1;
+            return BenchFailed("album_bench", "could not open the saved album");
         album.SetCoverStyle(CoverStyleTable[std::clamp(album.coverStyle.id, 0, CoverStyleCount - 1)]);
         album.BuildTemplates();
         const BitmapPtr spread = album.RenderPageAt(1);
         if (!spread)
-            return 1;
+            return BenchFailed("album_bench", "could not draw the album's first spread");
         openBest = std::min(openBest, NowMs() - start);
         const double saveStart = NowMs();
         if (!album.Save(folder + L"\\saved.album"))
-            return 1;
+            return BenchFailed("album_bench", "could not save the album again");
         saveBest = std::min(saveBest, NowMs() - saveStart);
     }
     const Memory after = MemoryUse();

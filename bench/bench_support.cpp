@@ -1,7 +1,23 @@
 #include "bench/bench_support.h"
 
+#include <cstdio>
+
 #include "foundation/shell_state.h"
 #include "scene/render_window.h"
+
+void StartFigures() { std::setvbuf(stdout, nullptr, _IONBF, 0); }
+
+int BenchFailed(const char* bench, const char* why, int exitCode)
+{
+    std::fprintf(stderr, "%s: %s\n", bench, why);
+    return exitCode;
+}
+
+int BenchUsage(const char* usage)
+{
+    std::fprintf(stderr, "usage: %s\n", usage);
+    return 2;
+}
 
 double NowMs()
 {

@@ -11,6 +11,14 @@
 #include "foundation/win_handles.h"
 #include "scene/screen_buffers.h"
 
+// Each benchmark's wmain calls this first: figures go out unbuffered, so that those printed
+// before a failure are not lost with the process.
+void StartFigures();
+// Says on standard error why the benchmark gives no (more) figures; the exit code to return.
+int BenchFailed(const char* bench, const char* why, int exitCode = 1);
+// The usage line on standard error; exit code 2.
+int BenchUsage(const char* usage);
+
 // Milliseconds of the performance counter.
 double NowMs();
 // The shortest of three timed runs of the work, in milliseconds (after the caller warmed up).

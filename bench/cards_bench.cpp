@@ -44,19 +44,22 @@ bool BuildPage(const std::vector<std::wstring>& photos)
 
 int wmain(int argc, wchar_t** argv)
 {
+    StartFigures();
     if (argc < 3)
-        return 2;
+        return BenchUsage("cards_bench PICTOVA_EXE PHOTO...");
     const BenchProgram program(argv[1]);
     SkinFontName = L"Tahoma";
     InstallEmptyScreens();
-    if (!program.ok() || !InitScene())
-        return 1;
+    if (!program.ok())
+        return BenchFailed("cards_bench", "cannot load the program's resources from Pictova.exe");
+    if (!InitScene())
+        return BenchFailed("cards_bench", "the 3-D scene did not start (InitScene)");
     const std::vector<std::wstring> photos(argv + 2, argv + argc);
 
     // The first page warms the file cache and the decoders; the best of three pages counts.
     if (!BuildPage(photos)) {
         std::printf("cards_16_photos_failed: 1 count\n");
-        return 1;
+        return BenchFailed("cards_bench", "the page of cards could not be built");
     }
     const double best = BestOfThreeMs([&] { BuildPage(photos); });
     std::printf("cards_16_photos_time: %.0f ms\n", best);

@@ -66,11 +66,11 @@ bool MakeFixture(const std::wstring& folder)
 
 int wmain()
 {
+    StartFigures();
     const std::wstring folder = TempPath(L"pictova-file-list-bench-" + std::to_wstring(GetCurrentProcessId()));
     if (!MakeFixture(folder)) {
         DeleteTree(folder);
-        std::fprintf(stderr, "could not make the fixture folder\n");
-        return 1;
+        return BenchFailed("file_list_bench", "could not make the fixture folder");
     }
     CurrentFolder = folder + L"\\";
     CurrentScreen = 0;

@@ -75,29 +75,60 @@ void Contrast(const std::vector<std::wstring>& photos)
     Figure("contrast_time_per_megapixel", ms / megapixels, "ms/MP");
 }
 
+// A new file of the bytes at a path known to be free, as the unique-name writer writes it.
+bool WriteNewFile(const std::wstring& path, const BYTE* bytes, DWORD count)
+{
+    const UniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    return file && WriteFile(file.get(), bytes, count, &written, nullptr) && written == count;
+}
+
+// 1000 new files in one folder under unique names, against the same 1000 writes under the
+// names they got, in another folder where they are known to be free. Each run has folders of
+// its own; the best run of each counts.
 void UniqueNames(const std::wstring& out)
 {
-    std::wstring folder = out + L"\\names";
-    CreateDirectoryW(folder.c_str(), nullptr);
+    constexpr int Files = 1000;
     const BYTE jpegStub[] = {0xFF, 0xD8, 0xFF, 0xD9};
+    double uniqueMs = 1e300;
+    double plainMs = 1e300;
     int made = 0;
-    const double start = NowMs();
-    for (int i = 0; i < 1000; ++i)
-        made += WriteJpegBufferToUniqueFile(nullptr, jpegStub, sizeof jpegStub, folder) ? 1 : 0;
-    const double ms = NowMs() - start;
+    for (int run = 0; run < 3; ++run) {
+        const std::wstring uniqueFolder = out + L"\\names" + std::to_wstring(run);
+        const std::wstring plainFolder = out + L"\\plain" + std::to_wstring(run);
+        CreateDirectoryW(uniqueFolder.c_str(), nullptr);
+        CreateDirectoryW(plainFolder.c_str(), nullptr);
+        std::vector<std::wstring> names;
+        names.reserve(Files);
+        double start = NowMs();
+        for (int i = 0; i < Files; ++i) {
+            std::wstring path;
+            if (WriteJpegBufferToUniqueFile(&path, jpegStub, sizeof jpegStub, uniqueFolder))
+                names.push_back(path.substr(uniqueFolder.size()));
+        }
+        uniqueMs = std::min(uniqueMs, NowMs() - start);
+        made = static_cast<int>(names.size());
+        start = NowMs();
+        for (const std::wstring& name : names)
+            WriteNewFile(plainFolder + name, jpegStub, sizeof jpegStub);
+        plainMs = std::min(plainMs, NowMs() - start);
+        DeleteFolderTree(uniqueFolder);
+        DeleteFolderTree(plainFolder);
+    }
     Figure("unique_names_made", made, "files");
-    Figure("unique_names_1000_time", ms, "ms");
-    DeleteFolderTree(folder);
+    Figure("unique_names_1000_time", uniqueMs, "ms");
+    Figure("plain_writes_1000_time", plainMs, "ms");
+    Figure("unique_names_vs_plain_writes_ratio", plainMs > 0 ? uniqueMs / plainMs : 0, "x");
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: foundation_bench OUTPUT_FOLDER PHOTO...\n");
-        return 2;
-    }
+    StartFigures();
+    if (argc < 3)
+        return BenchUsage("foundation_bench OUTPUT_FOLDER PHOTO...");
     GdiplusSession gdiplus;
     const std::wstring out = argv[1];
     const std::vector<std::wstring> photos(argv + 2, argv + argc);

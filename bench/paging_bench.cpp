@@ -235,8 +235,9 @@ int PeakCardsWhilePaging()
 
 int wmain(int argc, wchar_t** argv)
 {
+    StartFigures();
     if (argc < 2)
-        return 2;
+        return BenchUsage("paging_bench PICTOVA_EXE");
     const BenchProgram program(argv[1]);
     InstallEmptyScreens();
     InstallBrowseHooks();
@@ -245,8 +246,10 @@ int wmain(int argc, wchar_t** argv)
     ScreenTable.render[ScreenBrowse] = Render;
     ScreenTable.destroy[ScreenBrowse] = Destroy;
     ScreenTable.updateVertexBuffer[ScreenBrowse] = Upload;
-    if (!program.ok() || !InitScene())
-        return 1;
+    if (!program.ok())
+        return BenchFailed("paging_bench", "cannot load the program's resources from Pictova.exe");
+    if (!InitScene())
+        return BenchFailed("paging_bench", "the 3-D scene did not start (InitScene)");
     ShowWindow(RenderWindow, SW_SHOW);
     SetForegroundWindow(RenderWindow);
     SceneHooks.takePageImages = TimedTakePageImages;

@@ -93,15 +93,18 @@ void Measure(const char* name, int frames)
 
 int wmain(int argc, wchar_t** argv)
 {
+    StartFigures();
     if (argc < 2)
-        return 2;
+        return BenchUsage("scene_bench PICTOVA_EXE");
     const BenchProgram program(argv[1]);
     InstallEmptyScreens();
     ScreenTable.create[ScreenBrowse] = Create;
     ScreenTable.render[ScreenBrowse] = Render;
     ScreenTable.destroy[ScreenBrowse] = Destroy;
-    if (!program.ok() || !InitScene())
-        return 1;
+    if (!program.ok())
+        return BenchFailed("scene_bench", "cannot load the program's resources from Pictova.exe");
+    if (!InitScene())
+        return BenchFailed("scene_bench", "the 3-D scene did not start (InitScene)");
     ShowWindow(RenderWindow, SW_SHOW);
     Measure("scene_idle_16_cards", 200);
     Animate = true;

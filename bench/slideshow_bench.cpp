@@ -72,15 +72,20 @@ void Measure(const char* name, DWORD effect)
 
 int wmain(int argc, wchar_t** argv)
 {
+    StartFigures();
     if (argc < 2)
-        return 2;
+        return BenchUsage("slideshow_bench PICTOVA_EXE");
     const BenchProgram program(argv[1]);
     const std::wstring folder = TempPath(L"pictova_slideshow_bench");
     CreateDirectoryW(folder.c_str(), nullptr);
     InstallEmptyScreens();
     InstallSlideshowScreen();
-    if (!program.ok() || !MakePhotos(folder) || !InitScene())
-        return 1;
+    if (!program.ok())
+        return BenchFailed("slideshow_bench", "cannot load the program's resources from Pictova.exe");
+    if (!MakePhotos(folder))
+        return BenchFailed("slideshow_bench", "could not write the slideshow's photos");
+    if (!InitScene())
+        return BenchFailed("slideshow_bench", "the 3-D scene did not start (InitScene)");
     ShowWindow(RenderWindow, SW_SHOW);
     CurrentScreen = ScreenSlideshow;
     CurrentEntry = 0;

@@ -55,8 +55,9 @@ double PaintMs(const CThumbList& strip, GpBitmap* buffer)
 
 int wmain(int argc, wchar_t** argv)
 {
+    StartFigures();
     if (argc < 3)
-        return 2;
+        return BenchUsage("thumbs_bench PICTOVA_EXE PHOTO...");
     const BenchProgram program(argv[1]);
     SkinFontName = L"Tahoma";
     const std::vector<std::wstring> photos(argv + 2, argv + argc);
@@ -64,14 +65,16 @@ int wmain(int argc, wchar_t** argv)
     const UniqueWindow owner(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 824, 92, nullptr, nullptr, nullptr,
                                              nullptr));
     CThumbList strip;
-    if (!program.ok() || !owner || !SetUpSkinnedPhotoStrip(strip, owner.get()))
-        return 1;
+    if (!program.ok())
+        return BenchFailed("thumbs_bench", "cannot load the program's resources from Pictova.exe");
+    if (!owner || !SetUpSkinnedPhotoStrip(strip, owner.get()))
+        return BenchFailed("thumbs_bench", "could not set up the photo strip");
     const std::shared_ptr<const ThumbLoadSettings> settings = strip.LoadSettings();
 
     // The first round warms the file cache and the decoders; the best of three counts.
     if (!MakeThumbnails(photos, *settings)) {
         std::printf("thumb_grid_16_photos_failed: 1 count\n");
-        return 1;
+        return BenchFailed("thumbs_bench", "the thumbnails could not be made");
     }
     const double best = BestOfThreeMs([&] { MakeThumbnails(photos, *settings); });
     std::printf("thumb_grid_16_photos_time: %.0f ms\n", best);
@@ -83,12 +86,12 @@ int wmain(int argc, wchar_t** argv)
         request.text = photos[static_cast<size_t>(k) % photos.size()];
         ThumbLoadResult result;
         if (!MakeThumbnailPixels(request, *settings, result))
-            return 1;
+            return BenchFailed("thumbs_bench", "a thumbnail of the strip's page could not be made");
         const BitmapPtr thumbnail = BitmapFromArgb(result.width, result.height, result.argb.data(),
                                                    PixelFormat32bppARGB);
         // The label is in the thumbnail already, as the loader draws it.
         if (!strip.AddBitmapItem(thumbnail.get(), L"", 2, 0))
-            return 1;
+            return BenchFailed("thumbs_bench", "the strip took no item");
     }
     strip.ScrollTo(0);
     strip.Select(strip.GetItem(1));

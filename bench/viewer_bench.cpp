@@ -64,13 +64,16 @@ void AddEntry(const std::wstring& path)
 
 int wmain(int argc, wchar_t** argv)
 {
+    StartFigures();
     if (argc < 4)
-        return 2;
+        return BenchUsage("viewer_bench PICTOVA_EXE WORK_FOLDER PHOTO...");
     const BenchProgram program(argv[1]);
     const std::wstring work = std::wstring(argv[2]) + L"\\";
     const std::wstring big = work + L"big-5120x2880.jpg";
-    if (!program.ok() || !WriteScaledJpeg(argv[3], 5120, 2880, big))
-        return 1;
+    if (!program.ok())
+        return BenchFailed("viewer_bench", "cannot load the program's resources from Pictova.exe");
+    if (!WriteScaledJpeg(argv[3], 5120, 2880, big))
+        return BenchFailed("viewer_bench", "could not write the 5120 x 2880 photo");
     FileList.entries.clear();
     AddEntry(big);
     for (int i = 4; i < argc; ++i)
@@ -81,7 +84,7 @@ int wmain(int argc, wchar_t** argv)
     InstallEmptyScreens();
     InstallViewerScreen();
     if (!InitScene())
-        return 1;
+        return BenchFailed("viewer_bench", "the 3-D scene did not start (InitScene)");
     ShowWindow(RenderWindow, SW_SHOW);
     CurrentScreen = ScreenViewer;
     CurrentEntry = 0;
@@ -130,6 +133,8 @@ int wmain(int argc, wchar_t** argv)
         }
         std::printf("viewer_contrast_12mp: %.0f ms\n", best);
         std::printf("viewer_contrast_per_megapixel: %.1f ms/MP\n", best / 12.0);
+    } else {
+        BenchFailed("viewer_bench", "could not write the 12 MP photo: no contrast figures");
     }
     CloseScene();
     return 0;

@@ -1,11 +1,12 @@
 #include "foundation/path_helpers.h"
 
-#include <unordered_set>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <unordered_map>
 
 std::wstring ProgramFolder;
 
@@ -97,27 +98,126 @@ UniqueFile CreateTemporaryBeside(const std::wstring& target, std::wstring& tempP
     return UniqueFile();
 }
 
-// Takes the first candidate name of this width that is not taken. Width w has
-// min(16^w, 1000) distinct names (the counter runs to 999 and the names keep w
-// digits), so each name is asked about once.
-bool TryUniqueName(std::wstring& path, const std::wstring& suffix, int width, const NameTaken& taken)
+// The unique names in the order they are offered: widths 1 to 5, each with min(16^w, 1000)
+// names (the counter runs to 999 and the names keep w digits, so 3E7 is the last of width 3).
+struct NameWidth {
+    int width;
+    unsigned count;
+};
+constexpr NameWidth NameWidths[] = {{1, 16}, {2, 256}, {3, 1000}, {4, 1000}, {5, 1000}};
+constexpr unsigned NameCount = 16 + 256 + 1000 + 1000 + 1000;
+
+std::wstring NameAt(unsigned position)
+{
+    for (const NameWidth& w : NameWidths) {
+        if (position < w.count)
+            return FormatHexDigits(position, w.width);
+        position -= w.count;
+    }
+    return {};
+}
+
+// What a name search learns about one candidate.
+enum class NameClaim {
+    Taken,   // a file or folder has the name: go on with the next
+    Free,    // nothing has it (the caller makes it later)
+    Made,    // the search's caller made it just now
+    Failed,  // no name can be made here (the folder is missing...): stop
+};
+using ClaimName = std::function<NameClaim(const std::wstring& candidatePath)>;
+
+// Refuses a folder too long for the widest names (path unchanged); else gives it its backslash.
+bool PrepareNameFolder(std::wstring& path, const std::wstring& suffix)
 {
     const size_t extensionChars = suffix.empty() ? 0 : suffix.size() - 1;
     if (path.size() + extensionChars + 5 >= MaxPathChars)
         return false;
     AppendBackslash(path);
-    const unsigned names = width >= 3 ? 1000u : 1u << (4 * width);
-    for (unsigned i = 0; i < names; ++i) {
-        const std::wstring candidate = path + FormatHexDigits(i, width).substr(0, 5) + suffix;
-        // Every candidate of a width has the same length.
+    return true;
+}
+
+// Offers the names at positions [first, end) of the folder (with its backslash) to `claim`,
+// each once, in order; the position of the name it settled on, or nothing. Names only get
+// longer, so the first one past the path limit ends the search.
+std::optional<unsigned> OfferNames(const std::wstring& folder, const std::wstring& suffix, unsigned first,
+                                   unsigned end, const ClaimName& claim, NameClaim& outcome)
+{
+    outcome = NameClaim::Taken;
+    for (unsigned position = first; position < end; ++position) {
+        const std::wstring candidate = folder + NameAt(position) + suffix;
         if (!FitsPathLimit(candidate))
-            return false;
-        if (!taken(candidate)) {
-            path = candidate;
-            return true;
-        }
+            return std::nullopt;
+        outcome = claim(candidate);
+        if (outcome == NameClaim::Failed)
+            return std::nullopt;
+        if (outcome != NameClaim::Taken)
+            return position;
     }
-    return false;
+    return std::nullopt;
+}
+
+// Where the search for a free name in a folder starts: before this position every name was
+// found taken when last looked at. Kept per folder and suffix (without case) for the life of
+// the process, so that filling a folder costs one look per name instead of one per name
+// taken before it. A name freed meanwhile below the mark is found again only when everything
+// above it is taken.
+class NameMarks {
+public:
+    unsigned Get(const std::wstring& key)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = marks_.find(key);
+        return found == marks_.end() ? 0 : found->second;
+    }
+    void Set(const std::wstring& key, unsigned position)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        marks_[key] = position;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<std::wstring, unsigned> marks_;
+};
+
+NameMarks& UniqueNameMarks()
+{
+    static NameMarks marks;
+    return marks;
+}
+
+// The search behind the file system helpers: from the folder's mark on, then, when nothing
+// above it was free, from the start up to it.
+bool MakeMarkedUniqueName(std::wstring& path, const std::wstring& suffix, const ClaimName& claim)
+{
+    if (!PrepareNameFolder(path, suffix))
+        return false;
+    std::wstring key = path + suffix;
+    CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
+    const unsigned mark = std::min(UniqueNameMarks().Get(key), NameCount);
+    NameClaim outcome = NameClaim::Taken;
+    std::optional<unsigned> position = OfferNames(path, suffix, mark, NameCount, claim, outcome);
+    if (!position && outcome != NameClaim::Failed && mark > 0)
+        position = OfferNames(path, suffix, 0, mark, claim, outcome);
+    if (!position)
+        return false;
+    UniqueNameMarks().Set(key, outcome == NameClaim::Made ? *position + 1 : *position);
+    path += NameAt(*position) + suffix;
+    return true;
+}
+
+NameClaim ClaimIfAbsent(const std::wstring& candidate)
+{
+    return PathExists(candidate) ? NameClaim::Taken : NameClaim::Free;
+}
+
+// After a refused CreateFile or CreateDirectory: is the name taken, or can nothing be made?
+NameClaim ClaimRefused(const std::wstring& candidate, DWORD error)
+{
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+        return NameClaim::Taken;
+    // A folder of the name refuses a file with "access denied".
+    return error == ERROR_ACCESS_DENIED && PathExists(candidate) ? NameClaim::Taken : NameClaim::Failed;
 }
 
 // Stores a field of the BMP headers, little-endian.
@@ -256,64 +356,33 @@ std::wstring FormatHexDigits(unsigned value, int width)
 
 bool MakeUniqueName(std::wstring& path, const std::wstring& suffix, const NameTaken& taken)
 {
-    // Widths 1 to 5; a sixth width would only repeat width 5's names, cut to five digits.
-    for (int width = 1; width <= 5; ++width) {
-        if (TryUniqueName(path, suffix, width, taken))
-            return true;
-    }
-    return false;
+    if (!PrepareNameFolder(path, suffix))
+        return false;
+    NameClaim outcome = NameClaim::Taken;
+    const std::optional<unsigned> position = OfferNames(
+        path, suffix, 0, NameCount,
+        [&taken](const std::wstring& candidate) { return taken(candidate) ? NameClaim::Taken : NameClaim::Free; },
+        outcome);
+    if (!position)
+        return false;
+    path += NameAt(*position) + suffix;
+    return true;
 }
 
-// A name is taken by a file and by a folder alike: either would stop the new one
-// from being made.
-namespace {
-
-// The names in a folder, read in one listing (names compare without case, as the file
-// system does), so that looking for a free name costs one listing, not one probe per name.
-std::unordered_set<std::wstring> ListFolderNames(const std::wstring& folder)
-{
-    std::unordered_set<std::wstring> names;
-    std::wstring pattern = folder;
-    if (!AppendBackslash(pattern))
-        return names;
-    pattern += L"*";
-    WIN32_FIND_DATAW found;
-    const UniqueFind find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
-                                           FIND_FIRST_EX_LARGE_FETCH));
-    if (!find)
-        return names;
-    do {
-        std::wstring name = found.cFileName;
-        CharLowerBuffW(name.data(), static_cast<DWORD>(name.size()));
-        names.insert(std::move(name));
-    } while (FindNextFileW(find.get(), &found));
-    return names;
-}
-
-// The first free name by the listing, confirmed on the file system; probing name by name
-// when the listing turns out stale (another process made that name meanwhile).
-bool MakeUniqueNameListed(std::wstring& path, const std::wstring& suffix)
-{
-    const std::unordered_set<std::wstring> names = ListFolderNames(path);
-    const std::wstring original = path;
-    const auto listed = [&names](const std::wstring& candidate) {
-        std::wstring name = candidate.substr(candidate.find_last_of(L'\\') + 1);
-        CharLowerBuffW(name.data(), static_cast<DWORD>(name.size()));
-        return names.count(name) != 0;
-    };
-    if (MakeUniqueName(path, suffix, listed) && !PathExists(path))
-        return true;
-    path = original;
-    return MakeUniqueName(path, suffix, PathExists);
-}
-
-}  // namespace
-
-bool MakeUniqueFolderName(std::wstring& path) { return MakeUniqueNameListed(path, std::wstring()); }
+// A name is taken by a file and by a folder alike: either would stop the new one from
+// being made.
+bool MakeUniqueFolderName(std::wstring& path) { return MakeMarkedUniqueName(path, std::wstring(), ClaimIfAbsent); }
 
 bool MakeUniqueFileName(const std::wstring& extension, std::wstring& folder)
 {
-    return MakeUniqueNameListed(folder, L"." + extension);
+    return MakeMarkedUniqueName(folder, L"." + extension, ClaimIfAbsent);
+}
+
+bool CreateUniqueFolder(std::wstring& path)
+{
+    return MakeMarkedUniqueName(path, std::wstring(), [](const std::wstring& candidate) {
+        return CreateDirectoryW(candidate.c_str(), nullptr) ? NameClaim::Made : ClaimRefused(candidate, GetLastError());
+    });
 }
 
 bool WriteJpegBufferToUniqueFile(std::wstring* outPath, const BYTE* bytes, size_t count, const std::wstring& folder)
@@ -321,23 +390,26 @@ bool WriteJpegBufferToUniqueFile(std::wstring* outPath, const BYTE* bytes, size_
     if (!bytes || count == 0 || folder.empty())
         return false;
     std::wstring path = folder;
-    if (!MakeUniqueFileName(L"jpg", path))
+    UniqueFile file;
+    // The name is taken by creating the file (CREATE_NEW): a name another writer took first,
+    // in this process or another, is refused and the next one tried.
+    const auto create = [&file](const std::wstring& candidate) {
+        file = UniqueFile(CreateFileW(candidate.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+        return file ? NameClaim::Made : ClaimRefused(candidate, GetLastError());
+    };
+    if (!MakeMarkedUniqueName(path, L".jpg", create))
         return false;
-    {
-        // CREATE_NEW: a file that appeared since the name was chosen is never overwritten.
-        UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file)
-            return false;
-        if (WriteAll(file.get(), bytes, count)) {
-            if (outPath)
-                *outPath = path;
-            return true;
-        }
+    const bool written = WriteAll(file.get(), bytes, count);
+    file.reset();
+    if (!written) {
+        // A short JPEG would only confuse whoever finds it later.
+        DeleteFileW(path.c_str());
+        return false;
     }
-    // A short JPEG would only confuse whoever finds it later.
-    DeleteFileW(path.c_str());
-    return false;
+    if (outPath)
+        *outPath = path;
+    return true;
 }
 
 size_t ReadWholeFile(std::vector<BYTE>& buffer, const std::wstring& path)

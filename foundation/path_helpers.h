@@ -43,17 +43,29 @@ FileKind GetFileKind(const std::wstring& path);
 int64_t GetFileSizeAndTime(uint64_t* outSize, const std::wstring& path);
 
 // Unique names: upper-case hexadecimal of widths 1 to 5 (0..F, 00..FF, 000..3E7,
-// 0000..03E7, 00000..003E7), the first under which no file or folder exists yet. The path
-// (in/out) becomes path\NAME or folder\NAME.extension; refused when its length plus
-// the extension's plus 5 reaches 260, or the result would pass the path limit.
+// 0000..03E7, 00000..003E7), taken in that order. The path (in/out) becomes path\NAME or
+// folder\NAME.extension; refused when its length plus the extension's plus 5 reaches 260, or
+// the result would pass the path limit.
+//
+// The file system helpers remember, per folder, up to where every name was found taken, and
+// look on from there: a name costs about one look at the file system, also in a folder the
+// program has filled with thousands of them. They give the first name under which no file or
+// folder exists, except one freed since below the remembered place, which they come back to
+// when all above it are taken.
 std::wstring FormatHexDigits(unsigned value, int width);
+// A name nothing has yet. Two callers may be given the same name before either makes it;
+// CreateUniqueFolder and WriteJpegBufferToUniqueFile are the ones that never are.
 bool MakeUniqueFolderName(std::wstring& path);
 bool MakeUniqueFileName(const std::wstring& extension, std::wstring& folder);
-// The search behind both, asking `taken` about each name once: suffix is "" for
-// folders, "." + extension for files.
+// Makes the folder path\NAME under a name nobody took before it (CreateDirectory refuses an
+// existing one); path becomes the new folder.
+bool CreateUniqueFolder(std::wstring& path);
+// The plain search, from the first name on, asking `taken` about each name once: suffix is
+// "" for folders, "." + extension for files.
 using NameTaken = std::function<bool(const std::wstring& candidatePath)>;
 bool MakeUniqueName(std::wstring& path, const std::wstring& suffix, const NameTaken& taken);
-// Writes the bytes to a new folder\NAME.jpg; on failure no file is left behind.
+// Writes the bytes to a new folder\NAME.jpg, made with CREATE_NEW so that no other writer
+// gets the same name; on failure no file is left behind.
 bool WriteJpegBufferToUniqueFile(std::wstring* outPath, const BYTE* bytes, size_t count, const std::wstring& folder);
 
 // Files. ReadWholeFile refuses files above MaxWholeFileBytes; on success the buffer

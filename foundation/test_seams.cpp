@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "foundation/win_handles.h"
+
 std::optional<long> TestSeamNumber(const wchar_t* name)
 {
     wchar_t value[32];
@@ -13,4 +15,24 @@ std::optional<long> TestSeamNumber(const wchar_t* name)
     if (end == value || *end != L'\0')
         return std::nullopt;
     return number;
+}
+
+void TestSeamMark(const std::wstring& line)
+{
+    static const std::wstring path = [] {
+        wchar_t value[MAX_PATH];
+        const DWORD length = GetEnvironmentVariableW(L"PICTOVA_TEST_MARK_FILE", value, ARRAYSIZE(value));
+        return length == 0 || length >= ARRAYSIZE(value) ? std::wstring() : std::wstring(value, length);
+    }();
+    if (path.empty())
+        return;
+    const UniqueFile file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return;
+    // The marks are plain ASCII words and numbers.
+    std::string text(line.begin(), line.end());
+    text += '\n';
+    DWORD written = 0;
+    WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }

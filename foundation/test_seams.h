@@ -14,10 +14,22 @@
 //                              device is made.
 //   PICTOVA_TEST_BUSY_SUCCESS_MS  N: how long the busy pop-up shows its success picture, in
 //                              milliseconds, instead of five seconds. Read when a pop-up finishes.
+//   PICTOVA_TEST_LAUNCHER_WAIT_MS  N: how long the program waits for the launcher's
+//                              acknowledgement of its start, exit and hand-over, instead of
+//                              30 seconds. Read at the first wait.
+//   PICTOVA_TEST_MARK_FILE     a file to which the program appends one line at each step that
+//                              leaves no other trace a test or script could see:
+//                                touch-panel <n>   the start-up took the tablet's branch and
+//                                                  StartDevice answered n
+//                                first-frame       the 3-D window showed its first frame
+//                              Read at the first mark.
 #pragma once
 
 #include <windows.h>
 #include <optional>
+#include <string>
 
 // The value of a seam variable as a number, or nothing when it is unset or not a number.
 std::optional<long> TestSeamNumber(const wchar_t* name);
+// Appends the line to PICTOVA_TEST_MARK_FILE; nothing when the variable is unset.
+void TestSeamMark(const std::wstring& line);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/shell_state.h"
+#include "foundation/test_seams.h"
 #include "foundation/win_handles.h"
 #include "scene/scene_seams.h"
 
@@ -116,6 +117,14 @@ void PaintMirror()
     MirrorSurface->UnlockRect();
 }
 
+// Scripts that take a screenshot of the program wait for this mark.
+void MarkFirstFrame()
+{
+    static bool marked = false;
+    if (!std::exchange(marked, true))
+        TestSeamMark(L"first-frame");
+}
+
 }  // namespace
 
 bool CreateRenderDevice(HINSTANCE instance)
@@ -190,10 +199,15 @@ void PresentScene()
     if (!RenderDevice)
         return;
     if (OffscreenDeviceWindow) {
-        if (ReadBackBufferIntoMirror())
+        if (ReadBackBufferIntoMirror()) {
             PaintMirror();
+            MarkFirstFrame();
+        }
         return;
     }
-    if (RenderDevice->Present(nullptr, nullptr, nullptr, nullptr) == D3DERR_DEVICELOST)
+    const HRESULT presented = RenderDevice->Present(nullptr, nullptr, nullptr, nullptr);
+    if (presented == D3DERR_DEVICELOST)
         DeviceLost = 1;
+    else if (SUCCEEDED(presented))
+        MarkFirstFrame();
 }

@@ -8,6 +8,7 @@
 
 #include "foundation/file_kind.h"
 #include "foundation/path_helpers.h"
+#include "foundation/path_requests.h"
 #include "foundation/program_messages.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
@@ -451,8 +452,7 @@ int Open(bool fromButton)
     case OpenAction::AlbumEditor:
         Handover.EditorReturnScreen = ScreenBrowse;
         Handover.EditorPath = path;
-        PostMessageW(MainWindow, WM_COMMAND, CommandOpenInEditor,
-                     reinterpret_cast<LPARAM>(Handover.EditorPath.c_str()));
+        PostPathCommand(MainWindow, CommandOpenInEditor, path);
         break;
     case OpenAction::Nothing:
         break;

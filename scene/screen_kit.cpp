@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "foundation/image_helpers.h"
+#include "foundation/path_requests.h"
 #include "foundation/program_messages.h"
 #include "foundation/rect_geometry.h"
 #include "foundation/screen_handover.h"
@@ -276,8 +277,7 @@ int OnAlbumTabClick(HWND window, UINT, WPARAM, LPARAM)
     if (const ScreenKit* kit = LeaveThroughTab(window, TabAlbum, ChromeExit::AlbumTab)) {
         Handover.EditorReturnScreen = kit->screen;
         Handover.EditorPath = kit->hooks.albumPath ? kit->hooks.albumPath() : std::wstring();
-        PostMessageW(MainWindow, WM_COMMAND, CommandOpenInEditor,
-                     reinterpret_cast<LPARAM>(Handover.EditorPath.c_str()));
+        PostPathCommand(MainWindow, CommandOpenInEditor, Handover.EditorPath);
     }
     return 1;
 }

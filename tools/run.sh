@@ -30,9 +30,29 @@ if [ "$headless" = no ]; then
   exit 0
 fi
 
-wine "$BUILD/Pictova.exe" "$@" &
+# The screenshot is taken once the program has drawn its first frame, which it marks in a
+# file (PICTOVA_TEST_MARK_FILE, foundation/test_seams.h); a busy machine may take long.
+marks="$BUILD/run-marks.txt"
+rm -f "$marks"
+PICTOVA_TEST_MARK_FILE="Z:${marks//\//\\}" wine "$BUILD/Pictova.exe" "$@" &
 pid=$!
-sleep "${PICTOVA_SCREENSHOT_DELAY:-8}"
+limit="${PICTOVA_FIRST_FRAME_LIMIT:-180}"
+waited=0
+until grep -q '^first-frame$' "$marks" 2>/dev/null; do
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "Pictova ended before it drew its first frame" >&2
+    exit 1
+  fi
+  if [ "$waited" -ge "$((limit * 10))" ]; then
+    echo "No first frame after ${limit} s; taking the screenshot anyway" >&2
+    break
+  fi
+  sleep 0.1
+  waited=$((waited + 1))
+done
+# The frame reaches the X server right after it is presented; the cards' pictures follow
+# from the page loader.
+sleep "${PICTOVA_SCREENSHOT_DELAY:-2}"
 import -window root "$BUILD/screenshot.png"
 echo "Screenshot: $BUILD/screenshot.png"
 kill "$pid" >/dev/null 2>&1 || true

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <hidsdi.h>
@@ -41,13 +42,38 @@ public:
     bool GetInputReportLength(uint16_t& length) override
     {
         UniquePreparsedData preparsed;
-        if (!::HidD_GetPreparsedData(file_.get(), preparsed.put()))
-            return false;
         HIDP_CAPS caps{};
-        if (::HidP_GetCaps(preparsed.get(), &caps) != HIDP_STATUS_SUCCESS)
+        if (!ReadCaps(preparsed, caps))
             return false;
         length = caps.InputReportByteLength;
         return true;
+    }
+
+    bool GetTouchReportId(uint8_t& reportId) override
+    {
+        struct Usage {
+            USAGE page;
+            USAGE usage;
+        };
+        static constexpr Usage TouchUsages[] = {
+            {0x0D, 0x54},  // digitizer: contact count
+            {0x01, 0x30},  // generic desktop: X
+        };
+        UniquePreparsedData preparsed;
+        HIDP_CAPS caps{};
+        if (!ReadCaps(preparsed, caps) || caps.NumberInputValueCaps == 0)
+            return false;
+        std::vector<HIDP_VALUE_CAPS> values(caps.NumberInputValueCaps);
+        for (const Usage& touch : TouchUsages) {
+            USHORT count = static_cast<USHORT>(values.size());
+            if (::HidP_GetSpecificValueCaps(HidP_Input, touch.page, 0, touch.usage, values.data(), &count,
+                                            preparsed.get()) == HIDP_STATUS_SUCCESS &&
+                count > 0) {
+                reportId = values[0].ReportID;
+                return true;
+            }
+        }
+        return false;
     }
 
     bool SetFeature(const uint8_t* report, size_t length) override
@@ -86,6 +112,12 @@ public:
     }
 
 private:
+    bool ReadCaps(UniquePreparsedData& preparsed, HIDP_CAPS& caps) const
+    {
+        return ::HidD_GetPreparsedData(file_.get(), preparsed.put()) &&
+               ::HidP_GetCaps(preparsed.get(), &caps) == HIDP_STATUS_SUCCESS;
+    }
+
     UniqueFile file_;
     UniqueHandle readDone_;  // event of the one pending read
 };

@@ -22,6 +22,10 @@ public:
     virtual bool GetAttributes(uint16_t& vendorId, uint16_t& productId) = 0;
     // Input report length from the capabilities, report id byte included (HidP_GetCaps).
     virtual bool GetInputReportLength(uint16_t& length) = 0;
+    // The id of the input report that carries the contacts: the one with the digitizer's
+    // contact count, else one with an X position (HidP_GetSpecificValueCaps). False when the
+    // capabilities name neither. A panel without report ids gives 0, the byte its reads start with.
+    virtual bool GetTouchReportId(uint8_t& reportId) = 0;
     // Sends one feature report, byte 0 being its id (HidD_SetFeature).
     virtual bool SetFeature(const uint8_t* report, size_t length) = 0;
     // Waits for one input report, or for `stop`. Blocks without using the processor;

@@ -2,14 +2,15 @@
 
 namespace {
 
-bool IsTouchPanel(HidDevice& device, size_t minimumLength, uint16_t& inputReportLength)
+bool IsTouchPanel(HidDevice& device, size_t minimumLength, FoundPanel& found)
 {
     uint16_t vendorId = 0;
     uint16_t productId = 0;
     if (!device.GetAttributes(vendorId, productId) || vendorId != TouchPanelVendorId ||
         productId != TouchPanelProductId)
         return false;
-    return device.GetInputReportLength(inputReportLength) && inputReportLength >= minimumLength;
+    return device.GetInputReportLength(found.inputReportLength) && found.inputReportLength >= minimumLength &&
+           device.GetTouchReportId(found.touchReportId);
 }
 
 }  // namespace
@@ -21,8 +22,10 @@ FoundPanel FindTouchPanel(HidTransport& transport, size_t minimumLength)
         const HidOpenResult result = transport.OpenInterface(index, device);
         if (result == HidOpenResult::NoMore)
             return {};
-        uint16_t inputReportLength = 0;
-        if (result == HidOpenResult::Opened && device && IsTouchPanel(*device, minimumLength, inputReportLength))
-            return {std::move(device), inputReportLength};
+        FoundPanel found;
+        if (result == HidOpenResult::Opened && device && IsTouchPanel(*device, minimumLength, found)) {
+            found.device = std::move(device);
+            return found;
+        }
     }
 }

@@ -36,7 +36,8 @@ ReportReader::ReportReader() : stop_(::CreateEventW(nullptr, TRUE, FALSE, nullpt
 
 ReportReader::~ReportReader() { Stop(); }
 
-bool ReportReader::Start(HidDevice& device, ReportVariant variant, size_t inputReportLength, CallbackSlots& slots)
+bool ReportReader::Start(HidDevice& device, ReportVariant variant, size_t inputReportLength, uint8_t touchReportId,
+                         CallbackSlots& slots)
 {
     if (thread_ || !stop_)
         return false;
@@ -44,6 +45,7 @@ bool ReportReader::Start(HidDevice& device, ReportVariant variant, size_t inputR
     device_ = &device;
     slots_ = &slots;
     variant_ = variant;
+    touchReportId_ = touchReportId;
     ::ResetEvent(stop_.get());
     pinnedModule_ = PinOwnModule();
     // Suspended until the id is known, so that a callback on the new thread already
@@ -106,7 +108,7 @@ void ReportReader::Run()
         case HidReadResult::Report: {
             retryDelay = 0;
             TouchReport report;
-            if (RepackTouchReport(buffer_.data(), std::min(received, buffer_.size()), variant_, report))
+            if (RepackTouchReport(buffer_.data(), std::min(received, buffer_.size()), variant_, touchReportId_, report))
                 slots_->Deliver(report);
             break;
         }

@@ -25,10 +25,11 @@ public:
     ReportReader(const ReportReader&) = delete;
     ReportReader& operator=(const ReportReader&) = delete;
 
-    // Starts the thread on `device`, whose input reports are `inputReportLength` bytes long.
-    // The device and the slots must outlive the thread (until Stop). False when a thread
-    // runs already or none could be started.
-    bool Start(HidDevice& device, ReportVariant variant, size_t inputReportLength, CallbackSlots& slots);
+    // Starts the thread on `device`, whose input reports are `inputReportLength` bytes long;
+    // only its reports of id `touchReportId` reach the slots. The device and the slots must
+    // outlive the thread (until Stop). False when a thread runs already or none could be started.
+    bool Start(HidDevice& device, ReportVariant variant, size_t inputReportLength, uint8_t touchReportId,
+               CallbackSlots& slots);
     // Ends a pending read and waits until the thread has finished; a callback in progress
     // runs to its end first. Called on the reader thread itself (from a callback), it only
     // asks the thread to end after that callback.
@@ -48,5 +49,6 @@ private:
     HidDevice* device_ = nullptr;
     CallbackSlots* slots_ = nullptr;
     ReportVariant variant_ = ReportVariant::Long;
+    uint8_t touchReportId_ = 0;
     std::vector<uint8_t> buffer_;  // one input report; used by the reader thread only
 };

@@ -15,9 +15,10 @@ constexpr int ShortLayout[16] = {0, 1, Zero, 2, 3, 4, 5, 6, 7, Zero, 8, 9, 10, 1
 
 }  // namespace
 
-bool RepackTouchReport(const uint8_t* report, size_t length, ReportVariant variant, TouchReport& out)
+bool RepackTouchReport(const uint8_t* report, size_t length, ReportVariant variant, uint8_t touchReportId,
+                       TouchReport& out)
 {
-    if (!report || length < ReportLength(variant))
+    if (!report || length < ReportLength(variant) || report[0] != touchReportId)
         return false;
     const int* layout = variant == ReportVariant::Long ? LongLayout : ShortLayout;
     uint8_t bytes[sizeof(TouchReport)];

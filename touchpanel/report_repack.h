@@ -13,9 +13,11 @@ enum class ReportVariant : uint8_t { Long = 16, Short = 14 };
 
 constexpr size_t ReportLength(ReportVariant variant) { return static_cast<size_t>(variant); }
 
-// Builds the touch record from one input report (byte 0 the report id). A report shorter
-// than its layout is refused (false, `out` untouched); bytes past the layout are ignored.
-bool RepackTouchReport(const uint8_t* report, size_t length, ReportVariant variant, TouchReport& out);
+// Builds the touch record from one input report (byte 0 the report id). A report of another
+// id than the panel's touch report (a mouse-mode or diagnostic report), or shorter than its
+// layout, is refused (false, `out` untouched); bytes past the layout are ignored.
+bool RepackTouchReport(const uint8_t* report, size_t length, ReportVariant variant, uint8_t touchReportId,
+                       TouchReport& out);
 
 constexpr size_t TouchModeReportLength = 9;
 using TouchModeReport = std::array<uint8_t, TouchModeReportLength>;

@@ -26,6 +26,7 @@ struct LibraryState {
     std::unique_ptr<HidDevice> panel;
     ReportVariant variant = ReportVariant::Long;
     uint16_t inputReportLength = 0;
+    uint8_t touchReportId = 0;
     std::atomic<bool> panelOpen{false};  // read by SetCallBack on any thread
     CallbackSlots callbacks;
     ReportReader reader;  // last, so that it stops before the rest goes
@@ -52,6 +53,7 @@ bool OpenPanel(LibraryState& state)
             state.panel = std::move(found.device);
             state.variant = variant;
             state.inputReportLength = found.inputReportLength;
+            state.touchReportId = found.touchReportId;
             return true;
         }
     }
@@ -61,7 +63,7 @@ bool OpenPanel(LibraryState& state)
 // A panel without a reader would stay silent, so it is closed when no thread starts.
 bool StartReader(LibraryState& state)
 {
-    if (state.reader.Start(*state.panel, state.variant, state.inputReportLength, state.callbacks))
+    if (state.reader.Start(*state.panel, state.variant, state.inputReportLength, state.touchReportId, state.callbacks))
         return true;
     ClosePanel(state);
     return false;

@@ -54,6 +54,15 @@ std::string ReadText(const std::wstring& path)
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Where the launcher reads the screen capture.
+std::wstring CapturePath()
+{
+    wchar_t appData[MAX_PATH];
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData)))
+        return {};
+    return std::wstring(appData) + L"\\TAVO\\Pictova\\dynamicImage.bmp";
+}
+
 
 // Handles this thread's messages until the condition holds; false when it still does not
 // after timeoutMs. Activation across processes is asynchronous under Wine.
@@ -376,6 +385,27 @@ TEST_F(LauncherSyncTest, NothingIsSentWithoutALauncher)
 {
     EXPECT_FALSE(IsLauncherRunning());
     EXPECT_FALSE(SendToLauncher(LauncherCodeStart));
+    // The tests' process sets no seam: the wait is the shipped one.
+    EXPECT_EQ(LauncherAckWaitMs(), 30000u);
+}
+
+// Exit and hand-over write the screen capture only for a launcher that is there to read it.
+TEST_F(LauncherSyncTest, HandOverWritesTheCaptureOnlyForARunningLauncher)
+{
+    const std::wstring capture = CapturePath();
+    for (const bool launcher : {false, true}) {
+        SCOPED_TRACE(launcher ? "launcher running" : "no launcher");
+        DeleteFileW(capture.c_str());
+        std::optional<GlideDeck> glideDeck;
+        if (launcher) {
+            glideDeck.emplace(L"ack");
+            ASSERT_NE(glideDeck->window, nullptr);
+        }
+        EXPECT_EQ(HandOverToLauncher(LauncherCodeMinimize), launcher);
+        EXPECT_EQ(GetFileAttributesW(capture.c_str()) != INVALID_FILE_ATTRIBUTES, launcher);
+        EXPECT_EQ(Contains(Log(), ExpectedLogLine(LauncherCodeMinimize)), launcher) << Log();
+    }
+    DeleteFileW(capture.c_str());
 }
 
 // Every wait ends: at the acknowledgement, after the wait's time-out, or, when the
@@ -492,10 +522,9 @@ TEST_F(LauncherSyncTest, ActivateTakesTheForegroundFromAnotherProgram)
 
 TEST_F(LauncherSyncTest, CaptureGoesToTheLaunchersFile)
 {
-    wchar_t appData[MAX_PATH];
-    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData)));
-    const std::wstring folder = std::wstring(appData) + L"\\TAVO\\Pictova";
-    const std::wstring path = folder + L"\\dynamicImage.bmp";
+    const std::wstring path = CapturePath();
+    ASSERT_FALSE(path.empty());
+    const std::wstring folder = path.substr(0, path.rfind(L'\\'));
     // Start without the folders, to see them made.
     DeleteFileW(path.c_str());
     RemoveDirectoryW(folder.c_str());

@@ -2,6 +2,7 @@
 // and the hand-shake with a launcher that answers, answers late, never or hangs.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,15 +81,55 @@ std::string Hex32(uint32_t value)
     return text;
 }
 
-// Starts Pictova, waits for its main window and ends it by the exit command.
-void RunUntilExitCommand()
+// Starts Pictova, waits for its main window, checks what `whileRunning` checks and ends it by
+// the exit command.
+void RunUntilExitCommand(const std::wstring& arguments = L"",
+                         const std::function<void(const PeerProcess&, HWND)>& whileRunning = nullptr)
 {
-    PeerProcess program(PictovaPath(), L"");
+    PeerProcess program(PictovaPath(), arguments);
     const HWND window = WaitForMainWindow(program.id(), 30000);
     ASSERT_NE(window, nullptr);
+    if (whileRunning)
+        whileRunning(program, window);
     PostMessageW(window, WM_COMMAND, 1001, 0);
     ASSERT_TRUE(program.WaitForExit(30000));
     EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+// The lines the program marked in PICTOVA_TEST_MARK_FILE (foundation/test_seams.h).
+class MarkFile {
+public:
+    MarkFile() : variable_(L"PICTOVA_TEST_MARK_FILE", temp_.Child(L"marks.txt")) {}
+    std::string Text() const { return TempFolder::ReadFileBytes(temp_.Child(L"marks.txt")); }
+    bool Has(const std::string& line) const { return ("\n" + Text()).find("\n" + line + "\n") != std::string::npos; }
+    bool WaitFor(const std::string& line, DWORD ms) const
+    {
+        const ULONGLONG end = GetTickCount64() + ms;
+        while (!Has(line) && GetTickCount64() < end)
+            Sleep(50);
+        return Has(line);
+    }
+
+private:
+    TempFolder temp_;
+    EnvironmentVariable variable_;
+};
+
+// The 3-D window: a visible dialog of the program that the main window owns.
+HWND WaitForRenderWindow(DWORD processId, HWND mainWindow, DWORD ms)
+{
+    const ULONGLONG end = GetTickCount64() + ms;
+    do {
+        for (HWND window = FindWindowW(L"#32770", nullptr); window;
+             window = FindWindowExW(nullptr, window, L"#32770", nullptr)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == processId && GetWindow(window, GW_OWNER) == mainWindow && IsWindowVisible(window))
+                return window;
+        }
+        Sleep(50);
+    } while (GetTickCount64() < end);
+    return nullptr;
 }
 
 }  // namespace
@@ -115,7 +156,7 @@ TEST(Program, SecondStartEndsAndLeavesTheFirstRunning)
     EXPECT_EQ(first.ExitCode(), 0u);
 }
 
-TEST(Program, ExitWritesTheSettingsAndTheScreenCapture)
+TEST(Program, ExitWritesTheSettingsAndNoScreenCaptureWithoutALauncher)
 {
     SettingsKeyGuard settings;
     TempFolder shown;
@@ -145,14 +186,8 @@ TEST(Program, ExitWritesTheSettingsAndTheScreenCapture)
         EXPECT_EQ(value, row.expected);
     }
 
-    GpBitmap* raw = nullptr;
-    ASSERT_EQ(gp::GdipCreateBitmapFromFile(CapturePath().c_str(), &raw), Gdiplus::Ok) << "a valid dynamicImage.bmp";
-    const BitmapPtr capture(raw);
-    UINT width = 0, height = 0;
-    gp::GdipGetImageWidth(raw, &width);
-    gp::GdipGetImageHeight(raw, &height);
-    EXPECT_EQ(width, static_cast<UINT>(GetSystemMetrics(SM_CXSCREEN)));
-    EXPECT_EQ(height, static_cast<UINT>(GetSystemMetrics(SM_CYSCREEN)));
+    // The capture is the launcher's; nobody would read or remove it.
+    EXPECT_EQ(GetFileAttributesW(CapturePath().c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // Starts the launcher stand-in in a mode, then Pictova, and ends Pictova by its exit command.
@@ -164,6 +199,9 @@ struct HandshakeRun {
     bool exited = false;
 };
 
+// Short launcher waits: a launcher that never acknowledges costs the tests this, not 30 s.
+constexpr DWORD TestLauncherWaitMs = 2000;
+
 HandshakeRun RunWithLauncher(const wchar_t* mode)
 {
     HandshakeRun run;
@@ -172,6 +210,8 @@ HandshakeRun RunWithLauncher(const wchar_t* mode)
     const std::wstring log = temp.Child(L"glidedeck.log");
     const EnvironmentVariable logVariable(GlideDeckLogVariable, log);
     const EnvironmentVariable modeVariable(GlideDeckModeVariable, mode);
+    const EnvironmentVariable waitVariable(L"PICTOVA_TEST_LAUNCHER_WAIT_MS", std::to_wstring(TestLauncherWaitMs));
+    DeleteFileW(CapturePath().c_str());
     PeerProcess launcher(StubPath(L"GlideDeck.exe"), L"");
     if (!launcher.handle())
         return run;
@@ -193,10 +233,20 @@ HandshakeRun RunWithLauncher(const wchar_t* mode)
     return run;
 }
 
-TEST(Program, GreetsAndLeavesTheLauncherWithExactMessages)
+TEST(Program, GreetsAndLeavesTheLauncherWithExactMessagesAndItsScreenCapture)
 {
     const HandshakeRun run = RunWithLauncher(L"ack");
     ASSERT_TRUE(run.exited);
+
+    GpBitmap* raw = nullptr;
+    ASSERT_EQ(gp::GdipCreateBitmapFromFile(CapturePath().c_str(), &raw), Gdiplus::Ok) << "a valid dynamicImage.bmp";
+    const BitmapPtr capture(raw);
+    UINT width = 0, height = 0;
+    gp::GdipGetImageWidth(raw, &width);
+    gp::GdipGetImageHeight(raw, &height);
+    EXPECT_EQ(width, static_cast<UINT>(GetSystemMetrics(SM_CXSCREEN)));
+    EXPECT_EQ(height, static_cast<UINT>(GetSystemMetrics(SM_CYSCREEN)));
+
     ASSERT_EQ(run.messages.size(), 2u);
     const std::string tail = " " + Hex32(run.programId) + " 01 00 00 00 01 00 00 00 18 00 00 00 20 20 20 00 00 00 00";
     const std::string codes[] = {"01 00 00 00", "02 00 00 00"};
@@ -209,8 +259,9 @@ TEST(Program, GreetsAndLeavesTheLauncherWithExactMessages)
     }
 }
 
-// A launcher that never answers delays start and exit by the 30 s wait each; one that hangs
-// by the send time-out. Neither blocks the program for good.
+// A launcher that never answers delays start and exit by the acknowledgement's wait each (30 s
+// as shipped, shortened here); one that hangs by the send time-out. Neither blocks the program
+// for good.
 TEST(Program, LauncherThatNeverAnswersOrHangsOnlyDelays)
 {
     struct Row {
@@ -219,7 +270,7 @@ TEST(Program, LauncherThatNeverAnswersOrHangsOnlyDelays)
         ULONGLONG atMostMs;
     };
     const Row rows[] = {
-        {L"never", 29000, 45000},
+        {L"never", TestLauncherWaitMs, 20000},
         {L"hang", 0, 20000},
     };
     for (const Row& row : rows) {
@@ -243,10 +294,45 @@ TEST(Program, BindsTheTouchPanelLibraryByOrdinal)
 }
 
 // Wine reports a product type for which the touch panel is never started; the seam makes the
-// program take the tablet's branch. Without a panel the library finds none and the program runs on.
-TEST(Program, StartsOnTheTabletProductTypeWithoutAPanel)
+// program take the tablet's branch. Without a panel the library finds none (StartDevice
+// answers 0) and the program runs on.
+TEST(Program, StartsTheTouchPanelOnlyOnTheTabletProductTypes)
 {
     SettingsKeyGuard settings;
-    const EnvironmentVariable productType(L"PICTOVA_TEST_PRODUCT_TYPE", L"11");
-    RunUntilExitCommand();
+    const struct {
+        const wchar_t* productType;
+        bool tablet;
+    } rows[] = {{L"2", true}, {L"11", true}, {L"28", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "product type " << std::string(row.productType, row.productType + wcslen(row.productType)));
+        const EnvironmentVariable productType(L"PICTOVA_TEST_PRODUCT_TYPE", row.productType);
+        const MarkFile marks;
+        RunUntilExitCommand();
+        EXPECT_EQ(marks.Has("touch-panel 0"), row.tablet) << marks.Text();
+    }
+}
+
+// An album on the command line that the album editor cannot open (it opens none yet) leaves
+// the user on the browse screen, which draws. Another program may post the open-in-editor
+// command with anything in lParam: the command carries no pointer, and a number the program
+// did not hand out opens nothing.
+TEST(Program, OpenRequestsThatFailLeaveTheBrowseScreenWorking)
+{
+    SettingsKeyGuard settings;
+    TempFolder temp;
+    const std::wstring album = temp.Child(L"trip.album");
+    ASSERT_TRUE(TempFolder::MakeFile(album, "TAVO_ALBUM and pages"));
+    const MarkFile marks;
+    RunUntilExitCommand(L"\"" + album + L"\"", [&](const PeerProcess& program, HWND window) {
+        EXPECT_NE(WaitForRenderWindow(program.id(), window, 30000), nullptr) << "the 3-D window is shown";
+        EXPECT_TRUE(marks.WaitFor("first-frame", 30000)) << marks.Text();
+
+        const LPARAM madeUp[] = {1, 2, 0x12345678, static_cast<LPARAM>(0xDEADBEEF0ull), -1};
+        for (const LPARAM lParam : madeUp)
+            PostMessageW(window, WM_COMMAND, 1003, lParam);
+        DWORD_PTR result = 0;
+        EXPECT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result), 0u)
+            << "the program handled the made-up commands and still answers";
+        EXPECT_EQ(program.ExitCode(), STILL_ACTIVE);
+    });
 }

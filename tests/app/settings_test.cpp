@@ -135,6 +135,9 @@ TEST_F(SettingsTest, OnlyAnExistingFolderOfAtMost259CharactersComesBack)
     ASSERT_TRUE(TempFolder::MakeFolder(gone));
     ASSERT_TRUE(RemoveDirectoryW(gone.c_str()));
     const std::wstring existing = temp.path();
+    const std::wstring file = temp.Child(L"photo.jpg");
+    ASSERT_TRUE(TempFolder::MakeFile(file, "not a folder"));
+    const std::wstring fileWithBackslash = file + L"\\";
     const DWORD number = 0x41;
     const std::wstring tooLong = existing + L"\\" + std::wstring(300 - existing.size() - 1, L'x');
 
@@ -149,6 +152,8 @@ TEST_F(SettingsTest, OnlyAnExistingFolderOfAtMost259CharactersComesBack)
         {"259 characters", REG_SZ, longest.c_str(), (longest.size() + 1) * 2, longest},
         {"stored without terminator", REG_SZ, existing.c_str(), existing.size() * 2, existing},
         {"a deleted folder", REG_SZ, gone.c_str(), (gone.size() + 1) * 2, L""},
+        {"a file", REG_SZ, file.c_str(), (file.size() + 1) * 2, L""},
+        {"a file written like a folder", REG_SZ, fileWithBackslash.c_str(), (fileWithBackslash.size() + 1) * 2, L""},
         {"300 characters", REG_SZ, tooLong.c_str(), (tooLong.size() + 1) * 2, L""},
         {"a number", REG_DWORD, &number, sizeof number, L""},
         {"binary", REG_BINARY, existing.c_str(), existing.size() * 2, L""},

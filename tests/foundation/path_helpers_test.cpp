@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "foundation/path_helpers.h"
 #include "support/temp_folder.h"
@@ -480,6 +484,90 @@ TEST_F(UniqueNameSequence, NeverOffersAPathPastTheLimit)
         else
             EXPECT_EQ(path, folder);
     }
+}
+
+// Writers on several threads fill one folder: every name is made once, and together they
+// take the first names of the sequence, none skipped. The folder helper likewise.
+TEST_F(FileHelpers, ConcurrentMakersNeverShareAName)
+{
+    const BYTE bytes[] = {0xFF, 0xD8, 0xFF, 0xD9};
+    const std::wstring files = temp.Child(L"files");
+    const std::wstring folders = temp.Child(L"folders");
+    ASSERT_TRUE(TempFolder::MakeFolder(files));
+    ASSERT_TRUE(TempFolder::MakeFolder(folders));
+    const struct {
+        const char* what;
+        std::wstring folder;
+        std::wstring suffix;
+        std::function<bool(std::wstring&)> make;
+    } makers[] = {
+        {"jpeg files", files, L".jpg",
+         [&](std::wstring& made) { return WriteJpegBufferToUniqueFile(&made, bytes, sizeof bytes, files); }},
+        {"folders", folders, L"",
+         [&](std::wstring& made) {
+             made = folders;
+             return CreateUniqueFolder(made);
+         }},
+    };
+    constexpr int Threads = 4;
+    constexpr int EachMakes = 75;  // 300 in all: past the 272 names of widths 1 and 2
+    for (const auto& maker : makers) {
+        SCOPED_TRACE(maker.what);
+        std::vector<std::vector<std::wstring>> made(Threads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < Threads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < EachMakes; ++i) {
+                    std::wstring path;
+                    if (maker.make(path))
+                        made[t].push_back(path);
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+
+        std::set<std::wstring> madeNames;
+        size_t madeCount = 0;
+        for (const auto& list : made) {
+            madeCount += list.size();
+            for (const std::wstring& path : list)
+                madeNames.insert(path.substr(maker.folder.size() + 1));
+        }
+        EXPECT_EQ(madeCount, size_t(Threads * EachMakes));
+        EXPECT_EQ(madeNames.size(), madeCount) << "a name given twice";
+        std::set<std::wstring> expected;
+        for (unsigned i = 0; i < 16; ++i)
+            expected.insert(FormatHexDigits(i, 1) + maker.suffix);
+        for (unsigned i = 0; i < 256; ++i)
+            expected.insert(FormatHexDigits(i, 2) + maker.suffix);
+        for (unsigned i = 0; i < Threads * EachMakes - 272; ++i)
+            expected.insert(FormatHexDigits(i, 3) + maker.suffix);
+        EXPECT_EQ(madeNames, expected);
+        const std::vector<std::wstring> listed = TempFolder::ListNames(maker.folder);
+        EXPECT_EQ(std::set<std::wstring>(listed.begin(), listed.end()), expected);
+    }
+}
+
+TEST_F(FileHelpers, CreateUniqueFolderMakesTheFolder)
+{
+    ASSERT_TRUE(TempFolder::MakeFile(temp.Child(L"0")));  // a file of the name counts as taken
+    std::wstring path = temp.path();
+    ASSERT_TRUE(CreateUniqueFolder(path));
+    EXPECT_EQ(path, temp.Child(L"1"));
+    EXPECT_TRUE(FolderExists(path));
+    path = temp.path() + L"\\";
+    ASSERT_TRUE(CreateUniqueFolder(path));
+    EXPECT_EQ(path, temp.Child(L"2"));
+
+    const std::wstring missing = temp.Child(L"missing");
+    path = missing;
+    EXPECT_FALSE(CreateUniqueFolder(path));
+    EXPECT_FALSE(FolderExists(missing));
+    const std::wstring tooLong = temp.PathOfLength(255);
+    path = tooLong;
+    EXPECT_FALSE(CreateUniqueFolder(path));
+    EXPECT_EQ(path, tooLong);
 }
 
 TEST_F(FileHelpers, WriteJpegBufferToUniqueFileWritesNewFiles)

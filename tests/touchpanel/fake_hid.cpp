@@ -20,6 +20,11 @@ public:
         length = panel_->setup.inputReportLength;
         return panel_->setup.capsOk;
     }
+    bool GetTouchReportId(uint8_t& reportId) override
+    {
+        reportId = panel_->setup.touchReportId.value_or(0);
+        return panel_->setup.capsOk && panel_->setup.touchReportId.has_value();
+    }
     bool SetFeature(const uint8_t* report, size_t length) override { return panel_->SetFeature(report, length); }
     HidReadResult ReadReport(uint8_t* buffer, size_t capacity, size_t& received, HANDLE stop) override
     {
@@ -166,5 +171,7 @@ Bytes CountingReport(uint8_t base, size_t length)
     Bytes report(length);
     for (size_t i = 0; i < length; ++i)
         report[i] = static_cast<uint8_t>(base + i);
+    if (length > 0)
+        report[0] = FakeTouchReportId;
     return report;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "foundation/win_handles.h"
@@ -17,10 +18,14 @@
 
 using Bytes = std::vector<uint8_t>;
 
+// The id of the scripted panels' touch report, unless a test says otherwise.
+constexpr uint8_t FakeTouchReportId = 0x03;
+
 struct FakePanelSetup {
     uint16_t vendorId = TouchPanelVendorId;
     uint16_t productId = TouchPanelProductId;
     uint16_t inputReportLength = 16;
+    std::optional<uint8_t> touchReportId = FakeTouchReportId;  // none: the capabilities name no touch report
     bool opens = true;         // false: present but cannot be opened
     bool attributesOk = true;  // HidD_GetAttributes answers
     bool capsOk = true;        // HidP_GetCaps answers
@@ -80,5 +85,6 @@ private:
     std::vector<std::shared_ptr<FakePanel>> panels_;
 };
 
-// A report of `length` bytes valued base, base + 1, ... (the id byte is base).
+// A touch report of `length` bytes: the id FakeTouchReportId, then the bytes base + 1,
+// base + 2, ... (byte i is base + i).
 Bytes CountingReport(uint8_t base, size_t length = 16);

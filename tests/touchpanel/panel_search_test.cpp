@@ -20,6 +20,13 @@ FakePanelSetup Other(uint16_t vendorId, uint16_t productId)
     return setup;
 }
 
+FakePanelSetup WithoutTouchReport()
+{
+    FakePanelSetup setup;
+    setup.touchReportId.reset();
+    return setup;
+}
+
 FakePanelSetup Broken(bool opens, bool attributesOk, bool capsOk)
 {
     FakePanelSetup setup;
@@ -52,6 +59,7 @@ TEST(PanelSearch, FindsFirstMatchingInterfaceAndClosesTheRest)
         {"unopenable interface passed over", {Broken(false, true, true), Panel(16)}, 16, 1},
         {"no attributes", {Broken(true, false, true), Panel(16)}, 16, 1},
         {"no capabilities", {Broken(true, true, false), Panel(16)}, 16, 1},
+        {"no touch report in the capabilities", {WithoutTouchReport(), Panel(16)}, 16, 1},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -66,6 +74,7 @@ TEST(PanelSearch, FindsFirstMatchingInterfaceAndClosesTheRest)
             EXPECT_EQ(panels[i]->OpenHandles(), int(i) == row.expectedIndex ? 1 : 0) << "interface " << i;
         if (row.expectedIndex >= 0) {
             EXPECT_EQ(found.inputReportLength, row.interfaces[row.expectedIndex].inputReportLength);
+            EXPECT_EQ(found.touchReportId, FakeTouchReportId);
         }
     }
 }

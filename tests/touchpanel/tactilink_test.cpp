@@ -67,7 +67,7 @@ TEST_F(Tactilink, WithoutLibraryStateOnlyTestAnswers)
 
 TEST_F(Tactilink, ReportsReachEveryCallbackByteForByteInSlotOrder)
 {
-    const Bytes shortRepacked = {0x40, 0x41, 0, 0x42, 0x43, 0x44, 0x45, 0x46,
+    const Bytes shortRepacked = {FakeTouchReportId, 0x41, 0, 0x42, 0x43, 0x44, 0x45, 0x46,
                                  0x47, 0, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D};
     const struct {
         const char* name;
@@ -274,14 +274,54 @@ TEST_F(Tactilink, BadReadsAreSkippedWithoutHarm)
         panel->PushReport(CountingReport(0x10, length - 1));  // one byte short
         panel->PushFailure(3);                                // failing reads, then a good one
         panel->PushReport(CountingReport(0x20, length));
-        panel->PushReport(otherId);                           // another report id: passed on as it is
+        panel->PushReport(otherId);                           // another report id
+        panel->PushReport(CountingReport(0x70, length));
         ASSERT_TRUE(panel->WaitUntilIdle());
 
         const auto log = Deliveries();
         ASSERT_EQ(log.size(), 2u);
         EXPECT_EQ(log[0].report[1], 0x21);
-        EXPECT_EQ(log[1].report[0], 0xFE);
+        EXPECT_EQ(log[1].report[1], 0x71);
         EXPECT_TRUE(TactilinkReaderRunning());
+        DetachTactilink(false);
+        AttachTactilink();
+    }
+}
+
+// Only the report the panel's capabilities name as its touch report reaches the callbacks; the
+// panel's other reports (mouse mode, diagnostics) are dropped.
+TEST_F(Tactilink, OnlyTheTouchReportReachesTheCallbacks)
+{
+    const struct {
+        const char* name;
+        uint8_t touchReportId;
+        std::vector<uint8_t> sentIds;
+        std::vector<uint8_t> deliveredIds;
+    } cases[] = {
+        {"touch report among others", 0x03, {0x01, 0x03, 0x06, 0x03, 0x02}, {0x03, 0x03}},
+        {"another id is the touch report", 0x0D, {0x03, 0x0D, 0x01}, {0x0D}},
+        {"a panel without report ids", 0x00, {0x00, 0x03}, {0x00}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Reload();
+        FakeHidTransport local;
+        UseHidTransport(&local);
+        FakePanelSetup setup = PanelSpec(16);
+        setup.touchReportId = row.touchReportId;
+        const auto panel = local.Add(setup);
+        ASSERT_EQ(StartDevice(), 1);
+        ASSERT_EQ(SetCallBack(Record<0>), 0);
+        for (size_t i = 0; i < row.sentIds.size(); ++i) {
+            Bytes report = CountingReport(static_cast<uint8_t>(0x10 * i));
+            report[0] = row.sentIds[i];
+            panel->PushReport(report);
+        }
+        ASSERT_TRUE(panel->WaitUntilIdle());
+        std::vector<uint8_t> delivered;
+        for (const auto& entry : Deliveries())
+            delivered.push_back(entry.report[0]);
+        EXPECT_EQ(delivered, row.deliveredIds);
         DetachTactilink(false);
         AttachTactilink();
     }
