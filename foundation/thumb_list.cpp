@@ -608,6 +608,8 @@ void CThumbList::CompleteRemoval(CThumbItem* item)
     }
     const int removed = item->index;
     RemoveItem(item);
+    if (items.empty())
+        pageOffsetX = pageOffsetY = pageStepX = pageStepY = 0;  // nothing is left to slide
     if (removedMessage)
         Post(removedMessage, 0);
     else if (!items.empty())

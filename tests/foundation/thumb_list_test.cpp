@@ -191,6 +191,7 @@ TEST_F(ThumbListModel, RemovalSlidesOutThenRemovesAndRenumbers)
         {0, 10, 0, 2, 0},   // without the message the list scrolls to the removed index
         {0, 10, 4, 9, 3},   // the last item: the new last page
         {RemovedMessage, 1, 0, 0, -1},
+        {RemovedMessage, 10, 3, 5, 0},  // the first visible item moves: that slide plays out too
     };
     for (size_t i = 0; i < ARRAYSIZE(rows); ++i) {
         const Row& r = rows[i];
@@ -226,6 +227,7 @@ TEST_F(ThumbListModel, RemovalSlidesOutThenRemovesAndRenumbers)
         EXPECT_EQ(PostsOf(RemovedMessage).size(), r.removedMessage ? 1u : 0u);
         EXPECT_EQ(FirstIndex(list), r.firstAfter);
         EXPECT_EQ(list.removingActive, 0u);
+        EXPECT_EQ(list.pageOffsetX, 0) << "nothing stays drawn out of place";
     }
 }
 
