@@ -100,20 +100,20 @@ bool DrawStyled(float frameSeconds, CSceneItem* item, const DrawStyle& style)
 void BindOwnTextureOrShadow(const CSceneItem& item)
 {
     RenderDevice->SetMaterial(&item.material);
-    SetTexture(item.textures[0] ? item.textures[0] : IconEntries[CardShadowIcon].texture);
+    SetTexture(item.textures[0] ? item.textures[0].get() : IconEntries[CardShadowIcon].texture.get());
 }
 
 void BindOwnTexture(const CSceneItem& item)
 {
     RenderDevice->SetMaterial(&item.material);
-    SetTexture(item.textures[0]);
+    SetTexture(item.textures[0].get());
 }
 
 void BindStateTexture(const CSceneItem& item)
 {
     RenderDevice->SetMaterial(&item.material);
     if (item.textureState >= 1 && item.textureState <= 4)
-        SetTexture(item.textures[item.textureState - 1]);
+        SetTexture(item.textures[item.textureState - 1].get());
 }
 
 bool LookUpEntry(int entryIndex, EntryLook* out)
@@ -131,7 +131,7 @@ void BindEntry(const CSceneItem& item)
         return;
     }
     RenderDevice->SetMaterial(&item.material);
-    SetTexture(IconEntries[listed ? IconForKind(entry.kind) : CardShadowIcon].texture);
+    SetTexture(IconEntries[listed ? IconForKind(entry.kind) : CardShadowIcon].texture.get());
 }
 
 void DrawCurrentEntryFrame(const CSceneItem& item, const ItemMatrices& matrices, const SceneTransform& current)
@@ -159,7 +159,7 @@ void DrawCurrentEntryFrame(const CSceneItem& item, const ItemMatrices& matrices,
     const D3DXMATRIX world = CurrentEntryFrameWorld(matrices, current);
     RenderDevice->SetTransform(D3DTS_WORLD, &world);
     RenderDevice->SetMaterial(&item.material);
-    SetTexture(IconEntries[FrameIcon].texture);
+    SetTexture(IconEntries[FrameIcon].texture.get());
     DrawQuadOf(item);
     if (SceneHooks.updatePageItemTexCoords)
         SceneHooks.updatePageItemTexCoords();
@@ -173,14 +173,14 @@ std::wstring FileNamePart(const std::wstring& path)
 
 void DrawSceneText(const std::wstring& text, RECT rect, DWORD format)
 {
-    ID3DXFont* font = SceneFonts[3];
+    ID3DXFont* const font = SceneFonts[3].get();
     if (!font || !SceneSprite || text.empty())
         return;
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     SceneSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE);
     SceneSprite->SetTransform(&identity);
-    font->DrawTextW(SceneSprite, text.c_str(), static_cast<int>(text.size()), &rect, format, 0xFFFFFFFF);
+    font->DrawTextW(SceneSprite.get(), text.c_str(), static_cast<int>(text.size()), &rect, format, 0xFFFFFFFF);
     SceneSprite->End();
 }
 
@@ -189,18 +189,19 @@ const std::wstring& ShownAlbumName(const std::wstring& path, DWORD rtl)
 {
     static std::wstring lastPath;
     static DWORD lastRtl = 0;
-    static ID3DXFont* lastFont = nullptr;
+    static const void* lastFont = nullptr;  // which font measured it; compared, never used
     static std::wstring shown;
-    if (path == lastPath && rtl == lastRtl && SceneFonts[3] == lastFont)
+    ID3DXFont* const font = SceneFonts[3].get();
+    if (path == lastPath && rtl == lastRtl && font == lastFont)
         return shown;
     lastPath = path;
     lastRtl = rtl;
-    lastFont = SceneFonts[3];
+    lastFont = font;
     shown = FileNamePart(path);
-    if (lastFont && !shown.empty()) {
+    if (font && !shown.empty()) {
         RECT measured{0, 0, 0, 0};
-        lastFont->DrawTextW(nullptr, shown.c_str(), static_cast<int>(shown.size()), &measured, DT_CALCRECT | rtl,
-                            0xFFFFFFFF);
+        font->DrawTextW(nullptr, shown.c_str(), static_cast<int>(shown.size()), &measured, DT_CALCRECT | rtl,
+                        0xFFFFFFFF);
         shown = ShortenToWidth(shown, measured.right - measured.left, 650);
     }
     return shown;
@@ -347,7 +348,7 @@ void SetupEntryItem(CSceneItem& item, int owner, D3DMATERIAL9 material, int entr
 {
     item.ownerScreen = owner;
     item.material = ItemMaterial(material);
-    item.ReleaseFirstTexture();  // a name it had made the texture its own
+    item.textures[0].reset();
     item.imageName.clear();
     item.entryIndex = entry;
     item.firstVertex = first;
@@ -363,7 +364,7 @@ void SetupImageItem(CSceneItem& item, BYTE show, const wchar_t* name, int owner,
     item.visible = show;
     item.ownerScreen = owner;
     item.material = ItemMaterial(material);
-    item.ReleaseFirstTexture();
+    item.textures[0].reset();
     item.imageName.assign(name ? name : L"");
     if (item.imageName.size() > 259)
         item.imageName.resize(259);
@@ -380,7 +381,7 @@ void SetupUntransformedItem(CSceneItem& item, D3DMATERIAL9 material, int first, 
 {
     item.ownerScreen = ScreenSlideshow;
     item.material = ItemMaterial(material);
-    item.ReleaseFirstTexture();
+    item.textures[0].reset();
     item.imageName.clear();
     item.draw = DrawUntransformedItem;
     item.firstVertex = first;

@@ -22,8 +22,7 @@ bool DrawBookBarItem(float elapsed, CSceneItem* item);
 bool DrawBookSubmenuItem(float elapsed, CSceneItem* item);
 bool DrawUntransformedItem(float elapsed, CSceneItem* item);
 
-// The three kinds of item the screens set up, each with its draw callback. Texture 0 goes by the
-// rule of the old image name (released when it was the item's own, else only dropped).
+// The three kinds of item the screens set up, each with its draw callback; texture 0 is dropped.
 // A list entry's card (DrawEntryItem, ComposeWorld), shown.
 void SetupEntryItem(CSceneItem& item, int owner, D3DMATERIAL9 material, int entry, int first, int start);
 // An image of its own, named (at most 259 characters), and no list entry (DrawImageItem).

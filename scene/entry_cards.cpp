@@ -405,17 +405,11 @@ EntryTexture LoadEntryImageTexture(CSceneItem* item, int mode, int& width, int& 
     if (!item || !FileList.Has(item->entryIndex))
         return EntryTexture::NothingMade;
     CFileItem& entry = FileList.entries[static_cast<size_t>(item->entryIndex)];
-    // The old texture goes by the rule of the old name: one the item only shared is just dropped.
-    if (item->OwnsFirstTexture() && item->textures[0])
-        item->textures[0]->Release();
-    item->textures[0] = nullptr;
+    item->textures[0].reset();
     item->imageName = entry.path.substr(0, MaxPathChars - 1);
     std::vector<BYTE> data;
     if (!MakeEntryImageData(mode, entry, data, width, height, fit, clone))
         return EntryTexture::NothingMade;
-    IDirect3DTexture9* texture = CreateRawTextureFromBmpData(data, nullptr, nullptr);
-    if (!texture)
-        return EntryTexture::NothingMade;
-    item->textures[0] = texture;
-    return EntryTexture::Made;
+    item->textures[0] = CreateTextureFromBmpData(data, nullptr, nullptr);
+    return item->textures[0] ? EntryTexture::Made : EntryTexture::NothingMade;
 }

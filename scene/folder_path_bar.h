@@ -71,7 +71,7 @@ public:
     CFolderPathBar& operator=(const CFolderPathBar&) = delete;
 
     // The caller sets device, modules and direction first.
-    IDirect3DDevice9* device = nullptr;
+    ComPtr<IDirect3DDevice9> device;
     HMODULE programModule = nullptr;
     HMODULE languageModule = nullptr;
     bool rightToLeft = false;

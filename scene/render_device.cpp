@@ -1,8 +1,8 @@
 #include "scene/render_device.h"
 
 #include <cstring>
-#include <utility>
 
+#include "foundation/d3d9_handles.h"
 #include "foundation/shell_state.h"
 #include "foundation/test_seams.h"
 #include "foundation/win_handles.h"
@@ -10,7 +10,7 @@
 
 HWND RenderWindow = nullptr;
 HWND RenderSurface = nullptr;
-IDirect3DDevice9* RenderDevice = nullptr;
+ComPtr<IDirect3DDevice9> RenderDevice;
 D3DCAPS9 RenderDeviceCaps{};
 D3DPRESENT_PARAMETERS SavedPresentParameters{};
 
@@ -55,10 +55,10 @@ HRESULT CreateDeviceWith(IDirect3D9* direct3d, DWORD flags, D3DPRESENT_PARAMETER
     if (forcedFailure)
         return D3DERR_NOTAVAILABLE;
     return direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow, flags,
-                                  &parameters, &RenderDevice);
+                                  &parameters, RenderDevice.put());
 }
 
-void CopyMirrorToSurface(const D3DLOCKED_RECT& locked, const D3DSURFACE_DESC& desc)
+void CopyMirrorToSurface(const SurfaceLock& locked, const D3DSURFACE_DESC& desc)
 {
     const WindowDC dc(RenderSurface);
     if (!dc)
@@ -70,7 +70,7 @@ void CopyMirrorToSurface(const D3DLOCKED_RECT& locked, const D3DSURFACE_DESC& de
     const bool sixteen = desc.Format == D3DFMT_R5G6B5;
     const int bytesPerPixel = sixteen ? 2 : 4;
     info.header.biSize = sizeof info.header;
-    info.header.biWidth = locked.Pitch / bytesPerPixel;
+    info.header.biWidth = locked.rect().Pitch / bytesPerPixel;
     info.header.biHeight = -static_cast<LONG>(desc.Height);
     info.header.biPlanes = 1;
     info.header.biBitCount = static_cast<WORD>(bytesPerPixel * 8);
@@ -80,7 +80,7 @@ void CopyMirrorToSurface(const D3DLOCKED_RECT& locked, const D3DSURFACE_DESC& de
         info.masks[1] = 0x07E0;
         info.masks[2] = 0x001F;
     }
-    SetDIBitsToDevice(dc.get(), 0, 0, desc.Width, desc.Height, 0, 0, 0, desc.Height, locked.pBits,
+    SetDIBitsToDevice(dc.get(), 0, 0, desc.Width, desc.Height, 0, 0, 0, desc.Height, locked.row(0),
                       reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
 }
 
@@ -110,11 +110,9 @@ void PaintMirror()
     MirrorSurface->GetDesc(&desc);
     if (desc.Format != D3DFMT_X8R8G8B8 && desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_R5G6B5)
         return;
-    D3DLOCKED_RECT locked{};
-    if (FAILED(MirrorSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
-        return;
-    CopyMirrorToSurface(locked, desc);
-    MirrorSurface->UnlockRect();
+    const SurfaceLock locked(MirrorSurface.get(), nullptr, D3DLOCK_READONLY);
+    if (locked)
+        CopyMirrorToSurface(locked, desc);
 }
 
 // Scripts that take a screenshot of the program wait for this mark.
@@ -130,7 +128,9 @@ void MarkFirstFrame()
 bool CreateRenderDevice(HINSTANCE instance)
 {
     const SceneFailure forced = ForcedSceneFailure();
-    IDirect3D9* direct3d = forced == SceneFailure::Direct3D ? nullptr : Direct3DCreate9(D3D_SDK_VERSION);
+    ComPtr<IDirect3D9> direct3d;
+    if (forced != SceneFailure::Direct3D)
+        *direct3d.put() = Direct3DCreate9(D3D_SDK_VERSION);
     if (!direct3d) {
         ShowStartFailure(L"Direct3DCreate9 - FAILED");
         return false;
@@ -149,14 +149,13 @@ bool CreateRenderDevice(HINSTANCE instance)
     D3DPRESENT_PARAMETERS parameters = PresentParametersFor(mode.Format, deviceWindow);
 
     const bool failFirst = forced == SceneFailure::Device || forced == SceneFailure::FirstDepthFormat;
-    HRESULT created = CreateDeviceWith(direct3d, flags, parameters, failFirst);
+    HRESULT created = CreateDeviceWith(direct3d.get(), flags, parameters, failFirst);
     if (FAILED(created)) {
         parameters.AutoDepthStencilFormat = D3DFMT_D16;
-        created = CreateDeviceWith(direct3d, flags, parameters, forced == SceneFailure::Device);
+        created = CreateDeviceWith(direct3d.get(), flags, parameters, forced == SceneFailure::Device);
     }
-    direct3d->Release();  // the device keeps what it needs
     if (FAILED(created)) {
-        RenderDevice = nullptr;
+        RenderDevice.reset();
         ShowStartFailure(L"Direct3DCreate9 Device - FAILED");
         return false;
     }
@@ -169,8 +168,7 @@ bool CreateRenderDevice(HINSTANCE instance)
 void ReleaseRenderDevice()
 {
     MirrorSurface.reset();
-    if (RenderDevice)
-        std::exchange(RenderDevice, nullptr)->Release();
+    RenderDevice.reset();
     OffscreenDeviceWindow.reset();
 }
 
@@ -180,17 +178,16 @@ bool ReadBackBuffer(FrameCapture* out)
         return false;
     D3DSURFACE_DESC desc{};
     MirrorSurface->GetDesc(&desc);
-    D3DLOCKED_RECT locked{};
-    if ((desc.Format != D3DFMT_X8R8G8B8 && desc.Format != D3DFMT_A8R8G8B8) ||
-        FAILED(MirrorSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
+    if (desc.Format != D3DFMT_X8R8G8B8 && desc.Format != D3DFMT_A8R8G8B8)
+        return false;
+    const SurfaceLock locked(MirrorSurface.get(), nullptr, D3DLOCK_READONLY);
+    if (!locked)
         return false;
     out->width = static_cast<int>(desc.Width);
     out->height = static_cast<int>(desc.Height);
     out->pixels.resize(static_cast<size_t>(desc.Width) * desc.Height);
     for (UINT y = 0; y < desc.Height; ++y)
-        memcpy(&out->pixels[static_cast<size_t>(y) * desc.Width], static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch,
-               desc.Width * sizeof(DWORD));
-    MirrorSurface->UnlockRect();
+        memcpy(&out->pixels[static_cast<size_t>(y) * desc.Width], locked.row(y), desc.Width * sizeof(DWORD));
     return true;
 }
 

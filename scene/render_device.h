@@ -8,9 +8,11 @@
 
 #include <vector>
 
+#include "foundation/win_handles.h"
+
 extern HWND RenderWindow;
 extern HWND RenderSurface;
-extern IDirect3DDevice9* RenderDevice;
+extern ComPtr<IDirect3DDevice9> RenderDevice;
 extern D3DCAPS9 RenderDeviceCaps;  // of the device, read once when it is made
 // The parameters the device was made with (the depth format that worked); resets use them.
 extern D3DPRESENT_PARAMETERS SavedPresentParameters;

@@ -83,7 +83,7 @@ bool ResetDevice()
     }
     ScreensInvalidated = false;
     SceneFontsOnResetDevice();
-    ApplySharedSceneState(RenderDevice);
+    ApplySharedSceneState(RenderDevice.get());
     for (int screen = 0; screen < ScreenCount; ++screen)
         if (screen != CurrentScreen && ScreenCreated[screen] && ScreenTable.restoreDevice[screen])
             ScreenTable.restoreDevice[screen]();

@@ -1,7 +1,6 @@
 #include "scene/scene_item.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "foundation/shell_state.h"
 
@@ -13,12 +12,6 @@ namespace {
 
 constexpr float Pi = 3.1415927f;
 constexpr float TwoPi = 6.2831855f;
-
-void ReleaseTexture(IDirect3DTexture9*& texture)
-{
-    if (texture)
-        std::exchange(texture, nullptr)->Release();
-}
 
 }  // namespace
 
@@ -105,21 +98,12 @@ void CSceneItem::Init()
     draw = nullptr;
 }
 
-void CSceneItem::ReleaseFirstTexture()
-{
-    if (OwnsFirstTexture())
-        ReleaseTexture(textures[0]);
-    else
-        textures[0] = nullptr;
-}
-
 void CSceneItem::Release()
 {
     if (!DeviceLost)
         FreeKeys();
-    ReleaseFirstTexture();
-    for (size_t i = 1; i < textures.size(); ++i)
-        ReleaseTexture(textures[i]);
+    for (ComPtr<IDirect3DTexture9>& texture : textures)
+        texture.reset();
 }
 
 void CSceneItem::AddKey(SceneTransform transform, KeyCallback callback)
@@ -235,9 +219,8 @@ CSceneItem& CSceneItem::CopyFrom(const CSceneItem& source)
     else
         keys.assign(1, {source.keys.front().transform, nullptr});
     material = ItemMaterial(source.material);
-    ReleaseFirstTexture();
     imageName.clear();
-    textures[0] = source.textures[0];  // shown, not owned
+    textures[0] = source.textures[0];
     entryIndex = source.entryIndex;
     firstVertex = source.firstVertex;
     startIndex = source.startIndex;

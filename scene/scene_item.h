@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/win_handles.h"
 #include "scene/scene_vertex.h"
 #include "scene/screen_table.h"
 
@@ -72,8 +73,8 @@ struct CSceneItem {
 
     // Back to the empty item; material and compose callback are kept.
     void Init();
-    // Releases the textures the item owns; the keys too unless the device is lost, so that
-    // a screen can drop its device objects during a reset without losing its animation.
+    // Releases the item's textures; the keys too unless the device is lost, so that a screen can
+    // drop its device objects during a reset without losing its animation.
     void Release();
 
     void AddKey(SceneTransform transform, KeyCallback callback);
@@ -96,19 +97,15 @@ struct CSceneItem {
     // callback is called with 0 in either case.
     bool EndFrame();
 
-    // Texture 0 belongs to the item exactly when it has an image name; otherwise it is a
-    // file-list entry's texture that the item only shows.
-    bool OwnsFirstTexture() const { return !imageName.empty(); }
-    // Releases texture 0 when the item owns it, and forgets it either way.
-    void ReleaseFirstTexture();
-
     std::wstring label;
     std::vector<CSceneKey> keys;  // keys[0] is the current key
     D3DMATERIAL9 material{};
     std::wstring imageName;
     int entryIndex = -1;
     int secondIndex = -1;
-    std::array<IDirect3DTexture9*, 4> textures{};
+    // Each holds a reference of the item's own, also to a texture it shares with another item
+    // or a list entry.
+    std::array<ComPtr<IDirect3DTexture9>, 4> textures;
     int textureState = 1;
     float spare[2] = {0, 0};
     int firstVertex = 0;

@@ -30,32 +30,31 @@ const D3DMATERIAL9 MaterialGrey = Lit(Grey);
 const D3DMATERIAL9 MaterialAllWhite = Glowing(White);
 const D3DMATERIAL9 MaterialAllGrey = Glowing(Grey);
 
-ID3DXFont* SceneFonts[4] = {};
-ID3DXSprite* SceneSprite = nullptr;
+ComPtr<ID3DXFont> SceneFonts[4];
+ComPtr<ID3DXSprite> SceneSprite;
 
 IconEntry IconEntries[IconEntryCount] = {
-    {L"", 128, nullptr, 0, 0, 1},
-    {L"", 64, nullptr, 0, 0, 1},
-    {L"File_FolderBk.png", 64, nullptr, 0, 0, 1},
-    {L"File_FolderFt.png", 64, nullptr, 0, 0, 1},
-    {L"Minibook.png", 128, nullptr, 0, 0, 1},
-    {L"file_name.png", 0, nullptr, 0, 0, 1},
-    {L"File_ItemShade.png", 0, nullptr, 0, 0, 1},
-    {L"bg_panel_Photo_02.png", 0, nullptr, 0, 0, 1},
-    {L"picture_02.png", 0, nullptr, 0, 0, 1},
-    {L"pic_p.png", 31, nullptr, 0, 0, 1},
-    {L"mydocument.png", 256, nullptr, 0, 0, 1},
-    {L"desktop.png", 512, nullptr, 0, 0, 1},
-    {L"My_picture_folder_icon.png", 1024, nullptr, 0, 0, 1},
-    {L"PDF_file.png", 2048, nullptr, 0, 0, 1},
+    {L"", 128},
+    {L"", 64},
+    {L"File_FolderBk.png", 64},
+    {L"File_FolderFt.png", 64},
+    {L"Minibook.png", 128},
+    {L"file_name.png", 0},
+    {L"File_ItemShade.png", 0},
+    {L"bg_panel_Photo_02.png", 0},
+    {L"picture_02.png", 0},
+    {L"pic_p.png", 31},
+    {L"mydocument.png", 256},
+    {L"desktop.png", 512},
+    {L"My_picture_folder_icon.png", 1024},
+    {L"PDF_file.png", 2048},
 };
 
 int PileOrder[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 
 void ReleaseIconEntryTexture(IconEntry& entry)
 {
-    if (entry.texture)
-        std::exchange(entry.texture, nullptr)->Release();
+    entry.texture.reset();
     entry.imageWidth = entry.imageHeight = 0;
     entry.needsLoad = 1;
 }
@@ -91,18 +90,18 @@ void ShufflePileOrder(int order[8], int (*random)())
 
 namespace {
 
-ID3DXFont* CreateBoldFont(IDirect3DDevice9* device, int height, const wchar_t* face)
+ComPtr<ID3DXFont> CreateBoldFont(IDirect3DDevice9* device, int height, const wchar_t* face)
 {
-    ID3DXFont* font = nullptr;
+    ComPtr<ID3DXFont> font;
     if (FAILED(D3DXCreateFontW(device, height, 0, FW_BOLD, 1, FALSE, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS, 6, 0,
-                               face, &font)))
-        return nullptr;
+                               face, font.put())))
+        return {};
     return font;
 }
 
 // The 24-pixel bold face as GDI+ lays it out on the surface, so the scene text measures like
 // the skin's captions; the generic sans-serif face when the skin's face is not installed.
-ID3DXFont* CreateMeasuredFont(IDirect3DDevice9* device, HWND surface, const wchar_t* face)
+ComPtr<ID3DXFont> CreateMeasuredFont(IDirect3DDevice9* device, HWND surface, const wchar_t* face)
 {
     Gdiplus::GpFontFamily* rawFamily = nullptr;
     if (gp::GdipCreateFontFamilyFromName(face, nullptr, &rawFamily) != Gdiplus::Ok || !rawFamily) {
@@ -111,7 +110,7 @@ ID3DXFont* CreateMeasuredFont(IDirect3DDevice9* device, HWND surface, const wcha
     }
     const FontFamilyPtr family(rawFamily);
     if (!family)
-        return nullptr;
+        return {};
     Gdiplus::GpFont* rawFont = nullptr;
     gp::GdipCreateFont(family.get(), 24.0f, Gdiplus::FontStyleBold, Gdiplus::UnitPixel, &rawFont);
     const FontPtr gdiFont(rawFont);
@@ -122,7 +121,7 @@ ID3DXFont* CreateMeasuredFont(IDirect3DDevice9* device, HWND surface, const wcha
     const GraphicsPtr graphics(rawGraphics);
     LOGFONTW log{};
     if (!gdiFont || !graphics || gp::GdipGetLogFontW(gdiFont.get(), graphics.get(), &log) != Gdiplus::Ok)
-        return nullptr;
+        return {};
     D3DXFONT_DESCW desc{};
     desc.Height = log.lfHeight;
     desc.Width = log.lfWidth;
@@ -134,17 +133,10 @@ ID3DXFont* CreateMeasuredFont(IDirect3DDevice9* device, HWND surface, const wcha
     desc.Quality = log.lfQuality;
     desc.PitchAndFamily = log.lfPitchAndFamily;
     lstrcpynW(desc.FaceName, log.lfFaceName, LF_FACESIZE);
-    ID3DXFont* font = nullptr;
-    if (FAILED(D3DXCreateFontIndirectW(device, &desc, &font)))
-        return nullptr;
+    ComPtr<ID3DXFont> font;
+    if (FAILED(D3DXCreateFontIndirectW(device, &desc, font.put())))
+        return {};
     return font;
-}
-
-template <typename T>
-void ReleaseCom(T*& object)
-{
-    if (object)
-        std::exchange(object, nullptr)->Release();
 }
 
 }  // namespace
@@ -154,24 +146,24 @@ void CreateSceneFonts(HWND surface, const wchar_t* faceName)
     ReleaseSceneFonts();
     if (!RenderDevice)
         return;
-    if (FAILED(D3DXCreateSprite(RenderDevice, &SceneSprite)))
-        SceneSprite = nullptr;
+    if (FAILED(D3DXCreateSprite(RenderDevice.get(), SceneSprite.put())))
+        SceneSprite.reset();
     const int heights[3] = {17, 24, 18};
     for (int i = 0; i < 3; ++i)
-        SceneFonts[i] = CreateBoldFont(RenderDevice, heights[i], faceName);
-    SceneFonts[3] = CreateMeasuredFont(RenderDevice, surface, faceName);
+        SceneFonts[i] = CreateBoldFont(RenderDevice.get(), heights[i], faceName);
+    SceneFonts[3] = CreateMeasuredFont(RenderDevice.get(), surface, faceName);
 }
 
 void ReleaseSceneFonts()
 {
-    for (ID3DXFont*& font : SceneFonts)
-        ReleaseCom(font);
-    ReleaseCom(SceneSprite);
+    for (ComPtr<ID3DXFont>& font : SceneFonts)
+        font.reset();
+    SceneSprite.reset();
 }
 
 void SceneFontsOnLostDevice()
 {
-    for (ID3DXFont* font : SceneFonts)
+    for (const ComPtr<ID3DXFont>& font : SceneFonts)
         if (font)
             font->OnLostDevice();
     if (SceneSprite)
@@ -180,7 +172,7 @@ void SceneFontsOnLostDevice()
 
 void SceneFontsOnResetDevice()
 {
-    for (ID3DXFont* font : SceneFonts)
+    for (const ComPtr<ID3DXFont>& font : SceneFonts)
         if (font)
             font->OnResetDevice();
     if (SceneSprite)

@@ -6,6 +6,8 @@
 #include <d3d9.h>
 #include <d3dx9.h>
 
+#include "foundation/win_handles.h"
+
 // The depth of flat items: at this distance one scene unit is one pixel.
 constexpr float CameraDistance = 300.0f;
 
@@ -22,18 +24,18 @@ extern const D3DMATERIAL9 MaterialAllGrey;   // marks an entry that is in the se
 
 // The four scene fonts (heights 17, 24 and 18, then the 24-pixel font measured through GDI+)
 // and the sprite they draw through; null when their creation failed.
-extern ID3DXFont* SceneFonts[4];
-extern ID3DXSprite* SceneSprite;
+extern ComPtr<ID3DXFont> SceneFonts[4];
+extern ComPtr<ID3DXSprite> SceneSprite;
 
 // The fourteen placeholder pictures of the list's entries: 0 drive, 1 folder, 6 card shadow,
 // 9 current-entry frame, 10 My Documents, 11 Desktop, 12 My Pictures, 13 PDF.
 struct IconEntry {
     const wchar_t* path;  // the skin image's name
     unsigned kind;
-    IDirect3DTexture9* texture;
-    int imageWidth;  // of the image the texture was made from; 0 without texture
-    int imageHeight;
-    BYTE needsLoad;
+    ComPtr<IDirect3DTexture9> texture{};
+    int imageWidth = 0;  // of the image the texture was made from; 0 without texture
+    int imageHeight = 0;
+    BYTE needsLoad = 1;
 };
 constexpr int IconEntryCount = 14;
 extern IconEntry IconEntries[IconEntryCount];

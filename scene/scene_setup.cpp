@@ -70,7 +70,7 @@ bool Setup()
         ScreenTable.create[ScreenBrowse] = nullptr;
         create();
     }
-    ApplySharedSceneState(RenderDevice);
+    ApplySharedSceneState(RenderDevice.get());
     return true;
 }
 

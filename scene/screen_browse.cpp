@@ -367,7 +367,7 @@ void CreateBuffers() { Buffers.Create(Vertices, VertexCount, Indices, IndexCount
 
 void BindGeometry() { Buffers.Bind(); }
 
-void SetBlending() { ApplyTextureAlphaBlending(RenderDevice); }
+void SetBlending() { ApplyTextureAlphaBlending(RenderDevice.get()); }
 
 void LoadControlTextures()
 {

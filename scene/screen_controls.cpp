@@ -78,11 +78,8 @@ void LoadSceneItemTexture(CSceneItem* item)
     }
     int imageWidth = 0;
     int imageHeight = 0;
-    IDirect3DTexture9* texture = CreateRawTextureFromBmpData(data, &imageWidth, &imageHeight);
-    if (!texture)
-        return;
-    item->textures[0] = texture;
-    WriteTextureExtents(*item, texture, imageWidth, imageHeight);
+    item->textures[0] = CreateTextureFromBmpData(data, &imageWidth, &imageHeight);
+    WriteTextureExtents(*item, item->textures[0].get(), imageWidth, imageHeight);
 }
 
 int CallControlHandler(const ScreenControl& control, HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -8,31 +8,6 @@
 #include "scene/render_device.h"
 #include "scene/scene_item.h"
 
-namespace {
-
-IDirect3DTexture9* CreateRawTexture(const std::vector<BYTE>& data, int* imageWidth, int* imageHeight, HRESULT* hr)
-{
-    HRESULT result = D3DERR_INVALIDCALL;
-    IDirect3DTexture9* texture = nullptr;
-    D3DXIMAGE_INFO info{};
-    if (RenderDevice && !data.empty() && data.size() <= UINT_MAX)
-        result = D3DXCreateTextureFromFileInMemoryEx(RenderDevice, data.data(), static_cast<UINT>(data.size()),
-                                                     D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
-                                                     D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, &info,
-                                                     nullptr, &texture);
-    if (FAILED(result))
-        texture = nullptr;
-    if (hr)
-        *hr = result;
-    if (imageWidth)
-        *imageWidth = texture ? static_cast<int>(info.Width) : 0;
-    if (imageHeight)
-        *imageHeight = texture ? static_cast<int>(info.Height) : 0;
-    return texture;
-}
-
-}  // namespace
-
 int TextureSide(int n)
 {
     int side = 1;
@@ -44,22 +19,31 @@ int TextureSide(int n)
 ComPtr<IDirect3DTexture9> CreateTextureFromBmpData(const std::vector<BYTE>& data, int* imageWidth,
                                                    int* imageHeight, HRESULT* hr)
 {
+    HRESULT result = D3DERR_INVALIDCALL;
     ComPtr<IDirect3DTexture9> texture;
-    *texture.put() = CreateRawTexture(data, imageWidth, imageHeight, hr);
+    D3DXIMAGE_INFO info{};
+    if (RenderDevice && !data.empty() && data.size() <= UINT_MAX)
+        result = D3DXCreateTextureFromFileInMemoryEx(RenderDevice.get(), data.data(), static_cast<UINT>(data.size()),
+                                                     D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+                                                     D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, &info,
+                                                     nullptr, texture.put());
+    if (FAILED(result))
+        texture.reset();
+    if (hr)
+        *hr = result;
+    if (imageWidth)
+        *imageWidth = texture ? static_cast<int>(info.Width) : 0;
+    if (imageHeight)
+        *imageHeight = texture ? static_cast<int>(info.Height) : 0;
     return texture;
 }
 
-IDirect3DTexture9* CreateRawTextureFromBmpData(const std::vector<BYTE>& data, int* imageWidth, int* imageHeight)
-{
-    return CreateRawTexture(data, imageWidth, imageHeight, nullptr);
-}
-
-IDirect3DTexture9* CreateTextureFromBitmap(GpBitmap* bitmap)
+ComPtr<IDirect3DTexture9> CreateTextureFromBitmap(GpBitmap* bitmap)
 {
     std::vector<BYTE> bmp;
     if (!RenderDevice || !bitmap || !BitmapToBmpData(bitmap, bmp))
-        return nullptr;
-    return CreateRawTexture(bmp, nullptr, nullptr, nullptr);
+        return {};
+    return CreateTextureFromBmpData(bmp, nullptr, nullptr);
 }
 
 void WriteTextureExtents(const CSceneItem& item, IDirect3DTexture9* texture, int imageWidth, int imageHeight)

@@ -20,10 +20,8 @@ int TextureSide(int n);
 // the size of the image it was made from. hr reports why it failed (E_OUTOFMEMORY matters).
 ComPtr<IDirect3DTexture9> CreateTextureFromBmpData(const std::vector<BYTE>& data, int* imageWidth,
                                                    int* imageHeight, HRESULT* hr = nullptr);
-// The same as a pointer the caller releases, for the items that still hold raw pointers.
-IDirect3DTexture9* CreateRawTextureFromBmpData(const std::vector<BYTE>& data, int* imageWidth, int* imageHeight);
-// The same texture made from a bitmap; null on failure. The caller owns it.
-IDirect3DTexture9* CreateTextureFromBitmap(GpBitmap* bitmap);
+// The same texture made from a bitmap; null on failure.
+ComPtr<IDirect3DTexture9> CreateTextureFromBitmap(GpBitmap* bitmap);
 
 // Writes the u, v extents of an image of imageWidth x imageHeight in its texture into the
 // item's quad (bottom left, top left, top right, bottom right) of its owner screen's array.

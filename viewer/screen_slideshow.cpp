@@ -163,22 +163,15 @@ bool DefaultLoadPhoto(CSceneItem* item, int fitMode, int& width, int& height)
         return false;
     // A file that does not decode gives a bare panel: not a photo to show.
     if (FileList.entries[item->entryIndex].loadFailed) {
-        if (item->textures[0])
-            std::exchange(item->textures[0], nullptr)->Release();
+        item->textures[0].reset();
         return false;
     }
     return true;
 }
 
-void ReleaseFirstTexture(CSceneItem& item)
+ComPtr<IDirect3DTexture9> MenuImage(int index)
 {
-    if (item.textures[0])
-        std::exchange(item.textures[0], nullptr)->Release();
-}
-
-IDirect3DTexture9* MenuImage(int index)
-{
-    return index >= 0 && index < MenuImageCount ? MenuImages[index].get() : nullptr;
+    return index >= 0 && index < MenuImageCount ? MenuImages[index] : ComPtr<IDirect3DTexture9>();
 }
 
 void BuildMenuImages()
@@ -194,8 +187,8 @@ void BuildMenuImages()
             BuildingEffect = i - DelayItemCount;
             image = BuildEffectMenuImage(ScreenSlideshow);
         }
-        if (IDirect3DTexture9* texture = image ? CreateTextureFromBitmap(image.get()) : nullptr)
-            *MenuImages[i].put() = texture;
+        if (image)
+            MenuImages[i] = CreateTextureFromBitmap(image.get());
     }
 }
 
@@ -234,7 +227,7 @@ void WriteVertexArray()
 
 void CreateBuffers() { Buffers.Create(Vertices, SlideshowVertexCount, Indices, SlideshowIndexCount); }
 
-void SetDrawStates() { ApplyTextureAlphaBlending(RenderDevice); }
+void SetDrawStates() { ApplyTextureAlphaBlending(RenderDevice.get()); }
 
 void SetHidden(int control) { ControlItems[control].SetKey(Transforms[control].hidden); }
 
@@ -565,7 +558,7 @@ int StartSearchEntry(int returnScreen, int currentEntry, int slotEntry, int view
 
 bool PreloadNeighbour(int from, bool forward)
 {
-    ReleaseFirstTexture(PreloadPhoto);
+    PreloadPhoto.textures[0].reset();
     const int count = FileList.count();
     const int step = forward ? 1 : -1;
     if (count > 0) {
@@ -580,7 +573,7 @@ bool PreloadNeighbour(int from, bool forward)
                 PreloadPhoto.spare[1] = static_cast<float>(height);
                 return true;
             }
-            ReleaseFirstTexture(PreloadPhoto);
+            PreloadPhoto.textures[0].reset();
         }
     }
     SlideshowPlatform.killTimer(SlideshowToolbarTimerId);
@@ -725,7 +718,7 @@ int Create()
     // shared sub-menu images instead.
     for (int c : {DelayMenu, EffectMenu}) {
         LoadSceneItemTexture(&ControlItems[c]);
-        ReleaseFirstTexture(ControlItems[c]);
+        ControlItems[c].textures[0].reset();
     }
     for (int c = 6; c <= 33; ++c) {
         if (c >= FirstDelayItem && c < 31)
@@ -806,8 +799,6 @@ void Activate()
 
 void Leave()
 {
-    ControlItems[DelayMenu].textures[0] = nullptr;
-    ControlItems[EffectMenu].textures[0] = nullptr;
     for (CSceneItem& item : ControlItems)
         item.Release();
     for (ComPtr<IDirect3DTexture9>& image : MenuImages)
@@ -835,8 +826,8 @@ void Destroy()
 void InvalidateDevice()
 {
     Buffers.Reset();
-    ReleaseFirstTexture(OutgoingPhoto);
-    ReleaseFirstTexture(CurrentPhoto);
+    OutgoingPhoto.textures[0].reset();
+    CurrentPhoto.textures[0].reset();
 }
 
 void RestoreDevice()

@@ -313,8 +313,8 @@ void LoadNeighbourPhoto(bool forward)
         ViewerPhotoItem.spare[1] = 600;
         return;
     }
-    // The photo item takes the preloaded texture over (the name makes it the owner).
-    ViewerPhotoItem.textures[0] = std::exchange(ViewerPreloadItem.textures[0], nullptr);
+    // The photo item takes the preloaded texture over, with the name of its file.
+    ViewerPhotoItem.textures[0] = std::move(ViewerPreloadItem.textures[0]);
     ViewerPhotoItem.imageName = ViewerPreloadItem.imageName.empty() ? L"default.jpg" : ViewerPreloadItem.imageName;
     const float w = static_cast<float>(static_cast<int>(ViewerPreloadItem.spare[0]));
     const float h = static_cast<float>(static_cast<int>(ViewerPreloadItem.spare[1]));
@@ -336,10 +336,8 @@ void ReloadInPlace()
     DrawChangeFrameNow();
     ViewerPhotoItem.entryIndex = ViewerShared.viewerEntry;
     int w = ScreenWidth, h = ScreenHeight;
-    if (LoadEntryImageTexture(&ViewerPhotoItem, 2, w, h, 1, true) != EntryTexture::Made) {
-        ViewerPhotoItem.textures[0] = nullptr;
+    if (LoadEntryImageTexture(&ViewerPhotoItem, 2, w, h, 1, true) != EntryTexture::Made)
         return;
-    }
     ViewerPhotoItem.spare[0] = static_cast<float>(w);
     ViewerPhotoItem.spare[1] = static_cast<float>(h);
     ViewerPhotoItem.SetKey(TakeNewPhoto(static_cast<float>(w), static_cast<float>(h), false));
@@ -389,7 +387,7 @@ void Zoom(Action action)
 
 void DrawCentredText(const std::wstring& text, RECT rect)
 {
-    ID3DXFont* font = SceneFonts[3];
+    ID3DXFont* const font = SceneFonts[3].get();
     if (!font || !SceneSprite || text.empty())
         return;
     const DWORD format = DT_CENTER | DT_VCENTER | DT_SINGLELINE | (RightToLeft ? DT_RTLREADING : 0);
@@ -397,7 +395,7 @@ void DrawCentredText(const std::wstring& text, RECT rect)
     D3DXMatrixIdentity(&identity);
     SceneSprite->Begin(D3DXSPRITE_ALPHABLEND);
     SceneSprite->SetTransform(&identity);
-    font->DrawTextW(SceneSprite, text.c_str(), static_cast<int>(text.size()), &rect, format, TextColour);
+    font->DrawTextW(SceneSprite.get(), text.c_str(), static_cast<int>(text.size()), &rect, format, TextColour);
     SceneSprite->End();
 }
 
@@ -533,7 +531,7 @@ std::wstring CurrentPath()
 
 bool PhotoLoaded()
 {
-    return View.photoBitmap != nullptr || (View.photoBitmapPending && ViewerPhotoItem.textures[0] != nullptr);
+    return View.photoBitmap != nullptr || (View.photoBitmapPending && ViewerPhotoItem.textures[0]);
 }
 
 GpBitmap* CurrentPhotoBitmap()
@@ -723,11 +721,9 @@ void CreateViewerTexture()
     if (!FitBitmapToBmpData(bitmap, w, h, data))
         return;
     int imageWidth = 0, imageHeight = 0;
-    const ComPtr<IDirect3DTexture9> texture = CreateTextureFromBmpData(data, &imageWidth, &imageHeight);
-    if (!texture)
+    ViewerPhotoItem.textures[0] = CreateTextureFromBmpData(data, &imageWidth, &imageHeight);
+    if (!ViewerPhotoItem.textures[0])
         return;
-    texture.get()->AddRef();  // the item owns a reference of its own
-    ViewerPhotoItem.textures[0] = texture.get();
     if (ViewerPhotoItem.imageName.empty())
         ViewerPhotoItem.imageName = L"default.jpg";
 }

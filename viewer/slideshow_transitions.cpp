@@ -38,17 +38,10 @@ SceneTransform CurrentRest = RestTransform();
 
 bool CurrentKeyMoving(const CSceneItem& item) { return item.HasKey() && item.keys.front().transform.moving; }
 
-void ReleaseFirstTexture(CSceneItem& item)
-{
-    if (item.textures[0])
-        std::exchange(item.textures[0], nullptr)->Release();
-}
-
 // The photo of one item passes to another, with its entry and size.
 void HandPhotoOver(CSceneItem& to, CSceneItem& from)
 {
-    ReleaseFirstTexture(to);
-    to.textures[0] = std::exchange(from.textures[0], nullptr);
+    to.textures[0] = std::move(from.textures[0]);
     to.entryIndex = std::exchange(from.entryIndex, -1);
     to.spare[0] = from.spare[0];
     to.spare[1] = from.spare[1];
@@ -87,7 +80,7 @@ void DrawIrisDisc(int ring)
         return;
     // The world transform is the one the outgoing photo left: the identity at rest.
     RenderDevice->SetMaterial(&CurrentPhoto.material);
-    RenderDevice->SetTexture(0, CurrentPhoto.textures[0]);
+    RenderDevice->SetTexture(0, CurrentPhoto.textures[0].get());
     RenderDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, IrisCentreVertex, (ring - 1) * IrisRingSteps + 37,
                                        IrisFirstIndex + IrisIndicesPerRing * (ring - 1), IrisRingSteps);
 }
@@ -178,7 +171,7 @@ void StartMosaic()
         centre.x = (quad[0].x + quad[2].x) / 2;
         centre.y = (quad[0].y + quad[1].y) / 2;
         tile.SetKey(centre);
-        tile.textures[0] = CurrentPhoto.textures[0];  // shared, not owned
+        tile.textures[0] = CurrentPhoto.textures[0];
     }
     UpdateVertexBuffer(0, 0);
     ShuffleTileOrder(Show.tileOrder, SlideshowRandom);
