@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/image_helpers.h"
 #include "foundation/shell_state.h"
 #include "foundation/win_handles.h"
 #include "scene/file_list.h"
@@ -87,13 +88,13 @@ void Destroy() { Buffers.Reset(); }
 // A card of the usual size; the decode is simulated by waiting.
 CardBuilder CardAfter(DWORD decodeMs)
 {
-    return [decodeMs](const PageLoadRequest&, PageLoadResult& result) {
+    std::vector<BYTE> card;
+    BitmapToBmpData(CreateFilledBitmap(232, 225, 0xFF8080C0).get(), card);
+    return [decodeMs, card](const PageLoadRequest&, PageLoadResult& result) {
         if (decodeMs)
             Sleep(decodeMs);
-        RenderDevice->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, result.texture.put(), nullptr);
-        result.imageWidth = 232;
-        result.imageHeight = 225;
-        return static_cast<bool>(result.texture);
+        result.card = card;
+        return !card.empty();
     };
 }
 

@@ -3,8 +3,8 @@
 //
 // The GUI thread offers requests that carry what identifies an item (its id, index and text),
 // never the item or its bitmap; it decides which items need a thumbnail. The worker makes
-// pixels (32-bit ARGB rows), never a bitmap the GUI thread draws, and queues them; one message
-// to the owner rings for each batch. The GUI thread takes the queue, checks each result
+// pixels (32-bit ARGB rows), never a bitmap the GUI thread draws, and hands them over through
+// RequestWorker (foundation/request_worker.h); one message to the owner rings for each batch. The GUI thread takes the queue, checks each result
 // against the item it names and makes the bitmap it draws. Nothing is locked while a
 // thumbnail is made; a new position cancels the pass after its current thumbnail.
 #pragma once
@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/request_worker.h"
 #include "foundation/thumb_maker.h"
-#include "foundation/win_handles.h"
 
 // One item to make a thumbnail for.
 struct ThumbLoadRequest {
@@ -57,25 +57,27 @@ class CThumbLoader {
 public:
     // ring is called on the loader thread after a result was queued into an empty queue.
     CThumbLoader(ThumbMaker make, std::function<void()> ring);
-    ~CThumbLoader();  // Stop()
     CThumbLoader(const CThumbLoader&) = delete;
     CThumbLoader& operator=(const CThumbLoader&) = delete;
 
     // Starts the thread; false when it cannot be made.
-    bool Start();
+    bool Start() { return worker_.Start(); }
     // Replaces the requests and wakes the thread; a pass in progress goes on with the new
     // requests after its current thumbnail. Queued results stay (the GUI thread checks each).
     void Restart(std::shared_ptr<const ThumbLoadSettings> settings, std::vector<ThumbLoadRequest> requests);
     // Takes the queued results (GUI thread).
-    std::vector<ThumbLoadResult> TakeResults();
+    std::vector<ThumbLoadResult> TakeResults() { return worker_.TakeResults(); }
     // Asks the thread to end and waits up to timeoutMs; true when it ended. A thread still
     // making a thumbnail is never terminated: it keeps its own reference to what it uses and
     // ends by itself.
-    bool Stop(DWORD timeoutMs = 6000);
+    bool Stop(DWORD timeoutMs = 6000) { return worker_.Stop(timeoutMs); }
 
 private:
-    struct State;
-    static DWORD WINAPI ThreadMain(void* reference);
-    std::shared_ptr<State> state_;
-    UniqueHandle thread_;
+    // One request with the settings of its pass.
+    struct Job {
+        ThumbLoadRequest request;
+        std::shared_ptr<const ThumbLoadSettings> settings;
+    };
+    using Worker = RequestWorker<Job, ThumbLoadResult>;
+    Worker worker_;
 };

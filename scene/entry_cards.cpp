@@ -369,24 +369,13 @@ ComPtr<IDirect3DTexture9> MakeTrayThumbTexture(const std::wstring& path)
     return CreateTextureFromBmpData(data, nullptr, nullptr);
 }
 
-ComPtr<IDirect3DTexture9> MakeFallbackPhotoTexture(const std::wstring& path, int* imageWidth, int* imageHeight,
-                                                   HRESULT* hr)
+bool MakeFallbackPhotoData(const std::wstring& path, std::vector<BYTE>& data)
 {
     constexpr int CardTextureSide = 256;
     int width = CardTextureSide;
     int height = CardTextureSide;
     const BitmapPtr photo = LoadPhoto(path, CardTextureSide, CardTextureSide, nullptr, nullptr);
-    std::vector<BYTE> data;
-    if (!photo || !FitBitmapToBmpData(photo.get(), width, height, data)) {
-        if (hr)
-            *hr = E_FAIL;
-        if (imageWidth)
-            *imageWidth = 0;
-        if (imageHeight)
-            *imageHeight = 0;
-        return {};
-    }
-    return CreateTextureFromBmpData(data, imageWidth, imageHeight, hr);
+    return photo && FitBitmapToBmpData(photo.get(), width, height, data);
 }
 
 bool FitBitmapToBmpData(GpBitmap* bitmap, int& width, int& height, std::vector<BYTE>& data)

@@ -50,10 +50,9 @@ bool MakePdfCard(const CFileItem& entry, std::vector<BYTE>& data);
 bool MakeCardForEntry(CFileItem& entry, std::vector<BYTE>& data);
 
 // The page loader's fall-back when a photo's card or its texture could not be made: the photo
-// alone, fitted into a card-sized texture (at most 256 x 256), never one of the full-size
-// picture. Null when that cannot be made either.
-ComPtr<IDirect3DTexture9> MakeFallbackPhotoTexture(const std::wstring& path, int* imageWidth, int* imageHeight,
-                                                   HRESULT* hr = nullptr);
+// alone as BMP data fitted into a card (at most 256 x 256), never the full-size picture. False
+// when that cannot be made either.
+bool MakeFallbackPhotoData(const std::wstring& path, std::vector<BYTE>& data);
 
 // The selection tray's thumbnail card of a photo file; null when it cannot be loaded.
 ComPtr<IDirect3DTexture9> MakeTrayThumbTexture(const std::wstring& path);

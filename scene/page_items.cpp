@@ -482,14 +482,23 @@ void OnPageImagesLoaded()
     ItemEntries(entries);
     for (PageLoadResult& result : PageLoader->TakeResults()) {
         int entry = -1;
-        if (!result.texture || !PageResultMatches(result, FileList, entries, &entry))
-            continue;  // released with the result
-        WriteTextureExtents(PageItems[result.slot], result.texture.get(), result.imageWidth, result.imageHeight);
+        if (!PageResultMatches(result, FileList, entries, &entry))
+            continue;
+        int width = 0;
+        int height = 0;
+        HRESULT created = E_FAIL;
+        ComPtr<IDirect3DTexture9> texture = CreateTextureFromBmpData(result.card, &width, &height, &created);
         CFileItem& item = FileList.entries[entry];
+        if (!texture) {
+            if (created == E_OUTOFMEMORY && !result.photoAlone && (item.kind & FileKindAnyImage))
+                PageLoader->Add(PhotoAloneRequest(result, item));
+            continue;
+        }
+        WriteTextureExtents(PageItems[result.slot], texture.get(), width, height);
         item.ReleaseTexture();
-        item.texture = std::move(result.texture);
-        item.imageWidth = result.imageWidth;
-        item.imageHeight = result.imageHeight;
+        item.texture = std::move(texture);
+        item.imageWidth = width;
+        item.imageHeight = height;
         item.loadFailed = result.loadFailed;
         item.needsLoad = 0;
     }

@@ -3,8 +3,6 @@
 #include <utility>
 
 #include "scene/entry_cards.h"
-#include "scene/render_device.h"
-#include "scene/textures.h"
 
 namespace {
 
@@ -46,22 +44,32 @@ bool PageResultMatches(const PageLoadResult& result, const FileListState& list,
     return true;
 }
 
+PageLoadRequest PhotoAloneRequest(const PageLoadResult& result, const CFileItem& entry)
+{
+    PageLoadRequest request;
+    request.slot = result.slot;
+    request.listGeneration = result.listGeneration;
+    request.path = result.path;
+    request.name = entry.name;
+    request.kind = result.kind;
+    request.photoAlone = true;
+    return request;
+}
+
 bool BuildEntryCard(const PageLoadRequest& request, PageLoadResult& result)
 {
-    CFileItem entry;
-    entry.path = request.path;
-    entry.name = request.name;
-    entry.kind = request.kind;
-    std::vector<BYTE> data;
-    HRESULT created = E_FAIL;
-    const bool made = MakeCardForEntry(entry, data);
-    if (made)
-        result.texture = CreateTextureFromBmpData(data, &result.imageWidth, &result.imageHeight, &created);
-    result.loadFailed = entry.loadFailed;
-    const bool tryFile = !result.texture && (!made || created == E_OUTOFMEMORY);
-    if (tryFile && IsPhotoKind(request.kind) && RenderDevice) {
-        // The photo alone at card size, through the same checked decoders as the card.
-        result.texture = MakeFallbackPhotoTexture(request.path, &result.imageWidth, &result.imageHeight);
+    if (!request.photoAlone) {
+        CFileItem entry;
+        entry.path = request.path;
+        entry.name = request.name;
+        entry.kind = request.kind;
+        const bool made = MakeCardForEntry(entry, result.card);
+        result.loadFailed = entry.loadFailed;
+        if (made)
+            return true;
     }
-    return static_cast<bool>(result.texture);
+    // A photo whose card could not be made: the photo alone at card size, through the same
+    // checked decoders as the card.
+    result.photoAlone = IsPhotoKind(request.kind) && MakeFallbackPhotoData(request.path, result.card);
+    return result.photoAlone;
 }

@@ -23,7 +23,9 @@ std::vector<PageLoadRequest> PageLoadRequestsFor(const FileListState& list, cons
 // entry to that entry's index.
 bool PageResultMatches(const PageLoadResult& result, const FileListState& list,
                        const int (&itemEntries)[PageLoadSlots], int* entry);
-// The card of an entry as the program makes it: the card image by kind, its texture, and for a
-// photo whose card could not be made (or ran out of memory) a card-sized texture straight from
-// the file.
+// The request that asks again for a card, this time the photo alone (its texture did not fit).
+PageLoadRequest PhotoAloneRequest(const PageLoadResult& result, const CFileItem& entry);
+// The card of an entry as the program makes it, as pixels (on the loader thread): the card image
+// by kind, or for a photo whose card could not be made (or asked for alone) the photo alone at
+// card size.
 bool BuildEntryCard(const PageLoadRequest& request, PageLoadResult& result);

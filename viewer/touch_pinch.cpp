@@ -1,12 +1,11 @@
 #include "viewer/touch_pinch.h"
 
 #include <atomic>
-#include <deque>
 #include <utility>
 
 #include "foundation/guarded_call.h"
+#include "foundation/handover_queue.h"
 #include "foundation/program_messages.h"
-#include "foundation/win_handles.h"
 #include "viewer/viewer_state.h"
 
 namespace {
@@ -16,20 +15,19 @@ constexpr wchar_t DoorbellClass[] = L"PictovaTouchDoorbell";
 // Written on the GUI thread, read on the reader thread.
 std::atomic<HWND> Doorbell{nullptr};
 std::atomic<HWND> Target{nullptr};
-// The queue is shared by both threads under the lock; it is only ever touched briefly.
-CriticalSection QueueLock;
-std::deque<TouchReport> Queue;
+// The reports on their way; the ring posts to the doorbell of the GUI thread.
+HandoverQueue<TouchReport> Queue(
+    [] {
+        if (const HWND bell = Doorbell.load())
+            PostMessageW(bell, MessageTouchReportsQueued, 0, 0);
+    },
+    MaxQueuedTouchReports);
 // GUI thread only.
 void (*Deliver)(const TouchReport&) = nullptr;
 
 void DeliverQueued()
 {
-    std::deque<TouchReport> taken;
-    {
-        CriticalSectionLock lock(QueueLock);
-        taken.swap(Queue);
-    }
-    for (const TouchReport& report : taken)
+    for (const TouchReport& report : Queue.TakeAll())
         if (Deliver)
             Deliver(report);
 }
@@ -57,17 +55,8 @@ void QueueReport(const TouchReport& report)
         TwoFingerTouch.store(0);
     else
         return;
-    bool ring = false;
-    {
-        CriticalSectionLock lock(QueueLock);
-        if (Queue.size() >= MaxQueuedTouchReports)
-            Queue.pop_front();
-        ring = Queue.empty();
-        Queue.push_back(report);
-    }
     // One ring per batch: the GUI thread takes everything queued when it answers.
-    if (ring)
-        PostMessageW(bell, MessageTouchReportsQueued, 0, 0);
+    Queue.Push(report);
 }
 
 }  // namespace
@@ -101,8 +90,7 @@ void CloseTouchPinchHandover()
     Target.store(nullptr);
     if (const HWND window = Doorbell.exchange(nullptr))
         DestroyWindow(window);
-    CriticalSectionLock lock(QueueLock);
-    Queue.clear();
+    Queue.Clear();
 }
 
 void SetTouchPinchTarget(HWND foregroundWindow) { Target.store(foregroundWindow); }

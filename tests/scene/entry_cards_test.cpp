@@ -745,24 +745,17 @@ TEST_F(EntryCards, CardTexturesArePowerOfTwoAndTheirExtentsCoverTheImageOnly)
     EXPECT_TRUE(FAILED(hr));
 }
 
-TEST_F(EntryCards, FallbackTextureIsCardSizedEvenForALargePhoto)
+TEST_F(EntryCards, PhotoAloneIsCardSizedEvenForALargePhoto)
 {
-    if (!SceneAvailable())
-        GTEST_SKIP() << "no Direct3D device";
     const BitmapPtr big = CreateFilledBitmap(1600, 1200, Red);
-    int w = 0;
-    int h = 0;
-    const ComPtr<IDirect3DTexture9> texture = MakeFallbackPhotoTexture(Photo(L"big.jpg", big.get()), &w, &h);
-    ASSERT_TRUE(texture);
-    EXPECT_EQ(w, 256);
-    EXPECT_EQ(h, 192);
-    D3DSURFACE_DESC desc{};
-    ASSERT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
-    EXPECT_EQ(desc.Width, 256u);
-    EXPECT_EQ(desc.Height, 256u);
-    HRESULT hr = S_OK;
-    EXPECT_FALSE(MakeFallbackPhotoTexture(FileWith(L"broken.jpg", "\xFF\xD8\xFF"), &w, &h, &hr));
-    EXPECT_TRUE(FAILED(hr));
+    std::vector<BYTE> data;
+    ASSERT_TRUE(MakeFallbackPhotoData(Photo(L"big.jpg", big.get()), data));
+    ASSERT_GE(data.size(), sizeof(BITMAPINFOHEADER));
+    BITMAPINFOHEADER header{};
+    memcpy(&header, data.data(), sizeof header);
+    EXPECT_EQ(header.biWidth, 256);
+    EXPECT_EQ(std::abs(header.biHeight), 192);
+    EXPECT_FALSE(MakeFallbackPhotoData(FileWith(L"broken.jpg", "\xFF\xD8\xFF"), data));
 }
 
 TEST_F(EntryCards, TrayThumbnailIsACardTextureOrNothing)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,8 @@ struct FakeBuilder {
             WaitForSingleObject(gate.get(), HangGuardMs);
             if (sleepMs)
                 Sleep(sleepMs);  // a slow decode
-            result.imageWidth = 232;
-            result.imageHeight = 225;
-            return false;
+            result.card.assign(3, 7);  // stands for a card's pixels
+            return true;
         };
     }
     std::function<void()> Ring()
@@ -110,7 +110,7 @@ TEST(PageLoader, OnlyTheLastOfThreeQuickRestartsDeliversItsCards)
         SCOPED_TRACE(k);
         EXPECT_EQ(results[k].slot, static_cast<int>(k));
         EXPECT_EQ(results[k].path, L"C:\\third\\" + std::to_wstring(k) + L".jpg");
-        EXPECT_EQ(results[k].imageWidth, 232);
+        EXPECT_EQ(results[k].card.size(), 3u);
     }
     // The card in progress was finished and dropped; the second set was never started.
     const std::vector<std::wstring> built = fake.Built();
@@ -128,7 +128,7 @@ TEST(PageLoader, RingsOncePerBatchTheWindowTakes)
             // The last card waits at the gate; the others are made at once.
             if (request.slot == 4)
                 return build(request, result);
-            return false;
+            return true;
         },
         fake.Ring());
     ASSERT_TRUE(Start(loader));
@@ -141,6 +141,28 @@ TEST(PageLoader, RingsOncePerBatchTheWindowTakes)
     ASSERT_EQ(last.size(), 1u);
     EXPECT_EQ(last[0].slot, 4);
     EXPECT_EQ(fake.rings, 2);
+    EXPECT_TRUE(loader.Stop());
+}
+
+TEST(PageLoader, CardsThatCouldNotBeMadeOrThrewAreNotHandedOverAndThePassGoesOn)
+{
+    FakeBuilder fake;
+    fake.Open();
+    CPageLoader loader(
+        [build = fake.Builder()](const PageLoadRequest& request, PageLoadResult& result) -> bool {
+            if (request.slot == 1)
+                return false;
+            if (request.slot == 2)
+                throw std::bad_alloc();
+            return build(request, result);
+        },
+        fake.Ring());
+    ASSERT_TRUE(Start(loader));
+    loader.Restart(Requests(L"C:\\photos", 4));
+    const std::vector<PageLoadResult> results = Collect(loader, fake, 2);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].slot, 0);
+    EXPECT_EQ(results[1].slot, 3);
     EXPECT_TRUE(loader.Stop());
 }
 

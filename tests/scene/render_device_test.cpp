@@ -202,7 +202,7 @@ TEST_F(RenderDeviceTest, ItemsAreDrawnWithTheirComposedWorldAndTexture)
         EXPECT_NEAR(static_cast<float*>(world)[i], static_cast<const float*>(expected)[i], 1e-4f) << "element " << i;
     ComPtr<IDirect3DBaseTexture9> bound;
     RenderDevice->GetTexture(0, bound.put());
-    EXPECT_EQ(static_cast<IDirect3DBaseTexture9*>(Swatch.item.textures[0]), bound.get());
+    EXPECT_EQ(static_cast<IDirect3DBaseTexture9*>(Swatch.item.textures[0].get()), bound.get());
 }
 
 TEST_F(RenderDeviceTest, DeviceMadeWithTheFallbackDepthFormatIsResetWithIt)

@@ -36,4 +36,4 @@ void CloseTestScene()
         FreeLibrary(std::exchange(Program, nullptr));
 }
 
-bool SceneAvailable() { return Available && RenderDevice != nullptr; }
+bool SceneAvailable() { return Available && RenderDevice; }

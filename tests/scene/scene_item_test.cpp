@@ -179,7 +179,7 @@ TEST(SceneItem, CopyTakesTheCurrentKeyAndSharesTheTexture)
     ASSERT_EQ(copy.keys.size(), 1u);
     EXPECT_FLOAT_EQ(copy.keys[0].transform.x, 10);
     EXPECT_EQ(copy.entryIndex, 4);
-    EXPECT_FALSE(copy.OwnsFirstTexture());
+    EXPECT_TRUE(copy.imageName.empty()) << "the name is the source's to keep";
     EXPECT_EQ(copy.textureState, 1) << "not copied";
     EXPECT_FLOAT_EQ(copy.duration, 0.5f) << "not copied";
 
