@@ -750,9 +750,9 @@ TEST_F(EntryCards, PhotoAloneIsCardSizedEvenForALargePhoto)
     const BitmapPtr big = CreateFilledBitmap(1600, 1200, Red);
     std::vector<BYTE> data;
     ASSERT_TRUE(MakeFallbackPhotoData(Photo(L"big.jpg", big.get()), data));
-    ASSERT_GE(data.size(), sizeof(BITMAPINFOHEADER));
+    ASSERT_GE(data.size(), sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER));
     BITMAPINFOHEADER header{};
-    memcpy(&header, data.data(), sizeof header);
+    memcpy(&header, data.data() + sizeof(BITMAPFILEHEADER), sizeof header);
     EXPECT_EQ(header.biWidth, 256);
     EXPECT_EQ(std::abs(header.biHeight), 192);
     EXPECT_FALSE(MakeFallbackPhotoData(FileWith(L"broken.jpg", "\xFF\xD8\xFF"), data));
