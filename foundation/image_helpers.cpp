@@ -443,39 +443,29 @@ bool Measure(GpGraphics* graphics, const wchar_t* text, const CaptionStyle& styl
                                  nullptr, nullptr) == Gdiplus::Ok;
 }
 
-// The text as DrawText shortens it with an end ellipsis to the rectangle's width, in the
-// GDI form of the caption font on the screen. DrawText may add up to four characters
-// when it shortens, so the buffer has room for them and the terminator.
-std::wstring ShortenWithEllipsis(const std::wstring& text, const wchar_t* face, float size, bool rightToLeft,
-                                 const RECT& rect)
+// The text shortened with an end ellipsis to the width, measured in the font it is drawn
+// with: the longest start of the text that fits with "..." after it ("..." alone when
+// nothing does). Measuring in the drawing font itself matters: a GDI font of the same face
+// can measure narrower, and the drawn text would then lose its end instead.
+std::wstring ShortenWithEllipsis(GpGraphics* graphics, const CaptionStyle& style, const std::wstring& text,
+                                 float width)
 {
-    const WindowDC screen(nullptr);
-    if (!screen || text.size() > INT_MAX - 5)
-        return text;
-    const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
-    const int height = -static_cast<int>(std::lround(size * static_cast<float>(dpi) / 72.0f));
-    const UniqueFont font(CreateFontW(height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                      OUT_TT_ONLY_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_NATURAL_QUALITY,
-                                      DEFAULT_PITCH | FF_DONTCARE, face));
-    if (!font)
-        return text;
-    const SelectionGuard select(screen.get(), font.get());
-
-    // GDI+ draws an ampersand as it is, so DrawText must not take it for a prefix.
-    UINT flags = DT_CALCRECT | DT_MODIFYSTRING | DT_END_ELLIPSIS | DT_VCENTER | DT_NOPREFIX;
-    if (rightToLeft)
-        flags |= DT_RIGHT | DT_RTLREADING;
-    std::vector<wchar_t> buffer(text.size() + 5, L'\0');
-    std::copy(text.begin(), text.end(), buffer.begin());
-    RECT box = rect;
-    if (DrawTextW(screen.get(), buffer.data(), static_cast<int>(text.size()), &box, flags) == 0)
-        return text;
-    buffer.back() = L'\0';
-    return std::wstring(buffer.data());
+    const auto fits = [&](size_t keep) {
+        const std::wstring candidate = text.substr(0, keep) + L"...";
+        Gdiplus::RectF bounds;
+        return Measure(graphics, candidate.c_str(), style, bounds) && bounds.Width <= width;
+    };
+    size_t low = 0;  // fits, or nothing does
+    size_t high = text.size();  // does not fit
+    while (high - low > 1) {
+        const size_t middle = low + (high - low) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    return text.substr(0, low) + L"...";
 }
 
-bool LayoutFitted(GpGraphics* graphics, const CaptionStyle& style, const wchar_t* text, const wchar_t* face,
-                  float size, bool rightToLeft, const RECT& rect, FittedText& out)
+bool LayoutFitted(GpGraphics* graphics, const CaptionStyle& style, const wchar_t* text, const RECT& rect,
+                  FittedText& out)
 {
     Gdiplus::RectF measured;
     if (!Measure(graphics, text, style, measured))
@@ -491,7 +481,7 @@ bool LayoutFitted(GpGraphics* graphics, const CaptionStyle& style, const wchar_t
         layout.box.X = static_cast<float>(rect.left) + (width - mw) / 2;
         layout.box.Width = mw;
     } else {
-        layout.text = ShortenWithEllipsis(layout.text, face, size, rightToLeft, rect);
+        layout.text = ShortenWithEllipsis(graphics, style, layout.text, width);
         layout.box.X = static_cast<float>(rect.left);
         layout.box.Width = width;
     }
@@ -798,13 +788,34 @@ StringFormatPtr CreateCaptionFormat(bool rightToLeft, bool wrap)
     return format;
 }
 
+float MeasureCaptionText(const wchar_t* text, const wchar_t* face, float size, bool rightToLeft)
+{
+    if (!IsDrawableText(text, face, size))
+        return 0;
+    const BitmapPtr canvas = CreateFilledBitmap(1, 1, 0);
+    const GraphicsPtr graphics = canvas ? GraphicsForImage(canvas.get()) : GraphicsPtr();
+    const CaptionStyle style = MakeCaptionStyle(face, size, rightToLeft, false);
+    Gdiplus::RectF bounds;
+    return graphics && style && Measure(graphics.get(), text, style, bounds) ? bounds.Width : 0;
+}
+
+float CaptionSizeToFit(const wchar_t* text, const wchar_t* face, float size, bool rightToLeft, int width)
+{
+    constexpr float Step = 0.5f;
+    const float smallest = size * 2 / 3;
+    float fitted = size;
+    while (fitted - Step >= smallest && MeasureCaptionText(text, face, fitted, rightToLeft) > static_cast<float>(width))
+        fitted -= Step;
+    return fitted;
+}
+
 bool LayoutFittedText(GpGraphics* graphics, const wchar_t* text, const wchar_t* face, float size, bool rightToLeft,
                       const RECT& rect, FittedText& out)
 {
     if (!graphics || !IsDrawableText(text, face, size))
         return false;
     const CaptionStyle style = MakeCaptionStyle(face, size, rightToLeft, false);
-    return style && LayoutFitted(graphics, style, text, face, size, rightToLeft, rect, out);
+    return style && LayoutFitted(graphics, style, text, rect, out);
 }
 
 void DrawTextFitted(GpGraphics* graphics, const wchar_t* text, Gdiplus::ARGB color, const wchar_t* face, float size,
@@ -814,7 +825,7 @@ void DrawTextFitted(GpGraphics* graphics, const wchar_t* text, Gdiplus::ARGB col
         return;
     const CaptionStyle style = MakeCaptionStyle(face, size, rightToLeft, false);
     FittedText layout;
-    if (style && LayoutFitted(graphics, style, text, face, size, rightToLeft, rect, layout))
+    if (style && LayoutFitted(graphics, style, text, rect, layout))
         DrawCaption(graphics, layout.text, color, style, layout.box);
 }
 

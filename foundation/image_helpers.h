@@ -51,6 +51,13 @@ struct FittedText {
 };
 bool LayoutFittedText(GpGraphics* graphics, const wchar_t* text, const wchar_t* face, float size, bool rightToLeft,
                       const RECT& rect, FittedText& out);
+// The width of one line of text in the caption font (the face at size points, bold) as GDI+
+// measures it on a bitmap; 0 when it cannot be measured.
+float MeasureCaptionText(const wchar_t* text, const wchar_t* face, float size, bool rightToLeft);
+// The size a control's caption is drawn at so that it is not cut: its own size when the text fits
+// the width, else the largest smaller one, in half points down to two thirds of it, that fits
+// (the smallest of them when none does; the text is then shortened as DrawTextFitted does).
+float CaptionSizeToFit(const wchar_t* text, const wchar_t* face, float size, bool rightToLeft, int width);
 void DrawTextFitted(GpGraphics* graphics, const wchar_t* text, Gdiplus::ARGB color, const wchar_t* face,
                     float size, bool rightToLeft, const RECT& rect);
 void DrawTextOnBitmap(const RECT& rect, Gdiplus::ARGB color, const wchar_t* face, float size, bool rightToLeft,

@@ -39,6 +39,9 @@ constexpr Gdiplus::ARGB TabColours[2] = {0xFF333333, 0xFF024B8F};
 constexpr Gdiplus::ARGB TitleColour = 0xFF848484;
 constexpr float TitleSize = 24;
 constexpr int TitleBarHeight = 45;
+// Where the title starts, and the least room between it and the first tab.
+constexpr int TitleLeft = 10;
+constexpr int TitleGap = 8;
 
 BitmapPtr Skin(const wchar_t* name) { return LoadImageResourceOrFile(name, InstanceHandle); }
 
@@ -344,28 +347,7 @@ CaptionLayout TabCaptionLayout(int tabWidth, int tabHeight, int iconWidth, int c
 
 int MeasureCaptionWidth(const std::wstring& text, float size)
 {
-    if (text.empty() || SkinFontName.empty())
-        return 0;
-    Gdiplus::GpFontFamily* rawFamily = nullptr;
-    if (gp::GdipCreateFontFamilyFromName(SkinFontName.c_str(), nullptr, &rawFamily) != Gdiplus::Ok)
-        return 0;
-    const FontFamilyPtr family(rawFamily);
-    Gdiplus::GpFont* rawFont = nullptr;
-    if (gp::GdipCreateFont(family.get(), size, Gdiplus::FontStyleBold, Gdiplus::UnitPoint, &rawFont) != Gdiplus::Ok)
-        return 0;
-    const FontPtr font(rawFont);
-    const BitmapPtr canvas = CreateFilledBitmap(1, 1, 0);
-    GpGraphics* rawGraphics = nullptr;
-    if (!canvas || gp::GdipGetImageGraphicsContext(canvas.get(), &rawGraphics) != Gdiplus::Ok)
-        return 0;
-    const GraphicsPtr graphics(rawGraphics);
-    const StringFormatPtr format = CreateCaptionFormat(RightToLeft, false);
-    const Gdiplus::RectF box(0, 0, 1024, 200);
-    Gdiplus::RectF bounds;
-    if (gp::GdipMeasureString(graphics.get(), text.c_str(), -1, font.get(), &box, format.get(), &bounds, nullptr,
-                              nullptr) != Gdiplus::Ok)
-        return 0;
-    return static_cast<int>(bounds.Width);
+    return static_cast<int>(MeasureCaptionText(text.c_str(), SkinFontName.c_str(), size, RightToLeft));
 }
 
 BitmapPtr BuildTabImage(int tab, int look)
@@ -404,11 +386,14 @@ BitmapPtr BuildTitleBarImage()
     const std::wstring caption = LoadText(TextWindowTitle);
     if (caption.empty() || SkinFontName.empty())
         return background;
-    const int width = MeasureCaptionWidth(caption, TitleSize);
+    // The title keeps clear of the first tab: it shrinks rather than touch it.
+    const int room = ChromeControls[ChromeViewerTab].rect.left - TitleLeft - TitleGap;
+    const float size = CaptionSizeToFit(caption.c_str(), SkinFontName.c_str(), TitleSize, RightToLeft, room);
+    const int width = std::min(MeasureCaptionWidth(caption, size), room);
     // The caption's height at 24 points, in pixels at the screen's 96 dots an inch, with line gap.
     const int height = static_cast<int>(TitleSize * 96 / 72.0f * 1.2f);
     const int top = (TitleBarHeight - height) / 2;
-    DrawTextOnBitmap(RECT{10, top, 10 + width, top + height}, TitleColour, SkinFontName.c_str(), TitleSize,
+    DrawTextOnBitmap(RECT{TitleLeft, top, TitleLeft + width, top + height}, TitleColour, SkinFontName.c_str(), size,
                      RightToLeft, background.get(), caption.c_str());
     return background;
 }

@@ -202,8 +202,11 @@ BitmapPtr BuildMenuImage(const wchar_t* background, const MenuItemLayout* layout
     if (selection >= 0 && selection < count)
         DrawBitmapOnBitmap(image.get(), layout[selection].rect, highlight.get(), nullptr, PlaceFit);
     for (int i = 0; i < count; ++i) {
-        DrawTextOnBitmap(layout[i].rect, i == selection ? 0xFF024B8F : 0xFF2D2D2D, SkinFontName.c_str(), size,
-                         RightToLeft, image.get(), LoadText(layout[i].textId).c_str());
+        const std::wstring text = LoadText(layout[i].textId);
+        const float fitted = CaptionSizeToFit(text.c_str(), SkinFontName.c_str(), size, RightToLeft,
+                                              layout[i].rect.right - layout[i].rect.left);
+        DrawTextOnBitmap(layout[i].rect, i == selection ? 0xFF024B8F : 0xFF2D2D2D, SkinFontName.c_str(), fitted,
+                         RightToLeft, image.get(), text.c_str());
     }
     return image;
 }

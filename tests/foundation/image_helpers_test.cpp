@@ -801,6 +801,57 @@ TEST(ImageCaptions, TooWideTextEndsWithAnEllipsisExactWidthHasNone)
     EXPECT_FLOAT_EQ(narrow.box.Width, static_cast<float>(exact / 2));
 }
 
+TEST(ImageCaptions, ShortenedTextFitsAsItsOwnFontMeasuresIt)
+{
+    // The skin's face, bold: a GDI font of the same face measures narrower under Wine, and a text
+    // shortened by it lost its end when drawn ("Rando" for "Random").
+    const BitmapPtr bitmap = CreateFilledBitmap(10, 10, Transparent);
+    const GraphicsPtr graphics = GraphicsOf(bitmap.get());
+    const struct Row {
+        const wchar_t* text;
+        float size;
+        int width;
+    } rows[] = {{L"Random", 18, 103}, {L"10 sec", 24, 103}, {L"Holiday pictures 2026", 12, 90}, {L"W", 40, 10}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.size << " " << row.width);
+        FittedText fitted;
+        ASSERT_TRUE(LayoutFittedText(graphics.get(), row.text, L"Tahoma", row.size, false, RECT{0, 0, row.width, 60},
+                                     fitted));
+        EXPECT_TRUE(fitted.text == row.text || EndsWithEllipsis(fitted.text));
+        if (fitted.text != L"...") {
+            // Within the width, to the whole pixel it is measured in.
+            EXPECT_LT(MeasureCaptionText(fitted.text.c_str(), L"Tahoma", row.size, false), row.width + 1.0f)
+                << std::string(fitted.text.begin(), fitted.text.end());
+        }
+    }
+}
+
+TEST(ImageCaptions, MenuTextsShrinkToFitAndAreDrawnWhole)
+{
+    const RECT item{4, 8, 107, 55};  // a slideshow menu item
+    const struct Row {
+        const wchar_t* text;
+        const wchar_t* cut;  // the text without its last letter
+        float size;
+    } rows[] = {{L"10 sec", L"10 se", 24}, {L"Random", L"Rando", 18}, {L"\x05D0\x05E7\x05E8\x05D0\x05D9", L"\x05D0\x05E7\x05E8\x05D0", 18}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.size);
+        const float size = CaptionSizeToFit(row.text, L"Tahoma", row.size, false, item.right - item.left);
+        EXPECT_LE(size, row.size);
+        EXPECT_GE(size, row.size * 2 / 3);
+        EXPECT_LE(MeasureCaptionText(row.text, L"Tahoma", size, false), item.right - item.left);
+        const auto inkOf = [&](const wchar_t* text) {
+            const BitmapPtr bitmap = CreateFilledBitmap(111, 60, Transparent);
+            DrawTextOnBitmap(item, Black, L"Tahoma", size, false, bitmap.get(), text);
+            return CountInk(bitmap.get(), item);
+        };
+        const Ink whole = inkOf(row.text);
+        EXPECT_EQ(whole.outside, 0);
+        EXPECT_GT(whole.inside, inkOf(row.cut).inside + 20) << "the last letter is drawn";
+    }
+    EXPECT_EQ(CaptionSizeToFit(L"Cut", L"Tahoma", 18, false, 103), 18.0f) << "a text that fits keeps its size";
+}
+
 TEST(ImageCaptions, LongTextsAreShortenedWithoutAFixedBuffer)
 {
     const BitmapPtr bitmap = CreateFilledBitmap(10, 10, Transparent);

@@ -5,9 +5,12 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 
+#include "foundation/image_helpers.h"
 #include "foundation/shell_state.h"
 #include "scene/screen_kit.h"
+#include "support/test_bitmaps.h"
 
 namespace {
 
@@ -260,6 +263,37 @@ TEST_F(ScreenKitTest, APressShowsItsLookAndClicksOnlyOnAReleaseInsideIt)
         EXPECT_EQ(shownLooks(row.control), row.after) << "after: " << Names(shownLooks(row.control));
         EXPECT_EQ(ownTabRaised(), row.ownTabRaisedAfter);
     }
+}
+
+TEST(ScreenKitCaptions, TitleKeepsClearOfTheFirstTab)
+{
+    std::wstring dll = L"" PICTOVA_EXE_PATH;
+    dll.replace(dll.rfind(L'\\') + 1, std::wstring::npos, L"Pictova0409.dll");
+    const UniqueModule english(
+        LoadLibraryExW(dll.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    ASSERT_TRUE(english);
+    const std::wstring savedFace = std::exchange(SkinFontName, L"Tahoma");
+    const HMODULE savedModule = std::exchange(LanguageModule, english.get());
+    const BitmapPtr plain = LoadImageResourceOrFile(L"bg_titlebar.png", InstanceHandle);
+    const BitmapPtr titled = BuildTitleBarImage();
+    SkinFontName = savedFace;
+    LanguageModule = savedModule;
+    if (!plain || !titled)
+        GTEST_SKIP() << "no skin images";
+    const int tabLeft = ChromeControls[ChromeViewerTab].rect.left;
+    const int height = GetBitmapRect(plain.get()).bottom;
+    int titleInk = 0;
+    int nearTab = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < tabLeft; ++x) {
+            if (PixelAt(titled.get(), x, y) == PixelAt(plain.get(), x, y))
+                continue;
+            ++titleInk;
+            nearTab += x >= tabLeft - 6 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(titleInk, 100) << "the title is drawn";
+    EXPECT_EQ(nearTab, 0) << "no title ink in the 6 pixels before the first tab";
 }
 
 TEST(ScreenKitCaptions, TabCaptionStaysInsideItsTab)
