@@ -6,6 +6,7 @@
 #include "album/album_file.h"
 #include "album/album_folder.h"
 #include "album/photo_header.h"
+#include "album/style_images.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "foundation/path_helpers.h"
@@ -81,13 +82,6 @@ std::wstring Format(const wchar_t* pattern, int value)
 }
 
 BitmapPtr CloneIfAny(const BitmapPtr& image) { return image ? CloneBitmap(image.get()) : BitmapPtr(); }
-
-// The album's photos and pictures are loaded from its module's resources or, without one,
-// from files.
-BitmapPtr LoadStyleImage(const std::wstring& name, HMODULE module)
-{
-    return name.empty() ? BitmapPtr() : LoadImageResourceOrFile(name.c_str(), module);
-}
 
 std::unique_ptr<AlbumSide> CopySideRecord(const AlbumSide& record)
 {

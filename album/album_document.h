@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,12 +189,24 @@ private:
     bool LoadSlotPhoto(AlbumPhotoSlot& slot, bool reload);
     BitmapPtr DrawCover(bool reloadPhoto);
     void ReleasePhotoUnlessCurrent(AlbumPage* page, AlbumPhotoSlot& slot);
+    // What the cover preview shows, as text: equal texts draw equal previews.
+    std::wstring CoverPreviewKey() const;
+    // The preview to save: the album file's own while the cover is as it was read or last saved,
+    // else the cover drawn afresh. Empty when it cannot be made.
+    std::vector<BYTE> PreviewToSave(bool isCover);
 
     unsigned nextWorkFile_ = 0;
     std::vector<std::wstring> unreadablePhotos_;
     // The album file the stored photos of the slots lie in: the file read by the last load, and
     // after each save the file saved.
     AlbumPhotoSource photoSource_;
+    // The cover preview in photoSource_, and the CoverPreviewKey of the cover it shows (empty:
+    // none to reuse).
+    AlbumStoredPhoto storedPreview_;
+    std::wstring storedPreviewKey_;
+    // The work files that photos still in photoSource_ were written to, with where they lie
+    // there: such a photo is the same photo to the cover preview.
+    std::map<std::wstring, AlbumStoredPhoto> extractedPhotos_;
 };
 
 // The album editor's state that the album document reads (the editor window fills the rest).

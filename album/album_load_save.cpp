@@ -378,6 +378,7 @@ int CAlbum::Load(const std::wstring& file)
     coverStyle.id = content.coverStyle;
     pages.clear();
     currentPage = nullptr;
+    extractedPhotos_.clear();
     for (const AlbumFilePage& filePage : content.pages) {
         auto page = std::make_unique<AlbumPage>();
         page->templateIndex = filePage.templateIndex;
@@ -386,6 +387,8 @@ int CAlbum::Load(const std::wstring& file)
             (fileSide.kind == SideLeft ? page->left : page->right) = SideFromFile(fileSide, bytes);
         pages.push_back(std::move(page));
     }
+    storedPreview_ = AlbumStoredPhoto{AlbumPreviewOffset, content.previewLength, 0, 0};
+    storedPreviewKey_ = read ? CoverPreviewKey() : std::wstring();
     return read ? 1 : 0;
 }
 
@@ -401,8 +404,61 @@ std::wstring CAlbum::SlotPhotoFile(AlbumPhotoSlot& slot)
     std::u16string written;
     if (!source.Skip(slot.stored.offset) || !sink.TakePhoto(source, slot.stored.length, written))
         return {};
+    const AlbumStoredPhoto stored = slot.stored;
     SetPhotoFile(slot, FromFileText(written));
+    extractedPhotos_[slot.path] = stored;
     return slot.path;
+}
+
+std::wstring CAlbum::CoverPreviewKey() const
+{
+    const AlbumPage* first = pages.empty() ? nullptr : pages.front().get();
+    const AlbumSide* cover = first && first->templateIndex == 0 ? first->right.get() : nullptr;
+    if (!cover || cover->kind != SideCover)
+        return std::wstring();
+    std::wstring key = std::to_wstring(coverStyle.id) + L"|" + std::to_wstring(rightToLeft);
+    const auto number = [&key](long long value) { key += L"|" + std::to_wstring(value); };
+    const auto rect = [&](const RECT& r) {
+        number(r.left);
+        number(r.top);
+        number(r.right);
+        number(r.bottom);
+    };
+    for (const AlbumPhotoSlot& slot : cover->slots) {
+        rect(slot.place);
+        rect(slot.crop);
+        const auto extracted = extractedPhotos_.find(slot.path);
+        const AlbumStoredPhoto& stored = extracted != extractedPhotos_.end() ? extracted->second : slot.stored;
+        if (!slot.path.empty() && extracted == extractedPhotos_.end()) {
+            key += L"|path:" + slot.path;
+        } else {
+            number(static_cast<long long>(stored.offset));
+            number(stored.length);
+        }
+        key += L"|caption:" + slot.caption;
+    }
+    return key;
+}
+
+std::vector<BYTE> CAlbum::PreviewToSave(bool isCover)
+{
+    std::vector<BYTE> preview;
+    const std::wstring key = CoverPreviewKey();
+    if (isCover && !key.empty() && key == storedPreviewKey_ && storedPreview_.length > 0 &&
+        photoSource_.Holds(storedPreview_)) {
+        const UniqueFile file = photoSource_.Open();
+        FileSource source(file.get(), photoSource_.Size());
+        preview.resize(storedPreview_.length);
+        // Only a JPEG is taken over as it is; anything else is drawn afresh.
+        if (file && source.Skip(storedPreview_.offset) && source.Read(preview.data(), preview.size()) &&
+            preview.size() > 2 && preview[0] == 0xFF && preview[1] == 0xD8)
+            return preview;
+        preview.clear();
+    }
+    // The cover is drawn afresh from the reduced photo (not from a side image cached before the
+    // reduction), as it will be drawn when the album is opened again.
+    const BitmapPtr picture = isCover ? RenderCover(true) : RenderPage(pages.front().get());
+    return picture ? EncodeJpeg(picture.get()) : preview;
 }
 
 int CAlbum::Save(const std::wstring& target)
@@ -421,14 +477,11 @@ int CAlbum::Save(const std::wstring& target)
             }
         }
     }
-    // The cover is drawn afresh from the reduced photo (not from a side image cached before the
-    // reduction), as it will be drawn when the album is opened again.
     AlbumPage* const first = pages.front().get();
     const bool isCover = first->templateIndex == 0 && first->right && first->right->kind == SideCover;
-    const BitmapPtr cover = isCover ? RenderCover(true) : RenderPage(first);
-    if (!cover)
+    const std::vector<BYTE> preview = PreviewToSave(isCover);
+    if (preview.empty())
         return 0;
-    const std::vector<BYTE> preview = EncodeJpeg(cover.get());
 
     // Written beside the target and put in its place only when complete: a failed save leaves
     // the album that was there as it was. The album file the photos are copied from is closed
@@ -466,6 +519,12 @@ int CAlbum::Save(const std::wstring& target)
         photoSource_ = written;
         for (const StoredPhotoPlace& place : placed)
             place.slot->stored.offset = place.offset;
+        // Work files of photos that were in the old file are now photos of their own.
+        extractedPhotos_.clear();
+        storedPreview_ = AlbumStoredPhoto{AlbumPreviewOffset, static_cast<uint32_t>(preview.size()), 0, 0};
+        storedPreviewKey_ = isCover ? CoverPreviewKey() : std::wstring();
+    } else {
+        storedPreviewKey_.clear();
     }
     return 1;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/image_helpers.h"
+#include "foundation/photo_loading.h"
 #include "foundation/rect_geometry.h"
 
 namespace {
@@ -53,7 +54,7 @@ bool CAlbum::LoadSlotPhoto(AlbumPhotoSlot& slot, bool reload)
     if (!slot.image && HasPhoto(slot)) {
         const std::wstring file = SlotPhotoFile(slot);
         if (!file.empty())
-            slot.image = LoadImageResourceOrFile(file.c_str(), nullptr);
+            slot.image = LoadPhoto(file, 0, 0, nullptr, nullptr);
     }
     return slot.image != nullptr;
 }

@@ -233,6 +233,52 @@ TEST_F(AlbumFileTest, SaveLoadSaveGivesTheSameBytes)
     EXPECT_TRUE(a == b) << "the second save differs from the first";
 }
 
+TEST_F(AlbumFileTest, TheCoverPreviewIsKeptWhileTheCoverIsUnchangedAndDrawnAfreshAfterAChange)
+{
+    const std::wstring photo = Photo(L"cover.jpg", 200, 260, 0xFF2060C0, L"image/jpeg");
+    const std::wstring first = temp.Child(L"first.album");
+    const auto made = MakeAlbum(first, 2, L"Summer", 1, 2, {photo, photo});
+    ASSERT_TRUE(made);
+    ASSERT_EQ(made->Save(std::wstring()), 1);
+    const auto previewOf = [](const std::wstring& file) {
+        ParsedAlbum parsed;
+        EXPECT_TRUE(ParseAlbumBytes(ReadBytes(file), parsed));
+        return parsed.preview;
+    };
+    const std::string original = previewOf(first);
+    ASSERT_FALSE(original.empty());
+
+    const struct Row {
+        const char* what;
+        void (*change)(CAlbum& album);
+        bool kept;
+    } rows[] = {
+        {"nothing changed", [](CAlbum&) {}, true},
+        {"the cover drawn (its photo taken out of the file)",
+         [](CAlbum& album) { ASSERT_TRUE(album.RenderCover(false)); }, true},
+        {"a new title",
+         [](CAlbum& album) {
+             ASSERT_EQ(album.SelectPage(0), 1);
+             ASSERT_EQ(album.SetTitle(L"Winter"), 1);
+         },
+         false},
+        {"another cover style",
+         [](CAlbum& album) {
+             album.SetCoverStyle(CoverStyleTable[(album.coverStyle.id + 1) % CoverStyleCount]);
+         },
+         false},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto album = OpenAlbum(first);
+        row.change(*album);
+        const std::wstring saved = temp.Child(L"saved" + std::to_wstring(n++) + L".album");
+        ASSERT_EQ(album->Save(saved), 1);
+        EXPECT_EQ(previewOf(saved) == original, row.kept);
+    }
+}
+
 // --- Photos stay in the album file until they are needed --------------------------------------
 
 TEST_F(AlbumFileTest, OpeningWritesNoPhotoAndDrawingWritesOnlyThePhotosShown)

@@ -9,6 +9,7 @@
 
 #include "album/album_document.h"
 #include "album/album_test_support.h"
+#include "album/style_images.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "support/temp_folder.h"
@@ -176,6 +177,30 @@ TEST_F(AlbumRenderTest, TheCoverKeepsTransparentMarginsAndShortensALongTitle)
     EXPECT_GT(changed, 50) << "the title is drawn";
     EXPECT_EQ(outside, 0);
     EXPECT_TRUE(SaveImageToFile(titled.get(), FileKindPng, ShotPath(L"cover.png"), nullptr));
+}
+
+TEST(AlbumStyleImages, EveryLoadIsACopyOfItsOwnAndTheKeptPicturesStayBounded)
+{
+    const HMODULE module = ProgramModule();
+    const std::wstring name = CoverStyleTable[0].frontImageName;
+    const BitmapPtr first = LoadStyleImage(name, module);
+    ASSERT_TRUE(first);
+    const std::vector<Gdiplus::ARGB> original = Pixels(first.get());
+    FillRectOnBitmap(first.get(), 0xFF00FF00, RECT{0, 0, 40, 40});
+    const BitmapPtr second = LoadStyleImage(name, module);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_TRUE(Pixels(second.get()) == original) << "drawing on one copy leaves the next untouched";
+    // More pictures than are kept: each still loads.
+    for (int round = 0; round < 2; ++round) {
+        for (const AlbumTemplate& style : PageStyleTable) {
+            SCOPED_TRACE(testing::Message() << style.id);
+            EXPECT_TRUE(LoadStyleImage(style.leftImageName, module) || style.leftImageName.empty());
+        }
+    }
+    EXPECT_TRUE(Pixels(LoadStyleImage(name, module).get()) == original);
+    EXPECT_FALSE(LoadStyleImage(L"", module));
+    EXPECT_FALSE(LoadStyleImage(L"no_such_style.png", module));
 }
 
 TEST_F(AlbumRenderTest, ThumbnailsAndSideImagesAreCachedAndRefreshed)
