@@ -120,19 +120,33 @@ int wmain(int argc, wchar_t** argv)
     }
     std::printf("viewer_page_next_preloaded: %.0f ms\n", page);
 
-    // Contrast on a 12 MP photo.
+    // Contrast on a 12 MP photo: from the knob's release to the new picture's texture, against
+    // the bare contrast pass over the same photo's pixels. The panel's opening (which fits the
+    // photo to the screen once) is timed apart.
     const std::wstring twelve = work + L"twelve-4000x3000.jpg";
     if (WriteScaledJpeg(argv[3], 4000, 3000, twelve)) {
         ViewerScreen::View.photoBitmap = CloneBitmap(LoadImageResourceOrFile(twelve.c_str(), nullptr).get());
+        ViewerScreen::View.screenBitmap.reset();
+        double start = NowMs();
+        ViewerScreen::ScreenPhotoBitmap();
+        std::printf("viewer_contrast_panel_open_12mp: %.0f ms\n", NowMs() - start);
         double best = 1e9;
         for (int run = 0; run < 3; ++run) {
             ViewerScreen::View.contrastValue = run % 2 ? -4 : 5;
-            const double start = NowMs();
+            start = NowMs();
             ViewerScreen::ApplyContrast(RenderWindow);
             best = std::min(best, NowMs() - start);
         }
-        std::printf("viewer_contrast_12mp: %.0f ms\n", best);
+        BitmapPtr pixels = CloneBitmap(ViewerScreen::View.photoBitmap.get());
+        int level = 50;
+        const double pass = BestOfThreeMs([&] {
+            pixels = AdjustContrast(std::move(pixels), level);
+            level = -level;
+        });
+        std::printf("viewer_contrast_12mp: %.1f ms\n", best);
         std::printf("viewer_contrast_per_megapixel: %.1f ms/MP\n", best / 12.0);
+        std::printf("contrast_pass_12mp: %.1f ms\n", pass);
+        std::printf("viewer_contrast_vs_pass_ratio: %.2f x\n", pass > 0 ? best / pass : 0.0);
     } else {
         BenchFailed("viewer_bench", "could not write the 12 MP photo: no contrast figures");
     }

@@ -5,8 +5,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include <shlwapi.h>
+
 #include "foundation/image_helpers.h"
+#include "foundation/jpeg_codec.h"
+#include "foundation/jpeg_metadata.h"
 #include "foundation/path_helpers.h"
+#include "foundation/scaled_jpeg.h"
 
 namespace {
 
@@ -75,6 +80,83 @@ bool SaveImageToFile(GpBitmap* bitmap, FileKind kind, const std::wstring& path, 
     std::vector<BYTE> encoded;
     return EncodeBitmap(bitmap, FormatOfKind(format).mimeType, encoded) &&
            WriteFileReplacing(target, encoded.data(), encoded.size());
+}
+
+namespace {
+
+// The bitmap's pixels as a JPEG at PhotoJpegQuality.
+bool EncodePhotoJpeg(GpBitmap* bitmap, const JpegSampling& sampling, std::vector<uint8_t>& out)
+{
+    UINT width = 0, height = 0;
+    if (!bitmap || gp::GdipGetImageWidth(bitmap, &width) != Gdiplus::Ok ||
+        gp::GdipGetImageHeight(bitmap, &height) != Gdiplus::Ok || width == 0 || height == 0)
+        return false;
+    const Gdiplus::GpRect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    const BitmapBitsLock bits(bitmap, all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
+    if (!bits || bits.data().Stride <= 0)
+        return false;
+    return EncodeJpegBgrx(bits.row(0), static_cast<int>(width), static_cast<int>(height),
+                          static_cast<size_t>(bits.data().Stride), PhotoJpegQuality, sampling, out);
+}
+
+}  // namespace
+
+UINT CountImageFrames(const std::wstring& path)
+{
+    std::vector<BYTE> bytes;
+    if (!ReadWholeFile(bytes, path))
+        return 0;
+    ComPtr<IStream> stream;
+    *stream.put() = SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size()));
+    GpImage* raw = nullptr;
+    if (!stream || gp::GdipLoadImageFromStream(stream.get(), &raw) != Gdiplus::Ok)
+        return 0;
+    const ImagePtr image(raw);
+    UINT dimensions = 0;
+    if (gp::GdipImageGetFrameDimensionsCount(image.get(), &dimensions) != Gdiplus::Ok || dimensions == 0)
+        return 1;
+    std::vector<GUID> ids(dimensions);
+    if (gp::GdipImageGetFrameDimensionsList(image.get(), ids.data(), dimensions) != Gdiplus::Ok)
+        return 1;
+    UINT most = 1;
+    for (const GUID& id : ids) {
+        UINT frames = 0;
+        if (gp::GdipImageGetFrameCount(image.get(), &id, &frames) == Gdiplus::Ok)
+            most = std::max(most, frames);
+    }
+    return most;
+}
+
+JpegSaved SaveEditedJpeg(const std::wstring& path, int degrees, bool pixelsChanged,
+                         const std::function<BitmapPtr()>& makeEdited)
+{
+    std::vector<BYTE> original;
+    if (!ReadWholeFile(original, path) || !LooksLikeJpeg(original.data(), original.size()))
+        return JpegSaved::Failed;
+    NewPixels pixels;
+    pixels.turned = degrees % 360 != 0;
+    std::vector<uint8_t> encoded;
+    JpegSaved way = JpegSaved::Failed;
+    int width = 0, height = 0;
+    if (!pixelsChanged && pixels.turned &&
+        TurnJpegLossless(original.data(), original.size(), degrees, encoded, width, height) ==
+            JpegTurnResult::Turned) {
+        way = JpegSaved::TurnedLosslessly;
+    } else {
+        JpegSampling sampling;
+        ReadJpegSampling(original.data(), original.size(), sampling);
+        const BitmapPtr edited = makeEdited ? makeEdited() : nullptr;
+        if (!edited || !EncodePhotoJpeg(edited.get(), sampling, encoded))
+            return JpegSaved::Failed;
+        const RECT size = GetBitmapRect(edited.get());
+        width = size.right;
+        height = size.bottom;
+        way = JpegSaved::Encoded;
+    }
+    pixels.width = static_cast<uint32_t>(width);
+    pixels.height = static_cast<uint32_t>(height);
+    const std::vector<uint8_t> file = CarryJpegMetadata(encoded, original.data(), original.size(), pixels);
+    return !file.empty() && WriteFileReplacing(path, file.data(), file.size()) ? way : JpegSaved::Failed;
 }
 
 UniqueRegion CreateRegionFromAlpha(GpBitmap* bitmap)

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "foundation/file_kind.h"
@@ -16,6 +17,24 @@
 // made there. outPath receives the path used. The file is written through a temporary
 // file, so a failed save leaves an existing file as it was.
 bool SaveImageToFile(GpBitmap* bitmap, FileKind kind, const std::wstring& path, std::wstring* outPath);
+
+// The frames of an image file: pages of a TIFF, pictures of an animated GIF; 1 for a picture
+// of one frame, 0 when the file cannot be read as an image.
+UINT CountImageFrames(const std::wstring& path);
+
+// The quality photos are saved at as JPEG: high, so that saving an edit costs no visible detail
+// (the encoders' own default, 75, does).
+constexpr int PhotoJpegQuality = 95;
+// How SaveEditedJpeg wrote the file.
+enum class JpegSaved { Failed, TurnedLosslessly, Encoded };
+// Writes an edited photo over its JPEG file through a file beside it (a failure leaves the old
+// file whole), keeping the file's metadata (see jpeg_metadata.h). A turn by degrees (90, 180,
+// 270) of pixels otherwise unchanged is made losslessly when the photo's size allows; else the
+// bitmap makeEdited returns (the edited photo, already turned) is encoded at PhotoJpegQuality
+// with the file's chroma sampling.
+JpegSaved SaveEditedJpeg(const std::wstring& path, int degrees, bool pixelsChanged,
+                         const std::function<BitmapPtr()>& makeEdited);
+
 UniqueRegion CreateRegionFromAlpha(GpBitmap* bitmap);
 BitmapPtr RotateImage(GpBitmap* bitmap, float angle);
 BitmapPtr CaptureScreenBitmap();

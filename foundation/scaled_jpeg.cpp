@@ -2,27 +2,12 @@
 // libjpeg was built with, which would change the layout of the decoder's structure.
 #include "foundation/scaled_jpeg.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <new>
 
-#include <jpeglib.h>
+#include "foundation/jpeg_error_jump.h"
 #include <jerror.h>
 
 namespace {
-
-// libjpeg reports fatal errors through error_exit, which must not return: it jumps back to
-// the setjmp of the decoding step that is running. Only the small C-style step functions
-// below call setjmp, and they hold no objects with destructors.
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void ErrorExit(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
-}
 
 // Warnings that mean part of the picture was never decoded (and would be drawn grey).
 bool IsLostDataWarning(int code)
@@ -44,24 +29,16 @@ bool IsLostDataWarning(int code)
 void EmitMessage(j_common_ptr info, int level)
 {
     if (level < 0 && IsLostDataWarning(info->err->msg_code))
-        ErrorExit(info);
+        JpegJumpOnError(info);
 }
 
-void OutputNothing(j_common_ptr) {}
-
-struct Decoder {
-    jpeg_decompress_struct info;
-    ErrorManager error;
-    bool created;
-};
+using Decoder = JpegScope<jpeg_decompress_struct>;
 
 // Each step returns false when libjpeg gave up inside it.
 bool ReadHeaderStep(Decoder* d, const unsigned char* bytes, unsigned long size)
 {
-    d->info.err = jpeg_std_error(&d->error.base);
-    d->error.base.error_exit = ErrorExit;
+    d->info.err = UseErrorJump(d->error);
     d->error.base.emit_message = EmitMessage;
-    d->error.base.output_message = OutputNothing;
     if (setjmp(d->error.jump))
         return false;
     jpeg_create_decompress(&d->info);
@@ -125,23 +102,6 @@ bool ReadRowsStep(Decoder* d, unsigned char* pixels, size_t stride)
     return true;
 }
 
-// Destroys the decoder on every path out of DecodeJpegScaled.
-class DecoderScope {
-public:
-    DecoderScope() { d_.created = false; }
-    ~DecoderScope()
-    {
-        if (d_.created)
-            jpeg_destroy_decompress(&d_.info);
-    }
-    DecoderScope(const DecoderScope&) = delete;
-    DecoderScope& operator=(const DecoderScope&) = delete;
-    Decoder* get() { return &d_; }
-
-private:
-    Decoder d_;
-};
-
 int CeilEighths(int size, int eighths) { return static_cast<int>((static_cast<int64_t>(size) * eighths + 7) / 8); }
 
 }  // namespace
@@ -166,8 +126,8 @@ JpegDecodeResult DecodeJpegScaled(const unsigned char* bytes, size_t size, int m
 {
     if (!LooksLikeJpeg(bytes, size) || size > 0xFFFFFFFFu)
         return JpegDecodeResult::Failed;
-    DecoderScope scope;
-    Decoder* d = scope.get();
+    Decoder decoder;
+    Decoder* d = &decoder;
     if (!ReadHeaderStep(d, bytes, static_cast<unsigned long>(size)))
         return JpegDecodeResult::Failed;
     const uint64_t imageWidth = d->info.image_width;

@@ -114,3 +114,4 @@ constexpr UINT TextNotFound = 214;           // file or folder gone
 constexpr UINT TextFolderFailed = 215;       // save-as: new folder failed
 constexpr UINT TextUntitled = 216;           // default album title, export and folder name
 constexpr UINT TextWrongFileKind = 217;      // save-as: name of another file kind
+constexpr UINT TextSaveLosesFrames = 218;    // viewer: saving over a file of several frames

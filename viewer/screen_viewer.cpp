@@ -234,6 +234,7 @@ void PostNothingToShow()
 void LoadPhotoBitmap()
 {
     View.photoBitmap.reset();
+    View.screenBitmap.reset();
     View.photoBitmapPending = false;
     const std::wstring path = CurrentPath();
     if (path.empty())
@@ -1175,6 +1176,7 @@ void Destroy()
     Buffers.Reset();
     ScreenVertexArrays[ScreenViewer] = nullptr;
     View.editedBitmap.reset();
+    View.screenBitmap.reset();
     View.photoBitmap.reset();
     View.saveAsBitmap.reset();
 }

@@ -110,8 +110,12 @@ struct State {
     BYTE photoIsWide = 0;
     ViewerGeometry::Action action = ViewerGeometry::Action::None;
 
-    // The current entry's full image (an album's cover preview), and its contrast-adjusted copy.
+    // The current entry's full image (an album's cover preview); the photo fitted to the screen,
+    // made once per photo as the base of every contrast step; and the contrast-adjusted copy of
+    // that screen-sized picture, the one shown. The full image gets the contrast only when a
+    // copy is saved, saved as or printed.
     BitmapPtr photoBitmap;
+    BitmapPtr screenBitmap;
     BitmapPtr editedBitmap;
     // The whole photo is decoded only when an edit or a save needs it: paging through photos
     // shows their textures, made at screen size, and never waits for a full-size decode.
@@ -196,6 +200,9 @@ void ShowContrastPanel(int show);
 // Whether the photo adjusted to the knob's value is shown.
 enum class ContrastResult : int { NotApplied = 0, Shown = 1 };
 ContrastResult ApplyContrast(HWND window);
+// The shown photo fitted to the screen, the picture the contrast steps work on; made on first
+// use (at the latest when the contrast panel opens), null when the photo cannot be read.
+GpBitmap* ScreenPhotoBitmap();
 // The release step of a knob drag, for every button release anywhere on the screen.
 void EndKnobDrag(HWND window);
 // What the save prompt decided: the photo was saved, it is left without saving, or the user
@@ -206,9 +213,10 @@ SaveAnswer AskSaveChanges(HWND window, UINT actionText, int finish);
 // The rotated, edited copy into View.saveAsBitmap and the entry's path into
 // View.saveAsSourcePath.
 bool MakeSaveCopy();
-// Writes View.saveAsBitmap over the entry's file (through a temporary file); the copy is
-// released. The edit flags are cleared only when the file was written.
-bool WriteSaveCopyOverFile();
+// Writes the edited photo over the entry's file (through a file beside it, so a failure leaves
+// the old file whole). A JPEG keeps its metadata; a quarter turn alone is made losslessly where
+// the photo's size allows. The edit flags are cleared only when the file was written.
+bool SaveEditsOverFile();
 // Save as and print: the steps after the button's release, for tests without a press.
 void StartSaveAs();
 bool PrintCopy(HWND window);

@@ -6,12 +6,14 @@
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "foundation/path_helpers.h"
+#include "foundation/photo_loading.h"
 #include "foundation/program_messages.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_message_box.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
+#include "scene/entry_cards.h"
 #include "scene/file_list.h"
 #include "scene/render_window.h"
 #include "viewer/screen_viewer.h"
@@ -47,6 +49,30 @@ namespace ViewerScreen {
 namespace {
 
 constexpr RECT SliderBar{573, 424, 1024, 464};
+
+// The level the imaging operation takes for a knob value.
+int ContrastLevel(int knobValue) { return 10 * knobValue; }
+
+// The shown photo fitted to the screen, as its texture shows it: from the whole image when it
+// is decoded already, else decoded at the smallest size that covers the screen.
+BitmapPtr MakeScreenPicture()
+{
+    BitmapPtr decoded;
+    GpBitmap* source = View.photoBitmap.get();
+    if (!source && View.photoBitmapPending) {
+        decoded = LoadPhoto(CurrentPath(), ScreenWidth, ScreenHeight, nullptr, nullptr);
+        source = decoded.get();
+    }
+    if (!source)
+        source = CurrentPhotoBitmap();
+    if (!IsImageValid(source))
+        return nullptr;
+    const RECT whole = GetBitmapRect(source);
+    int width = ScreenWidth;
+    int height = ScreenHeight;
+    FitBoxToPhoto(width, height, whole.right, whole.bottom);
+    return ScaleBitmap(width, source, height, PlaceFit, false, nullptr);
+}
 constexpr float AnchorDrop = 45;
 
 CSceneItem& Knob() { return ViewerControlItems[ContrastKnob]; }
@@ -110,11 +136,24 @@ bool EnsureWorkFolder()
     return true;
 }
 
+// Saving over a file of several frames (a TIFF's pages, a GIF's pictures) would keep only the
+// one shown: the user is told, and the edits stay for save as.
+bool RefuseToLoseFrames()
+{
+    const std::wstring path = CurrentPath();
+    if ((GetFileKind(path) & (FileKindGif | FileKindTiff)) == 0 || CountImageFrames(path) <= 1)
+        return false;
+    ViewerPlatform.messageBox(LoadText(TextSaveLosesFrames).c_str(), MainWindow, MessageBoxOk);
+    return true;
+}
+
 // Saving from the save button: on success the photo is shown again as it was written.
 void SaveFromButton()
 {
+    if (RefuseToLoseFrames())
+        return;
     ViewerPlatform.showBusy(LoadText(TextSaving).c_str());
-    const bool saved = MakeSaveCopy() && WriteSaveCopyOverFile();
+    const bool saved = SaveEditsOverFile();
     ViewerPlatform.finishBusy(LoadText(saved ? TextDone : TextSaveFailed).c_str(), true);
     if (!saved)
         return;  // the edits stay pending, so that the user can still save them elsewhere
@@ -176,24 +215,30 @@ void ShowContrastPanel(int show)
     View.contrastPanelShown = show ? 1 : 0;
 }
 
+GpBitmap* ScreenPhotoBitmap()
+{
+    if (!View.screenBitmap)
+        View.screenBitmap = MakeScreenPicture();
+    return View.screenBitmap.get();
+}
+
+// The knob's value on the screen-sized picture: a pass over about half a megapixel, quick
+// enough for every release, so no busy pop-up stands between the finger and the picture.
 ContrastResult ApplyContrast(HWND)
 {
-    BitmapPtr copy = CloneBitmap(CurrentPhotoBitmap());
+    BitmapPtr copy = CloneBitmap(ScreenPhotoBitmap());
     if (!copy)
         return ContrastResult::NotApplied;
     View.editedBitmap.reset();
-    ViewerPlatform.showBusy(LoadText(TextAdjustingContrast).c_str());
-    copy = AdjustContrast(std::move(copy), 10 * View.contrastValue);
+    copy = AdjustContrast(std::move(copy), ContrastLevel(View.contrastValue));
     if (!copy) {
         View.appliedContrastValue = 0;  // the picture shown is the photo itself again
         CreateViewerTexture();
-        ViewerPlatform.finishBusy(LoadText(TextSaveFailed).c_str(), false);
         return ContrastResult::NotApplied;
     }
     View.editedBitmap = std::move(copy);
     View.appliedContrastValue = View.contrastValue;
     CreateViewerTexture();
-    ViewerPlatform.finishBusy(LoadText(TextDone).c_str(), true);
     return ContrastResult::Shown;
 }
 
@@ -209,16 +254,32 @@ void EndKnobDrag(HWND window)
 bool MakeSaveCopy()
 {
     View.saveAsBitmap.reset();
-    GpBitmap* source = View.editedBitmap ? View.editedBitmap.get() : CurrentPhotoBitmap();
-    View.saveAsBitmap = MakeRotatedBitmap(source, GetRotationDegrees());
     View.saveAsSourcePath = CurrentPath();
+    GpBitmap* source = CurrentPhotoBitmap();
+    // The screen shows the contrast on a screen-sized picture; the copy gets it at full size.
+    const int degrees = GetRotationDegrees();
+    if (source && View.appliedContrastValue != 0) {
+        BitmapPtr adjusted = AdjustContrast(CloneBitmap(source), ContrastLevel(View.appliedContrastValue));
+        View.saveAsBitmap = adjusted && degrees > 0 ? MakeRotatedBitmap(adjusted.get(), degrees) : std::move(adjusted);
+    } else {
+        View.saveAsBitmap = MakeRotatedBitmap(source, degrees);
+    }
     return View.saveAsBitmap != nullptr;
 }
 
-bool WriteSaveCopyOverFile()
+bool SaveEditsOverFile()
 {
-    const bool written = View.saveAsBitmap && !View.saveAsSourcePath.empty() &&
-                         SaveImageToFile(View.saveAsBitmap.get(), FileKindPng, View.saveAsSourcePath, nullptr);
+    const std::wstring path = CurrentPath();
+    bool written = false;
+    if (path.empty()) {
+        written = false;
+    } else if (GetFileKind(path) == FileKindJpeg) {
+        const auto makeCopy = [] { return MakeSaveCopy() ? std::move(View.saveAsBitmap) : BitmapPtr(); };
+        written = SaveEditedJpeg(path, GetRotationDegrees(), View.appliedContrastValue != 0, makeCopy) !=
+                  JpegSaved::Failed;
+    } else {
+        written = MakeSaveCopy() && SaveImageToFile(View.saveAsBitmap.get(), FileKindPng, path, nullptr);
+    }
     View.saveAsBitmap.reset();
     if (written)
         ClearEditFlags();
@@ -245,8 +306,10 @@ SaveAnswer AskSaveChanges(HWND window, UINT actionText, int finish)
     }
     if (answer != MessageBoxFirstButton)
         return SaveAnswer::Discard;
+    if (RefuseToLoseFrames())
+        return SaveAnswer::Stay;
     ViewerPlatform.showBusy(LoadText(TextSaving).c_str());
-    const bool saved = MakeSaveCopy() && WriteSaveCopyOverFile();
+    const bool saved = SaveEditsOverFile();
     const UINT result = saved ? TextDone : (FolderExists(CurrentFolder) ? TextSaveFailed : TextNotFound);
     ViewerPlatform.finishBusy(LoadText(result).c_str(), finish == 0);
     // A write that failed keeps the photo and its edits on screen.
@@ -255,8 +318,12 @@ SaveAnswer AskSaveChanges(HWND window, UINT actionText, int finish)
 
 int OnContrastClick(HWND, UINT, WPARAM, LPARAM)
 {
-    if (PhotoLoaded())
-        ShowPanel(View.contrastPanelShown == 1 ? 0 : 1, ContrastPanel);
+    if (!PhotoLoaded())
+        return 1;
+    const int show = View.contrastPanelShown == 1 ? 0 : 1;
+    if (show)
+        ScreenPhotoBitmap();  // made while the panel opens, so that the first release is quick too
+    ShowPanel(show, ContrastPanel);
     return 1;
 }
 

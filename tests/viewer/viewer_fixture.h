@@ -15,13 +15,15 @@
 #include "viewer/viewer_geometry.h"
 #include "viewer/viewer_state.h"
 
-// Answers the save prompt without a dialog and counts the questions.
+// Answers the save prompt without a dialog, counts the questions and keeps the last text.
 struct ScriptedAnswers {
     static int answer;
     static int asked;
-    static int Box(const wchar_t*, HWND, int type)
+    static std::wstring lastText;
+    static int Box(const wchar_t* text, HWND, int type)
     {
         ++asked;
+        lastText = text ? text : L"";
         return type == MessageBoxOk ? MessageBoxThirdButton : answer;
     }
 };

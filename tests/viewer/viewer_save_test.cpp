@@ -10,6 +10,8 @@
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/screen_handover.h"
+#include "foundation/texts.h"
+#include "resources/text_ids.h"
 #include "scene/render_window.h"
 #include "support/temp_folder.h"
 #include "support/test_bitmaps.h"
@@ -336,4 +338,78 @@ TEST_F(ViewerTest, LeavingThroughTheChromeAsksAboutUnsavedEdits)
     SceneHooks = savedHooks;
     ScreenTable = savedSlots;
     ScreenControlTables[ScreenViewer] = savedControls;
+}
+
+// A GIF of two frames shows its first; saving over it would drop the second, so the save is
+// refused with a message and the file and the edits stay as they were.
+TEST_F(ViewerTest, AFileOfSeveralFramesIsNeverSavedOver)
+{
+    TempFolder folder;
+    const std::wstring path = folder.Child(L"moving.gif");
+    const std::string frame("\x21\xF9\x04\x00\x0A\x00\x00\x00\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00",
+                            23);
+    const std::string gif = std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF", 19) + frame +
+                            frame + "\x3B";
+    ASSERT_TRUE(TempFolder::MakeFile(path, gif));
+    ViewerTest::ShowFile(path, LoadImageResourceOrFile(path.c_str(), nullptr));
+    TurnPhoto(1);
+
+    SetControlState(LookNormal, SaveButton);
+    OnSaveClick(nullptr, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(ScriptedAnswers::asked, 1);
+    EXPECT_EQ(ScriptedAnswers::lastText, LoadText(TextSaveLosesFrames));
+    EXPECT_EQ(TempFolder::ReadFileBytes(path), gif);
+    EXPECT_TRUE(IsModified());
+
+    ScriptedAnswers::answer = MessageBoxFirstButton;  // "save" at the prompt: the user stays
+    EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), SaveAnswer::Stay);
+    EXPECT_EQ(ScriptedAnswers::asked, 3);
+    EXPECT_EQ(TempFolder::ReadFileBytes(path), gif);
+    EXPECT_TRUE(IsModified());
+}
+
+// The knob's value shows at once on the screen-sized picture; the file gets it at full size.
+TEST_F(ViewerTest, ContrastShowsOnTheScreenPictureAndIsSavedAtFullSize)
+{
+    TempFolder folder;
+    const std::wstring path = folder.Child(L"grey.png");
+    const BitmapPtr photo = MakeSolidBitmap(2000, 1200, 0xFF646464);  // channels at 100
+    ASSERT_TRUE(SaveImageToFile(photo.get(), FileKindPng, path, nullptr));
+    ViewerTest::ShowFile(path, CloneBitmap(photo.get()));
+    View.contrastValue = 5;  // level 50: 100 becomes (100 - 50) x 255 / 155 = 82
+    ASSERT_EQ(ApplyContrast(nullptr), ContrastResult::Shown);
+    View.contrastChanged = 1;
+    ASSERT_TRUE(View.editedBitmap);
+    EXPECT_EQ(BitmapSize(View.editedBitmap.get()).cx, 1000);
+    EXPECT_EQ(BitmapSize(View.editedBitmap.get()).cy, 600);
+    EXPECT_EQ(PixelAt(View.editedBitmap.get(), 500, 300), 0xFF525252u);
+    EXPECT_EQ(PixelAt(View.photoBitmap.get(), 0, 0), 0xFF646464u) << "the photo itself is left alone";
+
+    ScriptedAnswers::answer = MessageBoxFirstButton;
+    ASSERT_EQ(AskSaveChanges(nullptr, 0, 0), SaveAnswer::Saved);
+    const BitmapPtr saved = LoadImageResourceOrFile(path.c_str(), nullptr);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(BitmapSize(saved.get()).cx, 2000);
+    EXPECT_EQ(PixelAt(saved.get(), 1999, 1199), 0xFF525252u);
+}
+
+// A JPEG turned in the viewer keeps what the file carried besides its pixels.
+TEST_F(ViewerTest, ATurnedJpegKeepsItsMetadata)
+{
+    TempFolder folder;
+    const std::wstring path = folder.Child(L"photo.jpg");
+    ASSERT_TRUE(SaveImageToFile(MarkedPhoto(64, 48).get(), FileKindJpeg, path, nullptr));
+    std::string bytes = TempFolder::ReadFileBytes(path);
+    const std::string comment("\xFF\xFE\x00\x0D" "taken by me", 15);
+    bytes.insert(2, comment);
+    ASSERT_TRUE(TempFolder::MakeFile(path, bytes));
+    ViewerTest::ShowFile(path, LoadImageResourceOrFile(path.c_str(), nullptr));
+    TurnPhoto(3);  // a quarter turn clockwise
+    ScriptedAnswers::answer = MessageBoxFirstButton;
+    ASSERT_EQ(AskSaveChanges(nullptr, 0, 0), SaveAnswer::Saved);
+    const BitmapPtr saved = LoadImageResourceOrFile(path.c_str(), nullptr);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(BitmapSize(saved.get()).cx, 48);
+    EXPECT_TRUE(NearColour(PixelAt(saved.get(), 40, 8), Red, 48)) << "the red corner went to the top right";
+    EXPECT_NE(TempFolder::ReadFileBytes(path).find("taken by me"), std::string::npos);
 }

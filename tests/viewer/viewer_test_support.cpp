@@ -2,3 +2,4 @@
 
 int ScriptedAnswers::answer = 8;
 int ScriptedAnswers::asked = 0;
+std::wstring ScriptedAnswers::lastText;
