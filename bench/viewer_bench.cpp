@@ -125,8 +125,11 @@ int wmain(int argc, wchar_t** argv)
     // photo to the screen once) is timed apart.
     const std::wstring twelve = work + L"twelve-4000x3000.jpg";
     if (WriteScaledJpeg(argv[3], 4000, 3000, twelve)) {
-        ViewerScreen::View.photoBitmap = CloneBitmap(LoadImageResourceOrFile(twelve.c_str(), nullptr).get());
-        ViewerScreen::View.screenBitmap.reset();
+        // The photo shown as the viewer opens it: its texture made, its whole image not decoded.
+        AddEntry(twelve);
+        ViewerShared.viewerEntry = FileList.count() - 1;
+        ViewerScreen::RunActionCode(ViewerGeometry::Action::Reload);
+        RenderUntilShown();
         double start = NowMs();
         ViewerScreen::ScreenPhotoBitmap();
         std::printf("viewer_contrast_panel_open_12mp: %.0f ms\n", NowMs() - start);
@@ -137,7 +140,7 @@ int wmain(int argc, wchar_t** argv)
             ViewerScreen::ApplyContrast(RenderWindow);
             best = std::min(best, NowMs() - start);
         }
-        BitmapPtr pixels = CloneBitmap(ViewerScreen::View.photoBitmap.get());
+        BitmapPtr pixels = CloneBitmap(LoadImageResourceOrFile(twelve.c_str(), nullptr).get());
         int level = 50;
         const double pass = BestOfThreeMs([&] {
             pixels = AdjustContrast(std::move(pixels), level);

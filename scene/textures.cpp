@@ -2,8 +2,11 @@
 
 #include <d3dx9.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 
+#include "foundation/d3d9_handles.h"
 #include "foundation/image_helpers.h"
 #include "scene/render_device.h"
 #include "scene/scene_item.h"
@@ -44,6 +47,70 @@ ComPtr<IDirect3DTexture9> CreateTextureFromBitmap(GpBitmap* bitmap)
     if (!RenderDevice || !bitmap || !BitmapToBmpData(bitmap, bmp))
         return {};
     return CreateTextureFromBmpData(bmp, nullptr, nullptr);
+}
+
+namespace {
+
+bool HasFourBytePixels(const D3DSURFACE_DESC& desc)
+{
+    return desc.Format == D3DFMT_A8R8G8B8 || desc.Format == D3DFMT_X8R8G8B8;
+}
+
+BYTE* WritableRow(const SurfaceLock& lock, UINT y) { return const_cast<BYTE*>(lock.row(y)); }
+
+// Level `level` made again from the level above it.
+bool HalveLevel(IDirect3DTexture9* texture, UINT level)
+{
+    ComPtr<IDirect3DSurface9> upper, lower;
+    D3DSURFACE_DESC up{}, low{};
+    if (FAILED(texture->GetSurfaceLevel(level - 1, upper.put())) || FAILED(texture->GetSurfaceLevel(level, lower.put())) ||
+        FAILED(texture->GetLevelDesc(level - 1, &up)) || FAILED(texture->GetLevelDesc(level, &low)))
+        return false;
+    const SurfaceLock from(upper.get(), nullptr, D3DLOCK_READONLY);
+    const SurfaceLock to(lower.get(), nullptr, 0);
+    if (!from || !to)
+        return false;
+    for (UINT y = 0; y < low.Height; ++y) {
+        const BYTE* a = from.row(std::min(2 * y, up.Height - 1));
+        const BYTE* b = from.row(std::min(2 * y + 1, up.Height - 1));
+        BYTE* out = WritableRow(to, y);
+        for (UINT x = 0; x < low.Width; ++x) {
+            const UINT left = 4 * std::min(2 * x, up.Width - 1);
+            const UINT right = 4 * std::min(2 * x + 1, up.Width - 1);
+            for (UINT c = 0; c < 4; ++c)
+                out[4 * x + c] = static_cast<BYTE>((a[left + c] + a[right + c] + b[left + c] + b[right + c] + 2) / 4);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RefillTexture(IDirect3DTexture9* texture, GpBitmap* bitmap)
+{
+    D3DSURFACE_DESC desc{};
+    UINT width = 0, height = 0;
+    if (!texture || !bitmap || FAILED(texture->GetLevelDesc(0, &desc)) || !HasFourBytePixels(desc) ||
+        gp::GdipGetImageWidth(bitmap, &width) != Gdiplus::Ok || gp::GdipGetImageHeight(bitmap, &height) != Gdiplus::Ok ||
+        width == 0 || height == 0 || width > desc.Width || height > desc.Height)
+        return false;
+    {
+        ComPtr<IDirect3DSurface9> top;
+        if (FAILED(texture->GetSurfaceLevel(0, top.put())))
+            return false;
+        const RECT area{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+        const SurfaceLock to(top.get(), &area, 0);
+        const BitmapBitsLock from(bitmap, Gdiplus::GpRect(0, 0, static_cast<INT>(width), static_cast<INT>(height)),
+                                  Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
+        if (!to || !from)
+            return false;
+        for (UINT y = 0; y < height; ++y)
+            std::memcpy(WritableRow(to, y), from.row(y), static_cast<size_t>(width) * 4);
+    }
+    for (UINT level = 1; level < texture->GetLevelCount(); ++level)
+        if (!HalveLevel(texture, level))
+            return false;
+    return true;
 }
 
 void WriteTextureExtents(const CSceneItem& item, IDirect3DTexture9* texture, int imageWidth, int imageHeight)

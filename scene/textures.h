@@ -23,6 +23,12 @@ ComPtr<IDirect3DTexture9> CreateTextureFromBmpData(const std::vector<BYTE>& data
 // The same texture made from a bitmap; null on failure.
 ComPtr<IDirect3DTexture9> CreateTextureFromBitmap(GpBitmap* bitmap);
 
+// Puts the bitmap's pixels over the top left of a 32-bit texture (one made as above from a
+// picture of the bitmap's size) and makes its smaller levels again, each pixel the mean of
+// 2 x 2 of the level above. Far quicker than a new texture, for a picture changed in place.
+// False when the texture is not of 32-bit pixels or smaller than the bitmap.
+bool RefillTexture(IDirect3DTexture9* texture, GpBitmap* bitmap);
+
 // Writes the u, v extents of an image of imageWidth x imageHeight in its texture into the
 // item's quad (bottom left, top left, top right, bottom right) of its owner screen's array.
 void WriteTextureExtents(const CSceneItem& item, IDirect3DTexture9* texture, int imageWidth, int imageHeight);

@@ -16,6 +16,7 @@
 #include "scene/entry_cards.h"
 #include "scene/file_list.h"
 #include "scene/render_window.h"
+#include "scene/textures.h"
 #include "viewer/screen_viewer.h"
 #include "viewer/viewer_geometry.h"
 #include "viewer/viewer_state.h"
@@ -59,19 +60,36 @@ BitmapPtr MakeScreenPicture()
 {
     BitmapPtr decoded;
     GpBitmap* source = View.photoBitmap.get();
+    int photoWidth = 0, photoHeight = 0;
     if (!source && View.photoBitmapPending) {
-        decoded = LoadPhoto(CurrentPath(), ScreenWidth, ScreenHeight, nullptr, nullptr);
+        decoded = LoadPhoto(CurrentPath(), ScreenWidth, ScreenHeight, &photoWidth, &photoHeight);
         source = decoded.get();
     }
     if (!source)
         source = CurrentPhotoBitmap();
     if (!IsImageValid(source))
         return nullptr;
-    const RECT whole = GetBitmapRect(source);
+    if (!decoded) {
+        const RECT whole = GetBitmapRect(source);
+        photoWidth = whole.right;
+        photoHeight = whole.bottom;
+    }
+    // The box of the photo's own size, as its texture was made, so that the two match.
     int width = ScreenWidth;
     int height = ScreenHeight;
-    FitBoxToPhoto(width, height, whole.right, whole.bottom);
+    FitBoxToPhoto(width, height, photoWidth, photoHeight);
     return ScaleBitmap(width, source, height, PlaceFit, false, nullptr);
+}
+
+// The shown texture gets the edited picture: written into it in place when it was made from a
+// picture of that size (the photo fitted to the screen), else made anew.
+void ShowEditedPicture()
+{
+    const RECT size = GetBitmapRect(View.editedBitmap.get());
+    const bool sameSize = size.right == static_cast<LONG>(ViewerPhotoItem.spare[0]) &&
+                          size.bottom == static_cast<LONG>(ViewerPhotoItem.spare[1]);
+    if (!sameSize || !RefillTexture(ViewerPhotoItem.textures[0].get(), View.editedBitmap.get()))
+        CreateViewerTexture();
 }
 constexpr float AnchorDrop = 45;
 
@@ -238,7 +256,7 @@ ContrastResult ApplyContrast(HWND)
     }
     View.editedBitmap = std::move(copy);
     View.appliedContrastValue = View.contrastValue;
-    CreateViewerTexture();
+    ShowEditedPicture();
     return ContrastResult::Shown;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/d3d9_handles.h"
 #include "foundation/path_helpers.h"
 #include "foundation/shell_state.h"
 #include "foundation/win_handles.h"
@@ -295,3 +296,28 @@ TEST_F(RenderDeviceTest, ResetThatKeepsFailingEndsTheProgramInsteadOfABlackWindo
 }
 
 }  // namespace
+
+// A picture changed in place goes into its texture without making a new one: the top level
+// takes the pixels, the smaller levels follow them.
+TEST_F(RenderDeviceTest, RefilledTextureShowsTheNewPictureAtEveryLevel)
+{
+    const BitmapPtr red = MakeSolidBitmap(40, 30, 0xFFFF0000);
+    const ComPtr<IDirect3DTexture9> texture = CreateTextureFromBitmap(red.get());
+    ASSERT_TRUE(texture);
+    ASSERT_GE(texture->GetLevelCount(), 2u);
+    ASSERT_TRUE(RefillTexture(texture.get(), MakeSolidBitmap(40, 30, 0xFF0000FF).get()));
+    const struct {
+        UINT level, x, y;
+    } rows[] = {{0, 0, 0}, {0, 39, 29}, {1, 10, 7}, {2, 4, 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "level " << row.level << " at " << row.x << ", " << row.y);
+        ComPtr<IDirect3DSurface9> surface;
+        ASSERT_TRUE(SUCCEEDED(texture->GetSurfaceLevel(row.level, surface.put())));
+        const SurfaceLock lock(surface.get(), nullptr, D3DLOCK_READONLY);
+        ASSERT_TRUE(lock);
+        const auto* pixel = reinterpret_cast<const DWORD*>(lock.row(row.y)) + row.x;
+        EXPECT_EQ(*pixel & 0xFFFFFF, 0x0000FFu);
+    }
+    EXPECT_FALSE(RefillTexture(texture.get(), MakeSolidBitmap(100, 30, 0xFF0000FF).get())) << "wider than the texture";
+    EXPECT_FALSE(RefillTexture(nullptr, red.get()));
+}
