@@ -145,6 +145,7 @@ JpegSaved SaveEditedJpeg(const std::wstring& path, int degrees, bool pixelsChang
     } else {
         JpegSampling sampling;
         ReadJpegSampling(original.data(), original.size(), sampling);
+        pixels.sameColours = sampling.components != 4;  // CMYK photos are written as RGB
         const BitmapPtr edited = makeEdited ? makeEdited() : nullptr;
         if (!edited || !EncodePhotoJpeg(edited.get(), sampling, encoded))
             return JpegSaved::Failed;

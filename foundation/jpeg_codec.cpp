@@ -64,7 +64,7 @@ bool EncodeStep(Writer* w, const unsigned char* pixels, int width, int height, s
     w->info.input_components = 4;
     w->info.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&w->info);
-    if (sampling.gray) {
+    if (sampling.components == 1) {
         jpeg_set_colorspace(&w->info, JCS_GRAYSCALE);
     } else {
         w->info.comp_info[0].h_samp_factor = SamplingFactor(sampling.horizontal);
@@ -129,7 +129,7 @@ bool ReadJpegSampling(const unsigned char* bytes, size_t size, JpegSampling& out
     Reader reader;
     if (!ReadHeaderStep(&reader, bytes, size) || reader.info.num_components < 1)
         return false;
-    out.gray = reader.info.num_components == 1;
+    out.components = reader.info.num_components;
     out.horizontal = reader.info.comp_info[0].h_samp_factor;
     out.vertical = reader.info.comp_info[0].v_samp_factor;
     return true;

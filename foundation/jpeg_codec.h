@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-// The chroma sampling of a JPEG's first component (2 x 2 is 4:2:0, 1 x 1 is 4:4:4), and
-// whether it holds one component only.
+// The chroma sampling of a JPEG's first component (2 x 2 is 4:2:0, 1 x 1 is 4:4:4), and its
+// number of components (1 grey, 3 colour, 4 CMYK).
 struct JpegSampling {
     int horizontal = 2;
     int vertical = 2;
-    bool gray = false;
+    int components = 3;
 };
 // False, with out left alone, when the bytes have no readable JPEG header.
 bool ReadJpegSampling(const unsigned char* bytes, size_t size, JpegSampling& out);

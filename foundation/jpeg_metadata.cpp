@@ -62,15 +62,17 @@ bool HasSignature(const uint8_t* bytes, const Segment& segment, std::string_view
            std::memcmp(bytes + segment.payload(), signature.data(), signature.size()) == 0;
 }
 
-bool IsMetadata(const uint8_t* bytes, const Segment& segment)
+bool IsMetadata(const uint8_t* bytes, const Segment& segment, const NewPixels& pixels)
 {
     if (segment.marker == Comment)
         return true;
     if (segment.marker < App0 || segment.marker > AppLast)
         return false;
     // Those describing the old coding or pointing into the old file stay behind.
-    return segment.marker != App0 && segment.marker != App14 &&
-           !(segment.marker == App2 && HasSignature(bytes, segment, std::string_view{"MPF\0", 4}));
+    if (segment.marker == App2)
+        return !HasSignature(bytes, segment, std::string_view{"MPF\0", 4}) &&
+               (pixels.sameColours || !HasSignature(bytes, segment, std::string_view{"ICC_PROFILE\0", 12}));
+    return segment.marker != App0 && segment.marker != App14;
 }
 
 // Reads and writes the numbers of a TIFF structure in its own byte order, never past its end.
@@ -233,7 +235,7 @@ std::vector<uint8_t> CarryJpegMetadata(const std::vector<uint8_t>& encoded, cons
 
     std::vector<uint8_t> out(encoded.begin(), encoded.begin() + static_cast<std::ptrdiff_t>(head));
     for (const Segment& segment : kept) {
-        if (!IsMetadata(original, segment))
+        if (!IsMetadata(original, segment, pixels))
             continue;
         const size_t at = out.size();
         out.insert(out.end(), original + segment.start, original + segment.start + segment.size);

@@ -13,13 +13,16 @@ struct NewPixels {
     uint32_t width = 0;
     uint32_t height = 0;
     bool turned = false;
+    // False when the pixels were encoded in other colours than the old file's (a CMYK photo
+    // written as RGB): its colour profile then no longer applies and is left behind.
+    bool sameColours = true;
 };
 
 // The encoded JPEG with the original's metadata segments put in after its start of image (and
 // after its JFIF header when it has one). Kept: every application segment and comment except
 // those that describe the old coding or point into the old file: JFIF/JFXX headers (APP0, the
-// encoder writes its own), the Adobe colour transform (APP14) and multi-picture indexes (APP2
-// "MPF"). The EXIF block is mended by MendExif and an XMP orientation by MendXmpOrientation.
+// encoder writes its own), the Adobe colour transform (APP14), multi-picture indexes (APP2
+// "MPF") and a colour profile that no longer applies (see NewPixels). The EXIF block is mended by MendExif and an XMP orientation by MendXmpOrientation.
 // Returns the encoded bytes unchanged when the original is not a JPEG, and an empty result
 // when the encoded bytes are not one.
 std::vector<uint8_t> CarryJpegMetadata(const std::vector<uint8_t>& encoded, const uint8_t* original,

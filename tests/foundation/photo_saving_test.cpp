@@ -197,6 +197,12 @@ TEST(JpegMetadata, CarriesMetadataSegmentsAndLeavesCodingOnesBehind)
     EXPECT_EQ(Find(out, "old"), std::string::npos);
     EXPECT_EQ(out[out.size() - 3], 0x11) << "the encoded scan follows";
 
+    // Pixels in other colours than the old file's: its colour profile stays behind too.
+    NewPixels recoloured{3000, 4000, true};
+    recoloured.sameColours = false;
+    const Bytes rgb = CarryJpegMetadata(encoded, original.data(), original.size(), recoloured);
+    EXPECT_EQ(HeaderMarkers(rgb), (std::vector<int>{0xE0, 0xE1, 0xED, 0xFE, 0xDB}));
+
     // Without a JPEG to take from, the encoded bytes stay as they are; without an encoded JPEG
     // there is nothing to write.
     const Bytes png{0x89, 'P', 'N', 'G', 0, 0};
