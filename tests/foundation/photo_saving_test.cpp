@@ -181,7 +181,7 @@ TEST(JpegMetadata, CarriesMetadataSegmentsAndLeavesCodingOnesBehind)
     const Bytes original = Join({{0xFF, 0xD8},
                                  Segment(0xE0, std::string("JFIF\0", 5)),
                                  Segment(0xE1, ExifSignature, ExifBlock(false, 4000, 3000)),
-                                 Segment(0xE2, "ICC_PROFILE"),
+                                 Segment(0xE2, std::string("ICC_PROFILE\0", 12)),
                                  Segment(0xE2, std::string("MPF\0", 4)),
                                  Segment(0xED, "Photoshop 3.0"),
                                  Segment(0xEE, "Adobe"),

@@ -249,11 +249,12 @@ TEST_F(ViewerEndToEnd, PagesZoomsPansFitsTurnsAdjustsAndSaves)
     EXPECT_GT(PlacementMatch(turned.get(), photo, {turnedScale, 0, true}), 0.8);
 
     // Contrast: the panel opens; dragging the knob 120 pixels to the right sets level 7 of 10,
-    // and the turned photo shows with that contrast.
+    // and the turned photo shows with that contrast at once, with no busy pop-up in between.
     Tap(ContrastButton);
     Sleep(1500);
     Touch(ContrastKnob, {ContrastKnob.x + 120, ContrastKnob.y}, 6);
-    EXPECT_TRUE(WaitForBusyPopup(process, windowsWithoutPopup)) << "the busy pop-up shows while adjusting";
+    Sleep(500);
+    EXPECT_EQ(VisibleWindowCount(process), windowsWithoutPopup) << "no busy pop-up for a contrast step";
     const BitmapPtr adjusted = SettledScreenshot(PhotoBand, L"viewer-contrast");
     Photo contrasted;
     contrasted.fitted = AdjustContrast(CloneBitmap(photo.fitted.get()), 70);
