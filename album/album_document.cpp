@@ -5,8 +5,8 @@
 
 #include "album/album_file.h"
 #include "album/album_folder.h"
-#include "album/photo_header.h"
 #include "album/style_images.h"
+#include "foundation/image_header.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "foundation/path_helpers.h"

@@ -16,7 +16,7 @@
 
 #include "album/album_file_io.h"
 #include "album/album_format.h"
-#include "album/photo_header.h"
+#include "foundation/image_header.h"
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
 #include "foundation/win_handles.h"

@@ -1,6 +1,7 @@
 // The viewer's costs on real photographs: opening a 5120 x 2880 JPEG until it is drawn full
-// screen, paging to the next photo once its neighbour is preloaded, and contrast on a 12 MP
-// photo. Prints "name: value unit" lines.
+// screen, a tap on a 2560 x 1600 JPEG's card until it is drawn full screen against the bare
+// decode of the same file at screen size, paging to the next photo once its neighbour is
+// preloaded, and contrast on a 12 MP photo. Prints "name: value unit" lines.
 // Usage: viewer_bench <Pictova.exe> <work folder> <photo.jpg> [more photos]
 #include <windows.h>
 
@@ -11,11 +12,14 @@
 
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
+#include "foundation/path_helpers.h"
+#include "foundation/scaled_jpeg.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/win_handles.h"
 #include "scene/file_list.h"
 #include "scene/render_window.h"
+#include "scene/screen_browse.h"
 #include "scene/screen_table.h"
 #include "viewer/screen_viewer.h"
 #include "viewer/viewer_edits.h"
@@ -58,6 +62,39 @@ void AddEntry(const std::wstring& path)
     entry.name = path.substr(path.find_last_of(L'\\') + 1);
     entry.kind = FileKindJpeg;
     FileList.entries.push_back(entry);
+}
+
+// The bare decode of the file at screen size: read, then decoded scaled in the DCT to the
+// photo's size on the 1024 x 600 screen (960 x 600 for 2560 x 1600).
+double DecodeAtScreenSizeMs(const std::wstring& path)
+{
+    return BestOfThreeMs([&] {
+        std::vector<BYTE> bytes;
+        ScaledJpeg jpeg;
+        if (ReadWholeFile(bytes, path) > 0)
+            DecodeJpegScaled(bytes.data(), bytes.size(), 960, 600, MaxImagePixels, jpeg);
+    });
+}
+
+// From the tap on the photo's card to the first frame that draws it: what the browse screen's
+// open does (the viewer's check that it can show the photo), the switch to the viewer and its
+// frames.
+double OpenFromTapMs(int entry)
+{
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        ScreenTable.leave[ScreenViewer]();
+        const double start = NowMs();
+        if (!BrowseViewerHooks.prepareToOpen(entry))
+            return -1;
+        CurrentEntry = entry;
+        Handover.ViewerReturnCode = ViewerCameFrom::Browse;
+        ScreenTable.activate[ScreenViewer]();
+        RenderUntilFirstDrawn();
+        best = std::min(best, NowMs() - start);
+        RenderUntilShown();
+    }
+    return best;
 }
 
 }  // namespace
@@ -105,6 +142,20 @@ int wmain(int argc, wchar_t** argv)
             ScreenTable.leave[ScreenViewer]();
     }
     std::printf("viewer_open_5120x2880_jpeg: %.0f ms\n", open);
+
+    const std::wstring wide = work + L"wide-2560x1600.jpg";
+    if (WriteScaledJpeg(argv[3], 2560, 1600, wide)) {
+        AddEntry(wide);
+        const double decode = DecodeAtScreenSizeMs(wide);
+        const double tap = OpenFromTapMs(FileList.count() - 1);
+        if (tap < 0)
+            return BenchFailed("viewer_bench", "the viewer would not open the 2560 x 1600 photo");
+        std::printf("decode_screen_size_2560x1600: %.1f ms\n", decode);
+        std::printf("viewer_open_from_tap_2560x1600: %.1f ms\n", tap);
+        std::printf("viewer_open_from_tap_vs_decode_ratio: %.2f x\n", decode > 0 ? tap / decode : 0.0);
+    } else {
+        BenchFailed("viewer_bench", "could not write the 2560 x 1600 photo: no open-from-tap figures");
+    }
 
     // Paging forward with the neighbour already preloaded (the slide and the preload finished).
     double page = 1e9;

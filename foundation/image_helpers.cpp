@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/image_header.h"
 #include "foundation/rect_geometry.h"
 #include "foundation/shell_state.h"
 #include "foundation/win_handles.h"
@@ -36,10 +37,7 @@ ImageSize SizeOf(GpImage* image)
     return size;
 }
 
-bool FitsPixelCap(uint64_t width, uint64_t height)
-{
-    return width > 0 && height > 0 && width <= INT_MAX && height <= INT_MAX && width * height <= MaxImagePixels;
-}
+bool FitsPixelCap(uint64_t width, uint64_t height) { return FitsPictureBudget(width, height); }
 
 GraphicsPtr GraphicsForImage(GpImage* image)
 {
@@ -265,7 +263,8 @@ void AddGifScreenSize(IWICBitmapDecoder* decoder, ImageProbe& probe)
     probe.height = std::max(probe.height, read(L"/logscrdesc/Height"));
 }
 
-// Recognises the format and reads the first frame's size; the stream is rewound after.
+// Recognises the format and reads the first frame's size; the stream is rewound after. False
+// also for a picture over the budget, which probe.width and probe.height then report.
 bool ProbeImage(IStream* stream, ImageProbe& probe)
 {
     ComPtr<IWICImagingFactory> factory;
@@ -352,13 +351,40 @@ BitmapPtr DecodeWithGdiplus(IStream* stream)
     return OwnedCopy(decoded.get());
 }
 
-// Probes, then decodes with GDI+; the result does not depend on the stream.
-BitmapPtr DecodeImage(EncodedImage& image)
+BitmapPtr NullIfEmpty(BitmapPtr bitmap) { return IsImageValid(bitmap.get()) ? std::move(bitmap) : BitmapPtr(); }
+
+// Whether the size the file's own header declares (when it can be read) is over the budget.
+// Checked before the system's decoders see the file: some make room for every pixel as they
+// open it.
+bool DeclaresTooLarge(const EncodedImage& image)
 {
-    ImageProbe probe;
-    if (!image.stream || !ProbeImage(image.stream.get(), probe))
+    const GlobalLockGuard lock(image.memory.get());
+    int width = 0, height = 0;
+    return lock.data() && DeclaredImageSize(static_cast<const uint8_t*>(lock.data()), image.size, &width, &height) &&
+           !FitsPictureBudget(static_cast<uint64_t>(width), static_cast<uint64_t>(height));
+}
+
+// Checks the declared size, probes, then decodes with GDI+; the result does not depend on
+// the stream.
+BitmapPtr DecodeImage(EncodedImage& image, PictureLoad& outcome)
+{
+    outcome = PictureLoad::Unreadable;
+    if (!image.stream)
         return {};
-    return DecodeWithGdiplus(image.stream.get());
+    ImageProbe probe;
+    if (DeclaresTooLarge(image)) {
+        outcome = PictureLoad::TooLarge;
+        return {};
+    }
+    if (!ProbeImage(image.stream.get(), probe)) {
+        if (probe.width > 0 && probe.height > 0 && !FitsPictureBudget(probe.width, probe.height))
+            outcome = PictureLoad::TooLarge;
+        return {};
+    }
+    BitmapPtr bitmap = NullIfEmpty(DecodeWithGdiplus(image.stream.get()));
+    if (bitmap)
+        outcome = PictureLoad::Loaded;
+    return bitmap;
 }
 
 // The formats the system picture loader reads on every Windows version; the others go
@@ -393,8 +419,6 @@ BitmapPtr DecodeWithOlePicture(IStream* stream, size_t size)
         return {};
     return result;
 }
-
-BitmapPtr NullIfEmpty(BitmapPtr bitmap) { return IsImageValid(bitmap.get()) ? std::move(bitmap) : BitmapPtr(); }
 
 // ---- Captions ------------------------------------------------------------------------
 
@@ -548,24 +572,42 @@ Gdiplus::PixelFormat BmpPixelFormat(Gdiplus::PixelFormat format)
 
 // ---- Loading and inspecting ----------------------------------------------------------
 
+bool FitsPictureBudget(uint64_t width, uint64_t height)
+{
+    return width > 0 && height > 0 && width <= INT_MAX && height <= INT_MAX && width * height <= MaxImagePixels;
+}
+
 BitmapPtr LoadImageResourceOrFile(const wchar_t* name, HMODULE module)
 {
     if (!name)
         return {};
+    if (!module)
+        return LoadImageFile(name, nullptr);
     const ComScope com;
     EncodedImage image;
-    if (module) {
-        const HRSRC resource = FindResourceW(module, name, L"PNG");
-        const HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
-        const auto* bytes = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
-        const DWORD size = resource ? SizeofResource(module, resource) : 0;
-        if (!bytes || size == 0 || !CopyToGlobal(bytes, size, image))
-            return {};
-    } else {
-        if (IS_INTRESOURCE(name) || !*name || !ReadFileToGlobal(name, image))
-            return {};
+    const HRSRC resource = FindResourceW(module, name, L"PNG");
+    const HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
+    const auto* bytes = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+    const DWORD size = resource ? SizeofResource(module, resource) : 0;
+    if (!bytes || size == 0 || !CopyToGlobal(bytes, size, image))
+        return {};
+    PictureLoad outcome;
+    return DecodeImage(image, outcome);
+}
+
+BitmapPtr LoadImageFile(const wchar_t* path, PictureLoad* outcome)
+{
+    PictureLoad result = PictureLoad::Unreadable;
+    BitmapPtr bitmap;
+    if (path && !IS_INTRESOURCE(path) && *path) {
+        const ComScope com;
+        EncodedImage image;
+        if (ReadFileToGlobal(path, image))
+            bitmap = DecodeImage(image, result);
     }
-    return NullIfEmpty(DecodeImage(image));
+    if (outcome)
+        *outcome = result;
+    return bitmap;
 }
 
 BitmapPtr LoadPictureFromMemory(size_t count, const BYTE* bytes)

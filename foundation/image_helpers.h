@@ -12,11 +12,24 @@
 #include "foundation/gdiplus_handles.h"
 #include "foundation/rect_geometry.h"
 
-// Pictures larger than this are refused before they are decoded.
-constexpr uint64_t MaxImagePixels = 200ull * 1000 * 1000;
+// The memory one picture may take decoded at its full size, at 4 bytes a pixel: 512 MiB, about
+// 134 megapixels (a 100-megapixel camera's photos still open). A file whose header declares a
+// larger picture is refused before anything is allocated for its pixels, and the user is told
+// it is too large; decoding it could exhaust a tablet's memory.
+constexpr uint64_t MaxPictureBytes = 512ull << 20;
+constexpr uint64_t MaxImagePixels = MaxPictureBytes / 4;
+
+// Whether a picture fits the budget above (and a bitmap's int sides).
+bool FitsPictureBudget(uint64_t width, uint64_t height);
+
+// How loading a picture file went: loaded; not readable (missing, empty, not a picture,
+// damaged); or declaring a picture larger than MaxPictureBytes allows.
+enum class PictureLoad { Loaded, Unreadable, TooLarge };
 
 // With a module: the "PNG" resource of that name; without: the image file at that path.
 BitmapPtr LoadImageResourceOrFile(const wchar_t* name, HMODULE module);
+// The image file at the path, and how loading it went (outcome may be null).
+BitmapPtr LoadImageFile(const wchar_t* path, PictureLoad* outcome);
 BitmapPtr LoadPictureFromMemory(size_t count, const BYTE* bytes);
 bool IsImageValid(GpBitmap* bitmap);
 RECT GetBitmapRect(GpBitmap* bitmap);

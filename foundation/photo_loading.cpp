@@ -27,24 +27,25 @@ BitmapPtr BitmapFromPixels(const ScaledJpeg& jpeg)
     return BitmapFromArgb(jpeg.width, jpeg.height, jpeg.pixels.data(), PixelFormat32bppPARGB);
 }
 
-BitmapPtr LoadJpegPhoto(const std::wstring& path, int minWidth, int minHeight, SIZE& own, bool& handled)
+// A JPEG through the scaled decoder; handled is false when the decoder leaves it to another.
+PictureLoad DecodeJpegFile(const std::wstring& path, int minWidth, int minHeight, ScaledJpeg& jpeg, bool& handled)
 {
     handled = true;
     std::vector<BYTE> bytes;
     if (ReadWholeFile(bytes, path) == 0)
-        return {};
-    ScaledJpeg jpeg;
+        return PictureLoad::Unreadable;
     switch (DecodeJpegScaled(bytes.data(), bytes.size(), minWidth, minHeight, MaxImagePixels, jpeg)) {
     case JpegDecodeResult::Decoded:
-        own = SIZE{jpeg.imageWidth, jpeg.imageHeight};
-        return BitmapFromPixels(jpeg);
+        return PictureLoad::Loaded;
     case JpegDecodeResult::Unsupported:
         handled = false;
-        return {};
+        return PictureLoad::Unreadable;
+    case JpegDecodeResult::TooLarge:
+        return PictureLoad::TooLarge;
     case JpegDecodeResult::Failed:
         break;
     }
-    return {};
+    return PictureLoad::Unreadable;
 }
 
 SIZE SizeOf(GpBitmap* bitmap)
@@ -91,24 +92,60 @@ bool CopyBitmapArgb(GpBitmap* bitmap, int& width, int& height, std::vector<BYTE>
     return true;
 }
 
-BitmapPtr LoadPhoto(const std::wstring& path, int minWidth, int minHeight, int* outWidth, int* outHeight)
+BitmapPtr LoadPhoto(const std::wstring& path, int minWidth, int minHeight, int* outWidth, int* outHeight,
+                    PictureLoad* outcome)
 {
     SIZE own{};
     BitmapPtr photo;
     bool handled = false;
-    if (!path.empty() && StartsLikeJpeg(path))
-        photo = LoadJpegPhoto(path, minWidth, minHeight, own, handled);
+    PictureLoad result = PictureLoad::Unreadable;
+    if (!path.empty() && StartsLikeJpeg(path)) {
+        ScaledJpeg jpeg;
+        result = DecodeJpegFile(path, minWidth, minHeight, jpeg, handled);
+        if (result == PictureLoad::Loaded) {
+            own = SIZE{jpeg.imageWidth, jpeg.imageHeight};
+            photo = BitmapFromPixels(jpeg);
+        }
+    }
     if (!handled && !path.empty()) {
         // Other formats (and JPEGs in colour spaces the scaled decoder leaves alone) at full
         // size; the loader refuses empty and oversized pictures and keeps the first frame.
-        photo = LoadImageResourceOrFile(path.c_str(), nullptr);
+        photo = LoadImageFile(path.c_str(), &result);
         own = SizeOf(photo.get());
     }
-    if (!IsImageValid(photo.get()))
+    if (!IsImageValid(photo.get())) {
         photo.reset();
+        if (result == PictureLoad::Loaded)
+            result = PictureLoad::Unreadable;
+    }
     if (outWidth)
         *outWidth = photo ? own.cx : 0;
     if (outHeight)
         *outHeight = photo ? own.cy : 0;
+    if (outcome)
+        *outcome = result;
     return photo;
+}
+
+PictureLoad LoadPhotoPixels(const std::wstring& path, int minWidth, int minHeight, ScaledJpeg& out)
+{
+    bool handled = false;
+    if (!path.empty() && StartsLikeJpeg(path)) {
+        ScaledJpeg jpeg;
+        const PictureLoad result = DecodeJpegFile(path, minWidth, minHeight, jpeg, handled);
+        if (handled) {
+            if (result == PictureLoad::Loaded)
+                out = std::move(jpeg);
+            return result;
+        }
+    }
+    PictureLoad result = PictureLoad::Unreadable;
+    const BitmapPtr photo = path.empty() ? BitmapPtr() : LoadImageFile(path.c_str(), &result);
+    ScaledJpeg copy;
+    if (!photo || !CopyBitmapArgb(photo.get(), copy.width, copy.height, copy.pixels))
+        return result == PictureLoad::TooLarge ? result : PictureLoad::Unreadable;
+    copy.imageWidth = copy.width;
+    copy.imageHeight = copy.height;
+    out = std::move(copy);
+    return PictureLoad::Loaded;
 }

@@ -26,9 +26,15 @@ bool IsLostDataWarning(int code)
     }
 }
 
+// Whether a progressive file's DC scans all arrived whole: a flag of the decoding that is
+// running, reached through the decoder's client_data.
+bool& DcComplete(j_common_ptr info) { return *static_cast<bool*>(info->client_data); }
+
+// Lost data is fatal unless the DC scans of a progressive file all arrived whole: the scans
+// after them only sharpen the picture.
 void EmitMessage(j_common_ptr info, int level)
 {
-    if (level < 0 && IsLostDataWarning(info->err->msg_code))
+    if (level < 0 && IsLostDataWarning(info->err->msg_code) && !(info->client_data && DcComplete(info)))
         JpegJumpOnError(info);
 }
 
@@ -58,12 +64,13 @@ bool DcPresent(const jpeg_decompress_struct& info)
     return true;
 }
 
-// At 1/8 each 8 x 8 block becomes one pixel, its DC coefficient. A progressive file sends the
-// DC coefficients in its first scan, so the later scans (most of the file) need not be read: in
-// buffered-image mode the picture is output as soon as the DC scan is in. Encoders often hold
-// back the DC's lowest bit until near the end; without it a pixel is off by a fraction of a
-// quantisation step (a level or two at most), which a card cannot show. Block smoothing stays
-// off, as it would guess the missing AC coefficients from the neighbours.
+// A progressive file is read in buffered-image mode: its scans are taken in, then the picture
+// is output from what arrived. At 1/8 each 8 x 8 block becomes one pixel, its DC coefficient,
+// which the first scans send, so the later scans (most of the file) need not be read at all.
+// Encoders often hold back the DC's lowest bit until near the end; without it a pixel is off
+// by a fraction of a quantisation step (a level or two at most), which a card cannot show.
+// Block smoothing stays off at 1/8, as it would guess the missing AC coefficients from the
+// neighbours. Larger scales read every scan up to the end of the data.
 bool StartStep(Decoder* d, int eighths)
 {
     if (setjmp(d->error.jump))
@@ -71,22 +78,30 @@ bool StartStep(Decoder* d, int eighths)
     d->info.scale_num = static_cast<unsigned>(eighths);
     d->info.scale_denom = 8;
     d->info.out_color_space = JCS_EXT_BGRA;
-    const bool dcOnly = eighths == 1 && d->info.progressive_mode;
-    if (dcOnly) {
+    const bool buffered = d->info.progressive_mode != FALSE;
+    const bool dcOnly = eighths == 1 && buffered;
+    if (buffered)
         d->info.buffered_image = TRUE;
+    if (dcOnly)
         d->info.do_block_smoothing = FALSE;
-    }
     if (!jpeg_start_decompress(&d->info))
         return false;
-    if (!dcOnly)
+    if (!buffered)
         return true;
-    while (!DcPresent(d->info)) {
+    for (;;) {
+        if (dcOnly && DcPresent(d->info))
+            break;
         const int status = jpeg_consume_input(&d->info);
+        // When a scan ends with every component's DC begun, all the DC scans before it ended.
+        if ((status == JPEG_SCAN_COMPLETED || status == JPEG_REACHED_EOI) && DcPresent(d->info))
+            DcComplete(reinterpret_cast<j_common_ptr>(&d->info)) = true;
         if (status == JPEG_REACHED_EOI)
             break;
         if (status == JPEG_SUSPENDED)
             return false;
     }
+    if (!DcPresent(d->info))
+        return false;
     return jpeg_start_output(&d->info, d->info.input_scan_number) != FALSE;
 }
 
@@ -128,12 +143,16 @@ JpegDecodeResult DecodeJpegScaled(const unsigned char* bytes, size_t size, int m
         return JpegDecodeResult::Failed;
     Decoder decoder;
     Decoder* d = &decoder;
+    bool dcComplete = false;
     if (!ReadHeaderStep(d, bytes, static_cast<unsigned long>(size)))
         return JpegDecodeResult::Failed;
+    d->info.client_data = &dcComplete;
     const uint64_t imageWidth = d->info.image_width;
     const uint64_t imageHeight = d->info.image_height;
-    if (imageWidth == 0 || imageHeight == 0 || imageWidth * imageHeight > maxPixels)
+    if (imageWidth == 0 || imageHeight == 0)
         return JpegDecodeResult::Failed;
+    if (imageWidth * imageHeight > maxPixels)
+        return JpegDecodeResult::TooLarge;
     if (d->info.jpeg_color_space != JCS_GRAYSCALE && d->info.jpeg_color_space != JCS_YCbCr &&
         d->info.jpeg_color_space != JCS_RGB)
         return JpegDecodeResult::Unsupported;

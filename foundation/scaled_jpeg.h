@@ -16,7 +16,8 @@ int JpegScaleEighths(int imageWidth, int imageHeight, int minWidth, int minHeigh
 enum class JpegDecodeResult {
     Decoded,
     Unsupported,  // a JPEG this decoder leaves to another (CMYK and YCCK pictures)
-    Failed,       // not decodable: corrupt, truncated, empty or larger than the pixel limit
+    Failed,       // not decodable: corrupt, truncated or empty
+    TooLarge,     // the header declares more pixels than allowed
 };
 
 struct ScaledJpeg {
@@ -29,6 +30,8 @@ struct ScaledJpeg {
 
 // Decodes at the scale JpegScaleEighths chooses. Pictures whose header declares more than
 // maxPixels are refused before any pixel is decoded. Lost picture data (a truncated file,
-// a broken entropy-coded segment) counts as failure, not as a partly grey picture.
+// a broken entropy-coded segment) counts as failure, not as a partly grey picture, except in
+// a progressive file whose first (DC) scans, which hold the whole picture coarsely, arrived: the
+// picture then shows what arrived, less sharp, at every scale alike.
 JpegDecodeResult DecodeJpegScaled(const unsigned char* bytes, size_t size, int minWidth, int minHeight,
                                   uint64_t maxPixels, ScaledJpeg& out);

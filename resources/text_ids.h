@@ -115,3 +115,5 @@ constexpr UINT TextFolderFailed = 215;       // save-as: new folder failed
 constexpr UINT TextUntitled = 216;           // default album title, export and folder name
 constexpr UINT TextWrongFileKind = 217;      // save-as: name of another file kind
 constexpr UINT TextSaveLosesFrames = 218;    // viewer: saving over a file of several frames
+constexpr UINT TextCannotShow = 219;         // viewer: a tapped file that cannot be opened as a picture
+constexpr UINT TextTooLargeToShow = 220;     // viewer: a tapped picture larger than the memory budget

@@ -29,6 +29,7 @@
 using namespace BrowseScreen;
 
 CSceneItem BrowseControlItems[ControlCount];
+BrowseViewerHookTable BrowseViewerHooks;
 int RotateDirection = 0;
 
 namespace {
@@ -238,10 +239,12 @@ int BrowseScreen::EntryToOpen(int currentEntry, int count, int slotEntry, bool f
     return currentEntry;
 }
 
-OpenAction BrowseScreen::DecideOpen(unsigned kind, bool loadFailed, bool isAlbumFile)
+OpenAction BrowseScreen::DecideOpen(unsigned kind, bool isAlbumFile)
 {
+    // A photo whose card failed goes to the viewer too: it shows the file if it now can, or
+    // tells the user why not.
     if ((kind & FileKindAnyImage) != 0)
-        return loadFailed ? OpenAction::Nothing : OpenAction::Viewer;
+        return OpenAction::Viewer;
     if (kind == FileKindAlbum && isAlbumFile)
         return OpenAction::AlbumEditor;
     return OpenAction::Nothing;
@@ -436,8 +439,10 @@ int Open(bool fromButton)
         return 0;
     const CFileItem& item = FileList.entries[entry];
     const bool album = item.kind == FileKindAlbum && IsAlbumFileHook(path);
-    switch (DecideOpen(item.kind, item.loadFailed != 0, album)) {
+    switch (DecideOpen(item.kind, album)) {
     case OpenAction::Viewer: {
+        if (BrowseViewerHooks.prepareToOpen && !BrowseViewerHooks.prepareToOpen(entry))
+            break;
         ViewerReturn.rememberedEntry = entry;
         ViewerReturn.currentPage = FileList.currentPage;
         ViewerReturn.previousPage = FileList.previousPage;

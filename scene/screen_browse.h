@@ -144,7 +144,8 @@ ControlHit HitControl(POINT point, const BYTE* visible, int arrangement, bool cu
 // selected (for the full-screen button also when the selection lies past the list).
 int EntryToOpen(int currentEntry, int count, int slotEntry, bool fromButton);
 enum class OpenAction { Nothing, Viewer, AlbumEditor };
-OpenAction DecideOpen(unsigned kind, bool loadFailed, bool isAlbumFile);
+// A photo always goes to the viewer, which tells the user when it cannot show it.
+OpenAction DecideOpen(unsigned kind, bool isAlbumFile);
 enum class PlayAction { Nothing, Slideshow, AlbumBook };
 PlayAction DecidePlay(unsigned kind, bool loadFailed, bool isAlbumFile);
 
@@ -166,6 +167,13 @@ struct PageReturn {
 PageReturn PagesForEntry(int entry, int count, int savedCurrent, int savedPrevious);
 
 }  // namespace BrowseScreen
+
+// What the viewer does for the browse screen; the viewer installs it. Before a photo opens:
+// false, after telling the user why, when the viewer cannot show it (the browse screen stays).
+struct BrowseViewerHookTable {
+    bool (*prepareToOpen)(int entry) = nullptr;
+};
+extern BrowseViewerHookTable BrowseViewerHooks;
 
 extern CSceneItem BrowseControlItems[BrowseScreen::ControlCount];
 // Which way the rotate screen turns the photos: 0 left, 1 right.

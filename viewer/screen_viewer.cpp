@@ -20,6 +20,7 @@
 #include "scene/render_window.h"
 #include "scene/scene_hooks.h"
 #include "scene/scene_resources.h"
+#include "scene/screen_browse.h"
 #include "scene/screen_buffers.h"
 #include "scene/screen_kit.h"
 #include "scene/screen_table.h"
@@ -229,6 +230,48 @@ void PostNothingToShow()
         PostMessageW(RenderWindow, MessageNothingToShow, 0, 0);
 }
 
+void ForgetPreparedPhoto()
+{
+    View.preparedEntry = -1;
+    View.preparedPath.clear();
+    View.preparedPhoto = ViewerPhoto::ScreenPhoto{};
+}
+
+// The entry's picture on the item, with its size in spare[0] and spare[1]: a photo decoded at
+// its size on the screen (the prepared one when it is this entry's), an album's cover by the
+// cards' loader. False when there is none.
+bool LoadEntryTexture(CSceneItem& item, int entry)
+{
+    CFileItem& file = FileList.entries[static_cast<size_t>(entry)];
+    item.entryIndex = entry;
+    item.textures[0].reset();
+    if (!PathExists(file.path))
+        return false;
+    int w = ScreenWidth, h = ScreenHeight;
+    if (file.kind == FileKindAlbum) {
+        if (LoadEntryImageTexture(&item, 2, w, h, 1, false) != EntryTexture::Made)
+            return false;
+    } else {
+        ViewerPhoto::ScreenPhoto photo;
+        const bool prepared = View.preparedEntry == entry && View.preparedPath == file.path;
+        const PictureLoad outcome =
+            prepared ? PictureLoad::Loaded : ViewerPhoto::LoadScreenPhoto(file.path, photo);
+        if (prepared)
+            photo = std::move(View.preparedPhoto);
+        ForgetPreparedPhoto();
+        file.loadFailed = outcome == PictureLoad::Loaded ? 0 : 1;
+        item.imageName = file.path.substr(0, MaxPathChars - 1);
+        item.textures[0] = ViewerPhoto::CreatePhotoTexture(photo);
+        if (!item.textures[0])
+            return false;
+        w = photo.width;
+        h = photo.height;
+    }
+    item.spare[0] = static_cast<float>(w);
+    item.spare[1] = static_cast<float>(h);
+    return true;
+}
+
 // The photo bitmap of the current entry: an album's cover at once; a photo's whole image when
 // CurrentPhotoBitmap first asks for it.
 void LoadPhotoBitmap()
@@ -303,7 +346,14 @@ SceneTransform TakeNewPhoto(float w, float h, bool album)
 
 void LoadNeighbourPhoto(bool forward)
 {
-    DrawChangeFrameNow();
+    // The loading text shows only while a photo is decoded; a preloaded photo (the one a tap
+    // opens always is) starts its slide with the next frame.
+    if (View.preloadReady && View.preloadForward == (forward ? 1 : 0)) {
+        View.photoChanging = 0;
+        View.photoDrawnOnce = 0;
+    } else {
+        DrawChangeFrameNow();
+    }
     ViewerPhotoItem.Release();
     if (!(View.preloadReady && View.preloadForward == (forward ? 1 : 0))) {
         View.preloadForward = forward ? 1 : 0;
@@ -601,14 +651,8 @@ bool PreloadNeighbour(int entry, bool forward)
         CFileItem& item = FileList.entries[candidate];
         if (!IsOpenable(item.kind))
             continue;
-        ViewerPreloadItem.entryIndex = candidate;
-        int w = ScreenWidth, h = ScreenHeight;
-        if (PathExists(item.path) &&
-            LoadEntryImageTexture(&ViewerPreloadItem, 2, w, h, 1, false) == EntryTexture::Made) {
-            ViewerPreloadItem.spare[0] = static_cast<float>(w);
-            ViewerPreloadItem.spare[1] = static_cast<float>(h);
+        if (LoadEntryTexture(ViewerPreloadItem, candidate))
             return true;
-        }
     }
     PostNothingToShow();
     return false;
@@ -776,6 +820,26 @@ void RestoreContext()
         SetControlState(LookDisabled, SaveButton);
 }
 
+bool PrepareToOpen(int entry)
+{
+    ForgetPreparedPhoto();
+    if (!FileList.Has(entry) || (FileList.entries[entry].kind & FileKindAnyImage) == 0)
+        return true;  // nothing the viewer decodes
+    const std::wstring path = FileList.entries[entry].path;
+    ViewerPhoto::ScreenPhoto photo;
+    const PictureLoad outcome = ViewerPhoto::LoadScreenPhoto(path, photo);
+    if (outcome != PictureLoad::Loaded) {
+        const UINT text = outcome == PictureLoad::TooLarge ? TextTooLargeToShow : TextCannotShow;
+        if (ViewerPlatform.messageBox)
+            ViewerPlatform.messageBox(LoadText(text).c_str(), RenderWindow, MessageBoxOk);
+        return false;
+    }
+    View.preparedEntry = entry;
+    View.preparedPath = path;
+    View.preparedPhoto = std::move(photo);
+    return true;
+}
+
 void OpenSelectedPhoto()
 {
     for (int k = 0; k <= ContrastButton; ++k)
@@ -800,7 +864,17 @@ void OpenSelectedPhoto()
     View.preloadForward = 1;
     const int before = (start - 1 + n) % n;
     ViewerShared.playEntry = before;
-    View.preloadReady = PreloadNeighbour(before, true) ? 1 : 0;
+    // The chosen photo opens itself, never a neighbour in its place; only an entry that is no
+    // photo (no selection came with the switch) looks for the next one that is.
+    if (IsOpenable(FileList.entries[start].kind)) {
+        ViewerPreloadItem.Release();
+        View.preloadReady = LoadEntryTexture(ViewerPreloadItem, start) ? 1 : 0;
+        if (!View.preloadReady)
+            PostNothingToShow();
+    } else {
+        View.preloadReady = PreloadNeighbour(before, true) ? 1 : 0;
+    }
+    ForgetPreparedPhoto();
     if (!View.preloadReady)
         return;
     ViewerShared.viewerEntry = before;
@@ -1159,19 +1233,25 @@ int Render(float elapsed)
     return 1;
 }
 
+// The controls keep their textures when the screen is left (only their keys go): the next
+// opening of a photo would otherwise rebuild some seventy skin images, most of the time from a
+// tap to the photo. Device resets and Destroy release them.
 void Leave()
 {
     SetTouchPinchTarget(nullptr);
     for (CSceneItem& item : ViewerControlItems)
-        item.Release();
+        item.keys.clear();
     ViewerPhotoItem.Release();
     ViewerPreloadItem.Release();
     View.preloadReady = 0;
+    ForgetPreparedPhoto();
 }
 
 void Destroy()
 {
     Leave();
+    for (CSceneItem& item : ViewerControlItems)
+        item.Release();
     CloseTouchPinchHandover();
     Buffers.Reset();
     ScreenVertexArrays[ScreenViewer] = nullptr;
@@ -1212,4 +1292,5 @@ void InstallViewerScreen()
                    UpdateVertexBuffer},
                   {Controls, ControlCount});
     InstallScreenKit(Kit);
+    BrowseViewerHooks.prepareToOpen = PrepareToOpen;
 }

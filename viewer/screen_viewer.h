@@ -17,6 +17,7 @@
 #include "touchpanel/touch_report.h"
 #include "viewer/viewer_geometry.h"
 #include "viewer/viewer_gestures.h"
+#include "viewer/viewer_photo.h"
 
 namespace ViewerScreen {
 
@@ -120,6 +121,11 @@ struct State {
     // The whole photo is decoded only when an edit or a save needs it: paging through photos
     // shows their textures, made at screen size, and never waits for a full-size decode.
     bool photoBitmapPending = false;
+    // The photo a tap on the browse screen opens, decoded at screen size before the switch
+    // (PrepareToOpen), so that opening does not decode it again: its entry, path and pixels.
+    int preparedEntry = -1;
+    std::wstring preparedPath;
+    ViewerPhoto::ScreenPhoto preparedPhoto;
 
     // Edits.
     int contrastChanged = 0;
@@ -163,6 +169,9 @@ void ReleaseControl();
 void ShowPanel(int show, int which);
 
 // Photos.
+// Before the browse screen opens the entry: a photo is decoded for the screen. False, after
+// telling the user why (damaged, not a picture, too large), when it cannot be shown.
+bool PrepareToOpen(int entry);
 void OpenSelectedPhoto();
 bool PreloadNeighbour(int entry, bool forward);
 void SaveContext();

@@ -229,7 +229,7 @@ TEST(BrowseOpen, TheEntryOpenedAndWhatOpensIt)
         PlayAction play;
     } kinds[] = {
         {FileKindJpeg, false, false, OpenAction::Viewer, PlayAction::Slideshow},
-        {FileKindPng, true, false, OpenAction::Nothing, PlayAction::Nothing},
+        {FileKindPng, true, false, OpenAction::Viewer, PlayAction::Nothing},  // the viewer says why it cannot
         {FileKindAlbum, false, true, OpenAction::AlbumEditor, PlayAction::AlbumBook},
         {FileKindAlbum, false, false, OpenAction::Nothing, PlayAction::Nothing},
         {FileKindFolder, false, false, OpenAction::Nothing, PlayAction::Nothing},
@@ -237,7 +237,7 @@ TEST(BrowseOpen, TheEntryOpenedAndWhatOpensIt)
     };
     for (const auto& row : kinds) {
         SCOPED_TRACE(testing::Message() << "kind " << row.kind << " failed " << row.failed);
-        EXPECT_EQ(DecideOpen(row.kind, row.failed, row.album), row.open);
+        EXPECT_EQ(DecideOpen(row.kind, row.album), row.open);
         EXPECT_EQ(DecidePlay(row.kind, row.failed, row.album), row.play);
     }
 }

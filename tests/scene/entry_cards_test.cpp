@@ -475,7 +475,7 @@ TEST_F(EntryCards, LoadPhotoRefusesADecompressionBombBeforeDecoding)
     ScaledJpeg out;
     EXPECT_EQ(DecodeJpegScaled(reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(), 0, 0, 64 * 48 - 1,
                                out),
-              JpegDecodeResult::Failed);
+              JpegDecodeResult::TooLarge);
 }
 
 TEST_F(EntryCards, MultiFramePicturesShowTheirFirstFrame)

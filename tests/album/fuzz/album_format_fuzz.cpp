@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "album/album_format.h"
-#include "album/photo_header.h"
+#include "foundation/image_header.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "album/photo_header.h"
+#include "foundation/image_header.h"
 
 #include <cstring>
 
@@ -79,7 +79,48 @@ bool JpegSize(const uint8_t* b, size_t size, int* width, int* height)
     return false;
 }
 
+// GIF: the logical screen, then each image descriptor, walking over the colour tables,
+// extensions and data sub-blocks. A walk cut short keeps what it read.
+size_t SkipSubBlocks(const uint8_t* b, size_t size, size_t at)
+{
+    while (at < size && b[at] != 0)
+        at += 1 + static_cast<size_t>(b[at]);
+    return at + 1;
+}
+
+size_t ColourTableBytes(uint8_t flags) { return (flags & 0x80) ? 3u << ((flags & 0x07) + 1) : 0; }
+
+bool GifSize(const uint8_t* b, size_t size, int* width, int* height)
+{
+    if (size < 13 || (std::memcmp(b, "GIF87a", 6) != 0 && std::memcmp(b, "GIF89a", 6) != 0))
+        return false;
+    uint32_t w = Le16(b + 6);
+    uint32_t h = Le16(b + 8);
+    size_t at = 13 + ColourTableBytes(b[10]);
+    while (at < size) {
+        const uint8_t block = b[at];
+        if (block == 0x2C) {  // image descriptor: left, top, width, height, flags
+            if (at + 10 > size)
+                break;
+            w = w > Le16(b + at + 5) ? w : Le16(b + at + 5);
+            h = h > Le16(b + at + 7) ? h : Le16(b + at + 7);
+            at += 10 + ColourTableBytes(b[at + 9]) + 1;  // and the LZW code size
+            at = SkipSubBlocks(b, size, at);
+        } else if (block == 0x21) {  // extension: its label, then sub-blocks
+            at = SkipSubBlocks(b, size, at + 2);
+        } else {
+            break;  // the trailer, or damage
+        }
+    }
+    return Accept(w, h, width, height);
+}
+
 }  // namespace
+
+bool DeclaredImageSize(const uint8_t* bytes, size_t size, int* width, int* height)
+{
+    return PhotoSizeFromHeader(bytes, size, width, height) || (bytes && GifSize(bytes, size, width, height));
+}
 
 bool PhotoSizeFromHeader(const uint8_t* bytes, size_t size, int* width, int* height)
 {
