@@ -52,6 +52,12 @@ constexpr UINT_PTR AlbumBookTimerId = 117;        // album book: its own second 
 constexpr WORD BusyPopupFinishCommand = 111;  // WM_COMMAND: the caller asked to finish; no parameters
 constexpr UINT_PTR BusyPopupTimerId = 206;    // animation frames, then the success picture's time
 
+// The name-entry dialog's controls (WM_COMMAND ids).
+constexpr int NameDialogOkId = IDOK;        // OK: take the typed name
+constexpr int NameDialogCancelId = IDCANCEL;
+constexpr int NameDialogKeyboardId = 101;   // calls up the soft keyboard
+constexpr int NameDialogEditId = 100;       // the text field; sends EN_CHANGE
+
 // The touch doorbell, a message-only window of the GUI thread.
 constexpr UINT MessageTouchReportsQueued = WM_APP + 0x41;  // the touch-panel thread queued reports; no parameters
 

@@ -117,3 +117,6 @@ constexpr UINT TextWrongFileKind = 217;      // save-as: name of another file ki
 constexpr UINT TextSaveLosesFrames = 218;    // viewer: saving over a file of several frames
 constexpr UINT TextCannotShow = 219;         // viewer: a tapped file that cannot be opened as a picture
 constexpr UINT TextTooLargeToShow = 220;     // viewer: a tapped picture larger than the memory budget
+constexpr UINT TextNameRefusedCharacter = 221;   // a typed name holds a character file names cannot
+constexpr UINT TextNameEndsWithDotOrSpace = 222; // a typed name ends with a dot or a space
+constexpr UINT TextNameReserved = 223;           // a typed name is one Windows keeps for a device
