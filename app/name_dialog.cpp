@@ -299,14 +299,15 @@ INT_PTR HandleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG: {
-        auto* open = new (std::nothrow) OpenDialog;
+        // Made by ShowNameDialog only: without its start there is nothing to show.
         auto* start = reinterpret_cast<DialogStart*>(lParam);
+        auto* open = start ? new (std::nothrow) OpenDialog : nullptr;
         if (open) {
             open->start = start;
             SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(open));
         }
         if (!open || !InitDialog(dialog, *open)) {
-            if (!open)
+            if (start && !open)
                 start->done.Set();
             SendMessageW(dialog, WM_CLOSE, 0, 0);
         }
