@@ -240,9 +240,9 @@ bool ScanFolder(const std::wstring& folder, std::vector<CFileItem>& out, FileKin
         const FileKind kind = isFolder ? FileKindFolder : (GetFileKind(found.cFileName) & mask);
         if (kind == 0)
             return true;
+        // An entry whose full path is too long to be opened or entered is listed all the same:
+        // the browse screen says so when it is tapped, and the folder does not look empty.
         std::wstring path = prefix + found.cFileName;
-        if (!FitsPathLimit(path))
-            return true;  // could be neither opened nor entered
         try {
             CFileItem entry;
             entry.path = std::move(path);

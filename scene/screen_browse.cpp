@@ -12,7 +12,10 @@
 #include "foundation/program_messages.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_message_box.h"
+#include "foundation/texts.h"
 #include "foundation/win_handles.h"
+#include "resources/text_ids.h"
 #include "scene/draw_callbacks.h"
 #include "scene/entry_cards.h"
 #include "scene/file_list.h"
@@ -426,6 +429,12 @@ void SwitchTo(int screen)
         SceneHooks.switchScreen(screen);
 }
 
+// An entry listed although its full path is too long to open: the user is told, nothing opens.
+void TellPathTooLong()
+{
+    ShowSkinMessageBox(LoadText(TextPathTooLong).c_str(), MainWindow, MessageBoxOk);
+}
+
 // Opens the chosen photo in the viewer or the chosen album in the album editor. 0 when the
 // path check failed.
 int Open(bool fromButton)
@@ -434,6 +443,10 @@ int Open(bool fromButton)
     if (!FileList.Has(entry))
         return 1;
     const std::wstring path = FileList.entries[entry].path;
+    if (!FitsPathLimit(path)) {
+        TellPathTooLong();
+        return 1;
+    }
     // The check may reload the list when the folder is gone.
     if (CheckPathHook(path) != PathCheck::Exists || !FileList.Has(entry) || FileList.entries[entry].path != path)
         return 0;
@@ -468,8 +481,11 @@ int Open(bool fromButton)
 void EnterFolder(const std::wstring& entryPath)
 {
     const std::optional<std::wstring> folder = FolderToEnter(entryPath);
-    if (!folder)
+    if (!folder) {
+        if (!entryPath.empty())
+            TellPathTooLong();
         return;
+    }
     CurrentFolder = *folder;
     CurrentFileMask = FileKindAllButPdf;
     ReloadFileList(FileKindAllButPdf);

@@ -212,7 +212,7 @@ TEST_F(FileListTest, ScanListsVisibleFoldersWhateverTheMaskAndFilesOfTheMask)
     EXPECT_TRUE(entries.empty());
 }
 
-TEST_F(FileListTest, EntriesWhosePathWouldPassTheLimitAreLeftOut)
+TEST_F(FileListTest, EntriesWhosePathPassesTheLimitAreListedButNotPreviewed)
 {
     TempFolder temp;
     const std::wstring longest = temp.PathOfLength(MaxPathChars - 1);
@@ -226,12 +226,20 @@ TEST_F(FileListTest, EntriesWhosePathWouldPassTheLimitAreLeftOut)
     ASSERT_TRUE(TempFolder::MakeFile(parent + L"\\" + tooLong));
     ASSERT_TRUE(TempFolder::MakeFolder(parent + L"\\" + longFolder));
 
+    // The folder does not look empty: every entry is there, the ones too long to open as well
+    // (the browse screen says so when one is tapped).
     std::vector<CFileItem> entries;
     EXPECT_TRUE(ScanFolder(parent, entries, FileKindAllButPdf));
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].name, fits);
-    EXPECT_EQ(entries[0].path.size(), static_cast<size_t>(MaxPathChars - 1));
+    std::vector<std::wstring> names;
+    for (const CFileItem& entry : entries) {
+        names.push_back(entry.name);
+        EXPECT_EQ(entry.path, parent + L"\\" + entry.name);
+        EXPECT_EQ(FitsPathLimit(entry.path), entry.name == fits);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{fits, tooLong, longFolder}));
 
+    // A folder's card shows only photos that can be opened.
     std::vector<std::wstring> paths;
     EXPECT_TRUE(ListImageFiles(parent, FileKindAnyImage, 5, paths));
     EXPECT_EQ(paths, std::vector<std::wstring>{parent + L"\\" + fits});
