@@ -120,4 +120,4 @@ constexpr UINT TextTooLargeToShow = 220;     // viewer: a tapped picture larger 
 constexpr UINT TextNameRefusedCharacter = 221;   // a typed name holds a character file names cannot
 constexpr UINT TextNameEndsWithDotOrSpace = 222; // a typed name ends with a dot or a space
 constexpr UINT TextNameReserved = 223;           // a typed name is one Windows keeps for a device
-constexpr UINT TextPathTooLong = 224;           // browse: an entry whose full path is too long to open
+constexpr UINT TextPathTooLong = 224;            // browse: an entry whose full path is too long to open
