@@ -242,6 +242,7 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SIZE:
         if (wParam == SIZE_RESTORED) {
             DeviceLost = 1;
+            RequestFrames();  // the frames test the device
             ForceAppDisplayMode();
         } else if (wParam == SIZE_MINIMIZED) {
             PostMessageW(window, MessageRestoreDisplay, 1, 0);
@@ -265,6 +266,7 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         Sleep(1000);
         RestoreDisplayMode();
         DeviceLost = 1;
+        RequestFrames();
         return FALSE;
     case WM_COMMAND:
         return OnCommand(LOWORD(wParam), lParam);

@@ -88,6 +88,7 @@ void SwitchScreen(int n)
         UpdateWindow(RenderWindow);
         SetForegroundWindow(RenderWindow);
     }
+    RequestFrames();
 }
 
 PathCheck CheckPath(const std::wstring& path)

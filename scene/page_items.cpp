@@ -1,7 +1,9 @@
 #include "scene/page_items.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <deque>
 #include <memory>
 
 #include "foundation/path_helpers.h"
@@ -27,6 +29,8 @@ constexpr float Degree = Pi / 180.0f;
 
 // The program's page loader: made by the scene set-up, stopped at clean-up.
 std::unique_ptr<CPageLoader> PageLoader;
+// Cards taken from the loader that still wait to become textures, a few each frame (GUI thread).
+std::deque<PageLoadResult> WaitingCards;
 
 void ItemEntries(int (&out)[PageLoadSlots])
 {
@@ -463,6 +467,7 @@ void StopLoaders()
     if (PageLoader)
         PageLoader->Stop();
     PageLoader.reset();
+    WaitingCards.clear();
 }
 
 void RestartPageLoad()
@@ -474,34 +479,61 @@ void RestartPageLoad()
     PageLoader->Restart(PageLoadRequestsFor(FileList, entries));
 }
 
+bool MayMakeAnotherCard(int made, double spentMs) { return made == 0 || spentMs < CardTextureBudgetMs; }
+
 void OnPageImagesLoaded()
 {
     if (!PageLoader)
         return;
+    for (PageLoadResult& result : PageLoader->TakeResults())
+        WaitingCards.push_back(std::move(result));
+}
+
+namespace {
+
+// Attaches the card as its entry's texture when it still belongs where it was asked for. True
+// when a texture was made.
+bool MakeCardTexture(const PageLoadResult& result)
+{
     int entries[PageLoadSlots];
     ItemEntries(entries);
-    for (PageLoadResult& result : PageLoader->TakeResults()) {
-        int entry = -1;
-        if (!PageResultMatches(result, FileList, entries, &entry))
-            continue;
-        int width = 0;
-        int height = 0;
-        HRESULT created = E_FAIL;
-        ComPtr<IDirect3DTexture9> texture = CreateTextureFromBmpData(result.card, &width, &height, &created);
-        CFileItem& item = FileList.entries[entry];
-        if (!texture) {
-            if (created == E_OUTOFMEMORY && !result.photoAlone && (item.kind & FileKindAnyImage))
-                PageLoader->Add(PhotoAloneRequest(result, item));
-            continue;
-        }
-        WriteTextureExtents(PageItems[result.slot], texture.get(), width, height);
-        item.ReleaseTexture();
-        item.texture = std::move(texture);
-        item.imageWidth = width;
-        item.imageHeight = height;
-        item.loadFailed = result.loadFailed;
-        item.needsLoad = 0;
+    int entry = -1;
+    if (!PageResultMatches(result, FileList, entries, &entry))
+        return false;
+    int width = 0;
+    int height = 0;
+    HRESULT created = E_FAIL;
+    ComPtr<IDirect3DTexture9> texture = CreateTextureFromBmpData(result.card, &width, &height, &created);
+    CFileItem& item = FileList.entries[entry];
+    if (!texture) {
+        if (created == E_OUTOFMEMORY && !result.photoAlone && (item.kind & FileKindAnyImage) && PageLoader)
+            PageLoader->Add(PhotoAloneRequest(result, item));
+        return false;
     }
+    WriteTextureExtents(PageItems[result.slot], texture.get(), width, height);
+    item.ReleaseTexture();
+    item.texture = std::move(texture);
+    item.imageWidth = width;
+    item.imageHeight = height;
+    item.loadFailed = result.loadFailed;
+    item.needsLoad = 0;
+    return true;
+}
+
+}  // namespace
+
+bool MakeWaitingCards()
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    int made = 0;
+    while (!WaitingCards.empty() &&
+           MayMakeAnotherCard(made, std::chrono::duration<double, std::milli>(Clock::now() - start).count())) {
+        const PageLoadResult result = std::move(WaitingCards.front());
+        WaitingCards.pop_front();
+        made += MakeCardTexture(result) ? 1 : 0;
+    }
+    return !WaitingCards.empty();
 }
 
 void InstallBrowseHooks()
@@ -513,6 +545,7 @@ void InstallBrowseHooks()
     SceneHooks.stopLoaders = StopLoaders;
     SceneHooks.startLoaders = StartLoaders;
     SceneHooks.takePageImages = OnPageImagesLoaded;
+    SceneHooks.makeWaitingTextures = MakeWaitingCards;
     SceneHooks.drivesChanged = ReloadTopLevel;
     SceneHooks.forgetFolder = [] { CurrentFolder.clear(); };
 }

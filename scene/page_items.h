@@ -85,8 +85,16 @@ void StartLoaders();
 void StopLoaders();
 // Restarts the page loader with the entries the 16 page items show now.
 void RestartPageLoad();
-// MessagePageImagesLoaded: attach every result that still matches what the page items show.
+// MessagePageImagesLoaded: takes the loader's finished cards; they wait for the frames.
 void OnPageImagesLoaded();
+// Each frame: makes waiting cards into their entries' textures, those that still match what the
+// page items show, for as long as the frame's budget lasts (at least one card); true while more
+// wait. A page of cards arriving at once is spread over frames instead of stalling one.
+bool MakeWaitingCards();
+// The frame's budget for making cards, and whether it allows another card after `made` cards
+// that took spentMs.
+constexpr double CardTextureBudgetMs = 6.0;
+bool MayMakeAnotherCard(int made, double spentMs);
 
 // Puts the browse screen's list and paging work into SceneHooks: the entries' looks, the page
 // texture coordinates, the page rebuild after a device reset, the page loader's making, start,

@@ -13,9 +13,11 @@
 #include "foundation/texts.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
+#include "scene/frame_demand.h"
 #include "scene/scene_hooks.h"
 #include "scene/scene_resources.h"
 #include "scene/scene_seams.h"
+#include "scene/scene_item.h"
 #include "scene/scene_setup.h"
 #include "scene/screen_table.h"
 
@@ -36,6 +38,9 @@ std::unique_ptr<GdiplusSession> SceneGdiplus;
 DeviceLossScript LossScript(-1);
 int FailedResets = 0;
 bool ScreensInvalidated = false;
+// Whether the frame timer runs; and whether loader results still waited after the last frame.
+FrameDemand Demand;
+bool TexturesWaiting = false;
 
 bool CreateWindows(HINSTANCE instance)
 {
@@ -105,6 +110,38 @@ void DriveFrame(UINT message)
         RenderFrame(elapsed);
 }
 
+// Frames for a while from the window's timer. A loop that was idle starts from now: the time
+// it slept moved nothing.
+void RequestFramesOf(HWND window)
+{
+    if (window && Demand.Request()) {
+        SetTimer(window, FrameTimerId, FrameTimerMs, nullptr);
+        LastFrameTime.Touch();
+    }
+}
+
+// After a frame: the timer stops once nothing moves or waits any longer.
+void StopFramesWhenSettled()
+{
+    FrameNeeds needs;
+    needs.itemsMoved = TakeItemsMoved();
+    needs.screenAnimates = ScreenAnimatesItself(CurrentScreen);
+    needs.deviceLost = DeviceLost != 0;
+    needs.workWaiting = TexturesWaiting;
+    if (!Demand.AfterFrame(needs) && RenderWindow)
+        KillTimer(RenderWindow, FrameTimerId);
+}
+
+// A frame driven by a message: input and other messages ask for the frames that follow; the
+// frame timer's own do not.
+void DriveMessageFrame(UINT message, WPARAM wParam)
+{
+    if (message != WM_TIMER || wParam != FrameTimerId)
+        RequestFrames();
+    DriveFrame(message);
+    StopFramesWhenSettled();
+}
+
 void CallScreenInput(int screen, WPARAM timer, LPARAM lParam)
 {
     if (ScreenHandleInputFn input = ScreenTable.handleInput[screen])
@@ -132,7 +169,7 @@ void DispatchStoredMessage(UINT message, WPARAM wParam, LPARAM lParam)
             CallScreenInput(ScreenAlbumBook, wParam, lParam);
         break;
     case StoredAction::Frame:
-        DriveFrame(message);
+        DriveMessageFrame(message, wParam);
         break;
     }
     StoredInputMessage.id = 0;
@@ -236,6 +273,10 @@ void ShutdownScene()
     SceneGdiplus.reset();
 }
 
+void RequestFrames() { RequestFramesOf(RenderWindow); }
+
+bool FramesRunning() { return Demand.running(); }
+
 bool RenderFrame(float elapsed)
 {
     if (!RenderDevice)
@@ -260,6 +301,8 @@ bool RenderFrame(float elapsed)
     if (CurrentScreen < 0 || CurrentScreen >= ScreenCount)
         return false;
     FrameSeconds = elapsed;
+    if (SceneHooks.makeWaitingTextures)
+        TexturesWaiting = SceneHooks.makeWaitingTextures();
     if (ScreenHandleInputFn input = ScreenTable.handleInput[CurrentScreen])
         input(RenderWindow, StoredInputMessage.id, StoredInputMessage.wParam, StoredInputMessage.lParam);
     if (DeviceLost)
@@ -276,7 +319,8 @@ INT_PTR HandleRenderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     LastFrameTime.StartOnce();
     switch (message) {
     case WM_INITDIALOG:
-        SetTimer(window, FrameTimerId, FrameTimerMs, nullptr);
+        Demand = FrameDemand{};
+        RequestFramesOf(window);
         SetTimer(window, LoaderStartTimerId, 50, nullptr);
         return TRUE;
     case WM_PAINT: {
@@ -285,6 +329,7 @@ INT_PTR HandleRenderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         EndPaint(window, &paint);
         if (SceneReady)
             RenderFrame(0.0f);
+        RequestFrames();  // uncovered again: whatever moved while hidden goes on
         return TRUE;
     }
     case WM_TIMER:
@@ -295,13 +340,13 @@ INT_PTR HandleRenderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONUP:
     case MessagePathBarTapped:
-        StoredInputMessage = {message, wParam, lParam};
+        StoredInputMessage = {message, wParam, lParam, static_cast<DWORD>(GetMessageTime())};
         DispatchStoredMessage(message, wParam, lParam);
         // The gesture's information handle is closed by the default handling.
         return message == WM_GESTURE ? FALSE : TRUE;
     case WM_CHAR:
-        StoredInputMessage = {message, wParam, lParam};
-        DriveFrame(message);
+        StoredInputMessage = {message, wParam, lParam, static_cast<DWORD>(GetMessageTime())};
+        DriveMessageFrame(message, wParam);
         return TRUE;
     case WM_COMMAND:
         if (HIWORD(wParam) == EN_CHANGE)
@@ -315,16 +360,20 @@ INT_PTR HandleRenderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
     case WM_DEVICECHANGE:
-        if ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) && SceneHooks.drivesChanged)
+        if ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) && SceneHooks.drivesChanged) {
             SceneHooks.drivesChanged();
+            RequestFrames();
+        }
         return FALSE;
     case MessagePageImagesLoaded:
         if (SceneHooks.takePageImages)
             SceneHooks.takePageImages();
+        RequestFrames();
         return FALSE;
     case MessageTrayImagesLoaded:
         if (SceneHooks.takeTrayImages)
             SceneHooks.takeTrayImages();
+        RequestFrames();
         return FALSE;
     case MessageNothingToShow:
         OnFolderGone();
@@ -342,6 +391,7 @@ INT_PTR HandleRenderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_DESTROY:
         // The handwriting tool's ready event is the soft keyboard's own and closes with it.
         KillTimer(window, FrameTimerId);
+        Demand = FrameDemand{};
         RenderSurface = nullptr;
         if (window == RenderWindow)
             RenderWindow = nullptr;

@@ -12,11 +12,14 @@
 #include "scene/frame_clock.h"
 #include "scene/render_device.h"
 
-// The message that drives the current frame; its id is 0 on paint frames.
+// The message that drives the current frame; its id is 0 on paint frames. time is the
+// message's own (GetMessageTime), so that how long a touch lasted does not depend on how late
+// the frames that handle its press and its release are drawn.
 struct StoredMessage {
     UINT id = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
+    DWORD time = 0;
 };
 extern StoredMessage StoredInputMessage;
 // Seconds of the frame being drawn, for screens that need them outside their Render slot.
@@ -42,6 +45,13 @@ INT_PTR CALLBACK RenderWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 // One frame: deals with a lost device first, then the current screen's HandleInput with the
 // stored message and its Render. False when the frame stopped (device gone, or lost again).
 bool RenderFrame(float elapsed);
+
+// Something may have changed the picture (a loader's results, a screen switch, a device to
+// test): frames for a while, started at once when the loop was idle. Frames go on by themselves
+// while items move or the screen animates; with nothing to draw the loop sleeps (frame_demand.h).
+void RequestFrames();
+// Whether the frame timer runs.
+bool FramesRunning();
 
 // The frame loop's timer period (its timer ids: foundation/program_messages.h).
 constexpr UINT FrameTimerMs = 15;

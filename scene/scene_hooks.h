@@ -45,6 +45,9 @@ struct SceneHookTable {
     // The messages carry nothing the window trusts.
     void (*takePageImages)() = nullptr;
     void (*takeTrayImages)() = nullptr;
+    // Each frame, before the screen handles input and draws: makes a few of the taken results
+    // into textures, so that many arriving together do not stall one frame; true while more wait.
+    bool (*makeWaitingTextures)() = nullptr;
     // A drive arrived or went away (the top level lists the drives).
     void (*drivesChanged)() = nullptr;
     // The folder shown vanished (MessageNothingToShow, after the user was told): the list and the viewer

@@ -1,6 +1,7 @@
 #include "scene/scene_item.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/shell_state.h"
 
@@ -13,7 +14,12 @@ namespace {
 constexpr float Pi = 3.1415927f;
 constexpr float TwoPi = 6.2831855f;
 
+// GUI thread only, as every item.
+bool ItemsMoved = false;
+
 }  // namespace
+
+bool TakeItemsMoved() { return std::exchange(ItemsMoved, false); }
 
 void ComposeWorldNoRotation(D3DXMATRIX* world, D3DXMATRIX centre, D3DXMATRIX position, D3DXMATRIX scaling,
                             D3DXMATRIX, const SceneTransform*)
@@ -193,6 +199,7 @@ SceneTransform CSceneItem::BeginFrame(float frameSeconds)
     const SceneTransform& current = keys.front().transform;
     if (!current.moving || !next)
         return current;
+    ItemsMoved = true;
     elapsed += frameSeconds;
     return BlendTransforms(current, next->transform, duration > 0 ? elapsed / duration : 1.0f);
 }

@@ -58,6 +58,10 @@ struct CSceneItem;
 // Draws the item; true when its move toward the next key finished in this frame.
 using DrawCallback = bool (*)(float elapsed, CSceneItem* item);
 
+// Whether any item travelled toward its next key since the last call; the call clears it. The
+// frame loop asks after each frame whether to keep drawing.
+bool TakeItemsMoved();
+
 // The linear blend of the seven fields; t is clamped to 0 ... 1. The moving byte is a's.
 SceneTransform BlendTransforms(const SceneTransform& a, const SceneTransform& b, float t);
 // A rotation brought into range once: below -pi plus 2 pi, else above pi minus 2 pi.

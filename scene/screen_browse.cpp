@@ -59,7 +59,7 @@ struct CardDrag {
     bool rotate = false;  // grabbed near its edge: the card turns
     int item = -1;
     POINT last{};  // screen pixels
-    DWORD pressTime = 0;
+    DWORD pressTime = 0;  // the press message's own time
 };
 CardDrag Drag;
 POINT PressPoint{};
@@ -633,7 +633,7 @@ int OnButtonDown(POINT point)
         if (PileArrangement != 0) {
             Drag.active = true;
             Drag.rotate = border != 0;
-            Drag.pressTime = GetTickCount();
+            Drag.pressTime = StoredInputMessage.time;
             Drag.last = point;
         }
     }
@@ -656,7 +656,7 @@ int OnButtonUp(HWND window, POINT point, WPARAM wParam, LPARAM lParam)
         Drag.active = false;
         if (Drag.rotate)
             return 1;
-        if (!IsTap(Drag.pressTime, GetTickCount())) {
+        if (!IsTap(Drag.pressTime, StoredInputMessage.time)) {
             DragMove(point);
             return 1;
         }

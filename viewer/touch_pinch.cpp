@@ -6,6 +6,7 @@
 #include "foundation/guarded_call.h"
 #include "foundation/handover_queue.h"
 #include "foundation/program_messages.h"
+#include "scene/render_window.h"
 #include "viewer/viewer_state.h"
 
 namespace {
@@ -39,6 +40,7 @@ LRESULT CALLBACK DoorbellProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return defaultHandling();
     return GuardedCall(L"DoorbellProc", defaultHandling, [] {
         DeliverQueued();
+        RequestFrames();  // the reports may have started a move
         return LRESULT{0};
     });
 }

@@ -1,0 +1,21 @@
+#include "scene/frame_demand.h"
+
+#include "scene/screen_table.h"
+
+bool ScreenAnimatesItself(int screen) { return screen == ScreenSlideshow || screen == ScreenAlbumBook; }
+
+bool FrameDemand::Request()
+{
+    owed_ = SettleFrames;
+    const bool start = !running_;
+    running_ = true;
+    return start;
+}
+
+bool FrameDemand::AfterFrame(const FrameNeeds& needs)
+{
+    if (owed_ > 0)
+        --owed_;
+    running_ = owed_ > 0 || needs.itemsMoved || needs.screenAnimates || needs.deviceLost || needs.workWaiting;
+    return running_;
+}
