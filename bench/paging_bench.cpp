@@ -135,15 +135,23 @@ int HeldCardsMissing()
 }
 bool HeldCardsArrived() { return HeldCardsMissing() == 0; }
 
-// The GUI thread's own paging work: a turn (restarting the loader included) and taking the
-// finished cards.
+// The GUI thread's own paging work: a turn (restarting the loader included), taking the
+// finished cards, and a frame's making of cards into textures.
 double MaxTurnMs = 0;
 double MaxTakeMs = 0;
+double MaxCardsMs = 0;
 void TimedTakePageImages()
 {
     const double start = NowMs();
     OnPageImagesLoaded();
     MaxTakeMs = std::max(MaxTakeMs, NowMs() - start);
+}
+bool TimedMakeWaitingCards()
+{
+    const double start = NowMs();
+    const bool waiting = MakeWaitingCards();
+    MaxCardsMs = std::max(MaxCardsMs, NowMs() - start);
+    return waiting;
 }
 
 // The same frames with nothing paged or loaded: how far this machine's scheduling alone spreads
@@ -254,6 +262,7 @@ int wmain(int argc, wchar_t** argv)
     ShowWindow(RenderWindow, SW_SHOW);
     SetForegroundWindow(RenderWindow);
     SceneHooks.takePageImages = TimedTakePageImages;
+    SceneHooks.makeWaitingTextures = TimedMakeWaitingCards;
     MakeList(200);
     StartPageLoad();
     MaxFrameGapIdle(1000);  // the first frames compile the rasteriser's shaders
@@ -261,6 +270,7 @@ int wmain(int argc, wchar_t** argv)
     std::printf("page_turn_max_frame_gap: %.1f ms\n", MaxFrameGapWhileTurning());
     std::printf("page_turn_max_turn_cost: %.2f ms\n", MaxTurnMs);
     std::printf("page_turn_max_take_cost: %.2f ms\n", MaxTakeMs);
+    std::printf("page_turn_max_frame_cards_cost: %.2f ms\n", MaxCardsMs);
     std::printf("page_textures_peak_after_1000: %d entries\n", PeakCardsWhilePaging());
     std::printf("page_memory_after_3_pages: %.1f MB\n", MemoryAfterFirstPages);
     std::printf("page_memory_peak_paging_1000: %.1f MB\n", PeakMemory);

@@ -4,10 +4,15 @@
 #include <windows.h>
 #include <dbt.h>
 
+#include "foundation/shell_state.h"
 #include "scene/frame_clock.h"
+#include "scene/frame_demand.h"
 #include "scene/render_window.h"
 #include "scene/scene_hooks.h"
+#include "scene/scene_item.h"
 #include "scene/scene_seams.h"
+#include "scene/screen_table.h"
+#include "scene_environment.h"
 
 namespace {
 
@@ -117,6 +122,152 @@ TEST(FrameLoop, DrivesArrivingOrGoingReachTheListThroughItsHook)
     SceneHooks.drivesChanged = nullptr;  // nothing installed: the window goes on alone
     EXPECT_EQ(RenderWindowProc(nullptr, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0), FALSE);
     SceneHooks = saved;
+}
+
+TEST(FrameDemand, FramesGoOnWhileAnythingNeedsThemAndStopWhenSettled)
+{
+    struct Row {
+        const char* what;
+        FrameNeeds needs;
+        bool running;
+    };
+    const Row rows[] = {
+        {"nothing moves or waits", {}, false},
+        {"an item travels toward its key", {true, false, false, false}, true},
+        {"the screen animates on its own", {false, true, false, false}, true},
+        {"the device is lost", {false, false, true, false}, true},
+        {"cards wait to become textures", {false, false, false, true}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FrameDemand demand;
+        EXPECT_FALSE(demand.running());
+        EXPECT_TRUE(demand.Request()) << "an idle loop is started";
+        EXPECT_FALSE(demand.Request()) << "a running one is not started again";
+        for (int frame = 1; frame < SettleFrames; ++frame)
+            EXPECT_TRUE(demand.AfterFrame({})) << "settle frame " << frame;
+        EXPECT_EQ(demand.AfterFrame(row.needs), row.running);
+        EXPECT_EQ(demand.running(), row.running);
+        EXPECT_FALSE(demand.AfterFrame({})) << "once nothing needs frames any more";
+        EXPECT_TRUE(demand.Request()) << "and a request starts it again";
+    }
+}
+
+TEST(FrameDemand, OnlyTheScreensWithAnimationOfTheirOwnDrawAtFullRate)
+{
+    for (int screen = 0; screen < ScreenCount; ++screen) {
+        SCOPED_TRACE(screen);
+        EXPECT_EQ(ScreenAnimatesItself(screen), screen == ScreenSlideshow || screen == ScreenAlbumBook);
+    }
+}
+
+// The real 3-D window's loop, with a screen of one item that a test may send on a move, whose
+// frames and input are counted.
+class FrameLoopWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!SceneAvailable())
+            GTEST_SKIP() << "no 3-D window";
+        savedScreen_ = CurrentScreen;
+        savedRender_ = ScreenTable.render[CurrentScreen];
+        savedInput_ = ScreenTable.handleInput[CurrentScreen];
+        ScreenTable.render[CurrentScreen] = [](float elapsed) {
+            ++Frames;
+            Item.Draw(elapsed);
+            return 0;
+        };
+        ScreenTable.handleInput[CurrentScreen] = [](HWND, UINT message, WPARAM, LPARAM) {
+            if (message == WM_LBUTTONDOWN)
+                PressTime = StoredInputMessage.time;
+            return 0;
+        };
+        Item.Init();
+        Item.draw = [](float elapsed, CSceneItem* item) {
+            item->BeginFrame(elapsed);
+            return item->EndFrame();
+        };
+        Item.duration = 0.3f;
+        Item.SetKey({});
+        SetForegroundWindow(RenderWindow);
+        Frames = 0;
+    }
+    void TearDown() override
+    {
+        if (!SceneAvailable())
+            return;
+        ScreenTable.render[savedScreen_] = savedRender_;
+        ScreenTable.handleInput[savedScreen_] = savedInput_;
+        Item.Init();
+    }
+
+    // Takes and handles the thread's messages for ms milliseconds.
+    static void Pump(DWORD ms)
+    {
+        const ULONGLONG end = GetTickCount64() + ms;
+        for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+    }
+    // Pumps until the frame timer stops; false when it still ran after ms milliseconds.
+    static bool PumpUntilIdle(DWORD ms)
+    {
+        for (const ULONGLONG end = GetTickCount64() + ms; GetTickCount64() < end;) {
+            Pump(50);
+            if (!FramesRunning())
+                return true;
+        }
+        return false;
+    }
+
+    static int Frames;
+    static DWORD PressTime;
+    static CSceneItem Item;
+    int savedScreen_ = 0;
+    ScreenRenderFn savedRender_ = nullptr;
+    ScreenHandleInputFn savedInput_ = nullptr;
+};
+int FrameLoopWindow::Frames = 0;
+DWORD FrameLoopWindow::PressTime = 0;
+CSceneItem FrameLoopWindow::Item;
+
+TEST_F(FrameLoopWindow, DrawsWhileAnItemMovesThenSleepsUntilInputComes)
+{
+    SceneTransform target;
+    target.x = 100;
+    Item.AddKey(target, nullptr);
+    RequestFrames();
+    ASSERT_TRUE(PumpUntilIdle(10000)) << "the frames stop once the move is over";
+    EXPECT_EQ(Item.keys.size(), 1u) << "the item arrived before the frames stopped";
+    EXPECT_EQ(Item.keys.front().transform.x, 100.0f);
+    EXPECT_GE(Frames, 2) << "the move was drawn over frames of its own";
+
+    const int settled = Frames;
+    Pump(400);
+    EXPECT_EQ(Frames, settled) << "nothing moves, so nothing is drawn";
+
+    PostMessageW(RenderWindow, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    Pump(100);
+    EXPECT_GT(Frames, settled) << "input draws again";
+    EXPECT_TRUE(PumpUntilIdle(5000)) << "and the loop goes back to sleep";
+}
+
+TEST_F(FrameLoopWindow, APressIsTimedByItsMessageNotByTheFrameThatHandlesIt)
+{
+    PressTime = 0;
+    const DWORD posted = GetTickCount();
+    PostMessageW(RenderWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    Sleep(400);  // a slow frame: the press waits in the queue
+    Pump(100);
+    ASSERT_NE(PressTime, 0u) << "the press reached the screen";
+    EXPECT_LT(PressTime - posted, 200u) << "the press's own time, not the time it was handled";
+    PostMessageW(RenderWindow, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    PumpUntilIdle(5000);
 }
 
 TEST(DeviceLossScript, ReportsLostThenNotResetOncePerLoss)

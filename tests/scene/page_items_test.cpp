@@ -140,6 +140,24 @@ TEST(PagePairs, HeldItemsOnAShortLastPageAndPagesKeptAcrossAShrinkingList)
     }
 }
 
+TEST(PageCards, AFrameMakesOneCardAlwaysAndMoreOnlyWithinItsBudget)
+{
+    const struct {
+        int made;
+        double spentMs;
+        bool another;
+    } rows[] = {
+        {0, 0.0, true},
+        {0, 50.0, true},  // however slow the frame was, the first card is made
+        {1, 0.5, true},
+        {3, CardTextureBudgetMs - 0.1, true},
+        {1, CardTextureBudgetMs, false},
+        {1, 40.0, false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(MayMakeAnotherCard(row.made, row.spentMs), row.another) << row.made << " cards, " << row.spentMs << " ms";
+}
+
 TEST(PagePairs, KeptTexturesAreThePreviousCurrentAndNextPage)
 {
     struct Row {
