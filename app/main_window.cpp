@@ -252,6 +252,7 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (LOWORD(wParam) != WA_INACTIVE) {
             HideSoftKeyboard();
             CubeportVisible = IsCubeportVisible();
+            RequestFrames();  // the launcher button shows the way to the other launcher
         }
         return FALSE;
     case WM_CTLCOLORDLG:
