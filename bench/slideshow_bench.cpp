@@ -1,13 +1,16 @@
 // CPU time per slideshow frame while each transition runs (cut, push, iris, mosaic, random), on
 // the real 3-D window and device, without the scan-line wait (a busy poll that would only add
-// its own spin). Prints "name: value unit" lines.
+// its own spin); and the longest wait between two shown frames while the show plays by itself,
+// next photos and all. Prints "name: value unit" lines.
 // Usage: slideshow_bench <Pictova.exe> (the program whose dialog and skin images it uses)
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "foundation/image_helpers.h"
+#include "foundation/program_messages.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/win_handles.h"
@@ -68,6 +71,63 @@ void Measure(const char* name, DWORD effect)
     std::printf("slideshow_frame_cpu_%s: %.2f ms\n", name, cpu / frames);
 }
 
+// The delay timer of the show, shortened: the bench keeps the time itself so that the frame
+// timer and the scan-line wait stay out of the figures.
+constexpr double BenchDelayMs = 300;
+double DelayDueMs = 0;  // 0: the timer is not running
+
+void BenchSetTimer(UINT_PTR id, UINT)
+{
+    if (id == SlideshowDelayTimerId)
+        DelayDueMs = NowMs() + BenchDelayMs;
+}
+void BenchKillTimer(UINT_PTR id)
+{
+    if (id == SlideshowDelayTimerId)
+        DelayDueMs = 0;
+}
+
+// What the message loop does between frames: the loaders' rings and the windows' messages.
+void HandleMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// The show plays with the effect for four photo changes, driven as the frame loop drives it:
+// messages, a due delay tick, one frame. The figure is the longest time from one shown frame
+// to the next.
+void MeasureFrameGaps(const char* name, DWORD effect)
+{
+    using namespace SlideshowScreen;
+    SlideshowEffectId = effect;
+    int changes = 0;
+    int shown = CurrentPhoto.entryIndex;
+    double worst = 0;
+    double last = NowMs();
+    const double giveUp = last + 60000;
+    while (changes < 4 && NowMs() < giveUp) {
+        HandleMessages();
+        if (DelayDueMs != 0 && NowMs() >= DelayDueMs)
+            HandleInput(RenderWindow, WM_TIMER, SlideshowDelayTimerId, 0);
+        DrawFrame(0.015f);
+        PresentScene();
+        const double now = NowMs();
+        worst = std::max(worst, now - last);
+        last = now;
+        if (CurrentPhoto.entryIndex != shown) {
+            shown = CurrentPhoto.entryIndex;
+            ++changes;
+        }
+    }
+    if (changes < 4)
+        std::fprintf(stderr, "slideshow_bench: the show with %s made %d changes in a minute\n", name, changes);
+    std::printf("slideshow_max_frame_gap_%s: %.1f ms\n", name, worst);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -97,6 +157,12 @@ int wmain(int argc, wchar_t** argv)
     } effects[] = {{"cut", 26}, {"push", 27}, {"iris", 28}, {"mosaic", 29}, {"random", 30}};
     for (const auto& e : effects)
         Measure(e.name, e.effect);
+    KillTimer(RenderWindow, FrameTimerId);
+    HandleMessages();
+    SlideshowScreen::SlideshowPlatform.setTimer = BenchSetTimer;
+    SlideshowScreen::SlideshowPlatform.killTimer = BenchKillTimer;
+    for (const auto& e : effects)
+        MeasureFrameGaps(e.name, e.effect);
     CloseScene();
     DeleteTree(folder);
     return 0;

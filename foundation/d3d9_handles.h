@@ -25,6 +25,7 @@ public:
     {
         return static_cast<const BYTE*>(rect_.pBits) + static_cast<INT_PTR>(y) * rect_.Pitch;
     }
+    BYTE* row(UINT y) { return static_cast<BYTE*>(rect_.pBits) + static_cast<INT_PTR>(y) * rect_.Pitch; }
 
 private:
     IDirect3DSurface9* surface_;

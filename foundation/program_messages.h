@@ -40,6 +40,7 @@ constexpr UINT MessagePathBarTapped = 2135;     // a path bar tab was tapped; Cu
 constexpr UINT MessagePageImagesLoaded = 2142;  // the page loader queued finished cards; no parameters
 constexpr UINT MessageTrayImagesLoaded = 2143;  // the tray loader queued finished pictures; no parameters
 constexpr UINT MessageNothingToShow = 2144;     // the folder or photo on screen is gone: say so and browse again; no parameters
+constexpr UINT MessageNothingToPlay = 2145;     // the slideshow found no photo it can show: say so and browse the folder; no parameters
 
 // Timers of the 3-D window (WM_TIMER wParam).
 constexpr UINT_PTR FrameTimerId = 111;            // draws the next frame
@@ -58,8 +59,9 @@ constexpr int NameDialogCancelId = IDCANCEL;
 constexpr int NameDialogKeyboardId = 101;   // calls up the soft keyboard
 constexpr int NameDialogEditId = 100;       // the text field; sends EN_CHANGE
 
-// The touch doorbell, a message-only window of the GUI thread.
-constexpr UINT MessageTouchReportsQueued = WM_APP + 0x41;  // the touch-panel thread queued reports; no parameters
+// A worker's doorbell (foundation/doorbell.h), a message-only window of the GUI thread: the
+// touch reports' and the slideshow loader's.
+constexpr UINT MessageDoorbellRing = WM_APP + 0x41;  // the worker queued results; no parameters
 
 // What the album page turn sends the window it draws for.
 constexpr WPARAM PageTurnRepaintCommand = 11111;     // WM_COMMAND: repaint the book; lParam unused

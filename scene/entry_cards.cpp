@@ -1,6 +1,7 @@
 #include "scene/entry_cards.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "foundation/image_helpers.h"
@@ -118,17 +119,28 @@ bool Convert(GpBitmap* bitmap, std::vector<BYTE>& data)
     return bitmap && BitmapToBmpData(bitmap, data) && !data.empty();
 }
 
-bool MakePanelImage(const EntryPhoto& photo, int width, int height, int fit, std::vector<BYTE>& data)
+// The photo on the slideshow's panel. The placement is worked out on the decoded bitmap, which
+// a scaled decode may have made smaller than the photo.
+bool MakePanelImage(const EntryPhoto& photo, int fit, std::vector<BYTE>& data)
 {
+    if (!photo.bitmap)
+        return false;
     const BitmapPtr panel = LoadSkinImage(L"bg_panel_Photo_02.png");
     if (!panel)
         return false;
-    if (photo.bitmap) {
-        const int placement = PanelPlacement(fit, width, height, photo.width, photo.height);
-        const BitmapPtr scaled = ScaleBitmap(width, photo.bitmap.get(), height, placement, true, nullptr);
-        if (scaled)
-            DrawBitmapOnBitmap(panel.get(), PanelArea, scaled.get(), nullptr, PlaceStretch);
-    }
+    const SIZE decoded = SizeOf(photo.bitmap.get());
+    const PanelRects rects = PlacePhotoOnPanel(fit, decoded.cx, decoded.cy);
+    const RECT& src = rects.src;
+    const bool whole = src.left == 0 && src.top == 0 && src.right == decoded.cx && src.bottom == decoded.cy;
+    const BitmapPtr part =
+        whole ? BitmapPtr() : CropBitmap(photo.bitmap.get(), src.left, src.top, src.right, src.bottom);
+    GpBitmap* const shown = whole ? photo.bitmap.get() : part.get();
+    const RECT& dst = rects.dst;
+    const BitmapPtr scaled =
+        ScaleBitmap(dst.right - dst.left, shown, dst.bottom - dst.top, PlaceStretch, true, nullptr);
+    if (!scaled)
+        return false;
+    DrawBitmapOnBitmap(panel.get(), dst, scaled.get(), nullptr, PlaceCopy);
     return Convert(panel.get(), data);
 }
 
@@ -239,6 +251,38 @@ int PanelPlacement(int fit, int width, int height, int photoWidth, int photoHeig
                                                                                                    : FullWidth;
 }
 
+PanelRects PlacePhotoOnPanel(int fit, int photoWidth, int photoHeight)
+{
+    PanelRects rects{};
+    if (photoWidth <= 0 || photoHeight <= 0)
+        return rects;
+    const int panelWidth = PanelArea.right - PanelArea.left;
+    const int panelHeight = PanelArea.bottom - PanelArea.top;
+    const bool fullWidth = PanelPlacement(fit, panelWidth, panelHeight, photoWidth, photoHeight) == 4;
+    const double scale = fullWidth ? static_cast<double>(panelWidth) / photoWidth
+                                   : static_cast<double>(panelHeight) / photoHeight;
+    // One side: the photo's middle when it overflows the panel, else the whole of it centred.
+    const auto side = [scale](int photo, int panel, LONG& srcFirst, LONG& srcLast, LONG& dstFirst, LONG& dstLast) {
+        const double shown = photo * scale;
+        if (shown >= panel) {
+            const int part = static_cast<int>(std::clamp<double>(std::llround(panel / scale), 1.0, photo));
+            srcFirst = (photo - part) / 2;
+            srcLast = srcFirst + part;
+            dstFirst = 0;
+            dstLast = panel;
+        } else {
+            const int drawn = static_cast<int>(std::clamp<double>(std::llround(shown), 1.0, panel));
+            srcFirst = 0;
+            srcLast = photo;
+            dstFirst = (panel - drawn) / 2;
+            dstLast = dstFirst + drawn;
+        }
+    };
+    side(photoWidth, panelWidth, rects.src.left, rects.src.right, rects.dst.left, rects.dst.right);
+    side(photoHeight, panelHeight, rects.src.top, rects.src.bottom, rects.dst.top, rects.dst.bottom);
+    return rects;
+}
+
 float MyDocumentsNamePoints(const std::wstring& name)
 {
     const BitmapPtr scratch = CreateFilledBitmap(1, 1, 0);
@@ -281,7 +325,7 @@ bool MakeEntryImageData(int mode, CFileItem& entry, std::vector<BYTE>& data, int
         const BitmapPtr fitted = ScaleBitmap(width, photo.bitmap.get(), height, PlaceFit, true, nullptr);
         return Convert(fitted.get(), data);
     }
-    const bool made = MakePanelImage(photo, width, height, fit, data);
+    const bool made = MakePanelImage(photo, fit, data);
     width = photo.width;
     height = photo.height;
     return made;

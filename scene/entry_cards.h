@@ -27,6 +27,15 @@ void FitBoxToPhoto(int& width, int& height, int photoWidth, int photoHeight);
 // The ScaleBitmap placement of a photo on the slideshow panel: 4 takes the photo's full width,
 // 5 its full height; fit 4 and 5 choose them, any other fit (3) the one that shows it whole.
 int PanelPlacement(int fit, int width, int height, int photoWidth, int photoHeight);
+// Where a photo of photoWidth x photoHeight shows on the 1024 x 600 panel in a fit mode, at its
+// own proportions: the part of the photo shown (src, photo pixels) and where it lands (dst,
+// panel pixels). The scale takes the side PanelPlacement chooses to the panel's; a side that
+// overflows the panel shows its middle, and a side thinner than a pixel still gets one.
+struct PanelRects {
+    RECT src;
+    RECT dst;
+};
+PanelRects PlacePhotoOnPanel(int fit, int photoWidth, int photoHeight);
 // The point size of a My Documents card's name: 18, or 15 when it measures wider than the card.
 float MyDocumentsNamePoints(const std::wstring& name);
 
@@ -34,7 +43,7 @@ float MyDocumentsNamePoints(const std::wstring& name);
 // the photo fitted to the width x height box, mode 3 the photo on the 1024 x 600 panel with
 // fit 3 (whole), 4 (fit width) or 5 (fit height). Sets the entry's loadFailed. Afterwards
 // width and height report the fitted size (mode 2) or the photo's own size (mode 3; 256 x 218
-// without a photo). True when data was produced.
+// without a photo). True when data was produced: never without a photo in modes 2 and 3.
 bool MakeEntryImageData(int mode, CFileItem& entry, std::vector<BYTE>& data, int& width, int& height, int fit,
                         bool clone);
 

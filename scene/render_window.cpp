@@ -195,13 +195,15 @@ void FilterSaveAsName()
     }
 }
 
-void OnFolderGone()
+// Says why the screen on show cannot go on and browses again: the top level when the folder
+// itself is gone, else the same folder.
+void SayAndBrowse(UINT textId, bool folderGone)
 {
     ShowCursor(TRUE);
-    ShowSkinMessageBox(LoadText(TextNotFound).c_str(), MainWindow, MessageBoxOk);
-    if (SceneHooks.forgetFolder)
+    ShowSkinMessageBox(LoadText(textId).c_str(), MainWindow, MessageBoxOk);
+    if (folderGone && SceneHooks.forgetFolder)
         SceneHooks.forgetFolder();
-    if (SceneHooks.forgetViewerEntry)
+    if (folderGone && SceneHooks.forgetViewerEntry)
         SceneHooks.forgetViewerEntry();
     if (SceneHooks.switchScreen)
         SceneHooks.switchScreen(ScreenBrowse);
@@ -376,7 +378,10 @@ INT_PTR HandleRenderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         RequestFrames();
         return FALSE;
     case MessageNothingToShow:
-        OnFolderGone();
+        SayAndBrowse(TextNotFound, true);
+        return FALSE;
+    case MessageNothingToPlay:
+        SayAndBrowse(TextNothingToShow, false);
         return FALSE;
     case WM_CLOSE:
         if (RenderSurface)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <iterator>
 
 #include "foundation/d3d9_handles.h"
 #include "foundation/image_helpers.h"
@@ -111,6 +112,48 @@ bool RefillTexture(IDirect3DTexture9* texture, GpBitmap* bitmap)
         if (!HalveLevel(texture, level))
             return false;
     return true;
+}
+
+ComPtr<IDirect3DTexture9> CreateOpaqueTexture(int width, int height, const std::vector<BYTE>& pixels)
+{
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    if (!RenderDevice || width <= 0 || height <= 0 || pixels.size() < rowBytes * static_cast<size_t>(height))
+        return {};
+    const UINT sideWidth = static_cast<UINT>(TextureSide(width));
+    const UINT sideHeight = static_cast<UINT>(TextureSide(height));
+    if (sideWidth < static_cast<UINT>(width) || sideHeight < static_cast<UINT>(height))
+        return {};
+    // A dynamic texture is filled without waiting for the frames in flight; a managed one makes
+    // the lock wait for them.
+    struct Kind {
+        DWORD usage;
+        D3DPOOL pool;
+        DWORD lockFlags;
+    };
+    constexpr Kind Kinds[] = {{D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT, D3DLOCK_DISCARD}, {0, D3DPOOL_MANAGED, 0}};
+    ComPtr<IDirect3DTexture9> texture;
+    const Kind* kind = Kinds;
+    for (; kind != std::end(Kinds); ++kind)
+        if (SUCCEEDED(RenderDevice->CreateTexture(sideWidth, sideHeight, 1, kind->usage, D3DFMT_X8R8G8B8, kind->pool,
+                                                  texture.put(), nullptr)))
+            break;
+    ComPtr<IDirect3DSurface9> surface;
+    if (!texture || FAILED(texture->GetSurfaceLevel(0, surface.put())))
+        return {};
+    {
+        SurfaceLock lock(surface.get(), nullptr, kind->lockFlags);
+        if (!lock)
+            return {};
+        const size_t sideBytes = static_cast<size_t>(sideWidth) * 4;
+        for (UINT y = 0; y < sideHeight; ++y) {
+            BYTE* row = lock.row(y);
+            const size_t copied = y < static_cast<UINT>(height) ? rowBytes : 0;
+            if (copied)
+                std::memcpy(row, pixels.data() + rowBytes * y, copied);
+            std::memset(row + copied, 0, sideBytes - copied);
+        }
+    }
+    return texture;
 }
 
 void WriteTextureExtents(const CSceneItem& item, IDirect3DTexture9* texture, int imageWidth, int imageHeight)

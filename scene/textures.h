@@ -22,6 +22,13 @@ ComPtr<IDirect3DTexture9> CreateTextureFromBmpData(const std::vector<BYTE>& data
                                                    int* imageHeight, HRESULT* hr = nullptr);
 // The same texture made from a bitmap; null on failure.
 ComPtr<IDirect3DTexture9> CreateTextureFromBitmap(GpBitmap* bitmap);
+// A texture of one level and the next power-of-two sides, holding width x height pixels
+// (32-bit, alpha unused, rows without gaps, top row first) in its top-left corner, the rest
+// black. For pictures drawn at their own size, which need no smaller levels: it costs a copy,
+// where the mip chain costs a filter pass. A dynamic texture of the default pool where the
+// device has them: lost with the device, so its owner releases it when the device is
+// invalidated. Null on failure.
+ComPtr<IDirect3DTexture9> CreateOpaqueTexture(int width, int height, const std::vector<BYTE>& pixels);
 
 // Puts the bitmap's pixels over the top left of a 32-bit texture (one made as above from a
 // picture of the bitmap's size) and makes its smaller levels again, each pixel the mean of

@@ -142,7 +142,7 @@ bool IsDrawnControl(int control) { return control <= 21 || control >= 31; }
 
 void DefaultSetTimer(UINT_PTR id, UINT ms) { SetTimer(RenderWindow, id, ms, nullptr); }
 void DefaultKillTimer(UINT_PTR id) { KillTimer(RenderWindow, id); }
-void DefaultPostNothingToShow() { PostMessageW(RenderWindow, MessageNothingToShow, 0, 0); }
+void DefaultPostNothingToShow() { PostMessageW(RenderWindow, MessageNothingToPlay, 0, 0); }
 void DefaultShowCursor(bool show) { ShowCursor(show ? TRUE : FALSE); }
 void DefaultSwitchScreen(int screen)
 {
@@ -150,23 +150,40 @@ void DefaultSwitchScreen(int screen)
         SceneHooks.switchScreen(screen);
 }
 
+bool DefaultTakePhotoTexture(CSceneItem* item, const SlidePhoto& photo)
+{
+    if (DeviceLost)  // a texture made now would keep the device from its reset
+        return false;
+    item->imageName = photo.path;
+    item->textures[0] = CreateOpaqueTexture(photo.panelWidth, photo.panelHeight, photo.pixels);
+    return static_cast<bool>(item->textures[0]);
+}
+
+// The photo made here and now, as the background loader makes it.
 bool DefaultLoadPhoto(CSceneItem* item, int fitMode, int& width, int& height)
 {
     if (!FileList.Has(item->entryIndex))
         return false;
     const CFileItem& entry = FileList.entries[item->entryIndex];
-    if (!PathExists(entry.path))
+    SlidePhoto photo;
+    if (!MakeSlidePhoto(SlideCandidate{item->entryIndex, entry.path, entry.kind}, fitMode, photo) ||
+        !DefaultTakePhotoTexture(item, photo))
         return false;
-    width = 1024;
-    height = 600;
-    if (LoadEntryImageTexture(item, 3, width, height, fitMode, false) != EntryTexture::Made)
-        return false;
-    // A file that does not decode gives a bare panel: not a photo to show.
-    if (FileList.entries[item->entryIndex].loadFailed) {
-        item->textures[0].reset();
-        return false;
-    }
+    width = photo.width;
+    height = photo.height;
     return true;
+}
+
+void DefaultAskPhoto(SlideRequest request) { AskSlidePhoto(std::move(request), TakeSlidePhoto); }
+
+// No photo is left to show: the timers stop and the user is told, once.
+void NothingLeftToShow()
+{
+    SlideshowPlatform.killTimer(SlideshowToolbarTimerId);
+    SlideshowPlatform.killTimer(SlideshowDelayTimerId);
+    if (!Show.exhausted)
+        SlideshowPlatform.postNothingToShow();
+    Show.exhausted = 1;
 }
 
 ComPtr<IDirect3DTexture9> MenuImage(int index)
@@ -308,6 +325,11 @@ void DelayOver()
     // change outlasted the delay does not stop for good.
     if (TransitionInProgress(Show.transitions))
         return;
+    // The next photo is still being made: the change starts when it comes.
+    if (Show.awaitedTicket != 0) {
+        Show.changeWaiting = 1;
+        return;
+    }
     SlideshowPlatform.killTimer(SlideshowDelayTimerId);
     Show.forward = 1;
     StartTransition();
@@ -380,18 +402,24 @@ int OnButtonUp(HWND window, WPARAM wParam, LPARAM lParam, POINT point)
         return 1;
     Show.pressSeen = 0;
     const int pressed = Show.press.pressed();
-    if (pressed == -1)
-        return 0;
     if (Show.toolbarShown) {
         if (pressed == PhotoArea) {
             Show.press.Drop();
             ToolbarHidingStep();
             return 0;
         }
-        // Released off the control without a move in between: the press is dropped.
-        const int control = ReleaseButton(Kit, Show.press, point);
-        return control >= 0 ? CallHandler(control, window, WM_LBUTTONUP, wParam, lParam) : 0;
+        // Released off the control without a move in between: the press is dropped. A press
+        // dragged off its control was dropped already.
+        const int control = pressed == -1 ? -1 : ReleaseButton(Kit, Show.press, point);
+        const int result = control >= 0 ? CallHandler(control, window, WM_LBUTTONUP, wParam, lParam) : 0;
+        // The press stopped the hiding; unless the show was closed, the toolbar (open sub-menus
+        // first) hides again after its full time, and the show goes on by itself.
+        if (control != CloseButton)
+            SlideshowPlatform.setTimer(SlideshowToolbarTimerId, ToolbarShowMs);
+        return result;
     }
+    if (pressed == -1)
+        return 0;
     if (pressed == PhotoArea) {
         Show.press.Drop();
         SlideshowPlatform.showCursor(true);
@@ -465,7 +493,11 @@ int OnFitClick(int fitMode)
 {
     Show.fitMode = fitMode;
     ReloadCurrentPhoto();
-    Show.preloaded = 0;  // the next photo is loaded again in the new mode
+    // The next photo is made again in the new mode: now when it was made (or asked for) already,
+    // else at the end of the change.
+    Show.preloaded = 0;
+    if (Show.preloadAsked)
+        AskNextPhoto();
     SetFitButtonLooks();
     return 1;
 }
@@ -491,8 +523,8 @@ Platform SlideshowPlatform = DefaultPlatform();
 
 Platform DefaultPlatform()
 {
-    return {DefaultSetTimer, DefaultKillTimer, DefaultPostNothingToShow, DefaultShowCursor, DefaultSwitchScreen,
-            DefaultLoadPhoto};
+    return {DefaultSetTimer,     DefaultKillTimer, DefaultPostNothingToShow, DefaultShowCursor,
+            DefaultSwitchScreen, DefaultLoadPhoto, DefaultAskPhoto,          DefaultTakePhotoTexture};
 }
 
 DWORD DelayMsFor(DWORD delayId, DWORD previousMs)
@@ -562,29 +594,57 @@ int StartSearchEntry(int returnScreen, int currentEntry, int slotEntry, int view
 bool PreloadNeighbour(int from, bool forward)
 {
     PreloadPhoto.textures[0].reset();
-    const int count = FileList.count();
-    const int step = forward ? 1 : -1;
-    if (count > 0) {
-        int i = ((from + step) % count + count) % count;
-        for (int tried = 0; tried < count; ++tried, i = (i + step + count) % count) {
-            if (IsFolderLike(FileList.entries[i].kind))
-                continue;
-            PreloadPhoto.entryIndex = i;
-            int width = 1024, height = 600;
-            if (SlideshowPlatform.loadPhoto(&PreloadPhoto, Show.fitMode, width, height)) {
-                PreloadPhoto.spare[0] = static_cast<float>(width);
-                PreloadPhoto.spare[1] = static_cast<float>(height);
-                return true;
-            }
-            PreloadPhoto.textures[0].reset();
+    for (const SlideCandidate& candidate : SlideCandidates(FileList.entries, from, forward)) {
+        PreloadPhoto.entryIndex = candidate.entryIndex;
+        int width = 1024, height = 600;
+        if (SlideshowPlatform.loadPhoto(&PreloadPhoto, Show.fitMode, width, height)) {
+            PreloadPhoto.spare[0] = static_cast<float>(width);
+            PreloadPhoto.spare[1] = static_cast<float>(height);
+            return true;
         }
+        PreloadPhoto.textures[0].reset();
     }
-    SlideshowPlatform.killTimer(SlideshowToolbarTimerId);
-    SlideshowPlatform.killTimer(SlideshowDelayTimerId);
-    if (!Show.exhausted)
-        SlideshowPlatform.postNothingToShow();
-    Show.exhausted = 1;
+    NothingLeftToShow();
     return false;
+}
+
+void AskNextPhoto()
+{
+    PreloadPhoto.textures[0].reset();
+    Show.preloaded = 0;
+    Show.preloadAsked = 1;
+    if (++Show.lastTicket == 0)
+        Show.lastTicket = 1;
+    Show.awaitedTicket = Show.lastTicket;
+    SlideRequest request;
+    request.ticket = Show.awaitedTicket;
+    request.fitMode = Show.fitMode;
+    request.candidates = SlideCandidates(FileList.entries, CurrentPhoto.entryIndex, true);
+    SlideshowPlatform.askPhoto(std::move(request));
+}
+
+void TakeSlidePhoto(SlidePhoto&& photo)
+{
+    if (photo.ticket == 0 || photo.ticket != Show.awaitedTicket)
+        return;
+    Show.awaitedTicket = 0;
+    if (photo.entryIndex < 0) {
+        NothingLeftToShow();
+        return;
+    }
+    // A list reloaded meanwhile, or a texture the device cannot make: the change then looks for
+    // the photo itself.
+    const bool listed = FileList.Has(photo.entryIndex) && FileList.entries[photo.entryIndex].path == photo.path;
+    PreloadPhoto.entryIndex = photo.entryIndex;
+    if (listed && SlideshowPlatform.takePhotoTexture(&PreloadPhoto, photo)) {
+        PreloadPhoto.spare[0] = static_cast<float>(photo.width);
+        PreloadPhoto.spare[1] = static_cast<float>(photo.height);
+        Show.preloaded = 1;
+    } else {
+        PreloadPhoto.textures[0].reset();
+    }
+    if (std::exchange(Show.changeWaiting, BYTE{0}))
+        DelayOver();
 }
 
 void ShowMenu(int menu, bool show)
@@ -787,6 +847,7 @@ void Activate()
     Show.pressPoint = {-1, -1};
     Show.pressSeen = 0;
     Show.exhausted = 0;
+    Show.ForgetAskedPhoto();
     Show.transitions = TransitionFlags{};
     Show.forward = 1;
     Show.preloaded = PreloadNeighbour(start, true) ? 1 : 0;
@@ -802,6 +863,8 @@ void Activate()
 
 void Leave()
 {
+    CancelSlidePhoto();
+    Show.ForgetAskedPhoto();
     for (CSceneItem& item : ControlItems)
         item.Release();
     for (ComPtr<IDirect3DTexture9>& image : MenuImages)
@@ -822,6 +885,7 @@ void Destroy()
     if (!ScreenCreated[ScreenSlideshow])
         return;
     Leave();
+    StopSlidePhotoLoader();
     Buffers.Reset();
     ScreenVertexArrays[ScreenSlideshow] = nullptr;
 }
@@ -829,8 +893,15 @@ void Destroy()
 void InvalidateDevice()
 {
     Buffers.Reset();
+    // The photos' textures go with the device, the tiles' shares and the next photo's too; the
+    // next photo is asked for again at the end of the change.
     OutgoingPhoto.textures[0].reset();
     CurrentPhoto.textures[0].reset();
+    PreloadPhoto.textures[0].reset();
+    for (CSceneItem& tile : TileItems)
+        tile.textures[0].reset();
+    Show.preloaded = 0;
+    Show.ForgetAskedPhoto();
 }
 
 void RestoreDevice()

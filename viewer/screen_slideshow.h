@@ -15,6 +15,7 @@
 #include "scene/screen_controls.h"
 #include "scene/screen_kit.h"
 #include "viewer/slideshow_effects.h"
+#include "viewer/slideshow_photos.h"
 
 namespace SlideshowScreen {
 
@@ -82,6 +83,12 @@ struct Platform {
     // Gives the item (its entry index set) the texture of its photo placed for the fit mode;
     // width and height report the photo's size. False when the photo cannot be shown.
     bool (*loadPhoto)(CSceneItem* item, int fitMode, int& width, int& height);
+    // Asks for the first photo of the request's candidates that can be shown, made in the
+    // background; the answer comes to TakeSlidePhoto on the GUI thread.
+    void (*askPhoto)(SlideRequest request);
+    // Gives the item the texture of a photo made in the background; false when it cannot be
+    // made.
+    bool (*takePhotoTexture)(CSceneItem* item, const SlidePhoto& photo);
 };
 extern Platform SlideshowPlatform;
 Platform DefaultPlatform();
@@ -98,6 +105,21 @@ struct State {
     BYTE pressSeen = 0;
     BYTE forward = 1;
     BYTE preloaded = 0;
+    // The photo after the current one has been asked of the background loader (once per change).
+    BYTE preloadAsked = 0;
+    // The ticket of the answer awaited from the loader, 0 for none; lastTicket counts them.
+    unsigned awaitedTicket = 0;
+    unsigned lastTicket = 0;
+    // The delay ran out while the next photo was still being made: the change starts when it comes.
+    BYTE changeWaiting = 0;
+
+    // Nothing is asked of the loader or awaited from it any more.
+    void ForgetAskedPhoto()
+    {
+        preloadAsked = 0;
+        awaitedTicket = 0;
+        changeWaiting = 0;
+    }
     // Set when a search found no photo to show (the message is posted once); cleared by Activate.
     BYTE exhausted = 0;
     BYTE wide = 0;
@@ -149,6 +171,11 @@ BitmapPtr BuildEffectMenuImage(int screen);
 
 // Photo stepping and the parts of the toolbar.
 bool PreloadNeighbour(int from, bool forward);
+// Asks the background loader for the photo after the current one (forward, current fit mode).
+void AskNextPhoto();
+// The loader's answer (GUI thread): an answer no longer awaited is dropped; none to show ends
+// the show as a failed preload does.
+void TakeSlidePhoto(SlidePhoto&& photo);
 enum Menu : int { MenuToolbar = 2, MenuDelay = 4, MenuEffect = 5 };
 void ShowMenu(int menu, bool show);
 // The sub-menu image with item k chosen (MenuDelay or MenuEffect).

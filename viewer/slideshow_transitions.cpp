@@ -95,15 +95,15 @@ void DrawTiles(int count, float elapsed)
     }
 }
 
-// After the end of a forward change: the delay starts and the photo after the new one is
-// loaded, once (the preloaded flag). False when no photo is left to show.
+// After the end of a forward change: the delay starts and the photo after the new one is asked
+// of the background loader, once. False when no photo is left to show.
 bool EndOfTransition()
 {
-    if (Show.preloaded || !Show.forward || Show.exhausted)
+    if (Show.preloaded || Show.preloadAsked || !Show.forward || Show.exhausted)
         return true;
     SlideshowPlatform.setTimer(SlideshowDelayTimerId, Show.delayMs);
-    Show.preloaded = PreloadNeighbour(CurrentPhoto.entryIndex, true) ? 1 : 0;
-    return Show.preloaded != 0;
+    AskNextPhoto();
+    return !Show.exhausted;
 }
 
 void DrawControls(float elapsed)
@@ -122,6 +122,8 @@ void DrawControls(float elapsed)
 
 void PrepareNextPhoto()
 {
+    // A photo still being made for the change before is no longer awaited.
+    Show.ForgetAskedPhoto();
     HandPhotoOver(OutgoingPhoto, CurrentPhoto);
     if (!Show.preloaded) {
         Show.preloaded = PreloadNeighbour(OutgoingPhoto.entryIndex, Show.forward != 0) ? 1 : 0;

@@ -3,6 +3,7 @@
 // photo loading) is recorded by a fake platform.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,8 +23,23 @@ using namespace SlideshowScreen;
 
 std::vector<std::string> Log;
 
-void FakeSetTimer(UINT_PTR id, UINT ms) { Log.push_back("set " + std::to_string(id) + " " + std::to_string(ms)); }
-void FakeKillTimer(UINT_PTR id) { Log.push_back("kill " + std::to_string(id)); }
+// The running timers: their period and the time since their last tick, in milliseconds.
+struct FakeTimer {
+    UINT period;
+    UINT elapsed;
+};
+std::map<UINT_PTR, FakeTimer> Timers;
+
+void FakeSetTimer(UINT_PTR id, UINT ms)
+{
+    Log.push_back("set " + std::to_string(id) + " " + std::to_string(ms));
+    Timers[id] = {ms, 0};
+}
+void FakeKillTimer(UINT_PTR id)
+{
+    Log.push_back("kill " + std::to_string(id));
+    Timers.erase(id);
+}
 void FakePost() { Log.push_back("nothing to show"); }
 void FakeCursor(bool show) { Log.push_back(show ? "cursor on" : "cursor off"); }
 void FakeSwitch(int screen) { Log.push_back("switch " + std::to_string(screen)); }
@@ -36,6 +52,45 @@ bool FakeLoad(CSceneItem* item, int, int& width, int& height)
     width = entry.imageWidth;
     height = entry.imageHeight;
     return true;
+}
+
+// The background loader's stand-in answers at once unless the test holds the answers back.
+std::vector<SlideRequest> Asked;
+bool HoldAnswers = false;
+std::vector<SlidePhoto> Held;
+
+SlidePhoto FakeAnswer(const SlideRequest& request)
+{
+    SlidePhoto photo;
+    photo.ticket = request.ticket;
+    for (const SlideCandidate& candidate : request.candidates) {
+        if (candidate.path.find(L"broken") != std::wstring::npos)
+            continue;
+        const CFileItem& entry = FileList.entries[candidate.entryIndex];
+        photo.entryIndex = candidate.entryIndex;
+        photo.path = candidate.path;
+        photo.width = entry.imageWidth;
+        photo.height = entry.imageHeight;
+        break;
+    }
+    return photo;
+}
+void FakeAsk(SlideRequest request)
+{
+    Asked.push_back(request);
+    if (HoldAnswers)
+        Held.push_back(FakeAnswer(request));
+    else
+        TakeSlidePhoto(FakeAnswer(request));
+}
+bool FakeTakeTexture(CSceneItem*, const SlidePhoto&) { return true; }
+// The answers held back, handed over now.
+void Answer()
+{
+    std::vector<SlidePhoto> answers;
+    answers.swap(Held);
+    for (SlidePhoto& photo : answers)
+        TakeSlidePhoto(std::move(photo));
 }
 
 CFileItem Photo(const wchar_t* name, int width = 800, int height = 600)
@@ -68,7 +123,8 @@ protected:
     void SetUp() override
     {
         saved_ = SlideshowPlatform;
-        SlideshowPlatform = {FakeSetTimer, FakeKillTimer, FakePost, FakeCursor, FakeSwitch, FakeLoad};
+        SlideshowPlatform = {FakeSetTimer, FakeKillTimer, FakePost, FakeCursor,
+                             FakeSwitch,   FakeLoad,      FakeAsk,  FakeTakeTexture};
         CurrentScreen = ScreenSlideshow;
         SlideshowDelayId = 22;
         SlideshowEffectId = 26;
@@ -77,6 +133,10 @@ protected:
         FileList.currentSlot = 0;
         PageItems[0].entryIndex = -1;
         Log.clear();
+        Timers.clear();
+        Asked.clear();
+        Held.clear();
+        HoldAnswers = false;
     }
     void TearDown() override
     {
@@ -109,6 +169,27 @@ protected:
             for (CSceneItem& item : ControlItems)
                 if (item.draw)
                     item.Draw(0.1f);
+    }
+    // Lets time pass in steps of 100 ms: frames run, the controls move, and each running timer
+    // ticks when its period is over.
+    void Wait(UINT ms)
+    {
+        constexpr UINT Step = 100;
+        for (UINT waited = 0; waited < ms; waited += Step) {
+            Frames(7);
+            for (CSceneItem& item : ControlItems)
+                if (item.draw)
+                    item.Draw(Step / 1000.0f);
+            std::vector<UINT_PTR> due;
+            for (auto& [id, timer] : Timers)
+                if ((timer.elapsed += Step) >= timer.period)
+                    due.push_back(id);
+            for (const UINT_PTR id : due) {
+                if (Timers.count(id))
+                    Timers[id].elapsed = 0;
+                Tick(id);
+            }
+        }
     }
     static int Input(UINT message, int x, int y) { return HandleInput(nullptr, message, 0, MAKELPARAM(x, y)); }
     static void Tap(int x, int y)
@@ -203,6 +284,54 @@ TEST_F(SlideshowScreenTest, ListsWithoutAPhotoToShowReportItOnce)
     }
 }
 
+TEST_F(SlideshowScreenTest, TheNextPhotoIsMadeInTheBackgroundAndADelayOverBeforeItWaitsForIt)
+{
+    HoldAnswers = true;
+    CurrentEntry = 0;
+    Start({Photo(L"a.jpg"), Folder(L"sub"), Photo(L"b.jpg"), Photo(L"c.jpg")});
+    Frames(1);
+    ASSERT_EQ(Asked.size(), 1u);
+    std::vector<int> order;
+    for (const SlideCandidate& candidate : Asked[0].candidates)
+        order.push_back(candidate.entryIndex);
+    EXPECT_EQ(order, (std::vector<int>{2, 3, 0})) << "after the current photo, past the folder, wrapping";
+    EXPECT_EQ(Asked[0].fitMode, FitHeight);
+    Frames(3);
+    EXPECT_EQ(Asked.size(), 1u) << "asked once a change";
+    Log.clear();
+    Tick(SlideshowDelayTimerId);
+    EXPECT_EQ(CurrentPhoto.entryIndex, 0) << "the delay ran out before the photo was made";
+    EXPECT_FALSE(Logged("kill 114"));
+    Answer();
+    EXPECT_EQ(CurrentPhoto.entryIndex, 2) << "the change starts as the photo comes";
+    EXPECT_TRUE(Logged("kill 114"));
+}
+
+TEST_F(SlideshowScreenTest, AnAnswerNoLongerAwaitedIsDroppedAndNoneToShowEndsTheShowOnce)
+{
+    HoldAnswers = true;
+    CurrentEntry = 0;
+    Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg")});
+    Frames(1);
+    ShowToolbar();
+    Tap(1000, 300);  // the next arrow does not wait: the change looks for its photo itself
+    EXPECT_EQ(CurrentPhoto.entryIndex, 1);
+    Answer();
+    EXPECT_EQ(Show.preloaded, 0) << "the answer for the change before is dropped";
+
+    for (CFileItem& entry : FileList.entries)
+        entry.path += L".broken";
+    FinishChange();
+    Log.clear();
+    Answer();
+    EXPECT_EQ(Count("nothing to show"), 1);
+    EXPECT_TRUE(Logged("kill 113"));
+    EXPECT_TRUE(Logged("kill 114"));
+    Tick(SlideshowDelayTimerId);
+    Frames(3);
+    EXPECT_EQ(Count("nothing to show"), 1);
+}
+
 TEST_F(SlideshowScreenTest, ASinglePhotoFollowsItself)
 {
     Start({Folder(L"sub"), Photo(L"only.jpg")});
@@ -247,6 +376,45 @@ TEST_F(SlideshowScreenTest, ATapShowsTheToolbarForThreeSecondsAndSubMenusCloseFi
     Settle();
     Tick(SlideshowToolbarTimerId);
     EXPECT_EQ(Show.toolbarShown, 0);
+}
+
+TEST_F(SlideshowScreenTest, AfterAPressOnTheToolbarTheMenusCloseByThemselvesAndTheShowGoesOn)
+{
+    const struct {
+        const char* what;
+        POINT menuButton;  // {0, 0}: no sub-menu is opened first
+        POINT press;
+        POINT release;
+    } cases[] = {
+        {"an effect chosen", {577, 560}, {470, 470}, {470, 470}},
+        {"a delay chosen", {492, 560}, {300, 470}, {300, 470}},
+        {"a fit button", {0, 0}, {152, 560}, {152, 560}},
+        {"a press slid off a button", {0, 0}, {407, 560}, {407, 300}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        SlideshowEffectId = 26;
+        // More photos than the changes that may come, so that the show does not come round.
+        Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg"), Photo(L"d.jpg"), Photo(L"e.jpg"),
+               Photo(L"f.jpg")});
+        Frames(1);
+        ShowToolbar();
+        if (row.menuButton.x != 0) {
+            Tap(row.menuButton.x, row.menuButton.y);
+            Settle();
+        }
+        Input(WM_LBUTTONDOWN, row.press.x, row.press.y);
+        Input(WM_MOUSEMOVE, row.release.x, row.release.y);
+        Input(WM_LBUTTONUP, row.release.x, row.release.y);
+        const int shown = CurrentPhoto.entryIndex;
+        Wait(6000);
+        EXPECT_EQ(Show.delayMenuShown + Show.effectMenuShown, 0);
+        EXPECT_EQ(Show.toolbarShown, 0);
+        EXPECT_EQ(Show.paused, 0);
+        EXPECT_NE(CurrentPhoto.entryIndex, shown) << "the show goes on";
+        Leave();
+        Timers.clear();
+    }
 }
 
 TEST_F(SlideshowScreenTest, SwipesChangeThePhotoOnlyWhilePausedAndOnlyWhenWideEnough)
@@ -318,10 +486,11 @@ TEST_F(SlideshowScreenTest, ADelayItemRestartsTheTimerAtOnceAndTheFirstOverlappi
         Log.clear();
         Tap(row.x, 470);
         EXPECT_EQ(SlideshowDelayId, row.id);
-        ASSERT_EQ(Log.size(), 3u);
+        ASSERT_EQ(Log.size(), 4u);
         EXPECT_EQ(Log[0], "kill 113");
         EXPECT_EQ(Log[1], "kill 114");
         EXPECT_EQ(Log[2], row.timer);
+        EXPECT_EQ(Log[3], "set 113 3000") << "the menus hide again later";
         EXPECT_EQ(Show.delayMenuShown, 1) << "the menu stays open";
     }
     Tap(577, 560);  // the effect button closes the delay menu and opens its own
@@ -355,7 +524,8 @@ TEST_F(SlideshowScreenTest, FitButtonsFollowTheModeAndTheDisabledOneIgnoresAPres
     EXPECT_FALSE(ControlItems[14].visible);
     Tap(152, 560);
     EXPECT_EQ(Show.fitMode, FitWidth);
-    EXPECT_EQ(Show.preloaded, 0) << "the next photo loads again in the new mode";
+    ASSERT_FALSE(Asked.empty());
+    EXPECT_EQ(Asked.back().fitMode, FitWidth) << "the next photo is made again in the new mode";
     const int visible[] = {6, 15, 8};
     for (int item : visible)
         EXPECT_TRUE(ControlItems[item].visible) << item;
