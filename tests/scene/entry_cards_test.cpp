@@ -530,7 +530,7 @@ TEST_F(EntryCards, ViewerAndSlideshowImagesReportTheirSizes)
         {"viewer, portrait", &portrait, 2, {800, 600}, true, {450, 600}, {450, 600}},
         {"viewer, missing", &missing, 2, {800, 600}, false, {800, 600}, {0, 0}},
         {"slideshow, landscape", &landscape, 3, {1024, 600}, true, {2000, 1500}, {1024, 600}},
-        {"slideshow, missing", &missing, 3, {1024, 600}, true, {256, 218}, {1024, 600}},
+        {"slideshow, missing: no bare panel", &missing, 3, {1024, 600}, false, {256, 218}, {0, 0}},
         {"another mode", &landscape, 1, {800, 600}, false, {800, 600}, {0, 0}},
     };
     for (const auto& row : rows) {

@@ -12,6 +12,7 @@
 #include "foundation/shell_state.h"
 #include "scene/file_list.h"
 #include "scene/render_window.h"
+#include "scene/scene_resources.h"
 #include "scene/screen_table.h"
 #include "scene/scene_environment.h"
 #include "support/temp_folder.h"
@@ -149,6 +150,27 @@ TEST_F(SlideshowRenderTest, EachTransitionInTheMiddleOfItsRun)
         }
         Leave();
     }
+}
+
+// The photos' textures go with the device: a reset in the middle of a change finds nothing of
+// the slideshow's left on it, and the change ends on the new photo.
+TEST_F(SlideshowRenderTest, AChangeGoesOnAfterADeviceReset)
+{
+    FrameOf(29, 50);
+    InvalidateDevice();
+    SceneFontsOnLostDevice();
+    D3DPRESENT_PARAMETERS parameters = SavedPresentParameters;
+    ASSERT_EQ(RenderDevice->Reset(&parameters), D3D_OK);
+    SceneFontsOnResetDevice();
+    ApplySharedSceneState(RenderDevice.get());
+    RestoreDevice();
+    for (int i = 0; i < 60; ++i)
+        DrawFrame(0.015f);
+    FrameCapture frame;
+    ASSERT_TRUE(DrawFrame(0.015f));
+    ASSERT_TRUE(ReadBackBuffer(&frame));
+    EXPECT_EQ(frame.At(512, 300), Blue);
+    EXPECT_EQ(frame.At(5, 5), Blue);
 }
 
 }  // namespace
