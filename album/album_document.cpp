@@ -112,21 +112,6 @@ bool IsCoverPage(const AlbumPage& page)
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
-// The first bytes of a file, at most count.
-bool ReadFileHead(const std::wstring& file, size_t count, std::vector<BYTE>& out)
-{
-    const UniqueFile handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle)
-        return false;
-    out.resize(count);
-    DWORD read = 0;
-    if (!ReadFile(handle.get(), out.data(), static_cast<DWORD>(count), &read, nullptr))
-        return false;
-    out.resize(read);
-    return true;
-}
-
 // The size a photo file's header declares: the first few kilobytes hold it unless large
 // metadata comes first.
 bool PhotoSizeOfFile(const std::wstring& file, int* width, int* height)

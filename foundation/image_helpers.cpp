@@ -830,23 +830,43 @@ StringFormatPtr CreateCaptionFormat(bool rightToLeft, bool wrap)
     return format;
 }
 
+namespace {
+
+// The width of one line in the caption font at size on graphics; 0 when it cannot be measured.
+float MeasureCaptionOn(GpGraphics* graphics, const wchar_t* text, const wchar_t* face, float size, bool rightToLeft)
+{
+    const CaptionStyle style = MakeCaptionStyle(face, size, rightToLeft, false);
+    Gdiplus::RectF bounds;
+    return graphics && style && Measure(graphics, text, style, bounds) ? bounds.Width : 0;
+}
+
+// A graphics on a pixel of its own, to measure captions as a bitmap of the screen's
+// resolution draws them.
+struct MeasuringCanvas {
+    BitmapPtr bitmap = CreateFilledBitmap(1, 1, 0);
+    GraphicsPtr graphics = bitmap ? GraphicsForImage(bitmap.get()) : GraphicsPtr();
+};
+
+}  // namespace
+
 float MeasureCaptionText(const wchar_t* text, const wchar_t* face, float size, bool rightToLeft)
 {
     if (!IsDrawableText(text, face, size))
         return 0;
-    const BitmapPtr canvas = CreateFilledBitmap(1, 1, 0);
-    const GraphicsPtr graphics = canvas ? GraphicsForImage(canvas.get()) : GraphicsPtr();
-    const CaptionStyle style = MakeCaptionStyle(face, size, rightToLeft, false);
-    Gdiplus::RectF bounds;
-    return graphics && style && Measure(graphics.get(), text, style, bounds) ? bounds.Width : 0;
+    const MeasuringCanvas canvas;
+    return MeasureCaptionOn(canvas.graphics.get(), text, face, size, rightToLeft);
 }
 
 float CaptionSizeToFit(const wchar_t* text, const wchar_t* face, float size, bool rightToLeft, int width)
 {
     constexpr float Step = 0.5f;
     const float smallest = size * 2 / 3;
+    if (!IsDrawableText(text, face, size))
+        return size;
+    const MeasuringCanvas canvas;
     float fitted = size;
-    while (fitted - Step >= smallest && MeasureCaptionText(text, face, fitted, rightToLeft) > static_cast<float>(width))
+    while (fitted - Step >= smallest &&
+           MeasureCaptionOn(canvas.graphics.get(), text, face, fitted, rightToLeft) > static_cast<float>(width))
         fitted -= Step;
     return fitted;
 }

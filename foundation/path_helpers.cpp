@@ -412,6 +412,20 @@ bool WriteJpegBufferToUniqueFile(std::wstring* outPath, const BYTE* bytes, size_
     return true;
 }
 
+bool ReadFileHead(const std::wstring& path, size_t count, std::vector<BYTE>& out)
+{
+    const UniqueFile handle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle || count > MAXDWORD)
+        return false;
+    out.resize(count);
+    DWORD read = 0;
+    if (!ReadFile(handle.get(), out.data(), static_cast<DWORD>(count), &read, nullptr))
+        return false;
+    out.resize(read);
+    return true;
+}
+
 size_t ReadWholeFile(std::vector<BYTE>& buffer, const std::wstring& path)
 {
     if (!FitsPathLimit(path))

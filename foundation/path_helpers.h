@@ -72,6 +72,8 @@ bool WriteJpegBufferToUniqueFile(std::wstring* outPath, const BYTE* bytes, size_
 // is replaced (also by an empty one for an empty file), on failure it is unchanged.
 constexpr uint64_t MaxWholeFileBytes = 1ull << 30;
 size_t ReadWholeFile(std::vector<BYTE>& buffer, const std::wstring& path);
+// The first bytes of a file, at most count; false when it cannot be opened or read.
+bool ReadFileHead(const std::wstring& path, size_t count, std::vector<BYTE>& out);
 // Writes the bytes to a temporary file beside the path, then puts it in the path's
 // place; a failed write leaves whatever was at the path untouched. A read-only file
 // at the path is not replaced.

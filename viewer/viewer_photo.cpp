@@ -5,6 +5,7 @@
 
 #include "foundation/d3d9_handles.h"
 #include "foundation/image_header.h"
+#include "foundation/path_helpers.h"
 #include "foundation/photo_loading.h"
 #include "scene/render_device.h"
 #include "scene/textures.h"
@@ -15,17 +16,12 @@ namespace ViewerPhoto {
 namespace {
 
 constexpr int ThinnestSide = 2;
-constexpr DWORD HeadBytes = 64 * 1024;
 
 // The size the file's header declares, when the first bytes say it.
 bool DeclaredSize(const std::wstring& path, int& width, int& height)
 {
-    const UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    std::vector<BYTE> head(HeadBytes);
-    DWORD read = 0;
-    return file && ReadFile(file.get(), head.data(), HeadBytes, &read, nullptr) &&
-           DeclaredImageSize(head.data(), read, &width, &height);
+    std::vector<BYTE> head;
+    return ReadFileHead(path, PhotoHeaderBytes, head) && DeclaredImageSize(head.data(), head.size(), &width, &height);
 }
 
 }  // namespace
