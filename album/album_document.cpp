@@ -16,7 +16,7 @@ std::array<AlbumCoverStyle, CoverStyleCount> CoverStyleTable;
 std::array<AlbumTemplate, PageStyleCount> PageStyleTable;
 std::array<std::wstring, PageStyleCount> PageStyleThumbNames;
 std::array<std::wstring, CoverStyleCount> CoverThumbNames;
-AlbumEditorDocument AlbumEditorState;
+AlbumEditorDocument EditorDocument;
 
 namespace {
 
@@ -254,8 +254,8 @@ CAlbum::~CAlbum()
     FreePages();
     ClearTemplates();
     DropWorkFolder();
-    if (AlbumEditorState.album == this)
-        AlbumEditorState.album = nullptr;
+    if (EditorDocument.album == this)
+        EditorDocument.album = nullptr;
 }
 
 int CAlbum::SetCoverStyle(const AlbumCoverStyle& style)
@@ -422,18 +422,18 @@ int CAlbum::BuildPage(AlbumPage& page, const AlbumSide* const* sides, int count)
 
 int CAlbum::AppendPage(const AlbumSide* left, const AlbumSide* right)
 {
-    const int index = AlbumEditorState.currentPage;
+    const int index = EditorDocument.currentPage;
     if (pages.empty() || index < 0 || index > GetPageCount() || (!left && !right))
         return 0;
     AlbumPage page;
-    page.templateIndex = AlbumEditorState.lastPageStyle;
+    page.templateIndex = EditorDocument.lastPageStyle;
     const AlbumSide* sides[] = {left, right};
     return BuildPage(page, sides, 2);
 }
 
 AlbumPage* CAlbum::GetCurrentPage()
 {
-    const int index = AlbumEditorState.currentPage;
+    const int index = EditorDocument.currentPage;
     return index >= 0 && index < GetPageCount() ? pages[index].get() : nullptr;
 }
 

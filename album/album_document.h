@@ -215,6 +215,6 @@ struct AlbumEditorDocument {
     int currentPage = 0;      // index of the page shown; 0 is the cover
     int lastPageStyle = 1;    // the page style appended pages get
 };
-extern AlbumEditorDocument AlbumEditorState;
+extern AlbumEditorDocument EditorDocument;
 
 bool HasAlbumExtension(const std::wstring& path);

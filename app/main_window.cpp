@@ -5,7 +5,7 @@
 #include "app/display_mode.h"
 #include "app/launcher_sync.h"
 #include "app/screen_switch.h"
-#include "app/soft_keyboard.h"
+#include "foundation/soft_keyboard.h"
 #include "foundation/guarded_call.h"
 #include "foundation/imaging.h"
 #include "foundation/path_helpers.h"

@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "app/soft_keyboard.h"
+#include "foundation/soft_keyboard.h"
 #include "foundation/file_name_rules.h"
 #include "foundation/guarded_call.h"
 #include "foundation/image_helpers.h"

@@ -14,7 +14,7 @@
 #include "app/screen_switch.h"
 #include "app/service_keys.h"
 #include "app/settings.h"
-#include "app/soft_keyboard.h"
+#include "foundation/soft_keyboard.h"
 #include "foundation/album_work_folder.h"
 #include "foundation/busy_popup.h"
 #include "foundation/gdiplus_session.h"

@@ -103,7 +103,7 @@ std::unique_ptr<CAlbum> BuildAlbum(HMODULE module, const std::wstring& file, con
     if (!album->CreateNew(file, &cover))
         return nullptr;
     album->path = file;
-    AlbumEditorState.lastPageStyle = 1;
+    EditorDocument.lastPageStyle = 1;
     for (size_t i = 0; i < photos.size(); i += 2) {
         AlbumSide left;
         AlbumSide right;
@@ -112,7 +112,7 @@ std::unique_ptr<CAlbum> BuildAlbum(HMODULE module, const std::wstring& file, con
         left.slots[0].path = photos[i];
         if (i + 1 < photos.size())
             right.slots[0].path = photos[i + 1];
-        AlbumEditorState.currentPage = album->GetPageCount();
+        EditorDocument.currentPage = album->GetPageCount();
         if (!album->AppendPage(&left, &right))
             return nullptr;
     }

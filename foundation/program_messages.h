@@ -65,7 +65,32 @@ constexpr UINT MessageDoorbellRing = WM_APP + 0x41;  // the worker queued result
 
 // What the album page turn sends the window it draws for.
 constexpr WPARAM PageTurnRepaintCommand = 11111;     // WM_COMMAND: repaint the book; lParam unused
-constexpr UINT MessagePageTurnEnded = WM_DROPFILES;  // the turn's animation ended; wParam 1 turned, 0 back home
+constexpr UINT MessagePageTurnEnded = WM_APP + 0x42;  // the turn's animation ended; wParam 1 turned, 0 back home
+
+// Private messages of the album editor window and its panels. None carries a pointer: a panel
+// fills the editor's drag source (album_editor.h) before it posts, and item messages carry the
+// thumbnail list's item id.
+constexpr UINT MessageEditorItemTapped = 2136;   // a panel item was tapped: apply the drag source now
+constexpr UINT MessageEditorItemDropped = 2137;  // the drag image was let go at the drop point; also
+                                                 // a panel list's drag start (lParam unused)
+constexpr UINT MessageEditorDeletePage = 2138;   // ask and delete the page list item lParam (an item id);
+                                                 // also a list's delete message in delete mode
+constexpr UINT MessageEditorPageRemoved = 2139;  // a list's removal slide ended; refresh
+constexpr UINT MessageThumbsLoaded = 2142;       // a panel list's loader has thumbnails to take
+constexpr UINT MessagePageListRebuild = WM_APP + 0x43;  // the album changed as a whole: rebuild the page list
+
+// Timers of the album editor window and of its panels and buttons (each on its own window).
+constexpr UINT_PTR EditorWatchdogTimerId = 100;      // a press on the book: ends a release that was missed (20 ms)
+constexpr UINT_PTR EditorDropTimerId = 101;          // the drop animation (30 ms)
+constexpr UINT_PTR PageListAnimTimerId = 102;        // the page list's slide (50 ms)
+constexpr UINT_PTR StylePanelAnimTimerId = 103;      // the style panel's slide (50 ms)
+constexpr UINT_PTR PhotoStripAnimTimerId = 104;      // the photo strip's slide (50 ms)
+constexpr UINT_PTR EditorTurnTimerId = 105;          // the page turn's animation (20 ms)
+constexpr UINT_PTR DragImageTimerId = 106;           // the drag image window's poll (50 ms)
+constexpr UINT_PTR PhotoStripPollTimerId = 119;      // a press in the photo strip that left it (50 ms)
+constexpr UINT_PTR PageListPollTimerId = 120;
+constexpr UINT_PTR StylePanelPollTimerId = 121;
+constexpr UINT_PTR AddButtonTimerId = 100;           // the add-photos button's press animation (30 ms)
 
 // Commands of the upload accounts dialog.
 constexpr int UploadCommandAddAccount = 10013;  // no account is stored yet: go straight to adding one

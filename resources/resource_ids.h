@@ -5,3 +5,14 @@
 #define DialogRenderWindow 1602
 #define DialogSkinMessageBox 1628
 #define IconApp 128
+
+// The album editor and the windows around it.
+#define DialogAlbumEditor 1601
+#define DialogAlbumTitleBar 1606
+#define DialogPageList 1607
+#define DialogStylePanel 1608
+#define DialogPhotoStrip 1609
+#define DialogPhotoEdit 1610
+#define DialogDragImage 1611
+#define DialogAddButton 1612
+#define DialogDeleteButton 1626

@@ -19,7 +19,7 @@ bool SameRect(const RECT& a, const RECT& b)
 
 class AlbumDocumentTest : public testing::Test {
 protected:
-    void TearDown() override { AlbumEditorState = AlbumEditorDocument(); }
+    void TearDown() override { EditorDocument = AlbumEditorDocument(); }
     TempFolder temp;
 };
 
@@ -95,9 +95,9 @@ TEST_F(AlbumDocumentTest, PagesAreBuiltAppendedSelectedAndDeleted)
     AlbumSide left;
     AlbumSide right;
     right.kind = SideRight;
-    AlbumEditorState.currentPage = 9;
+    EditorDocument.currentPage = 9;
     EXPECT_EQ(album->AppendPage(&left, &right), 0);
-    AlbumEditorState.currentPage = 4;
+    EditorDocument.currentPage = 4;
     EXPECT_EQ(album->AppendPage(nullptr, nullptr), 0);
 
     EXPECT_EQ(album->SelectPage(2), 1);

@@ -68,7 +68,7 @@ std::string WithoutPreview(const std::string& file)
 
 class AlbumFileTest : public testing::Test {
 protected:
-    void TearDown() override { AlbumEditorState = AlbumEditorDocument(); }
+    void TearDown() override { EditorDocument = AlbumEditorDocument(); }
     // A photo file of one colour in the test's folder.
     std::wstring Photo(const wchar_t* name, int width, int height, Gdiplus::ARGB colour, const wchar_t* mimeType)
     {

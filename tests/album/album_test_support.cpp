@@ -203,7 +203,7 @@ std::unique_ptr<CAlbum> MakeAlbum(const std::wstring& file, int coverStyle, cons
     if (!album->CreateNew(file, &cover))
         return nullptr;
     album->path = file;
-    AlbumEditorState.lastPageStyle = pageStyle;
+    EditorDocument.lastPageStyle = pageStyle;
     const AlbumTemplate& style = PageStyleTable[pageStyle - 1];
     for (int i = 0; i < inner; ++i) {
         AlbumSide left;
@@ -218,11 +218,11 @@ std::unique_ptr<CAlbum> MakeAlbum(const std::wstring& file, int coverStyle, cons
             if (!IsRectEmpty(style.rightSlots[s]))
                 right.slots[s].path = photo();
         }
-        AlbumEditorState.currentPage = album->GetPageCount();
+        EditorDocument.currentPage = album->GetPageCount();
         if (!album->AppendPage(&left, &right))
             return nullptr;
     }
-    AlbumEditorState.currentPage = 0;
+    EditorDocument.currentPage = 0;
     return album;
 }
 

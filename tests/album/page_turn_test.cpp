@@ -165,7 +165,7 @@ struct Owner {
             owner->turn->Compose();
             return 0;
         }
-        if (owner && message == WM_DROPFILES) {
+        if (owner && message == MessagePageTurnEnded) {
             owner->ended.push_back(static_cast<int>(wParam));
             return 0;
         }

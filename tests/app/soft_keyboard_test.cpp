@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "app/soft_keyboard.h"
+#include "foundation/soft_keyboard.h"
 #include "foundation/win_handles.h"
 #include "support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "app/soft_keyboard.h"
+#include "foundation/soft_keyboard.h"
 
 #include <shellapi.h>
 #include <shlobj.h>

@@ -1,0 +1,19 @@
+// The album editor's drawing: the page area composed into the editor's back buffer, a turn in
+// progress drawn straight onto the window, the help page left of the closed book, and the
+// title field over the cover's title. GUI thread only.
+#pragma once
+
+#include <windows.h>
+
+// Recomposes the back buffer; does not update the window.
+void RedrawPageArea();
+// Copies the back buffer to the device context at the page area, unscaled.
+void PaintPageArea(HDC dc);
+// Draws the active page turn's picture onto the window (a turn or drag in progress).
+void PaintTurnInProgress(HWND window);
+// Makes the help page shown left of the closed book; false when an image is missing.
+bool BuildEditorHelpPage();
+// Places the title field over the cover's title, with the cover behind its text.
+void PlaceTitleField();
+// Takes the title field's text as the album title.
+void ApplyAlbumTitle();

@@ -1,0 +1,17 @@
+// The photo basket: the album editor's list of chosen photo paths, kept for the whole run and
+// stored between runs in "FileList.txt" in the user's application data. GUI thread only.
+#pragma once
+
+#include "foundation/ptr_containers.h"
+
+// The basket's entries are new[] path buffers of 260 characters; made at start-up.
+extern CPtrListCtrl* PhotoBasket;
+
+// Appends the existing paths of the basket file to the basket.
+void LoadPhotoBasket();
+// Writes the basket's existing paths to the basket file.
+void SavePhotoBasket();
+// Drops entries whose path no longer exists.
+void PrunePhotoBasket();
+// Frees every new[] string of the list and empties it; nothing for a null list.
+void DeletePathList(CPtrListCtrl* list);
