@@ -15,6 +15,12 @@ void OnPageAreaUp(HWND editor, POINT point);
 void OnEditorTimer(HWND editor, UINT_PTR timerId);
 // Applies the drag source (a tap, or the end of a drop animation).
 void ApplyDrop(HWND editor);
+// Moves the flying image one step toward its target (each frame of the drop animation, and
+// each redraw of the page area while it runs).
+void StepDropAnimation();
+// One frame of the drop animation: a step, then the back buffer with the flying image over
+// it painted onto the editor at once.
+void DrawDropAnimationFrame(HWND editor);
 // The drag image was let go at the drop point.
 void OnDragImageDropped(HWND editor);
 // Asks whether to delete the page of the page list item, and deletes it.
@@ -28,3 +34,5 @@ void PutPhotoIntoSlot(HWND editor, const std::wstring& path);
 HWND OpenDragImageWindow();
 // Closes it when it is open.
 void CloseDragImageWindow();
+// The drag image window's dialog procedure (template DialogDragImage).
+INT_PTR CALLBACK DragImageDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

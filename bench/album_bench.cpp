@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "album/album_document.h"
+#include "bench_album.h"
 #include "bench_support.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
@@ -91,34 +92,6 @@ double ReadTime(const std::wstring& file)
     return best;
 }
 
-// Cover style 0, and N / 2 pages of style 1 (one photo a side).
-std::unique_ptr<CAlbum> BuildAlbum(HMODULE module, const std::wstring& file, const std::vector<std::wstring>& photos)
-{
-    auto album = std::make_unique<CAlbum>(module);
-    album->SetCoverStyle(CoverStyleTable[0]);
-    album->BuildTemplates();
-    AlbumSide cover;
-    cover.kind = SideCover;
-    cover.slots[1].caption = L"Bench";
-    if (!album->CreateNew(file, &cover))
-        return nullptr;
-    album->path = file;
-    EditorDocument.lastPageStyle = 1;
-    for (size_t i = 0; i < photos.size(); i += 2) {
-        AlbumSide left;
-        AlbumSide right;
-        left.kind = SideLeft;
-        right.kind = SideRight;
-        left.slots[0].path = photos[i];
-        if (i + 1 < photos.size())
-            right.slots[0].path = photos[i + 1];
-        EditorDocument.currentPage = album->GetPageCount();
-        if (!album->AppendPage(&left, &right))
-            return nullptr;
-    }
-    return album;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -145,7 +118,7 @@ int wmain(int argc, wchar_t** argv)
     }
     const std::wstring file = folder + L"\\bench.album";
     {
-        const auto made = BuildAlbum(module, file, photos);
+        const auto made = BuildBenchAlbum(module, file, photos);
         if (!made || !made->Save(std::wstring()))
             return BenchFailed("album_bench", "could not make and save the album");
     }

@@ -95,6 +95,9 @@ for n in 50 300; do
   rm -f "$out/album-copy.album" "$out/album-$n.album"
 done
 
+# The album editor: a wallpaper dropped on a page's slot until the spread is drawn again.
+run_bench editor "$program" "${winpaths[@]:0:1}"
+
 # img2pdf on the same files, for comparison with our PDF export.
 ours_ms=$(figure foundation pdf_export_time)
 ours_size=$(figure foundation pdf_export_size)
