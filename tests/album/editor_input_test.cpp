@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,14 @@
 #include "album/editor_buttons.h"
 #include "album/editor_drops.h"
 #include "album/editor_input.h"
+#include "album/page_list_panel.h"
 #include "album/photo_basket.h"
 #include "album/photo_strip.h"
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_message_box.h"
 #include "foundation/thumb_list.h"
 #include "support/temp_folder.h"
 #include "support/test_bitmaps.h"
@@ -296,6 +299,7 @@ protected:
         PhotoBasket = nullptr;
         PhotoStripWindow = nullptr;
         PhotoStripList = nullptr;
+        PageList = nullptr;
         AlbumDeleteMode = 0;
         AlbumEditor = AlbumEditorState();
         EditorDocument = AlbumEditorDocument();
@@ -514,6 +518,58 @@ TEST_F(EditorOnAlbum, ViewButtonSavesAndPlays)
         EXPECT_FALSE(AlbumEditor.pressActive);
     }
     MainWindow = nullptr;
+}
+
+BOOL CALLBACK FindMessageBox(HWND window, LPARAM found)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, ARRAYSIZE(name));
+    if (std::wcscmp(name, L"#32770") != 0 || !IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// Runs inside the message box's loop: presses its first button (delete) as a finger would.
+void CALLBACK PressFirstButton(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindMessageBox, reinterpret_cast<LPARAM>(&box));
+    if (!box)
+        return;
+    KillTimer(nullptr, timer);
+    const HWND button = GetDlgItem(box, MessageBoxFirstButton);
+    if (!button) {
+        SendMessageW(box, WM_CLOSE, 0, 0);
+        return;
+    }
+    PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 20));
+    PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(30, 20));
+}
+
+// The page list names the page by its item's id: an item gone by the time the message is
+// read asks nothing; a page before the one shown goes and the same page stays on screen.
+TEST_F(EditorOnAlbum, DeletingAPageByItsListItem)
+{
+    CThumbList pages;
+    FillList(pages, panel.get(), std::vector<std::wstring>(3, L"page"));
+    PageList = &pages;
+    ShowPage(2);
+    const uint64_t first = pages.GetItem(1)->id;
+
+    AskDeletePage(nullptr, first + 100);
+    EXPECT_EQ(AlbumEditor.album->GetPageCount(), 3);
+
+    InstanceHandle = reinterpret_cast<HINSTANCE>(ProgramModule());  // the box's template and skin
+    const UINT_PTR press = SetTimer(nullptr, 0, 50, PressFirstButton);
+    AskDeletePage(nullptr, first);
+    KillTimer(nullptr, press);
+    EXPECT_EQ(AlbumEditor.album->GetPageCount(), 2);
+    EXPECT_EQ(EditorDocument.currentPage, 1) << "the page shown moved back with the list";
+    EXPECT_EQ(AlbumEditor.album->currentPage, AlbumEditor.album->pages[1].get());
+    EXPECT_EQ(pages.GetCount(), 2);
+    EXPECT_EQ(pages.ItemById(first), nullptr);
+    EXPECT_TRUE(AlbumEditor.modified);
 }
 
 // ---- The drag image window -------------------------------------------------------------------
