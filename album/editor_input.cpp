@@ -692,7 +692,9 @@ void PutPhotoIntoSlot(HWND editor, const std::wstring& path)
     const int page = CurrentPage();
     e.modified = true;
     album->SelectPage(page);
-    if (slot >= 0 && slot < static_cast<int>(e.slots.size())) {
+    // On the cover only slot 4, the cover photo, holds a photo; 5-7 are its title and pages.
+    const bool takesPhoto = page == 0 ? slot == 4 : slot >= 0 && slot < static_cast<int>(e.slots.size());
+    if (takesPhoto) {
         e.slots[slot].hasPhoto = !path.empty() && PathExists(path);
         const int kind = slot < AlbumSlotCount ? SideLeft : (page == 0 ? SideCover : SideRight);
         album->SetSlotPhoto(kind, slot % AlbumSlotCount, PhotoEditCrop, path, std::move(e.flyingImage));
