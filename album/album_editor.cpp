@@ -20,7 +20,6 @@ INT_PTR CALLBACK AlbumEditorDlgProc(HWND window, UINT message, WPARAM, LPARAM)
     return message == WM_INITDIALOG;
 }
 
-void AlbumSaveAs() {}
 void ExportPagesToJpeg() {}
 void ExportPagesToPdf() {}
 void PrintImageFile(const std::wstring&, HWND) {}

@@ -1,14 +1,507 @@
 #include "album/editor_title_bar.h"
 
+#include <algorithm>
+#include <string>
+
+#include "album/album_editor.h"
+#include "album/editor_buttons.h"
+#include "album/photo_basket.h"
+#include "album/photo_strip.h"
+#include "album/title_bar_input.h"
+#include "foundation/busy_popup.h"
+#include "foundation/guarded_call.h"
+#include "foundation/image_helpers.h"
+#include "foundation/imaging.h"
+#include "foundation/path_helpers.h"
+#include "foundation/program_messages.h"
+#include "foundation/screen_handover.h"
+#include "foundation/shell_state.h"
+#include "foundation/skin_message_box.h"
+#include "foundation/texts.h"
+#include "resources/text_ids.h"
+#include "scene/screen_kit.h"
+
 HWND TitleBarWindow = nullptr;
 
-bool LoadTitleBarSkins() { return true; }
-void FreeTitleBarSkins() {}
-void RenderAlbumEditorTitleBar() {}
-bool SaveAlbumInPlace(bool) { return false; }
-INT_PTR CALLBACK TitleBarDlgProc(HWND window, UINT message, WPARAM, LPARAM)
+namespace {
+
+namespace tb = TitleBar;
+
+// ---- Looks ----
+
+enum LookIndex : int { Normal = 0, Pressed = 1 };
+
+struct MenuLook {
+    const wchar_t* icon[2];  // normal, pressed
+    UINT caption;
+};
+constexpr MenuLook MenuLooks[tb::MenuCount] = {
+    {{L"icon_creat_new_n.png", L"icon_creat_new_p.png"}, TextNew},
+    {{L"icon_open_file_n.png", L"icon_open_file_p.png"}, TextOpen},
+    {{L"icon_save_n.png", L"icon_save_p.png"}, TextSave},
+    {{L"icon_save_as_n.png", L"icon_save_as_p.png"}, TextSaveAs},
+    {{L"icon_export_n.png", L"icon_export_p.png"}, TextExport},
+    {{L"icon_print_n.png", L"icon_print_p.png"}, TextPrint},
+};
+constexpr Gdiplus::ARGB MenuCaptionColours[2] = {0xFF333333, 0xFF024B8F};
+constexpr const wchar_t* MenuFaces[2] = {L"Menu_140_53_n.png", L"Menu_140_53_p.png"};
+constexpr const wchar_t* MenuStripImage = L"Menu_Bk_1024_53.png";
+
+// The window buttons' images, by button: minimise, close, and the launcher's two pairs.
+enum WindowLook : int { MinimizeLook, CloseLook, WindowsLook, CubeportLook, WindowLookCount };
+constexpr const wchar_t* WindowLookImages[WindowLookCount][2] = {
+    {L"minimize_normal.png", L"minimize_press.png"},
+    {L"close_normal.png", L"close_press.png"},
+    {L"windows_normal.png", L"windows_press.png"},
+    {L"cubeport_normal.png", L"cubeport_press.png"},
+};
+
+constexpr Gdiplus::ARGB CaptionColour = 0xFF848484;
+constexpr float CaptionSize = 24;
+constexpr int CaptionLeft = 10;
+constexpr int CaptionGap = 4;  // the least room between the caption and the first tab
+constexpr Gdiplus::ARGB DeleteModeVeil = 0x7F000000;
+
+// ---- State ----
+
+// The one title bar: its pictures, what is pressed and the screen behind the last question.
+struct TitleBarState {
+    BitmapPtr background;
+    BitmapPtr windowLooks[WindowLookCount][2];
+    BitmapPtr strips[2];      // the menu strip with its six buttons composed, normal and pressed
+    BitmapPtr tabs[tb::TabCount][2];
+    BitmapPtr backBuffer;     // 1024 x 99, while the window exists
+    TitleBarPressState press;
+    bool paintedCubeportVisible = false;
+    BitmapPtr screenCapture;
+};
+TitleBarState Bar;
+
+BitmapPtr Skin(const wchar_t* name) { return LoadImageResourceOrFile(name, InstanceHandle); }
+
+SIZE SizeOf(GpBitmap* bitmap)
 {
-    if (message == WM_CLOSE)
-        DestroyWindow(window);
-    return message == WM_INITDIALOG;
+    const RECT r = GetBitmapRect(bitmap);
+    return SIZE{r.right - r.left, r.bottom - r.top};
 }
+
+// ---- Composing the skins ----
+
+// A menu button on both strips: its face, its icon and its caption. Nothing without its icons.
+void ComposeMenuButton(int menu, const BitmapPtr (&faces)[2])
+{
+    const MenuLook& look = MenuLooks[menu];
+    const BitmapPtr icons[2] = {Skin(look.icon[Normal]), Skin(look.icon[Pressed])};
+    if (!icons[Normal] || !icons[Pressed])
+        return;
+    const std::wstring caption = LoadText(look.caption);
+    const SIZE iconSize = SizeOf(icons[Normal].get());
+    const int wide = MeasureCaptionWidth(caption, 18);
+    const int narrow = iconSize.cx + wide <= tb::MenuButtonWidth ? wide : MeasureCaptionWidth(caption, 15);
+    CaptionLayout layout = MenuButtonLayout(iconSize.cx, iconSize.cy, wide, narrow);
+    const LONG left = tb::ButtonRects[menu].left;
+    const RECT onStrip{left, 0, left + tb::MenuButtonWidth, tb::MenuButtonHeight};
+    OffsetRect(&layout.icon, left, 0);
+    OffsetRect(&layout.caption, left, 0);
+    for (const int which : {Normal, Pressed}) {
+        GpBitmap* strip = Bar.strips[which].get();
+        DrawBitmapOnBitmap(strip, onStrip, faces[which].get(), nullptr, PlaceFit);
+        DrawBitmapOnBitmap(strip, layout.icon, icons[which].get(), nullptr, PlaceStretch);
+        DrawTextOnBitmap(layout.caption, MenuCaptionColours[which], SkinFontName.c_str(), layout.size, RightToLeft,
+                         strip, caption.c_str());
+    }
+}
+
+bool LoadImages()
+{
+    if (!(Bar.background = Skin(L"titlebar_bg.png")))
+        return false;
+    for (int look = 0; look < WindowLookCount; ++look)
+        for (const int which : {Normal, Pressed})
+            if (!(Bar.windowLooks[look][which] = Skin(WindowLookImages[look][which])))
+                return false;
+    for (const int which : {Normal, Pressed})
+        if (!(Bar.strips[which] = Skin(MenuStripImage)))
+            return false;
+    return true;
+}
+
+// ---- Drawing ----
+
+void DrawImage(GpGraphics* graphics, const RECT& dst, GpBitmap* image, const RECT* part, int mode)
+{
+    if (image)
+        DrawBitmapOnGraphics(graphics, DrawTarget::Bitmap, SIZE{tb::Width, tb::Height}, dst, image, part, mode);
+}
+
+GpBitmap* WindowButtonImage(int look, int button)
+{
+    return Bar.windowLooks[look][Bar.press.pressed[button] ? Pressed : Normal].get();
+}
+
+void DrawCaption(GpGraphics* graphics)
+{
+    const std::wstring caption = LoadText(TextWindowTitle);
+    if (caption.empty() || SkinFontName.empty())
+        return;
+    // The caption starts at its left margin; one too long for the room before the tabs ends in
+    // an ellipsis.
+    const int room = tb::TabRects[tb::ViewerTab].left - CaptionLeft - CaptionGap;
+    const int width = std::min(MeasureCaptionWidth(caption, CaptionSize), room);
+    DrawTextFitted(graphics, caption.c_str(), CaptionColour, SkinFontName.c_str(), CaptionSize, RightToLeft,
+                   RECT{CaptionLeft, 0, CaptionLeft + width, tb::BarHeight});
+}
+
+void RedrawNow()
+{
+    RenderAlbumEditorTitleBar();
+    if (TitleBarWindow)
+        InvalidateRect(TitleBarWindow, nullptr, FALSE);
+}
+
+// ---- Commands ----
+
+CAlbum* OpenAlbum() { return AlbumEditor.album.get(); }
+
+std::wstring AlbumPath() { return OpenAlbum() ? OpenAlbum()->path : std::wstring(); }
+
+void CaptureScreen() { Bar.screenCapture = CaptureScreenBitmap(); }
+
+// The save-as screen for the album, told which window asks.
+void OpenSaveAsScreen(HWND asking)
+{
+    Handover.EditorPath = AlbumPath();
+    SendMessageW(MainWindow, WM_COMMAND, CommandSaveAlbumAs, reinterpret_cast<LPARAM>(asking));
+}
+
+bool HasUnsavedWork()
+{
+    const CAlbum* album = OpenAlbum();
+    if (!album)
+        return false;
+    const bool written = !AlbumEditor.hasFile && !album->path.empty() && FileExists(album->path);
+    return AlbumHasUnsavedWork(AlbumEditor.modified, AlbumEditor.hasFile, written);
+}
+
+// Asks whether to save the album's changes before a command leaves it, and saves it when told.
+SaveQuestionOutcome AskSaveChanges(const std::wstring& question, bool closeAtOnce)
+{
+    if (!HasUnsavedWork())
+        return SaveQuestionOutcome::GoOn;
+    CaptureScreen();
+    const int answer = TitleBarPlatform.messageBox(question.c_str(), AlbumEditorWindow, MessageBoxYesNoCancel);
+    const SaveAnswerStep step = StepForSaveAnswer(answer, AlbumEditor.hasFile);
+    bool saved = false;
+    if (step == SaveAnswerStep::SaveInPlace)
+        saved = SaveAlbumInPlace(closeAtOnce);
+    else if (step == SaveAnswerStep::SaveAsScreen)
+        OpenSaveAsScreen(AlbumEditorWindow);
+    return OutcomeOfSaveStep(step, saved);
+}
+
+SaveQuestionOutcome AskSaveChanges(bool closeAtOnce) { return AskSaveChanges(LoadText(TextSaveChanges), closeAtOnce); }
+
+void SelectOwnTab()
+{
+    Bar.press.tabSelected = {false, true, false};
+    RedrawNow();
+}
+
+void OnNew()
+{
+    if (AskSaveChanges(false) != SaveQuestionOutcome::GoOn)
+        return;
+    DeletePathList(PhotoBasket);
+    RefillPhotoStrip();
+    ReopenAlbumInEditor(std::wstring());
+    Handover.EditorPath = AlbumPath();
+}
+
+void OnOpen()
+{
+    if (AskSaveChanges(true) != SaveQuestionOutcome::GoOn)
+        return;
+    Handover.EditorPath = AlbumPath();
+    SendMessageW(MainWindow, WM_COMMAND, CommandBrowseAlbums, reinterpret_cast<LPARAM>(AlbumEditorWindow));
+}
+
+void OnSave()
+{
+    if (!OpenAlbum())
+        return;
+    CaptureScreen();
+    if (AlbumEditor.hasFile)
+        SaveAlbumInPlace(false);
+    else
+        OpenSaveAsScreen(AlbumEditorWindow);
+}
+
+void OnSaveAs()
+{
+    CaptureScreen();
+    OpenSaveAsScreen(TitleBarWindow);
+}
+
+void OnExport() { ExportAlbumPages(TitleBarWindow); }
+void OnPrint() { PrintAlbumPages(TitleBarWindow); }
+
+using CommandFn = void (*)();
+constexpr CommandFn MenuCommands[tb::MenuCount] = {OnNew, OnOpen, OnSave, OnSaveAs, OnExport, OnPrint};
+
+void OnClose()
+{
+    if (AskSaveChanges(true) != SaveQuestionOutcome::GoOn) {
+        SelectOwnTab();
+        return;
+    }
+    PostMessageW(AlbumEditorWindow, WM_CLOSE, 0, 0);
+    PostMessageW(MainWindow, WM_COMMAND, CommandExit, 0);
+}
+
+void OnMinimize()
+{
+    SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(AlbumEditorWindow));
+}
+
+// The launcher button switches between the 3-D launcher and the Windows desktop.
+void ToggleLauncher()
+{
+    const bool stop = CubeportVisible;
+    CubeportVisible = !CubeportVisible;
+    RedrawNow();
+    TitleBarPlatform.startLauncher(stop);
+    SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(TitleBarWindow));
+}
+
+// The side tabs lead out of the editor, after the question that names where they lead.
+void LeaveThroughTab(UINT tabName, MainCommand command)
+{
+    const std::wstring question = QuestionNamingTab(LoadText(TextSaveChangesBefore), LoadText(tabName));
+    const SaveQuestionOutcome outcome = AskSaveChanges(question, true);
+    SelectOwnTab();
+    if (outcome == SaveQuestionOutcome::GoOn)
+        PostMessageW(MainWindow, WM_COMMAND, command, 0);
+}
+
+void OnViewerTab() { LeaveThroughTab(TextViewer, CommandBackToEditorSource); }
+void OnUploadTab() { LeaveThroughTab(TextUpload, CommandPickUploadPhotos); }
+
+struct ReleaseCommand {
+    TitleBarAction action;
+    CommandFn run;
+};
+constexpr ReleaseCommand ReleaseCommands[] = {
+    {TitleBarAction::Close, OnClose},           {TitleBarAction::Minimize, OnMinimize},
+    {TitleBarAction::Launcher, ToggleLauncher}, {TitleBarAction::ViewerTab, OnViewerTab},
+    {TitleBarAction::UploadTab, OnUploadTab},
+};
+
+void RunRelease(const TitleBarRelease& release)
+{
+    if (release.action == TitleBarAction::Menu) {
+        if (release.menu >= 0 && release.menu < tb::MenuCount)
+            MenuCommands[release.menu]();
+        return;
+    }
+    for (const ReleaseCommand& command : ReleaseCommands)
+        if (command.action == release.action)
+            command.run();
+}
+
+// ---- The window ----
+
+bool InitTitleBar(HWND window)
+{
+    TitleBarWindow = window;
+    Bar.press = TitleBarPressState{};
+    Bar.backBuffer = CreateFilledBitmap(tb::Width, tb::Height, 0xFFFFFFFF);
+    if (!Bar.backBuffer)
+        return false;
+    MoveWindow(window, 0, 0, tb::Width, tb::Height, FALSE);
+    RenderAlbumEditorTitleBar();
+    return true;
+}
+
+void AskForLeave(HWND window)
+{
+    TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window, 0};
+    TrackMouseEvent(&track);
+}
+
+POINT PointOf(LPARAM lParam)
+{
+    return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+
+void OnButtonDown(HWND window, POINT point)
+{
+    if (!IsAlbumEditorIdle())
+        return;
+    EndCoverTitleEdit();
+    const TitleBarPressRules rules{AlbumDeleteMode != 0, TitleBarPlatform.busyPopupOpen()};
+    if (PressTitleBar(Bar.press, point, rules)) {
+        AskForLeave(window);
+        RedrawNow();
+    }
+}
+
+void Paint(HWND window)
+{
+    if (Bar.paintedCubeportVisible != CubeportVisible)
+        RenderAlbumEditorTitleBar();
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(window, &paint);
+    if (dc && Bar.backBuffer)
+        DrawBitmapOnDC(dc, Bar.backBuffer.get(), nullptr, PlaceCopy, RECT{0, 0, tb::Width, tb::Height});
+    EndPaint(window, &paint);
+}
+
+INT_PTR HandleMessage(HWND window, UINT message, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        if (!InitTitleBar(window))
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        return TRUE;
+    case WM_PAINT:
+        Paint(window);
+        return TRUE;
+    case WM_ERASEBKGND:
+        return TRUE;
+    case WM_LBUTTONDOWN:
+        OnButtonDown(window, PointOf(lParam));
+        return TRUE;
+    case WM_MOUSEMOVE:
+        if (Bar.press.anythingPressed) {
+            AskForLeave(window);
+            if (MoveOnTitleBar(Bar.press, PointOf(lParam)))
+                RedrawNow();
+        }
+        return TRUE;
+    case WM_LBUTTONUP:
+        if (Bar.press.anythingPressed) {
+            const TitleBarRelease release = ReleaseTitleBar(Bar.press, PointOf(lParam));
+            RedrawNow();
+            RunRelease(release);
+        }
+        return TRUE;
+    case WM_MOUSELEAVE:
+        if (LeaveTitleBar(Bar.press))
+            RedrawNow();
+        return TRUE;
+    case WM_CTLCOLORDLG:
+        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return TRUE;
+    case WM_DESTROY:
+        Bar.backBuffer.reset();
+        Bar.screenCapture.reset();
+        if (TitleBarWindow == window)
+            TitleBarWindow = nullptr;
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+bool LoadTitleBarSkins()
+{
+    if (!LoadImages())
+        return false;
+    const BitmapPtr faces[2] = {Skin(MenuFaces[Normal]), Skin(MenuFaces[Pressed])};
+    if (!faces[Normal] || !faces[Pressed])
+        return false;
+    for (int menu = 0; menu < tb::MenuCount; ++menu)
+        ComposeMenuButton(menu, faces);
+    for (int tab = 0; tab < tb::TabCount; ++tab) {
+        Bar.tabs[tab][Normal] = BuildTabImage(tab, LookNormal);
+        Bar.tabs[tab][Pressed] = BuildTabImage(tab, LookPressed);
+        if (!Bar.tabs[tab][Normal] || !Bar.tabs[tab][Pressed])
+            return false;
+    }
+    return true;
+}
+
+void FreeTitleBarSkins()
+{
+    Bar.background.reset();
+    for (auto& pair : Bar.windowLooks)
+        for (BitmapPtr& image : pair)
+            image.reset();
+    for (BitmapPtr& strip : Bar.strips)
+        strip.reset();
+    for (auto& pair : Bar.tabs)
+        for (BitmapPtr& image : pair)
+            image.reset();
+}
+
+void RenderAlbumEditorTitleBar()
+{
+    if (!Bar.backBuffer)
+        return;
+    const GraphicsPtr graphics = CreateGraphicsOnBitmap(Bar.backBuffer.get());
+    if (!graphics)
+        return;
+    GpGraphics* const g = graphics.get();
+    FillRectOnGraphics(g, 0xFFFFFFFF, RECT{0, 0, tb::Width, tb::Height});
+    DrawImage(g, RECT{0, 0, tb::Width, tb::BarHeight}, Bar.background.get(), nullptr, PlaceCopy);
+    DrawImage(g, tb::MenuStrip, Bar.strips[Normal].get(), nullptr, PlaceCopy);
+    DrawImage(g, tb::ButtonRects[tb::Minimize], WindowButtonImage(MinimizeLook, tb::Minimize), nullptr, PlaceCopy);
+    DrawImage(g, tb::ButtonRects[tb::Close], WindowButtonImage(CloseLook, tb::Close), nullptr, PlaceCopy);
+    DrawImage(g, tb::ButtonRects[tb::Launcher],
+              WindowButtonImage(CubeportVisible ? WindowsLook : CubeportLook, tb::Launcher), nullptr, PlaceFit);
+    if (const int menu = Bar.press.pressedMenu; menu >= 0 && menu < tb::MenuCount) {
+        const RECT& onBar = tb::ButtonRects[menu];
+        const RECT onStrip{onBar.left, 0, onBar.right, onBar.bottom - onBar.top};
+        DrawImage(g, onBar, Bar.strips[Pressed].get(), &onStrip, PlaceStretch);
+    }
+    for (int tab = 0; tab < tb::TabCount; ++tab)
+        DrawImage(g, tb::TabRects[tab], Bar.tabs[tab][Bar.press.tabSelected[tab] ? Pressed : Normal].get(), nullptr,
+                  PlaceCopy);
+    DrawCaption(g);
+    if (AlbumDeleteMode)
+        FillRectOnGraphics(g, DeleteModeVeil, tb::MenuStrip);
+    Bar.paintedCubeportVisible = CubeportVisible;
+}
+
+bool SaveAlbumInPlace(bool closeAtOnce)
+{
+    CAlbum* const album = OpenAlbum();
+    if (!album)
+        return false;
+    if (!PathExists(album->path)) {
+        TitleBarPlatform.messageBox(LoadText(TextNotFound).c_str(), MainWindow, MessageBoxOk);
+        return false;
+    }
+    TitleBarPlatform.showBusy(BusyBackground(), LoadText(TextSaving).c_str());
+    const bool saved = album->Save(album->path) != 0;
+    TitleBarPlatform.finishBusy(LoadText(saved ? TextDone : TextSaveFailed).c_str(),
+                                KeepSaveResultOnScreen(closeAtOnce, saved));
+    if (saved)
+        AlbumEditor.modified = false;
+    return saved;
+}
+
+GpBitmap* BusyBackground() { return Bar.screenCapture.get(); }
+
+INT_PTR CALLBACK TitleBarDlgProc(HWND window, UINT message, WPARAM, LPARAM lParam)
+{
+    return GuardedCall(L"TitleBarDlgProc", static_cast<INT_PTR>(FALSE),
+                       [&] { return HandleMessage(window, message, lParam); });
+}
+
+EditorTitleBarPlatform DefaultTitleBarPlatform()
+{
+    EditorTitleBarPlatform platform{};
+    platform.messageBox = ShowSkinMessageBox;
+    platform.showBusy = [](GpBitmap* background, const wchar_t* text) { ShowBusyPopup(background, text); };
+    platform.finishBusy = FinishBusyPopup;
+    platform.busyPopupOpen = [] { return BusyPopupThread.load() != nullptr; };
+    platform.startLauncher = StartGlideDeck;
+    return platform;
+}
+
+EditorTitleBarPlatform TitleBarPlatform = DefaultTitleBarPlatform();

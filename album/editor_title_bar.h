@@ -1,9 +1,13 @@
 // The album editor's title bar and menu strip: the caption, the three tabs, the launcher,
 // minimise and close buttons, and the New, Open, Save, Save as, Export and Print buttons.
 // A child dialog of the editor window, drawn from its own back buffer. GUI thread only.
+//
+// Where the buttons lie and how presses change what is pressed: title_bar_input.h.
 #pragma once
 
 #include <windows.h>
+
+#include "foundation/gdiplus_handles.h"
 
 extern HWND TitleBarWindow;
 
@@ -12,6 +16,31 @@ bool LoadTitleBarSkins();
 void FreeTitleBarSkins();
 // Redraws the back buffer; does not invalidate the window.
 void RenderAlbumEditorTitleBar();
-// Saves the album to its own file behind the busy pop-up; true when saved.
+// Saves the album to its own file behind the busy pop-up; true when saved. The result stays on
+// screen for a while unless closeAtOnce; a failure always stays.
 bool SaveAlbumInPlace(bool closeAtOnce);
 INT_PTR CALLBACK TitleBarDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The screen as it was before the last question or save of the title bar: the background of the
+// busy pop-up; null before the first. Released with the title bar window.
+GpBitmap* BusyBackground();
+
+// The Export and Print menu buttons (the title bar window is the dialogs' parent).
+void ExportAlbumPages(HWND titleBar);
+void PrintAlbumPages(HWND titleBar);
+
+// What the title bar and the album's saving do to the world outside the editor; tests replace
+// the parts they watch.
+struct EditorTitleBarPlatform {
+    // The skinned message box: the button pressed.
+    int (*messageBox)(const wchar_t* text, HWND parent, int type);
+    // The busy pop-up over the background (null: a capture of the screen).
+    void (*showBusy)(GpBitmap* background, const wchar_t* text);
+    void (*finishBusy)(const wchar_t* finalText, bool showSuccess);
+    // Whether a busy pop-up is still up.
+    bool (*busyPopupOpen)();
+    // The tablet's launcher (GlideDeck) started, with "-stop" to hand back to the 3-D launcher.
+    void (*startLauncher)(bool stop);
+};
+extern EditorTitleBarPlatform TitleBarPlatform;
+EditorTitleBarPlatform DefaultTitleBarPlatform();

@@ -61,7 +61,8 @@ std::wstring GlideDeckFolder()
     return std::wstring(programFiles) + L"\\Tavo\\GlideDeck";
 }
 
-// "-stop" hands back to the 3-D launcher.
+}  // namespace
+
 void StartGlideDeck(bool stop)
 {
     const std::wstring folder = GlideDeckFolder();
@@ -70,6 +71,8 @@ void StartGlideDeck(bool stop)
     const std::wstring path = folder + L"\\GlideDeck.exe";
     ShellExecuteW(nullptr, L"open", path.c_str(), stop ? L"-stop" : nullptr, folder.c_str(), SW_SHOWNORMAL);
 }
+
+namespace {
 
 // ---- Tabs ----
 

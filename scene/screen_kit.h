@@ -100,6 +100,10 @@ enum ChromeTab : int { TabViewer = 0, TabAlbum = 1, TabUpload = 2, TabCount = 3 
 BitmapPtr BuildTitleBarImage();
 BitmapPtr BuildTabImage(int tab, int look);  // look: LookNormal or LookPressed
 
+// Starts the tablet's launcher (GlideDeck) from its folder under Program Files; "-stop" (stop)
+// hands back to the 3-D launcher. Nothing when the folder is unknown.
+void StartGlideDeck(bool stop);
+
 // The chrome's click handlers: they run on the release that acts (ReleaseButton), for the
 // screen shown (its ScreenKit).
 int OnAlbumTabClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
