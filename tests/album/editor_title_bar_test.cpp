@@ -615,3 +615,56 @@ TEST_F(EditorTitleBarTest, SaveAsTakesTheNewNameOnlyWhenWritten)
         }
     }
 }
+
+TEST_F(EditorTitleBarTest, MenuCommandsAskWhereTheyMustAndTellTheMainWindow)
+{
+    const std::wstring good = temp_.Child(L"good.album");
+    ASSERT_TRUE(TempFolder::MakeFile(good, "old"));
+    const HWND bar = OpenTitleBar();
+    ASSERT_TRUE(bar);
+    const LPARAM editor = reinterpret_cast<LPARAM>(AlbumEditorWindow);
+    const LPARAM titleBar = reinterpret_cast<LPARAM>(bar);
+    constexpr WPARAM NoCommand = 0;
+    struct Row {
+        const char* what;
+        int button;
+        bool hasFile, modified;
+        std::vector<int> answers;
+        size_t boxes;
+        WPARAM command;  // sent or posted to the main window, with lParam
+        LPARAM lParam;
+        std::vector<std::pair<UINT, bool>> finished;
+        bool pathHandedOver;  // the album's path went into EditorPath
+    };
+    const Row rows[] = {
+        {"Open an unchanged album", tb::MenuOpen, true, false, {}, 0, CommandBrowseAlbums, editor, {}, true},
+        {"Open, changed, cancelled", tb::MenuOpen, true, true, {MessageBoxThirdButton}, 1, NoCommand, 0, {}, false},
+        {"Open, changed, saved first", tb::MenuOpen, true, true, {MessageBoxFirstButton}, 1, CommandBrowseAlbums,
+         editor, {{TextDone, false}}, true},
+        {"Save keeps its result on screen", tb::MenuSave, true, true, {}, 0, NoCommand, 0, {{TextDone, true}}, false},
+        {"Save of a never-saved album", tb::MenuSave, false, true, {}, 0, CommandSaveAlbumAs, editor, {}, true},
+        {"Save as, for the title bar", tb::MenuSaveAs, true, false, {}, 0, CommandSaveAlbumAs, titleBar, {}, true},
+        {"New, changed, cancelled", tb::MenuNew, true, true, {MessageBoxThirdButton}, 1, NoCommand, 0, {}, false},
+        {"New, changed, not saved", tb::MenuNew, true, true, {MessageBoxSecondButton}, 1, NoCommand, 0, {}, true},
+        {"minimise", tb::Minimize, true, true, {}, 0, CommandMinimize, editor, {}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        record_ = Record{};
+        record_.answers = row.answers;
+        GiveEditorAlbum(good, row.hasFile, row.modified);
+        Handover.EditorPath = L"untouched";
+        Click(bar, Centre(tb::ButtonRects[row.button]));
+        EXPECT_EQ(record_.boxes.size(), row.boxes);
+        if (row.command != NoCommand) {
+            EXPECT_TRUE(HasCommand(record_, row.command, row.lParam));
+        }
+        EXPECT_EQ(record_.commands.size(), row.command != NoCommand ? 1u : 0u);
+        ASSERT_EQ(record_.finished.size(), row.finished.size());
+        for (size_t i = 0; i < row.finished.size(); ++i) {
+            EXPECT_EQ(record_.finished[i].first, LoadText(row.finished[i].first));
+            EXPECT_EQ(record_.finished[i].second, row.finished[i].second) << "kept on screen";
+        }
+        EXPECT_EQ(Handover.EditorPath == good, row.pathHandedOver) << Narrow(Handover.EditorPath);
+    }
+}
