@@ -122,3 +122,4 @@ constexpr UINT TextNameEndsWithDotOrSpace = 222; // a typed name ends with a dot
 constexpr UINT TextNameReserved = 223;           // a typed name is one Windows keeps for a device
 constexpr UINT TextPathTooLong = 224;            // browse: an entry whose full path is too long to open
 constexpr UINT TextNothingToShow = 225;      // slideshow: no photo in the folder can be shown
+constexpr UINT TextAlbumUnreadable = 226;    // album editor: an album file that cannot be read

@@ -1,0 +1,394 @@
+// The album editor's window on small albums made here: it opens on the cover and draws the book
+// into its back buffer, turns go to the right pages, a title names a never-saved album's file
+// safely, an album file that cannot be read is told and changes nothing, another album does
+// not replace a changed one without a question, and closing leaves no work folder behind.
+// Skins and dialog templates come from the built program, texts from its English module.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "album/album_editor.h"
+#include "album/album_test_support.h"
+#include "foundation/image_helpers.h"
+#include "foundation/path_helpers.h"
+#include "foundation/shell_state.h"
+#include "foundation/skin_message_box.h"
+#include "foundation/texts.h"
+#include "resources/text_ids.h"
+#include "support/temp_folder.h"
+
+using namespace albumtest;
+
+namespace {
+
+constexpr Gdiplus::ARGB CoverRed = 0xFFD02020;
+constexpr Gdiplus::ARGB PageBlue = 0xFF2040D0;
+
+std::string Narrow(const std::wstring& text)
+{
+    const int length = static_cast<int>(text.size());
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), length, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), length, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+void Pump()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+Gdiplus::ARGB PixelAt(GpBitmap* bitmap, int x, int y)
+{
+    Gdiplus::ARGB colour = 0;
+    gp::GdipBitmapGetPixel(bitmap, x, y, &colour);
+    return colour;
+}
+
+bool Near(Gdiplus::ARGB a, Gdiplus::ARGB b, int tolerance)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance)
+            return false;
+    }
+    return true;
+}
+
+// ---- Answering the skinned message box from inside its modal loop ---------------------------
+
+struct BoxAnswer {
+    int press = MessageBoxThirdButton;
+    bool shown = false;
+    std::wstring text;
+};
+BoxAnswer* PendingAnswer = nullptr;
+
+// The box: the thread's visible dialog that is not the editor (x64 has one calling convention,
+// so a plain lambda serves as the enumeration's callback).
+HWND OpenBox()
+{
+    HWND box = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) -> BOOL {
+            wchar_t name[16] = {};
+            const bool dialog = GetClassNameW(window, name, ARRAYSIZE(name)) && std::wstring(name) == L"#32770";
+            if (!dialog || window == AlbumEditorWindow || !IsWindowVisible(window))
+                return TRUE;
+            *reinterpret_cast<HWND*>(found) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&box));
+    return box;
+}
+
+// Inside the box's modal loop: note its text and press the pending answer's button.
+void CALLBACK AnswerBox(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    const HWND box = OpenBox();
+    if (!box || !PendingAnswer)
+        return;
+    KillTimer(nullptr, timer);
+    BoxAnswer& answer = *PendingAnswer;
+    answer.shown = true;
+    answer.text = MessageBoxText;
+    if (const HWND button = GetDlgItem(box, answer.press)) {
+        PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 30));
+        PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(60, 30));
+    } else {
+        SendMessageW(box, WM_CLOSE, 0, 0);
+    }
+}
+
+// Runs the action; a message box it shows is answered with the button.
+BoxAnswer Answering(int press, const std::function<void()>& action)
+{
+    BoxAnswer answer;
+    answer.press = press;
+    PendingAnswer = &answer;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerBox);
+    action();
+    KillTimer(nullptr, timer);
+    PendingAnswer = nullptr;
+    return answer;
+}
+
+// ---- The program's skins and texts -------------------------------------------------------------
+
+class EditorEnvironment {
+public:
+    EditorEnvironment()
+        : oldInstance_(InstanceHandle),
+          oldLanguage_(LanguageModule),
+          language_(LoadLibraryExW(L"" PICTOVA_BUILD_DIR L"\\Pictova0409.dll", nullptr,
+                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE))
+    {
+        InstanceHandle = ProgramModule();
+        LanguageModule = language_.get();
+        if (SkinFontName.empty())
+            SkinFontName = L"Arial";
+    }
+    ~EditorEnvironment()
+    {
+        InstanceHandle = oldInstance_;
+        LanguageModule = oldLanguage_;
+    }
+    EditorEnvironment(const EditorEnvironment&) = delete;
+    EditorEnvironment& operator=(const EditorEnvironment&) = delete;
+    bool ok() const { return InstanceHandle && LanguageModule; }
+
+private:
+    HINSTANCE oldInstance_;
+    HMODULE oldLanguage_;
+    UniqueModule language_;
+};
+
+class EditorWindow : public testing::Test {
+protected:
+    static void SetUpTestSuite() { environment_ = new EditorEnvironment; }
+    static void TearDownTestSuite()
+    {
+        delete environment_;
+        environment_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(environment_->ok()) << "cannot open " << PICTOVA_EXE_PATH << " or its English module";
+        red_ = folder_.path() + L"\\red.png";
+        blue_ = folder_.path() + L"\\blue.png";
+        ASSERT_TRUE(WriteBytes(red_, SolidPicture(64, 80, CoverRed, L"image/png")));
+        ASSERT_TRUE(WriteBytes(blue_, SolidPicture(64, 48, PageBlue, L"image/png")));
+        trip_ = SaveAlbum(L"Trip.album", L"Trip", 2);
+    }
+
+    void TearDown() override
+    {
+        if (AlbumEditorWindow)
+            SendMessageW(AlbumEditorWindow, WM_CLOSE, 0, 0);
+        Pump();
+        EXPECT_EQ(AlbumEditorWindow, nullptr);
+        EXPECT_EQ(AlbumEditor.album.get(), nullptr);
+    }
+
+    // An album of cover style 0 with a red cover photo and `inner` pages of style 3 in blue.
+    std::wstring SaveAlbum(const wchar_t* name, const std::wstring& title, int inner)
+    {
+        const std::wstring file = folder_.path() + L"\\" + name;
+        EditorDocument.currentPage = 0;
+        std::vector<std::wstring> photos{red_};
+        photos.insert(photos.end(), 4 * inner, blue_);
+        const std::unique_ptr<CAlbum> album = MakeAlbum(file, 0, title, inner, 3, photos);
+        EXPECT_TRUE(album && album->Save(file)) << Narrow(file);
+        EditorDocument.lastPageStyle = 1;
+        return file;
+    }
+
+    HWND Open(const std::wstring& path)
+    {
+        const HWND editor = CreateAlbumEditor(path);
+        Pump();
+        return editor;
+    }
+
+    static inline EditorEnvironment* environment_ = nullptr;
+    TempFolder folder_;
+    std::wstring red_;
+    std::wstring blue_;
+    std::wstring trip_;
+};
+
+TEST_F(EditorWindow, OpensOnTheCoverDrawsTheBookAndLeavesNoWorkFolder)
+{
+    const HWND editor = Open(trip_);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor, AlbumEditorWindow);
+    RECT place{};
+    GetWindowRect(editor, &place);
+    EXPECT_TRUE(IsWindowVisible(editor));
+    EXPECT_EQ(place.right - place.left, 1024);
+    EXPECT_EQ(place.bottom - place.top, 600);
+
+    ASSERT_NE(AlbumEditor.album.get(), nullptr);
+    CAlbum& album = *AlbumEditor.album;
+    EXPECT_EQ(EditorDocument.album, &album);
+    EXPECT_EQ(EditorDocument.currentPage, 0);
+    EXPECT_TRUE(AlbumEditor.coverMode);
+    EXPECT_TRUE(AlbumEditor.hasFile);
+    EXPECT_FALSE(AlbumEditor.modified);
+    EXPECT_EQ(Narrow(AlbumEditor.title), "Trip");
+    EXPECT_EQ(AlbumEditor.targetSlot, 4);
+    EXPECT_EQ(album.GetPageCount(), 3);
+    EXPECT_EQ(album.thumbnailWidth, 137);
+    EXPECT_EQ(album.thumbnailHeight, 113);
+    EXPECT_TRUE(AlbumEditor.slots[4].hasPhoto);
+    EXPECT_FALSE(AlbumEditor.slots[5].hasPhoto);
+    ASSERT_NE(AlbumEditor.titleField, nullptr);
+    EXPECT_FALSE(IsWindowVisible(AlbumEditor.titleField)) << "the title field shows only while the title is typed";
+    EXPECT_TRUE(IsAlbumEditorIdle());
+    const std::wstring workFolder = album.workFolder;
+    EXPECT_TRUE(FolderExists(workFolder));
+
+    // The back buffer: the cover photo in its slot, the top band darkened over the background.
+    GpBitmap* buffer = AlbumEditor.backBuffer.get();
+    ASSERT_NE(buffer, nullptr);
+    const RECT photo = AlbumEditor.slots[4].inArea;
+    const Gdiplus::ARGB middle = PixelAt(buffer, (photo.left + photo.right) / 2, (photo.top + photo.bottom) / 2);
+    EXPECT_TRUE(Near(middle, CoverRed, 24)) << std::hex << middle;
+    const Gdiplus::ARGB background = PixelAt(AlbumEditor.panelBackground.get(), 144 + 5, 98 + 5);
+    const Gdiplus::ARGB band = PixelAt(buffer, 5, 5);
+    const auto half = [](Gdiplus::ARGB c) {
+        const auto channel = [&](int shift) { return (((c >> shift) & 0xFF) * 128 / 255) << shift; };
+        return 0xFF000000 | channel(16) | channel(8) | channel(0);
+    };
+    EXPECT_TRUE(Near(band, half(background), 3)) << std::hex << band << " over " << background;
+    // The help page left of the closed book differs from the bare background there.
+    const Gdiplus::ARGB help = PixelAt(buffer, 39 + 165, 205);
+    EXPECT_FALSE(Near(help, PixelAt(AlbumEditor.panelBackground.get(), 183 + 165, 98 + 205), 2)) << std::hex << help;
+
+    SendMessageW(editor, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_EQ(AlbumEditorWindow, nullptr);
+    EXPECT_FALSE(IsWindow(editor));
+    EXPECT_EQ(AlbumEditor.album.get(), nullptr);
+    EXPECT_EQ(EditorDocument.album, nullptr);
+    EXPECT_FALSE(FolderExists(workFolder)) << Narrow(workFolder);
+}
+
+TEST_F(EditorWindow, TurnsMoveThroughThePagesAndPastTheLastAddAPage)
+{
+    ASSERT_NE(Open(trip_), nullptr);
+    CAlbum& album = *AlbumEditor.album;
+
+    OnPageTurnDone(true);  // the cover opened
+    EXPECT_EQ(EditorDocument.currentPage, 1);
+    EXPECT_FALSE(AlbumEditor.coverMode);
+    EXPECT_EQ(AlbumEditor.targetSlot, 0);
+    EXPECT_EQ(album.currentPage, album.pages[1].get());
+    EXPECT_TRUE(AlbumEditor.slots[0].hasPhoto) << "page 1 holds blue photos";
+    EXPECT_NE(AlbumEditor.spreadTurn->shownLeft.image.get(), nullptr);
+    EXPECT_NE(AlbumEditor.spreadTurn->nextRight.image.get(), nullptr);
+
+    OnPageTurnDone(false);  // let go half-way
+    EXPECT_EQ(EditorDocument.currentPage, 1);
+
+    OnPageTurnDone(true);
+    EXPECT_EQ(EditorDocument.currentPage, 2);
+    EXPECT_FALSE(AlbumEditor.modified);
+
+    EditorDocument.lastPageStyle = 6;
+    OnPageTurnDone(true);  // past the last page
+    EXPECT_EQ(EditorDocument.currentPage, 3);
+    ASSERT_EQ(album.GetPageCount(), 4);
+    EXPECT_EQ(album.pages[3]->templateIndex, 6);
+    EXPECT_TRUE(AlbumEditor.modified);
+    EXPECT_FALSE(AlbumEditor.slots[0].hasPhoto) << "the new page is empty";
+
+    // Back from page 1: the closed book again (the input sets cover mode for that turn).
+    EditorDocument.currentPage = 1;
+    album.SelectPage(1);
+    AlbumEditor.coverMode = true;
+    AlbumEditor.turnBackward = true;
+    OnPageTurnDone(true);
+    EXPECT_EQ(EditorDocument.currentPage, 0);
+    EXPECT_TRUE(AlbumEditor.coverMode);
+    EXPECT_FALSE(AlbumEditor.turnBackward);
+    EXPECT_EQ(AlbumEditor.targetSlot, 4);
+    EXPECT_EQ(SetupPageTurnImages(0), AlbumEditor.coverTurn.get());
+    EXPECT_NE(AlbumEditor.coverTurn->nextLeft.image.get(), nullptr) << "the open cover's left half";
+}
+
+TEST_F(EditorWindow, ANewAlbumsFileFollowsItsTitleSafely)
+{
+    ASSERT_NE(Open(L""), nullptr);
+    CAlbum& album = *AlbumEditor.album;
+    EXPECT_FALSE(AlbumEditor.hasFile);
+    EXPECT_EQ(album.thumbnailWidth, 137);
+    EXPECT_EQ(album.thumbnailHeight, 113);
+    const std::wstring untitled = LoadText(TextUntitled);
+    EXPECT_EQ(Narrow(AlbumEditor.title), Narrow(untitled));
+    const size_t slash = album.path.find_last_of(L'\\');
+    const std::wstring folder = album.path.substr(0, slash + 1);
+    EXPECT_EQ(Narrow(album.path.substr(slash + 1)), Narrow(untitled + L".album"));
+
+    SetWindowTextW(AlbumEditor.titleField, L"..\\Desktop\\CON");
+    Pump();
+    EXPECT_EQ(Narrow(AlbumEditor.title), "..\\Desktop\\CON");
+    EXPECT_EQ(Narrow(album.path), Narrow(folder + L".._Desktop_CON.album"));
+    EXPECT_TRUE(AlbumEditor.modified);
+    EXPECT_EQ(Narrow(album.pages[0]->right->slots[1].caption), "..\\Desktop\\CON");
+
+    // A title too long for a path is told and leaves the path as it was.
+    const std::wstring before = album.path;
+    const BoxAnswer answer = Answering(MessageBoxThirdButton, [] {
+        SetWindowTextW(AlbumEditor.titleField, std::wstring(AlbumCaptionLimit, L'n').c_str());
+        Pump();
+    });
+    EXPECT_TRUE(answer.shown);
+    EXPECT_EQ(Narrow(answer.text), Narrow(LoadText(TextNameTooLong)));
+    EXPECT_EQ(Narrow(album.path), Narrow(before));
+}
+
+TEST_F(EditorWindow, AnAlbumThatCannotBeReadIsToldAndChangesNothing)
+{
+    const std::wstring damaged = folder_.path() + L"\\Damaged.album";
+    ASSERT_TRUE(WriteBytes(damaged, "TAVO_ALBUM" + I32(3) + I32(0x7FFFFFF0) + "short"));
+
+    HWND editor = nullptr;
+    BoxAnswer answer = Answering(MessageBoxThirdButton, [&] { editor = Open(damaged); });
+    EXPECT_EQ(editor, nullptr);
+    EXPECT_EQ(AlbumEditorWindow, nullptr);
+    EXPECT_EQ(AlbumEditor.album.get(), nullptr);
+    EXPECT_TRUE(answer.shown);
+    EXPECT_EQ(Narrow(answer.text), Narrow(LoadText(TextAlbumUnreadable)));
+
+    // Into the running editor: the open album stays.
+    ASSERT_NE(Open(trip_), nullptr);
+    CAlbum* const open = AlbumEditor.album.get();
+    answer = Answering(MessageBoxThirdButton, [&] { editor = Open(damaged); });
+    EXPECT_EQ(editor, AlbumEditorWindow);
+    EXPECT_TRUE(answer.shown);
+    EXPECT_EQ(AlbumEditor.album.get(), open);
+    EXPECT_EQ(Narrow(AlbumEditor.album->path), Narrow(trip_));
+}
+
+TEST_F(EditorWindow, AnotherAlbumReplacesAChangedOneOnlyWhenTheUserSaysSo)
+{
+    const std::wstring other = SaveAlbum(L"Other.album", L"Other", 1);
+    ASSERT_NE(Open(trip_), nullptr);
+
+    // The same file spelt otherwise is the album already open.
+    std::wstring upper = trip_;
+    CharUpperW(upper.data());
+    CAlbum* const open = AlbumEditor.album.get();
+    AlbumEditor.modified = true;
+    BoxAnswer answer = Answering(MessageBoxThirdButton, [&] { Open(upper); });
+    EXPECT_FALSE(answer.shown);
+    EXPECT_EQ(AlbumEditor.album.get(), open);
+
+    answer = Answering(MessageBoxThirdButton, [&] { Open(other); });  // cancel
+    EXPECT_TRUE(answer.shown);
+    EXPECT_EQ(Narrow(answer.text), Narrow(LoadText(TextSaveChanges)));
+    EXPECT_EQ(Narrow(AlbumEditor.album->path), Narrow(trip_));
+    EXPECT_TRUE(AlbumEditor.modified);
+
+    answer = Answering(MessageBoxSecondButton, [&] { Open(other); });  // let the changes go
+    EXPECT_TRUE(answer.shown);
+    EXPECT_EQ(Narrow(AlbumEditor.album->path), Narrow(other));
+    EXPECT_EQ(Narrow(AlbumEditor.title), "Other");
+    EXPECT_FALSE(AlbumEditor.modified);
+    EXPECT_EQ(EditorDocument.currentPage, 0);
+
+    // An unchanged album is replaced without a question.
+    answer = Answering(MessageBoxThirdButton, [&] { Open(trip_); });
+    EXPECT_FALSE(answer.shown);
+    EXPECT_EQ(Narrow(AlbumEditor.album->path), Narrow(trip_));
+}
+
+}  // namespace
