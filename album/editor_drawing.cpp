@@ -4,6 +4,7 @@
 
 #include "album/album_editor.h"
 #include "album/editor_buttons.h"
+#include "album/editor_input.h"
 #include "album/editor_layout.h"
 #include "album/page_list_panel.h"
 #include "foundation/file_name_rules.h"
@@ -221,8 +222,11 @@ void RedrawPageArea()
         if (CPageTurn* turn = ActiveTurn())
             canvas.Draw(turn->Compose(), SpreadInArea, &Spread, PlaceFit);
     }
-    if (e.dropAnimating && e.flyingImage)
-        canvas.Draw(e.flyingImage.get(), ToArea(e.currentRect));
+    if (e.dropAnimating) {
+        StepDropAnimation();
+        if (e.flyingImage)
+            canvas.Draw(e.flyingImage.get(), ToArea(e.currentRect), nullptr, PlaceFit);
+    }
     if (!SomethingMoves())
         DrawEditMarks(canvas);
     canvas.Fill(Veil, TopBand);
