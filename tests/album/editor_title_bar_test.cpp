@@ -665,6 +665,8 @@ TEST_F(EditorTitleBarTest, MenuCommandsAskWhereTheyMustAndTellTheMainWindow)
             EXPECT_EQ(record_.finished[i].first, LoadText(row.finished[i].first));
             EXPECT_EQ(record_.finished[i].second, row.finished[i].second) << "kept on screen";
         }
-        EXPECT_EQ(Handover.EditorPath == good, row.pathHandedOver) << Narrow(Handover.EditorPath);
+        // New hands over the path of the new album it opened; the others that of the album.
+        ASSERT_TRUE(AlbumEditor.album);
+        EXPECT_EQ(Handover.EditorPath == AlbumEditor.album->path, row.pathHandedOver) << Narrow(Handover.EditorPath);
     }
 }
