@@ -14,6 +14,7 @@
 #include "album/photo_basket.h"
 #include "album/photo_strip.h"
 #include "album/style_panel.h"
+#include "album/title_bar_input.h"
 #include "foundation/album_work_folder.h"
 #include "foundation/guarded_call.h"
 #include "foundation/image_helpers.h"
@@ -181,19 +182,19 @@ AlbumOpen OpenAlbumForEditor(const std::wstring& path)
 
 void TellAlbumUnreadable(HWND owner) { ShowSkinMessageBox(LoadText(TextAlbumUnreadable).c_str(), owner, MessageBoxOk); }
 
-// Before another album replaces a changed one: true to go on (saved, or the changes let go).
+// Before another album replaces one with unsaved work: true to go on (saved in place, or the
+// work let go). "Save" for an album that never had a file of its own stays: the album opened
+// elsewhere must not hide the save-as screen, and the user saves it from the menu.
 bool MayReplaceOpenAlbum()
 {
-    if (!AlbumEditor.modified)
+    const CAlbum& album = *AlbumEditor.album;
+    const bool written = !AlbumEditor.hasFile && !album.path.empty() && PathExists(album.path);
+    if (!AlbumHasUnsavedWork(AlbumEditor.modified, AlbumEditor.hasFile, written))
         return true;
-    switch (ShowSkinMessageBox(LoadText(TextSaveChanges).c_str(), AlbumEditorWindow, MessageBoxYesNoCancel)) {
-    case MessageBoxFirstButton:
-        return SaveAlbumInPlace(true);
-    case MessageBoxSecondButton:
-        return true;
-    default:
-        return false;
-    }
+    const int answer = ShowSkinMessageBox(LoadText(TextSaveChanges).c_str(), AlbumEditorWindow, MessageBoxYesNoCancel);
+    const SaveAnswerStep step = StepForSaveAnswer(answer, AlbumEditor.hasFile);
+    const bool saved = step == SaveAnswerStep::SaveInPlace && SaveAlbumInPlace(true);
+    return OutcomeOfSaveStep(step, saved) == SaveQuestionOutcome::GoOn;
 }
 
 // ---- Skins and the two page turns ---------------------------------------------------------

@@ -116,7 +116,7 @@ void DrawHelpLine(GpGraphics* graphics, SIZE card, int top, int lineHeight, std:
                        Sized(x, top, secondWidth, lineHeight));
     else
         DrawTextWrapped(graphics, second.c_str(), Help.line, Help.lineSize, RightToLeft,
-                        RECT{x, top, card.cx - Help.margin, top + 2 * lineHeight});
+                        RECT{x, top, card.cx - Help.margin, top + lineHeight});
 }
 
 BitmapPtr MakeHelpCard(GpBitmap* addIcon, GpBitmap* keyboardIcon)
@@ -136,7 +136,7 @@ BitmapPtr MakeHelpCard(GpBitmap* addIcon, GpBitmap* keyboardIcon)
     const int lineHeight = 2 * h;
     DrawHelpLine(graphics.get(), card, band.bottom, lineHeight, LoadText(TextHelpAddBefore), addIcon, add,
                  LoadText(TextHelpAddAfter));
-    DrawHelpLine(graphics.get(), card, band.bottom + 2 * lineHeight, lineHeight, LoadText(TextHelpTitleBefore),
+    DrawHelpLine(graphics.get(), card, band.bottom + lineHeight, lineHeight, LoadText(TextHelpTitleBefore),
                  keyboardIcon, keyboard, LoadText(TextHelpTitleAfter));
     return made;
 }

@@ -389,6 +389,15 @@ TEST_F(EditorWindow, AnotherAlbumReplacesAChangedOneOnlyWhenTheUserSaysSo)
     answer = Answering(MessageBoxThirdButton, [&] { Open(trip_); });
     EXPECT_FALSE(answer.shown);
     EXPECT_EQ(Narrow(AlbumEditor.album->path), Narrow(trip_));
+
+    // A changed album that never had a file of its own: "save" keeps it open for Save as.
+    ReopenAlbumInEditor(std::wstring());
+    ASSERT_FALSE(AlbumEditor.hasFile);
+    const std::wstring untitled = AlbumEditor.album->path;
+    AlbumEditor.modified = true;
+    answer = Answering(MessageBoxFirstButton, [&] { Open(other); });
+    EXPECT_TRUE(answer.shown);
+    EXPECT_EQ(Narrow(AlbumEditor.album->path), Narrow(untitled));
 }
 
 }  // namespace
