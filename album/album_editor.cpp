@@ -261,40 +261,54 @@ void ResetAlbumEditorState()
 
 BitmapPtr CopyOf(const BitmapPtr& image) { return image ? CloneBitmap(image.get()) : BitmapPtr(); }
 
-// Page 1 (or, without it, the book's back with page style 1's empty pages) cut in halves:
-// half 1 the left, 2 the right.
-BitmapPtr MakeOpenCoverHalf(int half)
+// What the open cover shows: page 1, or without it the book's back with page style 1's empty
+// pages. Made once for both halves.
+struct OpenCover {
+    BitmapPtr picture;
+    bool empty = false;  // page 1 is missing
+    bool made = false;
+};
+
+const OpenCover& OpenCoverOf(CAlbum& album, OpenCover& cover)
 {
-    CAlbum& album = *AlbumEditor.album;
-    BitmapPtr source = album.RenderPageAt(1);
-    const bool empty = !source;
-    if (empty)
-        source = CopyOf(album.coverStyle.backImage);
-    if (!source)
+    if (!cover.made) {
+        cover.made = true;
+        cover.picture = album.RenderPageAt(1);
+        cover.empty = !cover.picture;
+        if (cover.empty)
+            cover.picture = CopyOf(album.coverStyle.backImage);
+    }
+    return cover;
+}
+
+// One half of the open cover: 1 the left, 2 the right.
+BitmapPtr MakeOpenCoverHalf(CAlbum& album, const OpenCover& cover, int half)
+{
+    if (!cover.picture)
         return {};
-    const RECT size = GetBitmapRect(source.get());
+    const RECT size = GetBitmapRect(cover.picture.get());
     const int w = (size.right - size.left) / 2;
     const int h = size.bottom - size.top;
     BitmapPtr made = CreateFilledBitmap(w, h, 0);
     if (!made)
         return {};
     const RECT part = half == 1 ? RECT{0, 0, w, h} : RECT{w, 0, 2 * w, h};
-    DrawBitmapOnBitmap(made.get(), RECT{0, 0, w, h}, source.get(), &part, PlaceFit);
-    if (empty) {
-        const AlbumTemplate* first = album.GetTemplate(1);
-        const AlbumCoverStyle& style = album.coverStyle;
-        if (first && half == 1 && first->leftImage)
-            DrawBitmapOnBitmap(made.get(), style.leftPageRect, first->leftImage.get(), nullptr, PlaceFit);
-        if (first && half == 2 && first->rightImage) {
-            const RECT& r = style.rightPageRect;
-            DrawBitmapOnBitmap(made.get(), RECT{r.left - w, r.top, r.right - w, r.bottom}, first->rightImage.get(),
-                               nullptr, PlaceFit);
-        }
+    DrawBitmapOnBitmap(made.get(), RECT{0, 0, w, h}, cover.picture.get(), &part, PlaceFit);
+    const AlbumTemplate* first = cover.empty ? album.GetTemplate(1) : nullptr;
+    if (!first)
+        return made;
+    const AlbumCoverStyle& style = album.coverStyle;
+    if (half == 1 && first->leftImage)
+        DrawBitmapOnBitmap(made.get(), style.leftPageRect, first->leftImage.get(), nullptr, PlaceFit);
+    if (half == 2 && first->rightImage) {
+        const RECT& r = style.rightPageRect;
+        DrawBitmapOnBitmap(made.get(), RECT{r.left - w, r.top, r.right - w, r.bottom}, first->rightImage.get(),
+                           nullptr, PlaceFit);
     }
     return made;
 }
 
-BitmapPtr MakeTurnPicture(TurnPicture picture)
+BitmapPtr MakeTurnPicture(TurnPicture picture, OpenCover& cover)
 {
     CAlbum& album = *AlbumEditor.album;
     const int current = EditorDocument.currentPage;
@@ -305,9 +319,9 @@ BitmapPtr MakeTurnPicture(TurnPicture picture)
     case TurnPicture::Cover:
         return album.GetSideImage(SideCover, 0);
     case TurnPicture::OpenCoverLeft:
-        return MakeOpenCoverHalf(1);
+        return MakeOpenCoverHalf(album, OpenCoverOf(album, cover), 1);
     case TurnPicture::OpenCoverRight:
-        return MakeOpenCoverHalf(2);
+        return MakeOpenCoverHalf(album, OpenCoverOf(album, cover), 2);
     case TurnPicture::CurrentLeft:
         return album.GetSideImage(SideLeft, current);
     case TurnPicture::CurrentRight:
@@ -694,10 +708,11 @@ CPageTurn* SetupPageTurnImages(int kind)
         {&turn->nextLeft, pictures.nextLeft},
         {&turn->nextRight, pictures.nextRight},
     };
+    OpenCover cover;
     for (int i = 0; i < 4; ++i) {
         if (kind == 0 || kind == i + 1) {
             targets[i].first->image.reset();
-            targets[i].first->image = MakeTurnPicture(targets[i].second);
+            targets[i].first->image = MakeTurnPicture(targets[i].second, cover);
         }
     }
     const HWND field = AlbumEditor.titleField;
