@@ -640,4 +640,88 @@ TEST_F(DragImageWindow, NoWindowWithoutAnImage)
     EXPECT_EQ(AlbumEditor.dragImageWindow, nullptr);
 }
 
+
+// ---- The editor window ------------------------------------------------------------------------
+
+void Pump()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// The built program's skins, templates and English texts for the length of a test; the
+// editor is closed at its end.
+class ProgramSkins {
+public:
+    ProgramSkins() : instance_(InstanceHandle), language_(LanguageModule)
+    {
+        InstanceHandle = reinterpret_cast<HINSTANCE>(ProgramModule());
+        LanguageModule = english_.get();
+    }
+    ~ProgramSkins()
+    {
+        if (AlbumEditorWindow)
+            SendMessageW(AlbumEditorWindow, WM_CLOSE, 0, 0);
+        Pump();
+        EditorDocument = AlbumEditorDocument();
+        InstanceHandle = instance_;
+        LanguageModule = language_;
+    }
+    ProgramSkins(const ProgramSkins&) = delete;
+    ProgramSkins& operator=(const ProgramSkins&) = delete;
+
+private:
+    HINSTANCE instance_;
+    HMODULE language_;
+    UniqueModule english_{LoadLibraryExW(L"" PICTOVA_BUILD_DIR L"\\Pictova0409.dll", nullptr,
+                                         LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)};
+};
+
+// A photo dragged from the strip and let go over the cover photo of a new album: the drag
+// image window reports the drop, the photo flies to the slot and lands in the album, which
+// counts as changed, and the redrawn book shows it.
+TEST(EditorWindowDrop, StripPhotoDroppedOnTheCover)
+{
+    const ProgramSkins skins;
+    TempFolder temp;
+    const Gdiplus::ARGB green = 0xFF20B040;
+    const std::wstring photo = temp.Child(L"green.png");
+    ASSERT_TRUE(WriteBytes(photo, SolidPicture(60, 80, green, L"image/png")));
+    const HWND editor = CreateAlbumEditor(std::wstring());
+    ASSERT_TRUE(editor);
+    Pump();
+    const RECT cover = AlbumEditor.slots[4].window;
+    ASSERT_FALSE(IsRectEmpty(cover)) << "the new album shows its cover";
+
+    CThumbList strip;
+    FillList(strip, editor, {photo});
+    AlbumEditor.dragSource = EditorDragSource{DragSourceKind::Photo, strip.GetItem(0)->id, 0, &strip};
+    AlbumEditor.dragImage = MakeSolidBitmap(75, 75, green);
+    AlbumEditor.currentRect = RECT{300, 520, 375, 595};
+    AlbumEditor.pressPoint = POINT{330, 550};
+    const HWND drag = OpenDragImageWindow();
+    ASSERT_TRUE(drag);
+    const POINT over{(cover.left + cover.right) / 2, (cover.top + cover.bottom) / 2};
+    RECT placed{};
+    GetWindowRect(drag, &placed);
+    SendMessageW(drag, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x - placed.left, over.y - placed.top));
+    SendMessageW(drag, WM_LBUTTONUP, 0, 0);
+    for (int wait = 0; wait < 100 && (!AlbumEditor.modified || AlbumEditor.dropAnimating); ++wait) {
+        Pump();
+        Sleep(20);
+    }
+    EXPECT_FALSE(AlbumEditor.dropAnimating);
+    EXPECT_EQ(AlbumEditor.targetSlot, 4);
+    EXPECT_TRUE(AlbumEditor.modified);
+    EXPECT_TRUE(AlbumEditor.slots[4].hasPhoto);
+    EXPECT_EQ(AlbumEditor.album->pages[0]->right->slots[0].path, photo);
+    ASSERT_TRUE(AlbumEditor.backBuffer);
+    const Gdiplus::ARGB shown =
+        PixelAt(AlbumEditor.backBuffer.get(), over.x - EditorLayout::PageArea.left, over.y - EditorLayout::PageArea.top);
+    EXPECT_TRUE(NearColour(shown, green, 24)) << std::hex << shown;
+}
+
 }  // namespace
