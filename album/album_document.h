@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "album/album_file_io.h"
+#include "album/album_file_photos.h"
 #include "foundation/gdiplus_handles.h"
 
 constexpr int AlbumSlotCount = 4;
@@ -47,6 +48,14 @@ inline void SetPhotoFile(AlbumPhotoSlot& slot, const std::wstring& file)
     slot.path = file;
     slot.stored = AlbumStoredPhoto();
 }
+
+// A slot's photo decoded for one drawing only, at the size the slot shows it, with the slot's
+// crop in its pixels; the drawing lets it go when done.
+struct AlbumDrawnPhoto {
+    BitmapPtr picture;
+    RECT crop{};
+};
+using AlbumDrawnPhotos = std::map<const AlbumPhotoSlot*, AlbumDrawnPhoto>;
 
 struct AlbumSide {
     int kind = SideLeft;
@@ -187,6 +196,16 @@ private:
     int BuildPage(AlbumPage& page, const AlbumSide* const* sides, int count);
     void LeavePage(AlbumPage& page);
     bool LoadSlotPhoto(AlbumPhotoSlot& slot, bool reload);
+    // Loads the photos of the slots that have none loaded, decoded together: into the slots at
+    // their own size, or, slotSized, at the size the slots show them into what it returns (for
+    // pages other than the current one, whose photos are let go after drawing).
+    AlbumDrawnPhotos LoadSlotPhotos(const std::vector<AlbumPhotoSlot*>& slots, bool slotSized);
+    // The slot's photo loaded the way of any photo file (a photo still in the album file is
+    // first written out as one).
+    void LoadSlotPhotoFile(AlbumPhotoSlot& slot);
+    SlotPhotoRequest PhotoRequest(const AlbumPhotoSlot& slot, bool slotSized) const;
+    // RenderSide with the photos of the side already decoded (null: decoded here).
+    BitmapPtr RenderSideWith(AlbumPage* page, int kind, bool reload, const AlbumDrawnPhotos* decoded);
     BitmapPtr DrawCover(bool reloadPhoto);
     void ReleasePhotoUnlessCurrent(AlbumPage* page, AlbumPhotoSlot& slot);
     // What the cover preview shows, as text: equal texts draw equal previews.
@@ -207,6 +226,8 @@ private:
     // The work files that photos still in photoSource_ were written to, with where they lie
     // there: such a photo is the same photo to the cover preview.
     std::map<std::wstring, AlbumStoredPhoto> extractedPhotos_;
+    // Decodes the photos of a drawing on worker threads, made when first needed.
+    std::unique_ptr<SlotPhotoDecoder> photoDecoder_;
 };
 
 // The album editor's state that the album document reads (the editor window fills the rest).

@@ -3,6 +3,8 @@
 #include "album/album_document.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "foundation/image_helpers.h"
 #include "foundation/photo_loading.h"
@@ -18,13 +20,70 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 
 BitmapPtr CopyOf(const BitmapPtr& image) { return image ? CloneBitmap(image.get()) : BitmapPtr(); }
 
-// A slot's photo through its crop (empty: the whole photo), fitted into its place.
-void DrawSlotPhoto(GpBitmap* canvas, const AlbumPhotoSlot& slot)
+Gdiplus::GpRect LockRect(const RECT& r) { return Gdiplus::GpRect(r.left, r.top, Width(r), Height(r)); }
+
+bool Inside(const RECT& part, GpBitmap* bitmap)
 {
-    if (!slot.image || !IsDrawablePlace(slot.place))
-        return;
-    DrawBitmapOnBitmap(canvas, slot.place, slot.image.get(), IsRectEmpty(slot.crop) ? nullptr : &slot.crop, PlaceFit);
+    const RECT whole = GetBitmapRect(bitmap);
+    return Width(part) > 0 && Height(part) > 0 && part.left >= 0 && part.top >= 0 && part.right <= whole.right &&
+           part.bottom <= whole.bottom;
 }
+
+// The part of the source as a new bitmap, its pixels copied row by row as they are: what
+// CropBitmap draws for a part inside the source, without the drawing (slow for a page-sized
+// picture).
+BitmapPtr CopyPart(GpBitmap* source, const RECT& part)
+{
+    if (!Inside(part, source))
+        return CropBitmap(source, part.left, part.top, part.right, part.bottom);
+    const BitmapBitsLock from(source, LockRect(part), Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
+    GpBitmap* raw = nullptr;
+    if (!from || gp::GdipCreateBitmapFromScan0(Width(part), Height(part), 0, PixelFormat32bppARGB, nullptr, &raw) !=
+                     Gdiplus::Ok)
+        return CropBitmap(source, part.left, part.top, part.right, part.bottom);
+    BitmapPtr copy(raw);
+    const BitmapBitsLock to(copy.get(), LockRect(GetBitmapRect(copy.get())), Gdiplus::ImageLockModeWrite,
+                            PixelFormat32bppARGB);
+    if (!to)
+        return CropBitmap(source, part.left, part.top, part.right, part.bottom);
+    const size_t rowBytes = static_cast<size_t>(Width(part)) * 4;
+    for (UINT y = 0; y < static_cast<UINT>(Height(part)); ++y)
+        std::memcpy(to.row(y), from.row(y), rowBytes);
+    return copy;
+}
+
+bool AllOpaque(const BitmapBitsLock& pixels, int width, int height)
+{
+    for (UINT y = 0; y < static_cast<UINT>(height); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(pixels.row(y));
+        for (int x = 0; x < width; ++x) {
+            if ((row[x] >> 24) != 0xFF)
+                return false;
+        }
+    }
+    return true;
+}
+
+// A side image put on the spread at 1:1: an opaque side of the place's size is copied row by
+// row, which is what drawing it gives; any other is drawn.
+void PutSide(GpBitmap* canvas, const RECT& place, GpBitmap* side)
+{
+    const RECT size = GetBitmapRect(side);
+    if (Width(size) == Width(place) && Height(size) == Height(place) && Inside(place, canvas)) {
+        const BitmapBitsLock from(side, LockRect(size), Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
+        if (from && AllOpaque(from, Width(size), Height(size))) {
+            const BitmapBitsLock to(canvas, LockRect(place), Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
+            if (to) {
+                const size_t rowBytes = static_cast<size_t>(Width(size)) * 4;
+                for (UINT y = 0; y < static_cast<UINT>(Height(size)); ++y)
+                    std::memcpy(to.row(y), from.row(y), rowBytes);
+                return;
+            }
+        }
+    }
+    DrawBitmapOnBitmap(canvas, place, side, nullptr, PlaceCopy);
+}
+
 
 void DrawTitle(GpBitmap* canvas, const AlbumCoverStyle& style, const std::wstring& title, bool rightToLeft)
 {
@@ -45,18 +104,108 @@ AlbumSide* CoverSide(const std::vector<std::unique_ptr<AlbumPage>>& pages)
     return pages.front()->right.get();
 }
 
+// The slots of the sides, in order.
+std::vector<AlbumPhotoSlot*> SlotsOf(std::initializer_list<AlbumSide*> sides)
+{
+    std::vector<AlbumPhotoSlot*> slots;
+    for (AlbumSide* side : sides) {
+        if (side) {
+            for (AlbumPhotoSlot& slot : side->slots)
+                slots.push_back(&slot);
+        }
+    }
+    return slots;
+}
+
+// A slot's photo through its crop (empty: the whole photo), fitted into its place: the photo
+// decoded for this drawing when there is one, else the slot's own.
+void DrawSlotPhoto(GpBitmap* canvas, const AlbumPhotoSlot& slot, const AlbumDrawnPhotos& drawn = {})
+{
+    const auto found = drawn.find(&slot);
+    const bool ownPicture = found == drawn.end();
+    GpBitmap* const picture = ownPicture ? slot.image.get() : found->second.picture.get();
+    const RECT& crop = ownPicture ? slot.crop : found->second.crop;
+    if (!picture || !IsDrawablePlace(slot.place))
+        return;
+    DrawBitmapOnBitmap(canvas, slot.place, picture, IsRectEmpty(crop) ? nullptr : &crop, PlaceFit);
+}
+
+BitmapPtr PictureOf(const ScaledJpeg& pixels)
+{
+    // Opaque pixels: plain and premultiplied alpha agree, and GDI+ draws premultiplied sources
+    // without converting them first.
+    return BitmapFromArgb(pixels.width, pixels.height, pixels.pixels.data(), PixelFormat32bppPARGB);
+}
+
 }  // namespace
+
 
 bool CAlbum::LoadSlotPhoto(AlbumPhotoSlot& slot, bool reload)
 {
     if (reload)
         slot.image.reset();
-    if (!slot.image && HasPhoto(slot)) {
-        const std::wstring file = SlotPhotoFile(slot);
-        if (!file.empty())
-            slot.image = LoadPhoto(file, 0, 0, nullptr, nullptr);
-    }
+    LoadSlotPhotos({&slot}, false);
     return slot.image != nullptr;
+}
+
+void CAlbum::LoadSlotPhotoFile(AlbumPhotoSlot& slot)
+{
+    const std::wstring file = SlotPhotoFile(slot);
+    if (!file.empty())
+        slot.image = LoadPhoto(file, 0, 0, nullptr, nullptr);
+}
+
+SlotPhotoRequest CAlbum::PhotoRequest(const AlbumPhotoSlot& slot, bool slotSized) const
+{
+    SlotPhotoRequest request;
+    request.path = slot.path;
+    if (slot.path.empty()) {
+        request.source = photoSource_;
+        request.stored = slot.stored;
+    }
+    if (slotSized) {
+        request.crop = slot.crop;
+        request.place = slot.place;
+    }
+    return request;
+}
+
+AlbumDrawnPhotos CAlbum::LoadSlotPhotos(const std::vector<AlbumPhotoSlot*>& slots, bool slotSized)
+{
+    std::vector<AlbumPhotoSlot*> loading;
+    std::vector<SlotPhotoRequest> requests;
+    for (AlbumPhotoSlot* slot : slots) {
+        // A photo decoded at its slot's size is only drawn, and only into a place it can be.
+        if (slot->image || !HasPhoto(*slot) || (slotSized && !IsDrawablePlace(slot->place)))
+            continue;
+        loading.push_back(slot);
+        requests.push_back(PhotoRequest(*slot, slotSized));
+    }
+    AlbumDrawnPhotos drawn;
+    if (requests.empty())
+        return drawn;
+    if (!photoDecoder_)
+        photoDecoder_ = std::make_unique<SlotPhotoDecoder>();
+    const std::vector<SlotPhotoPixels> decoded = photoDecoder_->DecodeAll(requests);
+    for (size_t i = 0; i < loading.size(); ++i) {
+        AlbumPhotoSlot& slot = *loading[i];
+        const SlotPhotoPixels& result = decoded[i];
+        if (!result.handled) {
+            LoadSlotPhotoFile(slot);
+            continue;
+        }
+        BitmapPtr picture = result.outcome == PictureLoad::Loaded ? PictureOf(result.pixels) : BitmapPtr();
+        if (!picture)
+            continue;
+        if (!slotSized) {
+            slot.image = std::move(picture);
+            continue;
+        }
+        const ScaledJpeg& pixels = result.pixels;
+        drawn[&slot] = AlbumDrawnPhoto{
+            std::move(picture), ScaleCrop(slot.crop, pixels.imageWidth, pixels.imageHeight, pixels.width, pixels.height)};
+    }
+    return drawn;
 }
 
 void CAlbum::ReleasePhotoUnlessCurrent(AlbumPage* page, AlbumPhotoSlot& slot)
@@ -66,6 +215,11 @@ void CAlbum::ReleasePhotoUnlessCurrent(AlbumPage* page, AlbumPhotoSlot& slot)
 }
 
 BitmapPtr CAlbum::RenderSide(AlbumPage* page, int kind, bool reload)
+{
+    return RenderSideWith(page, kind, reload, nullptr);
+}
+
+BitmapPtr CAlbum::RenderSideWith(AlbumPage* page, int kind, bool reload, const AlbumDrawnPhotos* decoded)
 {
     if (templates.empty() || !page)
         return {};
@@ -84,21 +238,24 @@ BitmapPtr CAlbum::RenderSide(AlbumPage* page, int kind, bool reload)
         side->image.reset();
     }
     const RECT area = left ? coverStyle.leftPageRect : coverStyle.rightPageRect;
-    BitmapPtr canvas = coverStyle.backImage
-                           ? CropBitmap(coverStyle.backImage.get(), area.left, area.top, area.right, area.bottom)
-                           : CreateFilledBitmap(Width(area), Height(area), White);
+    BitmapPtr canvas = coverStyle.backImage ? CopyPart(coverStyle.backImage.get(), area)
+                                            : CreateFilledBitmap(Width(area), Height(area), White);
     if (!canvas)
         return {};
     GpBitmap* const background = left ? style->leftImage.get() : style->rightImage.get();
     if (background)
         DrawBitmapOnBitmap(canvas.get(), GetBitmapRect(canvas.get()), background, nullptr, PlaceFit);
+    if (reload) {
+        for (AlbumPhotoSlot& slot : side->slots)
+            slot.image.reset();
+    }
+    const AlbumDrawnPhotos own = decoded ? AlbumDrawnPhotos() : LoadSlotPhotos(SlotsOf({side}), page != currentPage);
+    const AlbumDrawnPhotos& drawn = decoded ? *decoded : own;
     const std::array<RECT, AlbumSlotCount>& rects = TemplateSlots(*style, kind);
     for (int i = 0; i < AlbumSlotCount; ++i) {
         AlbumPhotoSlot& slot = side->slots[i];
         FillRectOnBitmap(canvas.get(), White, rects[i]);
-        if (reload || !slot.image)
-            LoadSlotPhoto(slot, reload);
-        DrawSlotPhoto(canvas.get(), slot);
+        DrawSlotPhoto(canvas.get(), slot, drawn);
         ReleasePhotoUnlessCurrent(page, slot);
     }
     return canvas;
@@ -133,10 +290,12 @@ BitmapPtr CAlbum::DrawCover(bool reloadPhoto)
         return {};
     FillRectOnBitmap(canvas.get(), White, cover->rightSlots[0]);
     AlbumPhotoSlot& photo = side->slots[0];
+    AlbumPage* const coverPage = pages.front().get();
     if (reloadPhoto)
-        LoadSlotPhoto(photo, true);
-    DrawSlotPhoto(canvas.get(), photo);
-    ReleasePhotoUnlessCurrent(pages.front().get(), photo);
+        photo.image.reset();
+    const AlbumDrawnPhotos drawn = reloadPhoto ? LoadSlotPhotos({&photo}, coverPage != currentPage) : AlbumDrawnPhotos();
+    DrawSlotPhoto(canvas.get(), photo, drawn);
+    ReleasePhotoUnlessCurrent(coverPage, photo);
     DrawBitmapOnBitmap(canvas.get(), frame, cover->rightImage.get(), nullptr, PlaceFit);
     return canvas;
 }
@@ -185,8 +344,14 @@ BitmapPtr CAlbum::RenderPage(AlbumPage* page)
         return {};
     if (page->right && page->right->kind == SideCover)
         return page->right->image ? CloneBitmap(page->right->image.get()) : RenderCover(true);
-    BitmapPtr right = page->right && page->right->image ? CopyOf(page->right->image) : RenderSide(page, SideRight, false);
-    BitmapPtr left = page->left && page->left->image ? CopyOf(page->left->image) : RenderSide(page, SideLeft, false);
+    // The photos of both sides are decoded together.
+    const auto toDraw = [](const std::unique_ptr<AlbumSide>& side) { return side && !side->image ? side.get() : nullptr; };
+    const AlbumDrawnPhotos drawn =
+        LoadSlotPhotos(SlotsOf({toDraw(page->right), toDraw(page->left)}), page != currentPage);
+    BitmapPtr right = page->right && page->right->image ? CopyOf(page->right->image)
+                                                        : RenderSideWith(page, SideRight, false, &drawn);
+    BitmapPtr left = page->left && page->left->image ? CopyOf(page->left->image)
+                                                     : RenderSideWith(page, SideLeft, false, &drawn);
     const RECT leftSize = left ? GetBitmapRect(left.get()) : RECT{};
     const RECT rightSize = right ? GetBitmapRect(right.get()) : RECT{};
     int width = Width(leftSize) + Width(rightSize);
@@ -207,9 +372,9 @@ BitmapPtr CAlbum::RenderPage(AlbumPage* page)
     if (!canvas)
         return {};
     if (left)
-        DrawBitmapOnBitmap(canvas.get(), leftPlace, left.get(), nullptr, PlaceCopy);
+        PutSide(canvas.get(), leftPlace, left.get());
     if (right)
-        DrawBitmapOnBitmap(canvas.get(), rightPlace, right.get(), nullptr, PlaceCopy);
+        PutSide(canvas.get(), rightPlace, right.get());
     return canvas;
 }
 

@@ -4,7 +4,8 @@
 //
 //   album_bench.exe PICTOVA_EXE N [KEEP_AS]
 // (KEEP_AS: where the album file is left for the host's tools to copy and read) prints album_save_N_time, album_copy_N_time, album_save_N_vs_copy_ratio, album_open_N_time,
-// album_read_N_time, album_open_N_vs_read_ratio, album_file_N_size and album_peak_memory_N.
+// album_open_N_structure_time (the part of the open before the spread is drawn), album_read_N_time,
+// album_open_N_vs_read_ratio, album_file_N_size and album_peak_memory_N.
 #include <windows.h>
 #include <objidl.h>
 #include <psapi.h>
@@ -126,12 +127,14 @@ int wmain(int argc, wchar_t** argv)
 
     // Open until the first spread can be drawn.
     double openBest = 1e9;
+    double structureBest = 1e9;
     double saveBest = 1e9;
     for (int run = 0; run < 3; ++run) {
         CAlbum album(module);
         const double start = NowMs();
         if (!album.Open(file))
             return BenchFailed("album_bench", "could not open the saved album");
+        structureBest = std::min(structureBest, NowMs() - start);
         album.SetCoverStyle(CoverStyleTable[std::clamp(album.coverStyle.id, 0, CoverStyleCount - 1)]);
         album.BuildTemplates();
         const BitmapPtr spread = album.RenderPageAt(1);
@@ -156,6 +159,7 @@ int wmain(int argc, wchar_t** argv)
     std::printf("album_copy_%s_time: %.1f ms\n", tag.c_str(), copy);
     std::printf("album_save_%s_vs_copy_ratio: %.2f x\n", tag.c_str(), copy > 0 ? saveBest / copy : 0.0);
     std::printf("album_open_%s_time: %.1f ms\n", tag.c_str(), openBest);
+    std::printf("album_open_%s_structure_time: %.1f ms\n", tag.c_str(), structureBest);
     std::printf("album_read_%s_time: %.1f ms\n", tag.c_str(), read);
     std::printf("album_open_%s_vs_read_ratio: %.2f x\n", tag.c_str(), read > 0 ? openBest / read : 0.0);
     std::printf("album_peak_memory_%s: %.1f MB\n", tag.c_str(), std::max(0.0, after.peak - before.now));

@@ -281,7 +281,7 @@ TEST_F(AlbumFileTest, TheCoverPreviewIsKeptWhileTheCoverIsUnchangedAndDrawnAfres
 
 // --- Photos stay in the album file until they are needed --------------------------------------
 
-TEST_F(AlbumFileTest, OpeningWritesNoPhotoAndDrawingWritesOnlyThePhotosShown)
+TEST_F(AlbumFileTest, OpeningAndDrawingWriteNoPhotoUntilOneIsNeededAsAFile)
 {
     const std::wstring photo = Photo(L"photo.jpg", 60, 80, 0xFF806020, L"image/jpeg");
     const std::wstring file = temp.Child(L"lazy.album");
@@ -293,9 +293,13 @@ TEST_F(AlbumFileTest, OpeningWritesNoPhotoAndDrawingWritesOnlyThePhotosShown)
     EXPECT_TRUE(WorkFiles(*album).empty()) << "opening writes no photo";
     const BitmapPtr spread = album->RenderPageAt(1);
     ASSERT_TRUE(spread);
-    EXPECT_EQ(WorkFiles(*album).size(), 2u) << "the spread's two photos";
-    const AlbumPage& shown = *album->pages[1];
+    EXPECT_TRUE(WorkFiles(*album).empty()) << "the spread's photos are drawn from the album file";
+    // Asked for as files, the spread's two photos are written out, and only they.
+    AlbumPage& shown = *album->pages[1];
     const AlbumPage& later = *album->pages[2];
+    for (AlbumSide* side : {shown.left.get(), shown.right.get()})
+        ASSERT_TRUE(side && !album->SlotPhotoFile(side->slots[0]).empty());
+    EXPECT_EQ(WorkFiles(*album).size(), 2u);
     for (const AlbumSide* side : {shown.left.get(), shown.right.get(), later.left.get(), later.right.get()}) {
         ASSERT_TRUE(side && HasPhoto(side->slots[0]));
         EXPECT_EQ(side->slots[0].path.empty(), side == later.left.get() || side == later.right.get());

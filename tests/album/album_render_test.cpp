@@ -77,23 +77,17 @@ TEST_F(AlbumRenderTest, ASpreadShowsTheStyleOnTheOpenBookWithLetterboxedPhotos)
     const int ly = leftPage.top + (leftSlot.top + leftSlot.bottom) / 2;
     const int rx = rightPage.left + (rightSlot.left + rightSlot.right) / 2;
     const int ry = rightPage.top + (rightSlot.top + rightSlot.bottom) / 2;
-    const struct {
-        const char* what;
-        int x;
-        int y;
-        Gdiplus::ARGB colour;
-    } probes[] = {
-        {"left photo's middle", lx, ly, Red},
-        {"white above the wide photo", lx, leftPage.top + leftSlot.top + 5, White},
-        {"white below the wide photo", lx, leftPage.top + leftSlot.bottom - 5, White},
-        {"right photo's middle", rx, ry, Blue},
-        {"white left of the tall photo", rightPage.left + rightSlot.left + 5, ry, White},
-        {"white right of the tall photo", rightPage.left + rightSlot.right - 5, ry, White},
-        {"the book outside the pages", 5, 5, PixelAt(album->coverStyle.backImage.get(), 5, 5)},
-    };
-    for (const auto& probe : probes)
-        EXPECT_TRUE(NearColour(PixelAt(spread.get(), probe.x, probe.y), probe.colour, 8))
-            << probe.what << ": " << std::hex << PixelAt(spread.get(), probe.x, probe.y);
+    ExpectColours(spread.get(),
+                  {
+                      {"left photo's middle", lx, ly, Red},
+                      {"white above the wide photo", lx, leftPage.top + leftSlot.top + 5, White},
+                      {"white below the wide photo", lx, leftPage.top + leftSlot.bottom - 5, White},
+                      {"right photo's middle", rx, ry, Blue},
+                      {"white left of the tall photo", rightPage.left + rightSlot.left + 5, ry, White},
+                      {"white right of the tall photo", rightPage.left + rightSlot.right - 5, ry, White},
+                      {"the book outside the pages", 5, 5, PixelAt(album->coverStyle.backImage.get(), 5, 5)},
+                  },
+                  8);
 
     // A page with no photos: its slots are white on the style's page.
     const BitmapPtr plain = album->RenderPage(album->pages[2].get());

@@ -226,6 +226,13 @@ std::unique_ptr<CAlbum> MakeAlbum(const std::wstring& file, int coverStyle, cons
     return album;
 }
 
+void ExpectColours(GpBitmap* picture, const std::vector<ColourProbe>& probes, int tolerance)
+{
+    for (const ColourProbe& probe : probes)
+        EXPECT_TRUE(NearColour(PixelAt(picture, probe.x, probe.y), probe.colour, tolerance))
+            << probe.what << ": " << std::hex << PixelAt(picture, probe.x, probe.y);
+}
+
 std::wstring ShotPath(const wchar_t* name)
 {
     const std::wstring folder = L"" PICTOVA_BUILD_DIR L"\\album-shots";

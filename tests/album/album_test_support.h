@@ -71,6 +71,16 @@ BitmapPtr DecodePicture(const std::string& bytes);
 std::unique_ptr<CAlbum> MakeAlbum(const std::wstring& file, int coverStyle, const std::wstring& title,
                                   int inner, int pageStyle, const std::vector<std::wstring>& photos);
 
+// A pixel of a picture whose colour the layout fixes.
+struct ColourProbe {
+    const char* what;
+    int x;
+    int y;
+    Gdiplus::ARGB colour;
+};
+// Expects every probed pixel within tolerance of its colour; a failure names the probe.
+void ExpectColours(GpBitmap* picture, const std::vector<ColourProbe>& probes, int tolerance);
+
 // A file in build/album-shots, where the tests leave pictures to look at.
 std::wstring ShotPath(const wchar_t* name);
 
