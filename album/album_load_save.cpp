@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "album/album_file_io.h"
@@ -23,10 +24,17 @@
 
 namespace {
 
+// The buffer the structure of an album file is read through: a slot's record and the first
+// bytes of its photo, whose rest is skipped.
+constexpr size_t StructureBufferBytes = 8 * 1024;
+
 // An open file read from a given offset through a buffer; large reads bypass it.
 class FileSource : public AlbumByteSource {
 public:
-    FileSource(HANDLE file, uint64_t size) : file_(file), size_(size), buffer_(64 * 1024) {}
+    FileSource(HANDLE file, uint64_t size, size_t bufferBytes = 64 * 1024)
+        : file_(file), size_(size), buffer_(bufferBytes)
+    {
+    }
     uint64_t Offset() const override { return offset_; }
     uint64_t Remaining() const override { return size_ - offset_; }
 
@@ -89,10 +97,46 @@ private:
 };
 
 // Leaves each photo in the album file: the reader has checked that its bytes are there and
-// records where they lie.
+// records where they lie. Only the first bytes of each are read, for the size its header
+// declares (the whole header when a large one comes first).
 class LeavingSink : public AlbumPhotoSink {
 public:
-    bool TakePhoto(AlbumByteSource& source, uint32_t length, std::u16string&) override { return source.Skip(length); }
+    bool TakePhoto(AlbumByteSource& source, uint32_t length, std::u16string&) override
+    {
+        const uint64_t offset = source.Offset();
+        size_t read = 0;
+        SIZE size{};
+        for (const size_t count : {HeadBytes, PhotoHeaderBytes}) {
+            const size_t wanted = std::min<size_t>(length, count);
+            if (wanted <= read)
+                break;
+            head_.resize(wanted);
+            if (!source.Read(head_.data() + read, wanted - read))
+                return false;
+            read = wanted;
+            int width = 0;
+            int height = 0;
+            if (PhotoSizeFromHeader(head_.data(), read, &width, &height)) {
+                size = SIZE{width, height};
+                break;
+            }
+        }
+        sizes_[offset] = size;
+        return source.Skip(length - read);
+    }
+
+    // The size the header of the photo at that offset declares; 0 x 0 when it declares none.
+    SIZE SizeAt(uint64_t offset) const
+    {
+        const auto found = sizes_.find(offset);
+        return found != sizes_.end() ? found->second : SIZE{};
+    }
+
+private:
+    // Enough for the header of a photo without large metadata in front of it.
+    static constexpr size_t HeadBytes = 4096;
+    std::vector<uint8_t> head_;
+    std::map<uint64_t, SIZE> sizes_;
 };
 
 // Writes a photo to a new file of the album's work folder, named by the album ("<HEX>.jpg"
@@ -278,28 +322,28 @@ RECT FromFileRect(const AlbumRect& r) { return RECT{r.left, r.top, r.right, r.bo
 std::u16string ToFileText(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
 std::wstring FromFileText(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
-// Where the slot's photo lies in the album file `bytes`, and the size its header declares.
-AlbumStoredPhoto StoredPhotoOf(const AlbumFileSlot& read, const uint8_t* bytes)
+// Where the slot's photo lies in the album file, and the size its header declares.
+AlbumStoredPhoto StoredPhotoOf(const AlbumFileSlot& read, const LeavingSink& photos)
 {
     AlbumStoredPhoto photo;
     if (read.photoLength == 0)
         return photo;
     photo.offset = read.photoOffset;
     photo.length = read.photoLength;
-    const size_t head = std::min<size_t>(read.photoLength, PhotoHeaderBytes);
-    if (!PhotoSizeFromHeader(bytes + read.photoOffset, head, &photo.width, &photo.height))
-        photo.width = photo.height = 0;
+    const SIZE size = photos.SizeAt(read.photoOffset);
+    photo.width = size.cx;
+    photo.height = size.cy;
     return photo;
 }
 
-std::unique_ptr<AlbumSide> SideFromFile(const AlbumFileSide& read, const uint8_t* bytes)
+std::unique_ptr<AlbumSide> SideFromFile(const AlbumFileSide& read, const LeavingSink& photos)
 {
     auto side = std::make_unique<AlbumSide>();
     side->kind = read.kind;
     for (int i = 0; i < read.slotCount; ++i) {
         AlbumPhotoSlot& slot = side->slots[i];
         slot.place = FromFileRect(read.slots[i].place);
-        slot.stored = StoredPhotoOf(read.slots[i], bytes);
+        slot.stored = StoredPhotoOf(read.slots[i], photos);
         slot.caption = FromFileText(read.slots[i].caption);
     }
     return side;
@@ -361,17 +405,14 @@ int CAlbum::Load(const std::wstring& file)
     photoSource_.Forget();
     const UniqueFile handle = OpenForReading(file);
     uint64_t size = 0;
-    if (!handle || !FileSize(handle.get(), size) || size <= AlbumMagicSize || size > SIZE_MAX)
+    if (!handle || !FileSize(handle.get(), size) || size <= AlbumMagicSize)
         return 0;
-    // Read through a view of the file: only the stretches that hold the structure and the
-    // photos' headers are touched, however large the photos are. While the file is open no one
-    // else can write it, so what is remembered of it is what is read.
-    const UniqueHandle mapping(CreateFileMappingW(handle.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-    const UniqueMappedView view(mapping ? MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0) : nullptr);
-    if (!view || !photoSource_.Remember(file) || photoSource_.Size() != size)
+    // Only the structure and the first bytes of each photo are read, through a small buffer
+    // that skips the rest of each photo. While the file is open no one else can write it, so
+    // what is remembered of it is what is read.
+    if (!photoSource_.Remember(file) || photoSource_.Size() != size)
         return 0;
-    const auto* bytes = static_cast<const uint8_t*>(view.get());
-    AlbumSpanSource source(bytes, static_cast<size_t>(size));
+    FileSource source(handle.get(), size, StructureBufferBytes);
     LeavingSink sink;
     AlbumFileContent content;
     const bool read = ReadAlbumContent(source, sink, content);
@@ -384,7 +425,7 @@ int CAlbum::Load(const std::wstring& file)
         page->templateIndex = filePage.templateIndex;
         page->position = GetPageCount();
         for (const AlbumFileSide& fileSide : filePage.sides)
-            (fileSide.kind == SideLeft ? page->left : page->right) = SideFromFile(fileSide, bytes);
+            (fileSide.kind == SideLeft ? page->left : page->right) = SideFromFile(fileSide, sink);
         pages.push_back(std::move(page));
     }
     storedPreview_ = AlbumStoredPhoto{AlbumPreviewOffset, content.previewLength, 0, 0};

@@ -481,6 +481,48 @@ TEST_F(AlbumFileTest, WhatTheReaderMakesOfSlotsSidesAndPhotos)
     EXPECT_EQ(page.right->slots[0].place.right, 99);
 }
 
+// The JPEG with metadata segments of these sizes (at most 65533 bytes each) before its own.
+std::string WithMetadataFirst(const std::string& jpeg, const std::vector<size_t>& segments)
+{
+    std::string metadata;
+    for (const size_t size : segments) {
+        const size_t length = size + 2;
+        metadata += std::string("\xFF\xE1") + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF);
+        metadata += std::string(size, 'm');
+    }
+    return jpeg.substr(0, 2) + metadata + jpeg.substr(2);
+}
+
+TEST_F(AlbumFileTest, OpeningReadsThePhotoSizesTheirHeadersDeclare)
+{
+    const std::string jpeg = SolidPicture(48, 36, 0xFF3060C0, L"image/jpeg");
+    const struct {
+        const char* what;
+        std::vector<size_t> metadata;
+        SIZE expected;
+    } rows[] = {
+        {"no metadata", {}, {48, 36}},
+        {"10 KB of metadata first", {10000}, {48, 36}},
+        {"60 KB of metadata first", {30000, 30000}, {48, 36}},
+        {"70 KB of metadata first: past the header", {35000, 35000}, {0, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string photo = WithMetadataFirst(jpeg, row.metadata);
+        const std::wstring file = temp.Child(L"sizes.album");
+        ASSERT_TRUE(WriteBytes(file, Album({CoverPage(), Page(1, {Side(1, {Slot({21, 10, 276, 355}, photo)}),
+                                                                  Side(2, {Slot({25, 10, 280, 355}, jpeg)})})})));
+        const auto album = OpenAlbum(file);
+        ASSERT_EQ(album->GetPageCount(), 2);
+        const AlbumStoredPhoto& stored = album->pages[1]->left->slots[0].stored;
+        EXPECT_EQ(stored.length, photo.size());
+        EXPECT_EQ(stored.width, row.expected.cx);
+        EXPECT_EQ(stored.height, row.expected.cy);
+        EXPECT_EQ(album->pages[1]->right->slots[0].stored.width, 48) << "the photo after it";
+        EXPECT_EQ(ReadBytes(album->SlotPhotoFile(album->pages[1]->left->slots[0])), photo);
+    }
+}
+
 TEST_F(AlbumFileTest, AFileCutAnywhereIsRefusedAndLeavesNothingBehind)
 {
     const std::string jpeg = SolidPicture(24, 16, 0xFF808000, L"image/jpeg");
