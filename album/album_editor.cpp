@@ -788,4 +788,3 @@ INT_PTR CALLBACK AlbumEditorDlgProc(HWND window, UINT message, WPARAM wParam, LP
 void ExportPagesToJpeg() {}
 void ExportPagesToPdf() {}
 void PrintImageFile(const std::wstring&, HWND) {}
-void RefreshAfterPhotoPicker() {}

@@ -1,16 +1,125 @@
 #include "album/page_list_panel.h"
 
+#include "album/album_editor.h"
+#include "album/editor_panel.h"
+#include "foundation/file_kind.h"
+#include "foundation/image_helpers.h"
+#include "foundation/program_messages.h"
+#include "foundation/texts.h"
+#include "foundation/thumb_list.h"
+#include "resources/text_ids.h"
+
 HWND PageListWindow = nullptr;
 CThumbList* PageList = nullptr;
 
-int InitPageList(HWND) { return 1; }
-CThumbItem* AddPageListItem(GpBitmap*, const wchar_t*, bool) { return nullptr; }
-void SetPageListItemBitmap(GpBitmap*, const wchar_t*, CThumbItem*) {}
-CThumbItem* PageListItem(int) { return nullptr; }
-void SelectCurrentPageInList() {}
-INT_PTR CALLBACK PageListDlgProc(HWND window, UINT message, WPARAM, LPARAM)
+namespace {
+
+// Page items are pictures the list was handed, not files.
+constexpr unsigned PageItemKind = FileKindBmp | FileKindJpeg | FileKindGif | FileKindTiff | FileKindPng;
+
+EditorPanelState PageListState;
+
+const PanelListSkin PageListSkin = {
+    RECT{0, 0, 144, 410}, RECT{0, 30, 144, 410}, RECT{0, 30, 144, 150}, L"Album_bg_panel_03.png",
+    {L"arrowhead_down.png", L"arrowhead_down.png", L"arrowhead_down_disable.png"},
+    {L"arrowhead_up.png", L"arrowhead_up.png", L"arrowhead_up_disable.png"},
+    L"cover_press_03.png", L"cover_press_02.png", L"color_mask_03_upside.png", L"color_mask_03_downside_page.png",
+    nullptr, POINT{106, 0}, RECT{12, 20, 121, 75}, RECT{0, 75, 1, 27},
+    1, 1, 3, PageListAnimTimerId, MessageEditorItemTapped, 0, 0};
+
+// One item per page of the open album, the cover first.
+bool AddPageItems(HWND)
 {
-    if (message == WM_CLOSE)
-        DestroyWindow(window);
-    return message == WM_INITDIALOG;
+    CAlbum* album = EditorDocument.album;
+    if (!album || !PageList)
+        return true;
+    const std::wstring cover = LoadText(TextCover);
+    const std::wstring page = LoadText(TextPage);
+    for (int i = 0;; ++i) {
+        const BitmapPtr picture = album->RenderPageAt(i);
+        if (!picture)
+            break;
+        AddPageListItem(picture.get(), (i == 0 ? cover : page).c_str(), i > 0);
+    }
+    SelectCurrentPageInList();
+    return true;
+}
+
+bool OnPageListMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case MessageEditorDeletePage:
+        if (AlbumEditorWindow)
+            PostMessageW(AlbumEditorWindow, MessageEditorDeletePage, wParam, lParam);
+        return true;
+    case MessageEditorPageRemoved:
+        if (AlbumEditorWindow)
+            SendMessageW(AlbumEditorWindow, MessageEditorPageRemoved, 0, 0);
+        return true;
+    case MessagePageListRebuild:
+        InitPageList(window);
+        InvalidateRect(window, nullptr, FALSE);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The page list: pages go, they are not dragged; in delete mode a tap asks to delete one.
+const EditorPanelKind PageListKind = {
+    L"PageListDlgProc", DragSourceKind::PageList, &PageListWindow, &PageList, &PageListState,
+    &PageListSkin, RECT{0, 98, 144, 508}, L"color_mask_03.png", PageListPollTimerId,
+    AddPageItems, nullptr, nullptr, OnPageListMessage};
+
+}  // namespace
+
+int InitPageList(HWND window)
+{
+    PageListWindow = window;
+    if (!RebuildPanelList(PageListKind, window))
+        return 0;
+    return AddPageItems(window) ? 1 : 0;
+}
+
+CThumbItem* AddPageListItem(GpBitmap* bitmap, const wchar_t* caption, bool hasDeleteIcon)
+{
+    if (!PageList)
+        return nullptr;
+    CThumbItem* item = PageList->AddBitmapItem(bitmap, caption, PageItemKind, 1);
+    if (item)
+        item->hasDeleteIcon = hasDeleteIcon ? 1 : 0;
+    return item;
+}
+
+void SetPageListItemBitmap(GpBitmap* bitmap, const wchar_t* caption, CThumbItem* item)
+{
+    if (!PageList || !item)
+        return;
+    RECT placed{};
+    BitmapPtr fitted = ScaleBitmap(PageList->thumbWidth, bitmap, PageList->thumbHeight, PlaceFit, true, &placed);
+    if (fitted) {
+        item->thumbnail = std::move(fitted);
+        item->imageRect = placed;
+    }
+    item->text = caption ? std::wstring(caption).substr(0, ThumbTextMaxLength) : std::wstring();
+    for (CThumbItem* marked : {PageList->dragItem, PageList->pressedItem, PageList->selectedItem})
+        if (marked && marked != item)
+            marked->selected = 0;
+    if (PageListWindow)
+        InvalidateRect(PageListWindow, nullptr, FALSE);
+}
+
+CThumbItem* PageListItem(int index) { return PageList ? PageList->GetItem(index) : nullptr; }
+
+void SelectCurrentPageInList()
+{
+    const int page = EditorDocument.currentPage;
+    if (CAlbum* album = EditorDocument.album)
+        album->SelectPage(page);
+    SelectAndShow(PageList, page);
+}
+
+INT_PTR CALLBACK PageListDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunEditorPanelProc(PageListKind, window, message, wParam, lParam);
 }

@@ -1,8 +1,117 @@
 #include "album/photo_basket.h"
 
-CPtrListCtrl* PhotoBasket = nullptr;
+#include <shlobj.h>
 
-void LoadPhotoBasket() {}
-void SavePhotoBasket() {}
-void PrunePhotoBasket() {}
-void DeletePathList(CPtrListCtrl*) {}
+#include "album/basket_file.h"
+#include "foundation/path_helpers.h"
+
+CPtrListCtrl* PhotoBasket = nullptr;
+std::wstring BasketFilePath;
+
+namespace {
+
+// A basket read from its file this run and not written back since; only such a basket is
+// written at shut-down (one never read would wipe the file).
+bool BasketReadNotWritten = false;
+
+// The basket file's path, its folders made; false when there is none.
+bool FindBasketFile()
+{
+    if (!BasketFilePath.empty())
+        return true;
+    wchar_t appData[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData)) || !appData[0])
+        return false;
+    std::wstring folder = appData;
+    AppendBackslash(folder);
+    folder += L"TAVO\\Pictova";
+    const int made = SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    if (made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS && made != ERROR_FILE_EXISTS)
+        return false;
+    const std::wstring path = folder + L"\\FileList.txt";
+    if (!FitsPathLimit(path))
+        return false;
+    BasketFilePath = path;
+    return true;
+}
+
+void AppendToBasket(const std::wstring& path)
+{
+    wchar_t* buffer = NewPathBuffer(path);
+    if (buffer && !PhotoBasket->AddData(buffer))
+        delete[] buffer;
+}
+
+}  // namespace
+
+void LoadPhotoBasket()
+{
+    if (!PhotoBasket || !FindBasketFile())
+        return;
+    std::vector<BYTE> bytes;
+    if (ReadWholeFile(bytes, BasketFilePath) == 0)
+        return;
+    for (const std::wstring& path : DecodeBasketFile(bytes.data(), bytes.size())) {
+        if (PathExists(path))
+            AppendToBasket(path);
+    }
+    BasketReadNotWritten = true;
+}
+
+void SavePhotoBasket()
+{
+    if (!PhotoBasket || !FindBasketFile())
+        return;
+    std::vector<std::wstring> paths;
+    const int count = PhotoBasket->GetCount();
+    for (int i = 0; i < count; ++i) {
+        std::wstring path = PathBufferText(PhotoBasket->GetAt(i));
+        if (!path.empty() && PathExists(path))
+            paths.push_back(std::move(path));
+    }
+    const std::vector<uint8_t> bytes = EncodeBasketFile(paths);
+    // Written beside and then put in place: a failed write keeps the basket of the last run.
+    if (WriteFileReplacing(BasketFilePath, bytes.data(), bytes.size()))
+        BasketReadNotWritten = false;
+}
+
+void PrunePhotoBasket()
+{
+    if (!PhotoBasket)
+        return;
+    for (int i = PhotoBasket->GetCount() - 1; i >= 0; --i) {
+        void* entry = PhotoBasket->GetAt(i);
+        if (entry && PathExists(PathBufferText(entry)))
+            continue;
+        PhotoBasket->DeleteAt(i);
+        delete[] static_cast<wchar_t*>(entry);
+    }
+}
+
+void DeletePathList(CPtrListCtrl* list)
+{
+    if (!list)
+        return;
+    const int count = list->GetCount();
+    for (int i = 0; i < count; ++i)
+        delete[] static_cast<wchar_t*>(list->GetAt(i));
+    list->DeleteAll();
+}
+
+void CreatePhotoBasket()
+{
+    if (!PhotoBasket)
+        PhotoBasket = new CPtrListCtrl();
+}
+
+void DestroyPhotoBasket()
+{
+    if (!PhotoBasket)
+        return;
+    if (BasketReadNotWritten)
+        SavePhotoBasket();
+    DeletePathList(PhotoBasket);
+    delete PhotoBasket;
+    PhotoBasket = nullptr;
+    BasketReadNotWritten = false;
+}

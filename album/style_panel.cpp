@@ -1,13 +1,134 @@
 #include "album/style_panel.h"
 
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "album/album_document.h"
+#include "album/basket_file.h"
+#include "album/editor_buttons.h"
+#include "album/editor_panel.h"
+#include "album/panel_rules.h"
+#include "foundation/file_kind.h"
+#include "foundation/image_helpers.h"
+#include "foundation/program_messages.h"
+#include "foundation/ptr_containers.h"
+#include "foundation/shell_state.h"
+#include "foundation/thumb_list.h"
+
 HWND StylePanelWindow = nullptr;
 CThumbList* StylePanelList = nullptr;
 
-int FillStylePanel(bool) { return 1; }
-void SelectCurrentStyleInPanel() {}
-INT_PTR CALLBACK StylePanelDlgProc(HWND window, UINT message, WPARAM, LPARAM)
+namespace {
+
+// Style thumbnails are PNG resources of the program; every kind passes.
+constexpr unsigned StyleFileMask = 2047;
+constexpr Gdiplus::ARGB DeleteModeVeil = 0x7F000000;
+
+EditorPanelState StylePanelState;
+StyleListMode StylesListed = StyleListMode::None;
+
+const PanelListSkin StylePanelSkin = {
+    RECT{0, 0, 144, 410}, RECT{0, 30, 144, 390}, RECT{0, 30, 144, 150}, L"Album_bg_panel_03.png",
+    {L"arrowhead_down.png", L"arrowhead_down.png", L"arrowhead_down_disable.png"},
+    {L"arrowhead_up.png", L"arrowhead_up.png", L"arrowhead_up_disable.png"},
+    nullptr, nullptr, L"color_mask_03_upside.png", L"color_mask_03_downside.png",
+    nullptr, POINT{-1, 0}, RECT{0, 0, 144, 120}, RECT{0, 0, 1, 0},
+    1, 1, 3, StylePanelAnimTimerId, MessageEditorItemTapped, 0, MessageEditorItemDropped};
+
+// How the panel shows each kind of style.
+struct StyleListLook {
+    const wchar_t* focusImage;
+    RECT thumbBox;   // left, top, width, height
+    RECT labelBand;  // inset, top, height
+};
+constexpr StyleListLook CoverStylesLook{L"cover_press_01.png", RECT{32, 12, 80, 100}, RECT{0, 80, 0, 20}};
+constexpr StyleListLook PageStylesLook{L"cover_press_04.png", RECT{13, 21, 120, 80}, RECT{0, 60, 0, 20}};
+
+// The style names as the list takes them: buffers of BasketPathChars units, owned here.
+template <size_t N>
+bool FillWithNames(CThumbList& list, const std::array<std::wstring, N>& names)
 {
-    if (message == WM_CLOSE)
-        DestroyWindow(window);
-    return message == WM_INITDIALOG;
+    std::vector<std::unique_ptr<wchar_t[]>> buffers;
+    CPtrListCtrl pointers;
+    for (const std::wstring& name : names) {
+        std::unique_ptr<wchar_t[]> buffer(NewPathBuffer(name));
+        if (!buffer)
+            return false;
+        if (!pointers.AddData(buffer.get()))
+            return false;
+        buffers.push_back(std::move(buffer));
+    }
+    return list.Fill(&pointers, InstanceHandle, StyleFileMask) != 0;
+}
+
+bool ShowStyles(CThumbList& list, StyleListMode mode)
+{
+    const StyleListLook& look = mode == StyleListMode::Covers ? CoverStylesLook : PageStylesLook;
+    if (!list.SetFocusImages(look.focusImage, nullptr))
+        return false;
+    SetPanelThumbBox(list, look.thumbBox, look.labelBand);
+    if (!EditorDocument.album)
+        return true;
+    const bool filled = mode == StyleListMode::Covers ? FillWithNames(list, CoverThumbNames)
+                                                      : FillWithNames(list, PageStyleThumbNames);
+    if (filled)
+        StylesListed = mode;
+    return filled;
+}
+
+bool FillNewStylePanel(HWND)
+{
+    StylesListed = StyleListMode::None;
+    return FillStylePanel(false) != 0;
+}
+
+bool TakesPresses() { return AlbumDeleteMode == 0; }
+
+void VeilInDeleteMode(GpBitmap* buffer, const RECT& shown)
+{
+    if (AlbumDeleteMode)
+        FillRectOnBitmap(buffer, DeleteModeVeil, shown);
+}
+
+// The style panel: styles are tapped or dragged onto the page; delete mode veils it.
+const EditorPanelKind StylePanelKind = {
+    L"StylePanelDlgProc", DragSourceKind::Style, &StylePanelWindow, &StylePanelList, &StylePanelState,
+    &StylePanelSkin, RECT{880, 98, 1024, 508}, L"color_mask_03.png", StylePanelPollTimerId,
+    FillNewStylePanel, TakesPresses, VeilInDeleteMode, nullptr};
+
+}  // namespace
+
+void SelectCurrentStyleInPanel()
+{
+    CAlbum* album = EditorDocument.album;
+    if (!album)
+        return;
+    const int page = EditorDocument.currentPage;
+    album->SelectPage(page);
+    const AlbumPage* current = album->GetCurrentPage();
+    const int index = StyleItemIndex(page, album->coverStyle.id, current ? current->templateIndex : 0);
+    SelectAndShow(StylePanelList, index);
+}
+
+int FillStylePanel(bool force)
+{
+    const int page = EditorDocument.currentPage;
+    if (!StylePanelNeedsFill(force, StylesListed, page)) {
+        SelectCurrentStyleInPanel();
+        return 1;
+    }
+    if (!StylePanelList)
+        return 1;
+    if (!ShowStyles(*StylePanelList, StyleModeForPage(page)))
+        return 0;
+    SelectCurrentStyleInPanel();
+    if (StylePanelWindow)
+        InvalidateRect(StylePanelWindow, nullptr, FALSE);
+    return 1;
+}
+
+INT_PTR CALLBACK StylePanelDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunEditorPanelProc(StylePanelKind, window, message, wParam, lParam);
 }

@@ -5,6 +5,7 @@
 
 #include "album/album_editor.h"
 #include "album/album_file.h"
+#include "album/basket_file.h"
 #include "album/album_hooks.h"
 #include "app/command_line.h"
 #include "app/display_mode.h"
@@ -196,6 +197,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
     if (MainWindow) {
         ShowMainWindow();
         InitAlbumTemplates();
+        CreatePhotoBasket();
         const Settings settings = ReadSettings();
         CurrentFolder = settings.lastPath;
         SlideshowDelayId = settings.lastDelayTime;
@@ -227,6 +229,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
     }
     const int exitCode = MainWindow ? RunMessageLoop() : 1;
     CloseBusyPopup();  // its thread draws with GDI+, which ends with this function
+    DestroyPhotoBasket();
 
     ShowCursor(TRUE);
     WriteSettings(Settings{CurrentFolder, SlideshowDelayId, SlideshowEffectId});

@@ -1,0 +1,329 @@
+// The album editor's panels and buttons in real child windows of a stand-in editor: the page
+// list's items, the style panel following the page, the photo strip handing taps to the editor
+// and giving up photos in delete mode, the delete button's mode and the add button's animation.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "album/album_editor.h"
+#include "album/album_test_support.h"
+#include "album/basket_file.h"
+#include "album/editor_buttons.h"
+#include "album/page_list_panel.h"
+#include "album/photo_basket.h"
+#include "album/photo_strip.h"
+#include "album/style_panel.h"
+#include "foundation/program_messages.h"
+#include "foundation/shell_state.h"
+#include "foundation/texts.h"
+#include "foundation/thumb_grid.h"
+#include "foundation/thumb_list.h"
+#include "foundation/win_handles.h"
+#include "resources/resource_ids.h"
+#include "resources/text_ids.h"
+#include "support/temp_folder.h"
+
+using namespace albumtest;
+
+namespace {
+
+// The English language module built beside the program.
+HMODULE EnglishTexts()
+{
+    static const UniqueModule english([] {
+        const std::wstring program = L"" PICTOVA_EXE_PATH;
+        const std::wstring module = program.substr(0, program.rfind(L'\\') + 1) + L"Pictova0409.dll";
+        return LoadLibraryExW(module.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    }());
+    return english.get();
+}
+
+class EditorPanelsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(EnglishTexts()) << "the English language module was not built";
+        saved_ = {InstanceHandle, LanguageModule, PhotoBasket, BasketFilePath, AlbumEditorWindow, MainWindow};
+        InstanceHandle = ProgramModule();
+        LanguageModule = EnglishTexts();
+        PhotoBasket = &basket_;
+        BasketFilePath = temp_.Child(L"FileList.txt");
+        // The editor's stand-in: what the panels post to it stays in the queue for PumpUntil.
+        editor_.reset(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1024, 600, nullptr, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr));
+        ASSERT_TRUE(editor_);
+        AlbumEditorWindow = MainWindow = editor_.get();
+    }
+    void TearDown() override
+    {
+        for (HWND window : opened_)
+            if (IsWindow(window))
+                DestroyWindow(window);
+        SetAlbumEditorDeleteMode(false);
+        editor_.reset();
+        AlbumEditor.dragSource = EditorDragSource{};
+        AlbumEditor.dragImage.reset();
+        EditorDocument = AlbumEditorDocument();
+        album_.reset();
+        DeletePathList(&basket_);
+        InstanceHandle = saved_.instance;
+        LanguageModule = saved_.language;
+        PhotoBasket = saved_.basket;
+        BasketFilePath = saved_.basketFile;
+        AlbumEditorWindow = saved_.editor;
+        MainWindow = saved_.main;
+    }
+
+    HWND Open(int templateId, DLGPROC procedure)
+    {
+        const HWND window =
+            CreateDialogParamW(ProgramModule(), MAKEINTRESOURCEW(templateId), editor_.get(), procedure, 0);
+        opened_.push_back(window);
+        return window;
+    }
+    void UseAlbum(int innerPages, int coverStyle)
+    {
+        album_ = MakeAlbum(temp_.Child(L"trip.album"), coverStyle, L"Trip", innerPages, 1, {});
+        ASSERT_TRUE(album_);
+        EditorDocument.album = album_.get();
+        EditorDocument.currentPage = 0;
+    }
+    // Photo files in the basket's file, as the last run left them.
+    std::vector<std::wstring> BasketOfPhotos(int count)
+    {
+        std::vector<std::wstring> photos;
+        for (int i = 0; i < count; ++i) {
+            photos.push_back(temp_.Child(L"photo" + std::to_wstring(i) + L".jpg"));
+            const Gdiplus::ARGB colour = 0xFF000000 | (0x305070u * static_cast<unsigned>(i + 1));
+            EXPECT_TRUE(WriteBytes(photos.back(), SolidPicture(64, 48, colour, L"image/jpeg")));
+            basket_.AddData(NewPathBuffer(photos.back()));
+        }
+        SavePhotoBasket();
+        DeletePathList(&basket_);
+        return photos;
+    }
+    void Press(HWND window, int x, int y) { SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); }
+
+    // Runs the windows' messages until done() or 10 s went by; what is posted to the editor
+    // stand-in is counted instead.
+    bool PumpUntil(const std::function<bool()>& done)
+    {
+        const DWORD start = GetTickCount();
+        while (!done()) {
+            if (GetTickCount() - start > 10000)
+                return false;
+            MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_ALLINPUT, 0);
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (message.hwnd == editor_.get() && message.message == WM_COMMAND &&
+                    LOWORD(message.wParam) == CommandPickAlbumPhotos)
+                    ++pickerCommands_;
+                else if (message.hwnd == editor_.get() && message.message == MessageEditorItemTapped)
+                    ++taps_;
+                else
+                    DispatchMessageW(&message);
+            }
+        }
+        return true;
+    }
+
+    // The program-wide state the panels use, as it was before the test.
+    struct Saved {
+        HINSTANCE instance;
+        HMODULE language;
+        CPtrListCtrl* basket;
+        std::wstring basketFile;
+        HWND editor, main;
+    } saved_{};
+    TempFolder temp_;
+    CPtrListCtrl basket_;
+    UniqueWindow editor_;
+    std::vector<HWND> opened_;  // the panels and buttons
+    std::unique_ptr<CAlbum> album_;
+    int pickerCommands_ = 0, taps_ = 0;  // posted to the editor's stand-in
+};
+
+std::vector<std::wstring> ItemTexts(const CThumbList& list)
+{
+    std::vector<std::wstring> texts;
+    for (const auto& item : list.items)
+        texts.push_back(item->text);
+    return texts;
+}
+
+TEST_F(EditorPanelsTest, PageListShowsTheCoverAndNumberedPages)
+{
+    const std::wstring cover = LoadText(TextCover);
+    const std::wstring page = LoadText(TextPage);
+    ASSERT_FALSE(cover.empty());
+    for (int inner : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << inner << " inner pages");
+        UseAlbum(inner, 0);
+        const HWND window = Open(DialogPageList, PageListDlgProc);
+        ASSERT_TRUE(window);
+        ASSERT_EQ(PageListWindow, window);
+        ASSERT_TRUE(PageList);
+        ASSERT_EQ(PageList->GetCount(), inner + 1);
+        SetAlbumEditorDeleteMode(true);
+        for (int i = 0; i <= inner; ++i) {
+            const CThumbItem& item = *PageList->GetItem(i);
+            const std::wstring label = i == 0 ? cover : page + std::to_wstring(i);
+            EXPECT_EQ(ThumbLabelText(item.text, item.index), label) << "item " << i;
+            EXPECT_EQ(item.hasDeleteIcon, i == 0 ? 0u : 1u) << "item " << i;
+            EXPECT_TRUE(item.thumbnail) << "item " << i;
+        }
+        EXPECT_EQ(PageList->selectedItem, PageList->GetItem(0));
+        SetAlbumEditorDeleteMode(false);
+
+        // The album changed as a whole: the list is built again around the current page.
+        EditorDocument.currentPage = inner;
+        SendMessageW(window, MessagePageListRebuild, 0, 0);
+        ASSERT_TRUE(PageList);
+        EXPECT_EQ(PageList->GetCount(), inner + 1);
+        EXPECT_EQ(PageList->selectedItem, PageList->GetItem(inner));
+        DestroyWindow(window);
+        EXPECT_FALSE(PageListWindow);
+        EXPECT_FALSE(PageList);
+    }
+}
+
+TEST_F(EditorPanelsTest, StylePanelListsTheStylesOfTheCoverOrOfThePages)
+{
+    UseAlbum(5, 2);
+    album_->SelectPage(5);
+    ASSERT_TRUE(album_->SetPageStyle(4));
+    EditorDocument.currentPage = 0;
+    ASSERT_TRUE(Open(DialogStylePanel, StylePanelDlgProc));
+    ASSERT_TRUE(StylePanelList);
+    const std::vector<std::wstring> covers(CoverThumbNames.begin(), CoverThumbNames.end());
+    const std::vector<std::wstring> pages(PageStyleThumbNames.begin(), PageStyleThumbNames.end());
+    const auto selected = [] { return StylePanelList->selectedItem ? StylePanelList->selectedItem->index : -1; };
+    EXPECT_EQ(ItemTexts(*StylePanelList), covers);
+    EXPECT_EQ(selected(), 2) << "the album's cover style";
+
+    EditorDocument.currentPage = 2;
+    ASSERT_EQ(FillStylePanel(false), 1);
+    EXPECT_EQ(ItemTexts(*StylePanelList), pages);
+    EXPECT_EQ(selected(), 0) << "page 2 has page style 1";
+    const uint64_t firstId = StylePanelList->GetItem(0)->id;
+
+    // From page 2 to page 5 the page styles stay; only page 5's style is selected.
+    EditorDocument.currentPage = 5;
+    ASSERT_EQ(FillStylePanel(false), 1);
+    EXPECT_EQ(StylePanelList->GetItem(0)->id, firstId) << "not filled again";
+    EXPECT_EQ(selected(), 3) << "page 5 has page style 4";
+    ASSERT_EQ(FillStylePanel(true), 1);
+    EXPECT_NE(StylePanelList->GetItem(0)->id, firstId) << "forced: filled again";
+
+    // Back on the cover: the five cover styles again.
+    EditorDocument.currentPage = 0;
+    ASSERT_EQ(FillStylePanel(false), 1);
+    EXPECT_EQ(ItemTexts(*StylePanelList), covers);
+    EXPECT_EQ(selected(), 2);
+    for (const auto& item : StylePanelList->items)
+        EXPECT_TRUE(item->thumbnail) << "style thumbnails come from the program's resources";
+}
+
+TEST_F(EditorPanelsTest, DeleteButtonSwitchesTheListsAndTheStylePanelRests)
+{
+    BasketOfPhotos(2);
+    UseAlbum(2, 0);
+    ASSERT_TRUE(LoadAddButtonSkins());
+    ASSERT_TRUE(Open(DialogPageList, PageListDlgProc));
+    ASSERT_TRUE(Open(DialogPhotoStrip, PhotoStripDlgProc));
+    const HWND styles = Open(DialogStylePanel, StylePanelDlgProc);
+    const HWND button = Open(DialogDeleteButton, DeleteButtonDlgProc);
+    ASSERT_TRUE(PageList && PhotoStripList && StylePanelList && button && styles);
+    const auto listsDelete = [](UINT deleteMessage, UINT removedMessage) {
+        for (const CThumbList* list : {PageList, PhotoStripList}) {
+            EXPECT_EQ(list->deleteMessage, deleteMessage);
+            EXPECT_EQ(list->removedMessage, removedMessage);
+            EXPECT_EQ(list->deleteOnIconOnly, 0u);
+        }
+    };
+
+    Press(button, 2, 2);
+    EXPECT_EQ(AlbumDeleteMode, 0) << "a press beside the button's picture";
+    Press(button, 40, 40);
+    ASSERT_EQ(AlbumDeleteMode, 1);
+    listsDelete(MessageEditorDeletePage, MessageEditorPageRemoved);
+    Press(styles, 70, 90);
+    EXPECT_EQ(StylePanelList->tracking, 0u) << "the style panel takes no press in delete mode";
+    EXPECT_EQ(StylePanelList->pressedItem, nullptr);
+
+    Press(button, 40, 40);
+    EXPECT_EQ(AlbumDeleteMode, 0);
+    listsDelete(0, 0);
+    Press(styles, 70, 90);
+    EXPECT_EQ(StylePanelList->tracking, 1u) << "out of delete mode the press reaches the list";
+    SendMessageW(styles, WM_LBUTTONUP, 0, MAKELPARAM(70, 90));
+    FreeAddButtonSkins();
+}
+
+TEST_F(EditorPanelsTest, PhotoStripHandsTapsToTheEditorAndGivesUpPhotosInDeleteMode)
+{
+    const std::vector<std::wstring> photos = BasketOfPhotos(3);
+    const HWND strip = Open(DialogPhotoStrip, PhotoStripDlgProc);
+    ASSERT_TRUE(strip);
+    ASSERT_TRUE(PhotoStripList);
+    ASSERT_EQ(ItemTexts(*PhotoStripList), photos) << "the basket as its file held it";
+    ASSERT_EQ(basket_.GetCount(), 3);
+
+    const CThumbItem* second = PhotoStripList->GetItem(1);
+    SendMessageW(strip, MessageEditorItemTapped, 0, static_cast<LPARAM>(second->id));
+    EXPECT_EQ(AlbumEditor.dragSource.kind, DragSourceKind::Photo);
+    EXPECT_EQ(AlbumEditor.dragSource.itemId, second->id);
+    EXPECT_EQ(AlbumEditor.dragSource.index, 1);
+    EXPECT_EQ(AlbumEditor.dragSource.list, PhotoStripList);
+    EXPECT_TRUE(PumpUntil([&] { return taps_ == 1; })) << "the tap is posted to the editor";
+
+    // Delete mode: the tapped photo leaves the basket and the strip; the first in view is selected.
+    SetAlbumEditorDeleteMode(true);
+    SendMessageW(strip, MessageEditorDeletePage, 0, static_cast<LPARAM>(PhotoStripList->GetItem(0)->id));
+    EXPECT_EQ(PathBufferText(basket_.GetAt(0)), photos[1]);
+    EXPECT_EQ(basket_.GetCount(), 2);
+    ASSERT_TRUE(PumpUntil([] { return PhotoStripList->GetCount() == 2 && PhotoStripList->selectedItem; }));
+    EXPECT_EQ(ItemTexts(*PhotoStripList), (std::vector<std::wstring>{photos[1], photos[2]}));
+    EXPECT_EQ(PhotoStripList->selectedItem->text, photos[1]);
+
+    // A message naming an item that is gone changes nothing.
+    SendMessageW(strip, MessageEditorDeletePage, 0, static_cast<LPARAM>(second->id + 1000));
+    EXPECT_EQ(basket_.GetCount(), 2);
+
+    DestroyWindow(strip);
+    EXPECT_FALSE(PhotoStripList);
+    EXPECT_EQ(AlbumEditor.dragSource.list, nullptr) << "the drag source forgets the strip's list";
+}
+
+TEST_F(EditorPanelsTest, AddButtonPlaysItsFramesThenAsksForThePickerOnce)
+{
+    ASSERT_TRUE(LoadAddButtonSkins());
+    const HWND button = Open(DialogAddButton, AddButtonDlgProc);
+    ASSERT_TRUE(button);
+    ASSERT_EQ(AddButtonWindow, button);
+    Press(button, 50, 40);
+    std::set<int> frames;
+    bool pressedAgain = false;
+    ASSERT_TRUE(PumpUntil([&] {
+        frames.insert(AddButtonFrame);
+        if (AddButtonFrame == 2 && !pressedAgain) {
+            pressedAgain = true;
+            Press(button, 50, 40);
+        }
+        return pickerCommands_ > 0;
+    }));
+    EXPECT_EQ(frames, (std::set<int>{0, 1, 2, 3}));
+    EXPECT_EQ(AddButtonFrame, 0);
+    // Long enough for a second animation, had the second press started one.
+    const DWORD start = GetTickCount();
+    PumpUntil([&] { return GetTickCount() - start > 300; });
+    EXPECT_EQ(pickerCommands_, 1);
+    FreeAddButtonSkins();
+}
+
+}  // namespace
