@@ -38,7 +38,7 @@ bool FindBasketFile()
 void AppendToBasket(const std::wstring& path)
 {
     wchar_t* buffer = NewPathBuffer(path);
-    if (buffer && !PhotoBasket->AddData(buffer))
+    if (buffer && PhotoBasket->AddData(buffer) < 0)
         delete[] buffer;
 }
 

@@ -55,7 +55,7 @@ bool FillWithNames(CThumbList& list, const std::array<std::wstring, N>& names)
         std::unique_ptr<wchar_t[]> buffer(NewPathBuffer(name));
         if (!buffer)
             return false;
-        if (!pointers.AddData(buffer.get()))
+        if (pointers.AddData(buffer.get()) < 0)
             return false;
         buffers.push_back(std::move(buffer));
     }

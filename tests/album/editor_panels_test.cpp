@@ -117,17 +117,18 @@ protected:
         while (!done()) {
             if (GetTickCount() - start > 10000)
                 return false;
-            MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_ALLINPUT, 0);
             MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                if (message.hwnd == editor_.get() && message.message == WM_COMMAND &&
-                    LOWORD(message.wParam) == CommandPickAlbumPhotos)
-                    ++pickerCommands_;
-                else if (message.hwnd == editor_.get() && message.message == MessageEditorItemTapped)
-                    ++taps_;
-                else
-                    DispatchMessageW(&message);
+            if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_ALLINPUT, 0);
+                continue;
             }
+            if (message.hwnd == editor_.get() && message.message == WM_COMMAND &&
+                LOWORD(message.wParam) == CommandPickAlbumPhotos)
+                ++pickerCommands_;
+            else if (message.hwnd == editor_.get() && message.message == MessageEditorItemTapped)
+                ++taps_;
+            else
+                DispatchMessageW(&message);
         }
         return true;
     }
