@@ -63,7 +63,6 @@ bool SetUpList(CThumbList& list, HWND window, const PanelListSkin& skin)
     if (!LoadListImages(list, skin))
         return false;
     SetPanelThumbBox(list, skin.thumbBox, skin.labelBand);
-    list.labelsShown = skin.labelBand.right ? 1 : 0;
     list.vertical = skin.vertical;
     list.animTimerId = skin.animTimerId;
     list.animInterval = PanelTimerMs;
@@ -266,15 +265,16 @@ INT_PTR HandlePanelMessage(const EditorPanelKind& kind, HWND window, UINT messag
 
 }  // namespace
 
-void SetPanelThumbBox(CThumbList& list, const RECT& thumbBox, const RECT& labelBand)
+void SetPanelThumbBox(CThumbList& list, const ListThumbBox& thumbBox, const ListLabelBand& labelBand)
 {
     list.thumbOffsetX = thumbBox.left;
     list.thumbOffsetY = thumbBox.top;
-    list.thumbWidth = thumbBox.right;
-    list.thumbHeight = thumbBox.bottom;
-    list.labelInsetX = labelBand.left;
+    list.thumbWidth = thumbBox.width;
+    list.thumbHeight = thumbBox.height;
+    list.labelInsetX = labelBand.inset;
     list.labelOffsetY = labelBand.top;
-    list.labelHeight = labelBand.bottom;
+    list.labelHeight = labelBand.height;
+    list.labelsShown = labelBand.shown ? 1 : 0;
 }
 
 void SelectAndShow(CThumbList* list, int index)

@@ -16,6 +16,15 @@
 
 class CThumbList;
 
+// Where a list draws each thumbnail in its cell, and the band of its label under it.
+struct ListThumbBox {
+    int left, top, width, height;
+};
+struct ListLabelBand {
+    int inset, top, height;
+    bool shown;
+};
+
 // A panel list's skin and geometry (list coordinates are the panel window's).
 struct PanelListSkin {
     RECT listRect;
@@ -30,8 +39,8 @@ struct PanelListSkin {
     const wchar_t* trailingShadow;
     const wchar_t* itemShadow;        // may be null
     POINT deleteIcon;                 // in each cell; x < 0: none
-    RECT thumbBox;                    // left, top, width, height
-    RECT labelBand;                   // inset, top, height; right: 1 when labels are shown
+    ListThumbBox thumbBox;
+    ListLabelBand labelBand;
     int vertical;
     int columns;
     int rows;
@@ -68,8 +77,8 @@ struct EditorPanelKind {
     bool (*ownMessage)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
-// Sets the list's thumbnail box (left, top, width, height) and label band (inset, top, height).
-void SetPanelThumbBox(CThumbList& list, const RECT& thumbBox, const RECT& labelBand);
+// Sets the list's thumbnail box and label band.
+void SetPanelThumbBox(CThumbList& list, const ListThumbBox& thumbBox, const ListLabelBand& labelBand);
 // Selects the list's item at the index (none: no item is selected) and scrolls to it.
 void SelectAndShow(CThumbList* list, int index);
 // Deletes the panel's list, if any, and makes a new one for the window set up with the skin;

@@ -24,7 +24,7 @@ const PanelListSkin PageListSkin = {
     {L"arrowhead_down.png", L"arrowhead_down.png", L"arrowhead_down_disable.png"},
     {L"arrowhead_up.png", L"arrowhead_up.png", L"arrowhead_up_disable.png"},
     L"cover_press_03.png", L"cover_press_02.png", L"color_mask_03_upside.png", L"color_mask_03_downside_page.png",
-    nullptr, POINT{106, 0}, RECT{12, 20, 121, 75}, RECT{0, 75, 1, 27},
+    nullptr, POINT{106, 0}, ListThumbBox{12, 20, 121, 75}, ListLabelBand{0, 75, 27, true},
     1, 1, 3, PageListAnimTimerId, MessageEditorItemTapped, 0, 0};
 
 // One item per page of the open album, the cover first.

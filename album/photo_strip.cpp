@@ -22,7 +22,7 @@ const PanelListSkin PhotoStripSkin = {
     RECT{0, 0, 824, 92}, RECT{40, 0, 760, 92}, RECT{40, 1, 160, 90}, L"bg_bt_1024_92.png",
     {L"icon_back.png", L"icon_back.png", nullptr}, {L"icon_next.png", L"icon_next.png", nullptr},
     L"Album_Bottom_Focus.png", nullptr, L"Album_File_Shadow_L.png", L"Album_File_Shadow_R.png",
-    L"Album_Bottom_Shadow.png", POINT{75, 0}, RECT{22, 7, 75, 75}, RECT{0, 50, 1, 32},
+    L"Album_Bottom_Shadow.png", POINT{75, 0}, ListThumbBox{22, 7, 75, 75}, ListLabelBand{0, 50, 32, true},
     0, 6, 1, PhotoStripAnimTimerId, MessageEditorItemTapped, MessageThumbsLoaded, MessageEditorItemDropped};
 
 // The basket's entries again, read from its file, in the strip.

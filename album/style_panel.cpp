@@ -33,17 +33,19 @@ const PanelListSkin StylePanelSkin = {
     {L"arrowhead_down.png", L"arrowhead_down.png", L"arrowhead_down_disable.png"},
     {L"arrowhead_up.png", L"arrowhead_up.png", L"arrowhead_up_disable.png"},
     nullptr, nullptr, L"color_mask_03_upside.png", L"color_mask_03_downside.png",
-    nullptr, POINT{-1, 0}, RECT{0, 0, 144, 120}, RECT{0, 0, 1, 0},
+    nullptr, POINT{-1, 0}, ListThumbBox{0, 0, 144, 120}, ListLabelBand{0, 0, 0, true},
     1, 1, 3, StylePanelAnimTimerId, MessageEditorItemTapped, 0, MessageEditorItemDropped};
 
 // How the panel shows each kind of style.
 struct StyleListLook {
     const wchar_t* focusImage;
-    RECT thumbBox;   // left, top, width, height
-    RECT labelBand;  // inset, top, height
+    ListThumbBox thumbBox;
+    ListLabelBand labelBand;
 };
-constexpr StyleListLook CoverStylesLook{L"cover_press_01.png", RECT{32, 12, 80, 100}, RECT{0, 80, 0, 20}};
-constexpr StyleListLook PageStylesLook{L"cover_press_04.png", RECT{13, 21, 120, 80}, RECT{0, 60, 0, 20}};
+constexpr StyleListLook CoverStylesLook{L"cover_press_01.png", ListThumbBox{32, 12, 80, 100},
+                                         ListLabelBand{0, 80, 20, true}};
+constexpr StyleListLook PageStylesLook{L"cover_press_04.png", ListThumbBox{13, 21, 120, 80},
+                                        ListLabelBand{0, 60, 20, true}};
 
 // The style names as the list takes them: buffers of BasketPathChars units, owned here.
 template <size_t N>

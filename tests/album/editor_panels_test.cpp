@@ -193,6 +193,24 @@ TEST_F(EditorPanelsTest, PageListShowsTheCoverAndNumberedPages)
     }
 }
 
+// The button is not down when the press is sent: the poll timer ends the press as a release
+// would, and the tap goes to the editor with the page list's item as the drag source.
+TEST_F(EditorPanelsTest, APressWhoseReleaseWasMissedEndsAsATapOnThePage)
+{
+    UseAlbum(3, 0);
+    const HWND window = Open(DialogPageList, PageListDlgProc);
+    ASSERT_TRUE(window && PageList);
+    const CThumbItem* second = PageList->GetItem(1);
+    Press(window, 70, (second->cellRect.top + second->cellRect.bottom) / 2);
+    ASSERT_EQ(PageList->pressedItem, second);
+    ASSERT_TRUE(PumpUntil([&] { return taps_ == 1; }));
+    EXPECT_EQ(PageList->tracking, 0u);
+    EXPECT_EQ(AlbumEditor.dragSource.kind, DragSourceKind::PageList);
+    EXPECT_EQ(AlbumEditor.dragSource.itemId, second->id);
+    EXPECT_EQ(AlbumEditor.dragSource.index, 1);
+    EXPECT_EQ(AlbumEditor.dragSource.list, PageList);
+}
+
 TEST_F(EditorPanelsTest, StylePanelListsTheStylesOfTheCoverOrOfThePages)
 {
     UseAlbum(5, 2);
