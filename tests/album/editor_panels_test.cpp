@@ -107,7 +107,13 @@ protected:
         DeletePathList(&basket_);
         return photos;
     }
-    void Press(HWND window, int x, int y) { SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); }
+    // A press as the window gets it, once the editor is idle (a list that was just filled
+    // still slides to its selection).
+    void Press(HWND window, int x, int y)
+    {
+        EXPECT_TRUE(PumpUntil(IsAlbumEditorIdle));
+        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    }
 
     // Runs the windows' messages until done() or 10 s went by; what is posted to the editor
     // stand-in is counted instead.
@@ -332,7 +338,7 @@ TEST_F(EditorPanelsTest, AddButtonPlaysItsFramesThenAsksForThePickerOnce)
         frames.insert(AddButtonFrame);
         if (AddButtonFrame == 2 && !pressedAgain) {
             pressedAgain = true;
-            Press(button, 50, 40);
+            SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 40));
         }
         return pickerCommands_ > 0;
     }));
