@@ -356,7 +356,13 @@ void AppendEmptyPage()
     AlbumEditor.modified = true;
 }
 
-bool IsListSliding(const CThumbList* list) { return list && list->animating; }
+// A list's timer also runs for one tick after each layout with nothing to move; only a page
+// or removal slide keeps the editor busy.
+bool IsListSliding(const CThumbList* list)
+{
+    return list && list->animating &&
+           (list->pageOffsetX != 0 || list->pageOffsetY != 0 || list->removingActive != 0);
+}
 
 // ---- The window -----------------------------------------------------------------------------------
 
