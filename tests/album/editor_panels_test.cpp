@@ -18,6 +18,7 @@
 #include "album/photo_basket.h"
 #include "album/photo_strip.h"
 #include "album/style_panel.h"
+#include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
 #include "foundation/texts.h"
@@ -48,8 +49,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(EnglishTexts()) << "the English language module was not built";
-        saved_ = {InstanceHandle, LanguageModule, PhotoBasket, BasketFilePath, AlbumEditorWindow, MainWindow};
+        saved_ = {InstanceHandle, LanguageModule, PhotoBasket, BasketFilePath, AlbumEditorWindow, MainWindow,
+                  SkinFontName};
         InstanceHandle = ProgramModule();
+        SkinFontName = L"Tahoma";
         LanguageModule = EnglishTexts();
         PhotoBasket = &basket_;
         BasketFilePath = temp_.Child(L"FileList.txt");
@@ -77,6 +80,7 @@ protected:
         BasketFilePath = saved_.basketFile;
         AlbumEditorWindow = saved_.editor;
         MainWindow = saved_.main;
+        SkinFontName = saved_.face;
     }
 
     HWND Open(int templateId, DLGPROC procedure)
@@ -146,6 +150,7 @@ protected:
         CPtrListCtrl* basket;
         std::wstring basketFile;
         HWND editor, main;
+        std::wstring face;
     } saved_{};
     TempFolder temp_;
     CPtrListCtrl basket_;
@@ -348,6 +353,39 @@ TEST_F(EditorPanelsTest, AddButtonPlaysItsFramesThenAsksForThePickerOnce)
     const DWORD start = GetTickCount();
     PumpUntil([&] { return GetTickCount() - start > 300; });
     EXPECT_EQ(pickerCommands_, 1);
+    FreeAddButtonSkins();
+}
+
+// The panels and buttons as they show around an empty page area; build\album-shots\editor-panels.bmp
+// keeps the screen in delete mode for review.
+TEST_F(EditorPanelsTest, DeleteModeVeilsTheStylePanel)
+{
+    BasketOfPhotos(4);
+    UseAlbum(4, 1);
+    ASSERT_TRUE(LoadAddButtonSkins());
+    for (const auto& [id, procedure] : {std::pair<int, DLGPROC>{DialogPageList, PageListDlgProc},
+                                        {DialogStylePanel, StylePanelDlgProc}, {DialogPhotoStrip, PhotoStripDlgProc},
+                                        {DialogAddButton, AddButtonDlgProc}, {DialogDeleteButton, DeleteButtonDlgProc}})
+        ASSERT_TRUE(Open(id, procedure)) << id;
+    ShowWindow(editor_.get(), SW_SHOWNOACTIVATE);
+    // Wine hands the windows' drawing to the X server while it handles messages.
+    const auto screenPixel = [&](POINT at) {
+        RedrawWindow(editor_.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const DWORD start = GetTickCount();
+        PumpUntil([&] { return GetTickCount() - start > 300; });
+        const UniqueBitmap screen = CaptureScreenDib();
+        const UniqueMemDC dc(CreateCompatibleDC(nullptr));
+        const SelectionGuard select(dc.get(), screen.get());
+        const COLORREF pixel = GetPixel(dc.get(), at.x, at.y);
+        return GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel);
+    };
+    ASSERT_TRUE(PumpUntil([] { return PhotoStripList->GetItem(0)->thumbnail != nullptr; }));
+    const POINT inStylePanel{880 + 72, 98 + 12};
+    const int plain = screenPixel(inStylePanel);
+    SetAlbumEditorDeleteMode(true);
+    const int veiled = screenPixel(inStylePanel);
+    EXPECT_LT(veiled, plain * 3 / 4) << "the veil darkens the style panel";
+    SaveDibAsBmpFile(CaptureScreenDib().get(), ShotPath(L"editor-panels.bmp"));
     FreeAddButtonSkins();
 }
 
