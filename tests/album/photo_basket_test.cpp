@@ -177,4 +177,37 @@ TEST_F(PhotoBasketTest, PruningDropsVanishedPhotosAndEmptyEntries)
     EXPECT_EQ(basket_.GetCount(), 0);
 }
 
+// At shut-down the basket is written only when this run read it and has not written it since:
+// a basket the editor never loaded must not wipe the file of the last run.
+TEST(PhotoBasketLife, ShutDownWritesOnlyABasketReadThisRun)
+{
+    TempFolder temp;
+    const std::wstring a = temp.Child(L"a.jpg");
+    const std::wstring b = temp.Child(L"b.jpg");
+    ASSERT_TRUE(TempFolder::MakeFile(a, "photo") && TempFolder::MakeFile(b, "photo"));
+    CPtrListCtrl* const savedBasket = PhotoBasket;
+    const std::wstring savedPath = BasketFilePath;
+    PhotoBasket = nullptr;
+    BasketFilePath = temp.Child(L"FileList.txt");
+    CreatePhotoBasket();
+    DestroyPhotoBasket();  // whatever earlier tests read is written here and forgotten
+
+    const std::string lastRun = I32(1) + Record(a);
+    ASSERT_TRUE(WriteBytes(BasketFilePath, lastRun));
+    CreatePhotoBasket();
+    PhotoBasket->AddData(NewPathBuffer(b));
+    DestroyPhotoBasket();
+    EXPECT_EQ(PhotoBasket, nullptr);
+    EXPECT_EQ(ReadBytes(BasketFilePath), lastRun) << "never read: the file stays";
+
+    CreatePhotoBasket();
+    LoadPhotoBasket();
+    PhotoBasket->AddData(NewPathBuffer(b));
+    DestroyPhotoBasket();
+    EXPECT_EQ(ReadBytes(BasketFilePath), I32(2) + Record(a) + Record(b)) << "read and changed: written";
+
+    PhotoBasket = savedBasket;
+    BasketFilePath = savedPath;
+}
+
 }  // namespace
