@@ -180,7 +180,18 @@ AlbumOpen OpenAlbumForEditor(const std::wstring& path)
     return AlbumEditor.album->SelectPage(0) ? AlbumOpen::Opened : AlbumOpen::Failed;
 }
 
-void TellAlbumUnreadable(HWND owner) { ShowSkinMessageBox(LoadText(TextAlbumUnreadable).c_str(), owner, MessageBoxOk); }
+// The user is told once the screen they stay on shows (at start-up the browse screen comes up
+// first): the message waits for the message loop.
+void CALLBACK TellAlbumUnreadable(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    GuardedCall(L"TellAlbumUnreadable", [] {
+        const HWND owner = AlbumEditorWindow ? AlbumEditorWindow : MainWindow;
+        ShowSkinMessageBox(LoadText(TextAlbumUnreadable).c_str(), owner, MessageBoxOk);
+    });
+}
+
+void TellAlbumUnreadableSoon() { SetTimer(nullptr, 0, 0, TellAlbumUnreadable); }
 
 // Before another album replaces one with unsaved work: true to go on (saved in place, or the
 // work let go). "Save" for an album that never had a file of its own stays: the album opened
@@ -633,7 +644,7 @@ HWND CreateAlbumEditor(const std::wstring& path)
     if (opened != AlbumOpen::Opened) {
         DropEditorResources();
         if (opened == AlbumOpen::Unreadable)
-            TellAlbumUnreadable(MainWindow);
+            TellAlbumUnreadableSoon();
         return nullptr;
     }
     LoadTitleBarSkins();
@@ -656,7 +667,7 @@ void ReopenAlbumInEditor(const std::wstring& path)
     EditorDocument.lastPageStyle = 1;
     const AlbumOpen opened = OpenAlbumForEditor(path);
     if (opened == AlbumOpen::Unreadable)
-        TellAlbumUnreadable(AlbumEditorWindow);
+        TellAlbumUnreadableSoon();
     if (opened != AlbumOpen::Opened)
         return;
     AlbumEditor.coverMode = true;

@@ -106,14 +106,20 @@ void CALLBACK AnswerBox(HWND, UINT, UINT_PTR timer, DWORD)
     }
 }
 
-// Runs the action; a message box it shows is answered with the button.
-BoxAnswer Answering(int press, const std::function<void()>& action)
+// Runs the action; a message box it shows, at once or from the message loop soon after, is
+// answered with the button. Expecting none, the loop runs a moment for one that should not come.
+BoxAnswer Answering(int press, const std::function<void()>& action, bool expected = true)
 {
     BoxAnswer answer;
     answer.press = press;
     PendingAnswer = &answer;
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerBox);
     action();
+    const ULONGLONG end = GetTickCount64() + (expected ? 10000 : 500);
+    while (!answer.shown && GetTickCount64() < end) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        Pump();
+    }
     KillTimer(nullptr, timer);
     PendingAnswer = nullptr;
     return answer;
@@ -368,7 +374,7 @@ TEST_F(EditorWindow, AnotherAlbumReplacesAChangedOneOnlyWhenTheUserSaysSo)
     CharUpperW(upper.data());
     CAlbum* const open = AlbumEditor.album.get();
     AlbumEditor.modified = true;
-    BoxAnswer answer = Answering(MessageBoxThirdButton, [&] { Open(upper); });
+    BoxAnswer answer = Answering(MessageBoxThirdButton, [&] { Open(upper); }, false);
     EXPECT_FALSE(answer.shown);
     EXPECT_EQ(AlbumEditor.album.get(), open);
 
@@ -386,7 +392,7 @@ TEST_F(EditorWindow, AnotherAlbumReplacesAChangedOneOnlyWhenTheUserSaysSo)
     EXPECT_EQ(EditorDocument.currentPage, 0);
 
     // An unchanged album is replaced without a question.
-    answer = Answering(MessageBoxThirdButton, [&] { Open(trip_); });
+    answer = Answering(MessageBoxThirdButton, [&] { Open(trip_); }, false);
     EXPECT_FALSE(answer.shown);
     EXPECT_EQ(Narrow(AlbumEditor.album->path), Narrow(trip_));
 
