@@ -701,7 +701,9 @@ void PutPhotoIntoSlot(HWND editor, const std::wstring& path)
     }
     e.flyingImage.reset();
     e.turnBackward = false;
-    SetupPageTurnImages(0);
+    // Only the side that holds the slot changed: the book's other pictures stay (at rest they
+    // always show the turn forward).
+    SetupPageTurnImages(!takesPhoto ? 0 : slot < AlbumSlotCount ? 1 : 2);
     RedrawPageArea();
     PaintOnEditor(editor, [](HDC dc) { PaintPageArea(dc); });
     PlaceTitleField();

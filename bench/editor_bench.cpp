@@ -1,6 +1,6 @@
-// The album editor's answer to a dropped photo: from the end of the drop (the flying photo has
-// landed and ApplyDrop puts it into its slot) until the spread is drawn again, with the page
-// list's picture of the page made anew.
+// The album editor's answer to a dropped photo, in the editor window on a saved album: from the
+// end of the drop (the flying photo has landed and ApplyDrop puts it into its slot) until the
+// spread is drawn again and painted, with the page list's picture of the page made anew.
 //
 //   editor_bench.exe PICTOVA_EXE [PHOTO]
 // (PHOTO: the photo dropped; without it a 4000 x 3000 JPEG is made) prints editor_drop_redraw.
@@ -24,7 +24,14 @@
 
 namespace {
 
-constexpr RECT DropSlot{234, 128, 489, 473};  // slot 0 of a page of style 1
+void Pump()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
 
 // A photo of a camera's size, in a gradient that JPEG keeps small.
 bool WriteCameraPhoto(const std::wstring& path)
@@ -36,29 +43,40 @@ bool WriteCameraPhoto(const std::wstring& path)
     return SaveImageToFile(bitmap.get(), FileKindJpeg, path, nullptr);
 }
 
-// The editor's state on an album of a cover and two empty pages of style 1, page 1 shown.
-bool OpenBenchAlbum(const std::wstring& file)
+// A panel's list of `count` items with the text.
+bool FillList(CThumbList& list, HWND owner, const std::wstring& text, int count)
 {
-    auto album = BuildBenchAlbum(InstanceHandle, file, {}, 2);
-    if (!album)
-        return false;
-    EditorDocument.currentPage = 1;
-    if (!album->SelectPage(1))
-        return false;
-    AlbumEditor.album = std::move(album);
-    EditorDocument.album = AlbumEditor.album.get();
-    AlbumEditor.coverMode = false;
-    AlbumEditor.slots[0].window = DropSlot;
+    list.Init(owner);
+    list.thumbWidth = list.thumbHeight = 75;
+    const BitmapPtr thumb = CreateFilledBitmap(75, 75, 0xFF808080);
+    for (int i = 0; i < count; ++i) {
+        if (!list.AddBitmapItem(thumb.get(), text.c_str(), 0, 0))
+            return false;
+    }
     return true;
 }
 
-// One drop of the photo on slot 0: released over the slot, flown there, then applied; the
-// time of the last step only.
+// The editor on an album of a cover and two empty pages of style 1, page 1 shown (as a tap on
+// its page list item shows it).
+HWND OpenEditorOnPage1(const std::wstring& file, CThumbList& pages)
+{
+    const auto album = BuildBenchAlbum(InstanceHandle, file, {}, 2);
+    if (!album || !album->Save(file))
+        return nullptr;
+    const HWND editor = CreateAlbumEditor(file);
+    Pump();
+    return editor && FillList(pages, editor, L"page", 2) ? editor : nullptr;
+}
+
+// One drop of the photo on slot 0: released over the slot and flown there untimed, then the
+// last tick of the drop animation timed: ApplyDrop puts the photo into the slot, the book is
+// drawn again and painted, and the page list gets the page's new picture.
 double TimedDrop(HWND editor, CThumbList& strip, const std::wstring& photo)
 {
+    const RECT slot = AlbumEditor.slots[0].window;
     AlbumEditor.dragSource = EditorDragSource{DragSourceKind::Photo, strip.GetItem(0)->id, 0, &strip};
     AlbumEditor.targetRect = RECT{300, 520, 375, 595};
-    AlbumEditor.dropPoint = POINT{300, 300};
+    AlbumEditor.dropPoint = POINT{(slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2};
     OnDragImageDropped(editor);
     if (!AlbumEditor.dropAnimating)
         return -1;
@@ -67,6 +85,7 @@ double TimedDrop(HWND editor, CThumbList& strip, const std::wstring& photo)
     const double start = NowMs();
     OnEditorTimer(editor, EditorDropTimerId);
     const double took = NowMs() - start;
+    Pump();
     return AlbumEditor.album->pages[1]->left->slots[0].path == photo ? took : -1;
 }
 
@@ -80,36 +99,42 @@ int wmain(int argc, wchar_t** argv)
     BenchProgram program(argv[1]);
     if (!program.ok())
         return BenchFailed("editor_bench", "cannot load the program's resources from Pictova.exe");
+    std::wstring english = argv[1];
+    english = english.substr(0, english.find_last_of(L'\\') + 1) + L"Pictova0409.dll";
+    const UniqueModule language(
+        LoadLibraryExW(english.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    LanguageModule = language.get();
+    SkinFontName = L"Tahoma";
     InitAlbumTemplates();
     const std::wstring folder = TempPath(L"editor-bench");
     DeleteTree(folder);
     CreateDirectoryW(folder.c_str(), nullptr);
-    std::wstring photo = argc > 2 ? argv[2] : folder + L"\\camera.jpg";
+    const std::wstring photo = argc > 2 ? argv[2] : folder + L"\\camera.jpg";
     if (argc <= 2 && !WriteCameraPhoto(photo))
         return BenchFailed("editor_bench", "could not write the photo to drop");
-    if (!OpenBenchAlbum(folder + L"\\bench.album"))
-        return BenchFailed("editor_bench", "could not make the album");
 
-    const UniqueWindow editor(
-        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
+    CThumbList pages;
+    const HWND editor = OpenEditorOnPage1(folder + L"\\bench.album", pages);
+    if (!editor)
+        return BenchFailed("editor_bench", "could not open the editor on the album");
+    AlbumEditor.dragSource = EditorDragSource{DragSourceKind::PageList, pages.GetItem(1)->id, 1, &pages};
+    ApplyDrop(editor);
     CThumbList strip;
-    strip.Init(editor.get());
-    strip.thumbWidth = strip.thumbHeight = 75;
-    const BitmapPtr thumb = CreateFilledBitmap(75, 75, 0xFF808080);
-    if (!editor || !strip.AddBitmapItem(thumb.get(), photo.c_str(), 0, 0))
-        return BenchFailed("editor_bench", "could not set up the photo strip");
+    if (EditorDocument.currentPage != 1 || IsRectEmpty(AlbumEditor.slots[0].window) || !FillList(strip, editor, photo, 1))
+        return BenchFailed("editor_bench", "could not show the album's first page");
 
     double best = 1e9;
     for (int run = 0; run < 4; ++run) {
-        const double took = TimedDrop(editor.get(), strip, photo);
+        const double took = TimedDrop(editor, strip, photo);
         if (took < 0)
             return BenchFailed("editor_bench", "the dropped photo did not reach its slot");
         if (run > 0)  // the first run loads the style pictures
             best = std::min(best, took);
     }
     std::printf("editor_drop_redraw: %.1f ms\n", best);
-    AlbumEditor = AlbumEditorState();
-    EditorDocument = AlbumEditorDocument();
+    AlbumEditor.modified = false;
+    SendMessageW(editor, WM_CLOSE, 0, 0);
+    Pump();
     DeleteTree(folder);
     return 0;
 }
