@@ -347,9 +347,10 @@ BitmapPtr MakeTurnPicture(TurnPicture picture, OpenCover& cover)
 
 // ---- After a turn -------------------------------------------------------------------------------
 
+// A page-list item's text: the list draws a page's number after it.
 std::wstring PageCaption(int index)
 {
-    return index == 0 ? LoadText(TextCover) : LoadText(TextPage) + std::to_wstring(index);
+    return LoadText(index == 0 ? TextCover : TextPage);
 }
 
 // The user turned past the last page: an empty page of the last chosen style follows.

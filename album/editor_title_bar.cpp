@@ -144,11 +144,12 @@ void DrawCaption(GpGraphics* graphics)
     const std::wstring caption = LoadText(TextWindowTitle);
     if (caption.empty() || SkinFontName.empty())
         return;
-    // The caption starts at its left margin; one too long for the room before the tabs ends in
-    // an ellipsis.
+    // The caption starts at its left margin and keeps clear of the tabs as the 3-D screens' title
+    // does: it shrinks to fit the room, and only what still does not fit ends in an ellipsis.
     const int room = tb::TabRects[tb::ViewerTab].left - CaptionLeft - CaptionGap;
-    const int width = std::min(MeasureCaptionWidth(caption, CaptionSize), room);
-    DrawTextFitted(graphics, caption.c_str(), CaptionColour, SkinFontName.c_str(), CaptionSize, RightToLeft,
+    const float size = CaptionSizeToFit(caption.c_str(), SkinFontName.c_str(), CaptionSize, RightToLeft, room);
+    const int width = std::min(MeasureCaptionWidth(caption, size), room);
+    DrawTextFitted(graphics, caption.c_str(), CaptionColour, SkinFontName.c_str(), size, RightToLeft,
                    RECT{CaptionLeft, 0, CaptionLeft + width, tb::BarHeight});
 }
 

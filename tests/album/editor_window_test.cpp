@@ -10,6 +10,9 @@
 
 #include "album/album_editor.h"
 #include "album/album_test_support.h"
+#include "album/page_list_panel.h"
+#include "foundation/thumb_grid.h"
+#include "foundation/thumb_list.h"
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
 #include "foundation/shell_state.h"
@@ -295,6 +298,10 @@ TEST_F(EditorWindow, TurnsMoveThroughThePagesAndPastTheLastAddAPage)
     EXPECT_EQ(album.pages[3]->templateIndex, 6);
     EXPECT_TRUE(AlbumEditor.modified);
     EXPECT_FALSE(AlbumEditor.slots[0].hasPhoto) << "the new page is empty";
+    // The page list labels the new page with its number once, as it does every page.
+    const CThumbItem* added = PageListItem(3);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(ThumbLabelText(added->text, added->index), LoadText(TextPage) + L"3");
 
     // Back from page 1: the closed book again (the input sets cover mode for that turn).
     EditorDocument.currentPage = 1;
