@@ -1,5 +1,27 @@
 #include "foundation/modal_loop.h"
 
+#include <cwchar>
+
+namespace {
+
+// The pop-up dialog a loop runs for when it is the active window and holds the message's
+// window: the program's modal dialogs are owned by the window they cover, so the main window
+// and the screens under them never take this way.
+HWND KeyboardDialogFor(const MSG& message)
+{
+    if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST)
+        return nullptr;
+    const HWND active = GetActiveWindow();
+    if (!active || !GetWindow(active, GW_OWNER))
+        return nullptr;
+    wchar_t className[8] = {};
+    if (!GetClassNameW(active, className, 8) || std::wcscmp(className, L"#32770") != 0)
+        return nullptr;
+    return message.hwnd == active || IsChild(active, message.hwnd) ? active : nullptr;
+}
+
+}  // namespace
+
 void DialogDone::Set()
 {
     done_ = true;
@@ -28,6 +50,10 @@ bool RunModalLoop(DialogDone& done)
             ended = false;
             break;
         }
+        // The dialog's keys: Enter presses its OK (IDOK), Esc its Cancel (IDCANCEL).
+        const HWND dialog = KeyboardDialogFor(message);
+        if (dialog && IsDialogMessageW(dialog, &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

@@ -28,6 +28,8 @@ private:
 };
 
 // Takes, translates and dispatches the calling thread's messages until the flag is set.
+// Keys meant for the active pop-up dialog go through the dialog manager (IsDialogMessage),
+// so that Enter presses its IDOK button and Esc its IDCANCEL.
 // True when the flag ended the loop. A quit request (WM_QUIT) also ends it: the request is
 // posted again for the outer loop, and the result is false, so the caller closes its window
 // and returns instead of waiting for a flag nobody will set.

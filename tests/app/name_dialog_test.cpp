@@ -428,3 +428,45 @@ TEST_F(NameDialogShown, RefusedNamesShowTheirMessageAndKeepTheDialogOpen)
     EXPECT_EQ(NameDialogText, std::wstring(20, L'n'));
     EXPECT_EQ(Recorded.beeps, 0);
 }
+
+TEST_F(NameDialogShown, EnterTakesTheNameAndEscCancels)
+{
+    const SceneStandIn scene(false);
+    const struct {
+        WPARAM key;
+        int result;
+        const wchar_t* name;
+    } rows[] = {
+        {VK_RETURN, 1, L"Trip"},
+        {VK_ESCAPE, 0, L""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "key " << row.key);
+        NameDialogText = L"";
+        std::wstring typed;
+        bool stayedOpen = false;
+        Script script({
+            [&](HWND dialog) {
+                if (!dialog)
+                    return false;
+                Type(dialog, L"Trip");
+                typed = FieldText(dialog);
+                // As the keyboard sends them: to the focused field, through the dialog's loop.
+                PostMessageW(Field(dialog), WM_KEYDOWN, row.key, 1);
+                PostMessageW(Field(dialog), WM_KEYUP, row.key, 0xC0000001);
+                return true;
+            },
+            [&](HWND dialog) {  // the key is handled before the next tick
+                stayedOpen = stayedOpen || dialog != nullptr;
+                return false;
+            },
+        });
+        const int result = script.Run(under_->get(), nullptr, NameTarget{});
+
+        EXPECT_EQ(script.StepsDone(), 1u);
+        EXPECT_FALSE(stayedOpen) << "the key closed the dialog";
+        EXPECT_EQ(typed, L"Trip");
+        EXPECT_EQ(result, row.result);
+        EXPECT_EQ(NameDialogText, row.name);
+    }
+}
