@@ -52,6 +52,31 @@ double ProcessCpuMs()
     return ms(kernel) + ms(user);
 }
 
+BusyThreads::BusyThreads(int count)
+{
+    for (int i = 0; i < count; ++i)
+        threads_.emplace_back([this] {
+            volatile unsigned spin = 0;
+            while (!stop_.load(std::memory_order_relaxed))
+                spin = spin + 1;
+        });
+}
+
+BusyThreads::~BusyThreads()
+{
+    stop_ = true;
+    for (std::thread& thread : threads_)
+        thread.join();
+}
+
+int BusyThreadCount()
+{
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    const int processors = info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
+    return processors + (processors + 1) / 2;
+}
+
 std::wstring TempPath(const std::wstring& name)
 {
     wchar_t temp[MAX_PATH] = L"";

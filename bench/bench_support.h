@@ -4,8 +4,11 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "foundation/gdiplus_session.h"
 #include "foundation/win_handles.h"
@@ -25,6 +28,23 @@ double NowMs();
 double BestOfThreeMs(const std::function<void()>& work);
 // Kernel and user milliseconds this process has spent.
 double ProcessCpuMs();
+
+// Threads that spin without a pause for their lifetime, loading the machine the way other work
+// (parallel builds) does; they stop and are joined when the object goes.
+class BusyThreads {
+public:
+    explicit BusyThreads(int count);
+    ~BusyThreads();
+    BusyThreads(const BusyThreads&) = delete;
+    BusyThreads& operator=(const BusyThreads&) = delete;
+    int count() const { return static_cast<int>(threads_.size()); }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+// How many busy threads load this machine as the busy figures want: one and a half per processor.
+int BusyThreadCount();
 
 // A path in the temporary folder.
 std::wstring TempPath(const std::wstring& name);

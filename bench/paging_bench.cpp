@@ -1,5 +1,6 @@
 // Paging under load: the largest gap between frames while pages are turned quickly and the page
-// loader builds slow cards, and how many entries hold cards after paging through a long list.
+// loader builds slow cards (again with the machine kept busy: _busy), what making one card's
+// texture costs the GUI thread, and how many entries hold cards after paging through a long list.
 // Prints "name: value unit" lines.
 // Usage: paging_bench <Pictova.exe> (the program whose dialog and skin images it uses)
 #include <windows.h>
@@ -7,13 +8,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/image_helpers.h"
 #include "foundation/shell_state.h"
 #include "foundation/win_handles.h"
 #include "scene/file_list.h"
 #include "scene/image_loaders.h"
+#include "scene/page_loading.h"
 #include "scene/page_items.h"
 #include "scene/render_window.h"
 #include "scene/scene_hooks.h"
@@ -21,6 +25,7 @@
 #include "scene/scene_resources.h"
 #include "scene/screen_buffers.h"
 #include "scene/screen_table.h"
+#include "scene/textures.h"
 #include "bench/bench_support.h"
 
 namespace {
@@ -88,13 +93,13 @@ void Destroy() { Buffers.Reset(); }
 // A card of the usual size; the decode is simulated by waiting.
 CardBuilder CardAfter(DWORD decodeMs)
 {
-    std::vector<BYTE> card;
-    BitmapToBmpData(CreateFilledBitmap(232, 225, 0xFF8080C0).get(), card);
-    return [decodeMs, card](const PageLoadRequest&, PageLoadResult& result) {
+    std::vector<BYTE> bmp;
+    BitmapToBmpData(CreateFilledBitmap(232, 225, 0xFF8080C0).get(), bmp);
+    return [decodeMs, bmp](const PageLoadRequest&, PageLoadResult& result) {
         if (decodeMs)
             Sleep(decodeMs);
-        result.card = card;
-        return !card.empty();
+        // The card's texture pixels are made here each time, as the loader makes them.
+        return CardTexturePixels(bmp, result.card);
     };
 }
 
@@ -196,6 +201,47 @@ double MaxFrameGapWhileTurning()
     return maxGap;
 }
 
+// What making one card's texture costs the GUI thread between frames, the median of 40: from the
+// card's BMP data through D3DX (a BMP parse, a texture and its levels filtered), and from the
+// pixels the loader lays out (a texture and a copy per level), managed and dynamic.
+struct CardTextureCosts {
+    double fromBmp = 0, managed = 0, dynamic = 0;
+};
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+CardTextureCosts MeasureCardTextureCosts()
+{
+    std::vector<BYTE> bmp;
+    BitmapToBmpData(CreateFilledBitmap(232, 225, 0xFF8080C0).get(), bmp);
+    TexturePixels pixels;
+    CardTexturePixels(bmp, pixels);
+    std::vector<double> fromBmp, managed, dynamic;
+    const auto timed = [](std::vector<double>& into, const std::function<ComPtr<IDirect3DTexture9>()>& make) {
+        Step();
+        const double start = NowMs();
+        const ComPtr<IDirect3DTexture9> texture = make();
+        into.push_back(NowMs() - start);
+    };
+    for (int i = 0; i < 40; ++i) {
+        timed(fromBmp, [&] { return CreateTextureFromBmpData(bmp, nullptr, nullptr); });
+        timed(managed, [&] { return CreateTextureFromPixels(pixels, TexturePool::Managed); });
+        timed(dynamic, [&] { return CreateTextureFromPixels(pixels, TexturePool::Dynamic); });
+    }
+    return {Median(fromBmp), Median(managed), Median(dynamic)};
+}
+void PrintCardTextureCosts(const char* suffix)
+{
+    const CardTextureCosts costs = MeasureCardTextureCosts();
+    std::printf("page_card_texture_from_bmp_cost%s: %.2f ms\n", suffix, costs.fromBmp);
+    std::printf("page_card_texture_from_pixels_cost%s: %.2f ms\n", suffix, costs.managed);
+    std::printf("page_card_texture_from_pixels_dynamic_cost%s: %.2f ms\n", suffix, costs.dynamic);
+}
+
 // The process's private (committed) memory in megabytes (the managed textures' system copies among it).
 double PrivateMegabytes()
 {
@@ -271,6 +317,17 @@ int wmain(int argc, wchar_t** argv)
     std::printf("page_turn_max_turn_cost: %.2f ms\n", MaxTurnMs);
     std::printf("page_turn_max_take_cost: %.2f ms\n", MaxTakeMs);
     std::printf("page_turn_max_frame_cards_cost: %.2f ms\n", MaxCardsMs);
+    PrintCardTextureCosts("");
+    {
+        // The same turns while the machine is busy: this process keeps more threads spinning
+        // than there are processors.
+        const BusyThreads busy(BusyThreadCount());
+        MaxTurnMs = MaxTakeMs = MaxCardsMs = 0;
+        std::printf("page_turn_max_frame_gap_busy: %.1f ms\n", MaxFrameGapWhileTurning());
+        std::printf("page_turn_max_frame_cards_cost_busy: %.2f ms\n", MaxCardsMs);
+        PrintCardTextureCosts("_busy");
+        std::printf("page_turn_busy_threads: %d threads\n", busy.count());
+    }
     std::printf("page_textures_peak_after_1000: %d entries\n", PeakCardsWhilePaging());
     std::printf("page_memory_after_3_pages: %.1f MB\n", MemoryAfterFirstPages);
     std::printf("page_memory_peak_paging_1000: %.1f MB\n", PeakMemory);

@@ -1,13 +1,15 @@
 // CPU time per slideshow frame while each transition runs (cut, push, iris, mosaic, random), on
 // the real 3-D window and device, without the scan-line wait (a busy poll that would only add
 // its own spin); and the longest wait between two shown frames while the show plays by itself,
-// next photos and all. Prints "name: value unit" lines.
+// next photos and all, with the GUI thread's longest making of a photo's texture, on a quiet
+// machine and again with it busy (_busy). Prints "name: value unit" lines.
 // Usage: slideshow_bench <Pictova.exe> (the program whose dialog and skin images it uses)
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "foundation/image_helpers.h"
 #include "foundation/program_messages.h"
@@ -87,6 +89,17 @@ void BenchKillTimer(UINT_PTR id)
         DelayDueMs = 0;
 }
 
+// The GUI thread's part of a next photo: its pixels copied into a texture.
+double MaxPhotoTextureMs = 0;
+bool (*TakePhotoTexture)(CSceneItem*, const SlidePhoto&) = nullptr;
+bool TimedTakePhotoTexture(CSceneItem* item, const SlidePhoto& photo)
+{
+    const double start = NowMs();
+    const bool made = TakePhotoTexture(item, photo);
+    MaxPhotoTextureMs = std::max(MaxPhotoTextureMs, NowMs() - start);
+    return made;
+}
+
 // What the message loop does between frames: the loaders' rings and the windows' messages.
 void HandleMessages()
 {
@@ -100,7 +113,7 @@ void HandleMessages()
 // The show plays with the effect for four photo changes, driven as the frame loop drives it:
 // messages, a due delay tick, one frame. The figure is the longest time from one shown frame
 // to the next.
-void MeasureFrameGaps(const char* name, DWORD effect)
+void MeasureFrameGaps(const char* name, DWORD effect, const char* suffix)
 {
     using namespace SlideshowScreen;
     SlideshowEffectId = effect;
@@ -125,7 +138,8 @@ void MeasureFrameGaps(const char* name, DWORD effect)
     }
     if (changes < 4)
         std::fprintf(stderr, "slideshow_bench: the show with %s made %d changes in a minute\n", name, changes);
-    std::printf("slideshow_max_frame_gap_%s: %.1f ms\n", name, worst);
+    std::printf("slideshow_max_frame_gap_%s%s: %.1f ms\n", name, suffix, worst);
+    std::printf("slideshow_max_photo_texture_cost_%s%s: %.2f ms\n", name, suffix, std::exchange(MaxPhotoTextureMs, 0.0));
 }
 
 }  // namespace
@@ -161,8 +175,16 @@ int wmain(int argc, wchar_t** argv)
     HandleMessages();
     SlideshowScreen::SlideshowPlatform.setTimer = BenchSetTimer;
     SlideshowScreen::SlideshowPlatform.killTimer = BenchKillTimer;
+    TakePhotoTexture = SlideshowScreen::SlideshowPlatform.takePhotoTexture;
+    SlideshowScreen::SlideshowPlatform.takePhotoTexture = TimedTakePhotoTexture;
     for (const auto& e : effects)
-        MeasureFrameGaps(e.name, e.effect);
+        MeasureFrameGaps(e.name, e.effect, "");
+    {
+        // The same while the machine is busy: more threads spinning than there are processors.
+        const BusyThreads busy(BusyThreadCount());
+        for (const auto& e : effects)
+            MeasureFrameGaps(e.name, e.effect, "_busy");
+    }
     CloseScene();
     DeleteTree(folder);
     return 0;

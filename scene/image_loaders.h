@@ -1,5 +1,6 @@
-// The page loader: a worker thread that makes the cards' pixels it is asked for and hands them
-// to the GUI thread, which makes their textures. It knows nothing of the file list, the page
+// The page loader: a worker thread that makes the cards it is asked for, laid out as their
+// textures want them (levels and all), and hands them to the GUI thread, which only copies them
+// into textures. It knows nothing of the file list, the page
 // items or the window: the page items ask for cards and take them (page_items.h,
 // page_loading.h), a builder makes each card, and a ring tells the GUI thread that results wait.
 //
@@ -21,6 +22,7 @@
 
 #include "foundation/file_kind.h"
 #include "foundation/request_worker.h"
+#include "scene/textures.h"
 
 // What the loader is asked to build for one page item.
 struct PageLoadRequest {
@@ -40,7 +42,7 @@ struct PageLoadResult {
     unsigned listGeneration = 0;
     std::wstring path;
     FileKind kind = 0;
-    std::vector<BYTE> card;  // BMP data (BITMAPINFOHEADER and rows)
+    TexturePixels card;  // the card as its texture's pixels (scene/textures.h)
     bool photoAlone = false;  // the card is the photo alone
     BYTE loadFailed = 0;
 };

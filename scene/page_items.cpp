@@ -500,10 +500,12 @@ bool MakeCardTexture(const PageLoadResult& result)
     int entry = -1;
     if (!PageResultMatches(result, FileList, entries, &entry))
         return false;
-    int width = 0;
-    int height = 0;
+    // A dynamic texture: filled without waiting for the frames in flight, which on a busy
+    // machine can take longer than a frame. It goes with the device (ReleaseCards).
     HRESULT created = E_FAIL;
-    ComPtr<IDirect3DTexture9> texture = CreateTextureFromBmpData(result.card, &width, &height, &created);
+    ComPtr<IDirect3DTexture9> texture = CreateTextureFromPixels(result.card, TexturePool::Dynamic, &created);
+    const int width = result.card.imageWidth;
+    const int height = result.card.imageHeight;
     CFileItem& item = FileList.entries[entry];
     if (!texture) {
         if (created == E_OUTOFMEMORY && !result.photoAlone && (item.kind & FileKindAnyImage) && PageLoader)
@@ -521,6 +523,13 @@ bool MakeCardTexture(const PageLoadResult& result)
 }
 
 }  // namespace
+
+void ReleaseCards()
+{
+    for (CFileItem& entry : FileList.entries)
+        if (entry.texture)
+            entry.ReleaseTexture();
+}
 
 bool MakeWaitingCards()
 {
@@ -541,6 +550,7 @@ void InstallBrowseHooks()
     SceneHooks.lookUpEntry = LookUpListEntry;
     SceneHooks.updatePageItemTexCoords = CallUpdatePageItemTexCoords;
     SceneHooks.startPageLoad = CallStartPageLoad;
+    SceneHooks.releaseCards = ReleaseCards;
     SceneHooks.createLoaders = CallCreateLoaders;
     SceneHooks.stopLoaders = StopLoaders;
     SceneHooks.startLoaders = StartLoaders;

@@ -87,6 +87,9 @@ void StopLoaders();
 void RestartPageLoad();
 // MessagePageImagesLoaded: takes the loader's finished cards; they wait for the frames.
 void OnPageImagesLoaded();
+// The device is about to be reset: every entry's card goes (cards are dynamic textures, lost
+// with the device); the page load after the reset makes them again.
+void ReleaseCards();
 // Each frame: makes waiting cards into their entries' textures, those that still match what the
 // page items show, for as long as the frame's budget lasts (at least one card); true while more
 // wait. A page of cards arriving at once is spread over frames instead of stalling one.
@@ -97,6 +100,7 @@ constexpr double CardTextureBudgetMs = 6.0;
 bool MayMakeAnotherCard(int made, double spentMs);
 
 // Puts the browse screen's list and paging work into SceneHooks: the entries' looks, the page
-// texture coordinates, the page rebuild after a device reset, the page loader's making, start,
-// stop and results, the top level listed again when drives change, and a vanished folder.
+// texture coordinates, the cards let go before a device reset and the page rebuild after it,
+// the page loader's making, start, stop and results, the top level listed again when drives
+// change, and a vanished folder.
 void InstallBrowseHooks();

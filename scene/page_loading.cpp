@@ -56,20 +56,27 @@ PageLoadRequest PhotoAloneRequest(const PageLoadResult& result, const CFileItem&
     return request;
 }
 
+bool CardTexturePixels(const std::vector<BYTE>& bmp, TexturePixels& out)
+{
+    return TexturePixelsFromBmpData(bmp, D3DFMT_A8R8G8B8, MipLevels::Full, out);
+}
+
 bool BuildEntryCard(const PageLoadRequest& request, PageLoadResult& result)
 {
+    std::vector<BYTE> bmp;
     if (!request.photoAlone) {
         CFileItem entry;
         entry.path = request.path;
         entry.name = request.name;
         entry.kind = request.kind;
-        const bool made = MakeCardForEntry(entry, result.card);
+        const bool made = MakeCardForEntry(entry, bmp) && CardTexturePixels(bmp, result.card);
         result.loadFailed = entry.loadFailed;
         if (made)
             return true;
     }
     // A photo whose card could not be made: the photo alone at card size, through the same
     // checked decoders as the card.
-    result.photoAlone = IsPhotoKind(request.kind) && MakeFallbackPhotoData(request.path, result.card);
+    result.photoAlone =
+        IsPhotoKind(request.kind) && MakeFallbackPhotoData(request.path, bmp) && CardTexturePixels(bmp, result.card);
     return result.photoAlone;
 }

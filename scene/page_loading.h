@@ -25,7 +25,10 @@ bool PageResultMatches(const PageLoadResult& result, const FileListState& list,
                        const int (&itemEntries)[PageLoadSlots], int* entry);
 // The request that asks again for a card, this time the photo alone (its texture did not fit).
 PageLoadRequest PhotoAloneRequest(const PageLoadResult& result, const CFileItem& entry);
-// The card of an entry as the program makes it, as pixels (on the loader thread): the card image
-// by kind, or for a photo whose card could not be made (or asked for alone) the photo alone at
-// card size.
+// The card of an entry as the program makes it, as its texture's pixels (on the loader thread):
+// the card image by kind, or for a photo whose card could not be made (or asked for alone) the
+// photo alone at card size.
 bool BuildEntryCard(const PageLoadRequest& request, PageLoadResult& result);
+// A card's BMP data as its texture's pixels: with alpha, and every smaller level (cards are
+// drawn small and turned); any thread.
+bool CardTexturePixels(const std::vector<BYTE>& bmp, TexturePixels& out);

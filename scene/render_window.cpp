@@ -75,6 +75,8 @@ bool ResetDevice()
         for (int screen = 0; screen < ScreenCount; ++screen)
             if (ScreenCreated[screen] && ScreenTable.invalidateDevice[screen])
                 ScreenTable.invalidateDevice[screen]();
+        if (SceneHooks.releaseCards)
+            SceneHooks.releaseCards();
         SceneFontsOnLostDevice();
         ScreensInvalidated = true;
     }

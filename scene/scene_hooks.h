@@ -35,6 +35,9 @@ struct SceneHookTable {
     void (*updatePageItemTexCoords)() = nullptr;
     // Rebuilds the page items after a device reset.
     void (*startPageLoad)() = nullptr;
+    // The device is about to be reset: the entries' cards, textures that go with the device,
+    // are let go (startPageLoad makes them again afterwards).
+    void (*releaseCards)() = nullptr;
     // Scene set-up makes the loader threads, suspended (false stops the start); clean-up stops
     // them before the screens and the device go.
     bool (*createLoaders)() = nullptr;

@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
+#include <utility>
 
 #include "foundation/d3d9_handles.h"
 #include "foundation/image_helpers.h"
+#include "foundation/photo_loading.h"
 #include "scene/render_device.h"
 #include "scene/scene_item.h"
 
@@ -52,12 +57,25 @@ ComPtr<IDirect3DTexture9> CreateTextureFromBitmap(GpBitmap* bitmap)
 
 namespace {
 
-bool HasFourBytePixels(const D3DSURFACE_DESC& desc)
-{
-    return desc.Format == D3DFMT_A8R8G8B8 || desc.Format == D3DFMT_X8R8G8B8;
-}
+bool HasFourBytePixels(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8; }
 
-BYTE* WritableRow(const SurfaceLock& lock, UINT y) { return const_cast<BYTE*>(lock.row(y)); }
+// Fills a level below from the one above: each pixel the mean of 2 x 2 of the level above (its
+// last row or column taken twice where a side is 1 already).
+void HalvePixels(const BYTE* upper, UINT upWidth, UINT upHeight, size_t upPitch, BYTE* lower, UINT lowWidth,
+                 UINT lowHeight, size_t lowPitch)
+{
+    for (UINT y = 0; y < lowHeight; ++y) {
+        const BYTE* a = upper + upPitch * std::min(2 * y, upHeight - 1);
+        const BYTE* b = upper + upPitch * std::min(2 * y + 1, upHeight - 1);
+        BYTE* out = lower + lowPitch * y;
+        for (UINT x = 0; x < lowWidth; ++x) {
+            const UINT left = 4 * std::min(2 * x, upWidth - 1);
+            const UINT right = 4 * std::min(2 * x + 1, upWidth - 1);
+            for (UINT c = 0; c < 4; ++c)
+                out[4 * x + c] = static_cast<BYTE>((a[left + c] + a[right + c] + b[left + c] + b[right + c] + 2) / 4);
+        }
+    }
+}
 
 // Level `level` made again from the level above it.
 bool HalveLevel(IDirect3DTexture9* texture, UINT level)
@@ -68,30 +86,186 @@ bool HalveLevel(IDirect3DTexture9* texture, UINT level)
         FAILED(texture->GetLevelDesc(level - 1, &up)) || FAILED(texture->GetLevelDesc(level, &low)))
         return false;
     const SurfaceLock from(upper.get(), nullptr, D3DLOCK_READONLY);
-    const SurfaceLock to(lower.get(), nullptr, 0);
+    SurfaceLock to(lower.get(), nullptr, 0);
     if (!from || !to)
         return false;
-    for (UINT y = 0; y < low.Height; ++y) {
-        const BYTE* a = from.row(std::min(2 * y, up.Height - 1));
-        const BYTE* b = from.row(std::min(2 * y + 1, up.Height - 1));
-        BYTE* out = WritableRow(to, y);
-        for (UINT x = 0; x < low.Width; ++x) {
-            const UINT left = 4 * std::min(2 * x, up.Width - 1);
-            const UINT right = 4 * std::min(2 * x + 1, up.Width - 1);
-            for (UINT c = 0; c < 4; ++c)
-                out[4 * x + c] = static_cast<BYTE>((a[left + c] + a[right + c] + b[left + c] + b[right + c] + 2) / 4);
+    HalvePixels(from.row(0), up.Width, up.Height, static_cast<size_t>(from.rect().Pitch), to.row(0), low.Width,
+                low.Height, static_cast<size_t>(to.rect().Pitch));
+    return true;
+}
+
+// Level 0: the picture, its edge repeated once to the right and below, black beyond.
+void LayOutTopLevel(int width, int height, const BYTE* pixels, TextureLevel& level)
+{
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const size_t sideBytes = static_cast<size_t>(level.width) * 4;
+    const UINT rows = std::min<UINT>(static_cast<UINT>(height) + 1, level.height);
+    const bool edgeColumn = level.width > static_cast<UINT>(width);
+    level.pixels.assign(sideBytes * level.height, 0);
+    for (UINT y = 0; y < rows; ++y) {
+        const BYTE* from = pixels + rowBytes * std::min<UINT>(y, static_cast<UINT>(height) - 1);
+        BYTE* row = level.pixels.data() + sideBytes * y;
+        std::memcpy(row, from, rowBytes);
+        if (edgeColumn)
+            std::memcpy(row + rowBytes, from + rowBytes - 4, 4);
+    }
+}
+
+}  // namespace
+
+bool MakeTexturePixels(int width, int height, const BYTE* pixels, size_t byteCount, D3DFORMAT format,
+                       MipLevels mips, TexturePixels& out)
+{
+    out = TexturePixels{};
+    constexpr int LargestSide = 2048;
+    if (!pixels || width <= 0 || height <= 0 || width > LargestSide || height > LargestSide ||
+        byteCount / 4 / static_cast<size_t>(width) < static_cast<size_t>(height) || !HasFourBytePixels(format))
+        return false;
+    TexturePixels made;
+    made.imageWidth = width;
+    made.imageHeight = height;
+    made.format = format;
+    try {
+        TextureLevel top;
+        top.width = static_cast<UINT>(TextureSide(width));
+        top.height = static_cast<UINT>(TextureSide(height));
+        LayOutTopLevel(width, height, pixels, top);
+        made.levels.push_back(std::move(top));
+        while (mips == MipLevels::Full && (made.levels.back().width > 1 || made.levels.back().height > 1)) {
+            const TextureLevel& up = made.levels.back();
+            TextureLevel low;
+            low.width = std::max(up.width / 2, 1u);
+            low.height = std::max(up.height / 2, 1u);
+            low.pixels.resize(static_cast<size_t>(low.width) * low.height * 4);
+            HalvePixels(up.pixels.data(), up.width, up.height, static_cast<size_t>(up.width) * 4, low.pixels.data(),
+                        low.width, low.height, static_cast<size_t>(low.width) * 4);
+            made.levels.push_back(std::move(low));
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    out = std::move(made);
+    return true;
+}
+
+namespace {
+
+template <typename T>
+T ReadLe(const std::vector<BYTE>& data, size_t offset)
+{
+    T value{};
+    std::memcpy(&value, data.data() + offset, sizeof value);
+    return value;
+}
+
+// The rows of an uncompressed 32- or 24-bit BMP, top row first, 4 bytes a pixel; a 32-bit one
+// keeps its fourth byte as alpha, as Direct3D's own BMP loading does. False for any other kind.
+bool ReadUncompressedBmp(const std::vector<BYTE>& data, int& width, int& height, std::vector<BYTE>& pixels)
+{
+    constexpr size_t Headers = 14 + 40;
+    if (data.size() < Headers || data[0] != 'B' || data[1] != 'M')
+        return false;
+    const uint32_t offset = ReadLe<uint32_t>(data, 10);
+    const int32_t w = ReadLe<int32_t>(data, 18);
+    const int32_t h = ReadLe<int32_t>(data, 22);
+    const uint16_t bits = ReadLe<uint16_t>(data, 28);
+    const uint32_t compression = ReadLe<uint32_t>(data, 30);
+    const bool plain = compression == BI_RGB || (compression == BI_BITFIELDS && bits == 32);
+    if (!plain || (bits != 32 && bits != 24) || w <= 0 || h == 0 || h == INT32_MIN || w > 2048 ||
+        std::abs(h) > 2048)
+        return false;
+    const size_t rows = static_cast<size_t>(std::abs(h));
+    const size_t stride = (static_cast<size_t>(w) * bits / 8 + 3) / 4 * 4;
+    if (offset > data.size() || (data.size() - offset) / stride < rows)
+        return false;
+    const size_t pixelBytes = bits / 8;
+    pixels.resize(static_cast<size_t>(w) * rows * 4);
+    for (size_t y = 0; y < rows; ++y) {
+        const BYTE* from = data.data() + offset + stride * (h < 0 ? y : rows - 1 - y);
+        BYTE* to = pixels.data() + static_cast<size_t>(w) * 4 * y;
+        for (int32_t x = 0; x < w; ++x, from += pixelBytes, to += 4) {
+            std::memcpy(to, from, 3);
+            to[3] = bits == 32 ? from[3] : 0xFF;
         }
     }
+    width = w;
+    height = static_cast<int>(rows);
     return true;
 }
 
 }  // namespace
 
+bool TexturePixelsFromBmpData(const std::vector<BYTE>& data, D3DFORMAT format, MipLevels mips, TexturePixels& out)
+{
+    out = TexturePixels{};
+    int width = 0, height = 0;
+    std::vector<BYTE> pixels;
+    if (!ReadUncompressedBmp(data, width, height, pixels)) {
+        // Any other BMP through GDI+.
+        const BitmapPtr picture = data.empty() ? BitmapPtr() : LoadPictureFromMemory(data.size(), data.data());
+        if (!picture || !CopyBitmapArgb(picture.get(), width, height, pixels))
+            return false;
+    }
+    return MakeTexturePixels(width, height, pixels.data(), pixels.size(), format, mips, out);
+}
+
+ComPtr<IDirect3DTexture9> CreateTextureFromPixels(const TexturePixels& pixels, TexturePool pool, HRESULT* hr)
+{
+    HRESULT result = D3DERR_INVALIDCALL;
+    const auto failed = [&](HRESULT why) {
+        if (hr)
+            *hr = why;
+        return ComPtr<IDirect3DTexture9>();
+    };
+    if (!RenderDevice || pixels.empty())
+        return failed(result);
+    struct Kind {
+        DWORD usage;
+        D3DPOOL pool;
+        DWORD lockFlags;
+    };
+    constexpr Kind Managed{0, D3DPOOL_MANAGED, 0};
+    constexpr Kind Kinds[] = {{D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT, D3DLOCK_DISCARD}, Managed};
+    const TextureLevel& top = pixels.levels.front();
+    const UINT levelCount = static_cast<UINT>(pixels.levels.size());
+    ComPtr<IDirect3DTexture9> texture;
+    const Kind* kind = pool == TexturePool::Dynamic ? Kinds : &Kinds[1];
+    for (; kind != std::end(Kinds); ++kind) {
+        result = RenderDevice->CreateTexture(top.width, top.height, levelCount, kind->usage, pixels.format, kind->pool,
+                                             texture.put(), nullptr);
+        if (SUCCEEDED(result))
+            break;
+    }
+    if (FAILED(result))
+        return failed(result);
+    for (UINT i = 0; i < levelCount; ++i) {
+        const TextureLevel& level = pixels.levels[i];
+        ComPtr<IDirect3DSurface9> surface;
+        D3DSURFACE_DESC desc{};
+        if (FAILED(texture->GetLevelDesc(i, &desc)) || desc.Width != level.width || desc.Height != level.height ||
+            FAILED(texture->GetSurfaceLevel(i, surface.put())))
+            return failed(E_FAIL);
+        SurfaceLock lock(surface.get(), nullptr, kind->lockFlags);
+        if (!lock)
+            return failed(E_FAIL);
+        const size_t rowBytes = static_cast<size_t>(level.width) * 4;
+        if (static_cast<size_t>(lock.rect().Pitch) == rowBytes) {
+            std::memcpy(lock.row(0), level.pixels.data(), rowBytes * level.height);
+        } else {
+            for (UINT y = 0; y < level.height; ++y)
+                std::memcpy(lock.row(y), level.pixels.data() + rowBytes * y, rowBytes);
+        }
+    }
+    if (hr)
+        *hr = S_OK;
+    return texture;
+}
+
 bool RefillTexture(IDirect3DTexture9* texture, GpBitmap* bitmap)
 {
     D3DSURFACE_DESC desc{};
     UINT width = 0, height = 0;
-    if (!texture || !bitmap || FAILED(texture->GetLevelDesc(0, &desc)) || !HasFourBytePixels(desc) ||
+    if (!texture || !bitmap || FAILED(texture->GetLevelDesc(0, &desc)) || !HasFourBytePixels(desc.Format) ||
         gp::GdipGetImageWidth(bitmap, &width) != Gdiplus::Ok || gp::GdipGetImageHeight(bitmap, &height) != Gdiplus::Ok ||
         width == 0 || height == 0 || width > desc.Width || height > desc.Height)
         return false;
@@ -100,60 +274,18 @@ bool RefillTexture(IDirect3DTexture9* texture, GpBitmap* bitmap)
         if (FAILED(texture->GetSurfaceLevel(0, top.put())))
             return false;
         const RECT area{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
-        const SurfaceLock to(top.get(), &area, 0);
+        SurfaceLock to(top.get(), &area, 0);
         const BitmapBitsLock from(bitmap, Gdiplus::GpRect(0, 0, static_cast<INT>(width), static_cast<INT>(height)),
                                   Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
         if (!to || !from)
             return false;
         for (UINT y = 0; y < height; ++y)
-            std::memcpy(WritableRow(to, y), from.row(y), static_cast<size_t>(width) * 4);
+            std::memcpy(to.row(y), from.row(y), static_cast<size_t>(width) * 4);
     }
     for (UINT level = 1; level < texture->GetLevelCount(); ++level)
         if (!HalveLevel(texture, level))
             return false;
     return true;
-}
-
-ComPtr<IDirect3DTexture9> CreateOpaqueTexture(int width, int height, const std::vector<BYTE>& pixels)
-{
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    if (!RenderDevice || width <= 0 || height <= 0 || pixels.size() < rowBytes * static_cast<size_t>(height))
-        return {};
-    const UINT sideWidth = static_cast<UINT>(TextureSide(width));
-    const UINT sideHeight = static_cast<UINT>(TextureSide(height));
-    if (sideWidth < static_cast<UINT>(width) || sideHeight < static_cast<UINT>(height))
-        return {};
-    // A dynamic texture is filled without waiting for the frames in flight; a managed one makes
-    // the lock wait for them.
-    struct Kind {
-        DWORD usage;
-        D3DPOOL pool;
-        DWORD lockFlags;
-    };
-    constexpr Kind Kinds[] = {{D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT, D3DLOCK_DISCARD}, {0, D3DPOOL_MANAGED, 0}};
-    ComPtr<IDirect3DTexture9> texture;
-    const Kind* kind = Kinds;
-    for (; kind != std::end(Kinds); ++kind)
-        if (SUCCEEDED(RenderDevice->CreateTexture(sideWidth, sideHeight, 1, kind->usage, D3DFMT_X8R8G8B8, kind->pool,
-                                                  texture.put(), nullptr)))
-            break;
-    ComPtr<IDirect3DSurface9> surface;
-    if (!texture || FAILED(texture->GetSurfaceLevel(0, surface.put())))
-        return {};
-    {
-        SurfaceLock lock(surface.get(), nullptr, kind->lockFlags);
-        if (!lock)
-            return {};
-        const size_t sideBytes = static_cast<size_t>(sideWidth) * 4;
-        for (UINT y = 0; y < sideHeight; ++y) {
-            BYTE* row = lock.row(y);
-            const size_t copied = y < static_cast<UINT>(height) ? rowBytes : 0;
-            if (copied)
-                std::memcpy(row, pixels.data() + rowBytes * y, copied);
-            std::memset(row + copied, 0, sideBytes - copied);
-        }
-    }
-    return texture;
 }
 
 void WriteTextureExtents(const CSceneItem& item, IDirect3DTexture9* texture, int imageWidth, int imageHeight)

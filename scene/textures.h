@@ -1,11 +1,13 @@
 // Textures made from images on the scene's device, and where an image lies in its texture.
-// GUI thread only: the device is never touched by a worker thread, which hands over pixels
-// (BMP data) instead.
+// The device is touched on the GUI thread only: a worker thread lays a picture out as its
+// texture wants it (TexturePixels, levels and all), and the GUI thread then only creates the
+// texture and copies the levels in.
 #pragma once
 
 #include <windows.h>
 #include <d3d9.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "foundation/gdiplus_handles.h"
@@ -16,20 +18,48 @@ struct CSceneItem;
 // The smallest power of two from 1 to 2048 not below n (2048 above that).
 int TextureSide(int n);
 
+// One level of a texture's pixels: width x height, 4 bytes a pixel (B, G, R, A), rows without
+// gaps, top row first.
+struct TextureLevel {
+    UINT width = 0, height = 0;
+    std::vector<BYTE> pixels;
+};
+// A picture laid out as its texture: level 0 has the next power-of-two sides (TextureSide) with
+// the picture in its top-left corner, then one column and one row that repeat the picture's edge
+// (linear filtering at the border samples them) and black beyond. Each smaller level, when there
+// are any, is the mean of 2 x 2 pixels of the level above, down to 1 x 1.
+struct TexturePixels {
+    int imageWidth = 0, imageHeight = 0;  // the picture's own size
+    D3DFORMAT format = D3DFMT_X8R8G8B8;  // A8R8G8B8 or X8R8G8B8
+    std::vector<TextureLevel> levels;    // level 0 first; empty when none could be made
+    bool empty() const { return levels.empty(); }
+};
+enum class MipLevels { One, Full };
+// Lays width x height pixels (4 bytes a pixel, rows without gaps, top row first; byteCount long
+// at least) out as a texture of the format. Pure, for any thread. False, with out empty, for a
+// side of 0 or above 2048, too few bytes or a format of other than 32-bit pixels.
+bool MakeTexturePixels(int width, int height, const BYTE* pixels, size_t byteCount, D3DFORMAT format,
+                       MipLevels mips, TexturePixels& out);
+// The same from BMP data (what the card builders make): an uncompressed 32-bit one keeps its
+// alpha, as Direct3D's own BMP loading does; any thread.
+bool TexturePixelsFromBmpData(const std::vector<BYTE>& data, D3DFORMAT format, MipLevels mips, TexturePixels& out);
+
+// Where a texture made from pixels lives. Managed: kept through a device reset; its lock may wait
+// for the frames in flight. Dynamic: a dynamic texture of the default pool where the device has
+// them, filled without waiting for those frames, but lost with the device, so its owner releases
+// it when the device is invalidated (managed where the device has none).
+enum class TexturePool { Managed, Dynamic };
+// A texture of the pixels' format, sides and levels, each level copied in (GUI thread). Null on
+// failure; hr reports why (E_OUTOFMEMORY matters).
+ComPtr<IDirect3DTexture9> CreateTextureFromPixels(const TexturePixels& pixels, TexturePool pool,
+                                                  HRESULT* hr = nullptr);
+
 // A managed texture of the next power-of-two size with a full mip chain from BMP data, and
 // the size of the image it was made from. hr reports why it failed (E_OUTOFMEMORY matters).
 ComPtr<IDirect3DTexture9> CreateTextureFromBmpData(const std::vector<BYTE>& data, int* imageWidth,
                                                    int* imageHeight, HRESULT* hr = nullptr);
 // The same texture made from a bitmap; null on failure.
 ComPtr<IDirect3DTexture9> CreateTextureFromBitmap(GpBitmap* bitmap);
-// A texture of one level and the next power-of-two sides, holding width x height pixels
-// (32-bit, alpha unused, rows without gaps, top row first) in its top-left corner, the rest
-// black. For pictures drawn at their own size, which need no smaller levels: it costs a copy,
-// where the mip chain costs a filter pass. A dynamic texture of the default pool where the
-// device has them: lost with the device, so its owner releases it when the device is
-// invalidated. Null on failure.
-ComPtr<IDirect3DTexture9> CreateOpaqueTexture(int width, int height, const std::vector<BYTE>& pixels);
-
 // Puts the bitmap's pixels over the top left of a 32-bit texture (one made as above from a
 // picture of the bitmap's size) and makes its smaller levels again, each pixel the mean of
 // 2 x 2 of the level above. Far quicker than a new texture, for a picture changed in place.

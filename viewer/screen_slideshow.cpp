@@ -155,7 +155,7 @@ bool DefaultTakePhotoTexture(CSceneItem* item, const SlidePhoto& photo)
     if (DeviceLost)  // a texture made now would keep the device from its reset
         return false;
     item->imageName = photo.path;
-    item->textures[0] = CreateOpaqueTexture(photo.panelWidth, photo.panelHeight, photo.pixels);
+    item->textures[0] = CreateTextureFromPixels(photo.panel, TexturePool::Dynamic);
     return static_cast<bool>(item->textures[0]);
 }
 

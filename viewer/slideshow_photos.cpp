@@ -79,9 +79,8 @@ bool MakeSlidePhoto(const SlideCandidate& candidate, int fitMode, SlidePhoto& ph
     std::vector<BYTE> bmp;
     if (!MakeEntryImageData(3, entry, bmp, width, height, fitMode, false) || entry.loadFailed)
         return false;
-    // Plain pixels: the GUI thread then only copies them into the texture.
-    const BitmapPtr panel = LoadPictureFromMemory(bmp.size(), bmp.data());
-    if (!panel || !CopyBitmapArgb(panel.get(), photo.panelWidth, photo.panelHeight, photo.pixels))
+    // The texture's own pixels: the GUI thread then only copies them in.
+    if (!TexturePixelsFromBmpData(bmp, D3DFMT_X8R8G8B8, MipLevels::One, photo.panel))
         return false;
     photo.entryIndex = candidate.entryIndex;
     photo.path = candidate.path;
@@ -96,7 +95,7 @@ bool MakeSlidePhoto(const SlideRequest& request, SlidePhoto& photo)
     for (const SlideCandidate& candidate : request.candidates)
         if (MakeSlidePhoto(candidate, request.fitMode, photo))
             return true;
-    photo.pixels.clear();
+    photo.panel = TexturePixels{};
     photo.entryIndex = -1;
     return true;
 }

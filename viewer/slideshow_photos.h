@@ -1,6 +1,7 @@
 // The slideshow's next photo, made in the background: the search for the next entry that can
-// be shown and its picture on the 1024 x 600 panel, as BMP pixels, run on a worker thread
-// (foundation/request_worker.h); the GUI thread makes the texture when the answer comes.
+// be shown and its picture on the 1024 x 600 panel, laid out as its texture wants it, run on a
+// worker thread (foundation/request_worker.h); the GUI thread only copies it into a texture
+// when the answer comes.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "scene/file_list.h"
+#include "scene/textures.h"
 
 // An entry the search tries, copied out of the list: the worker never reads the list itself.
 struct SlideCandidate {
@@ -31,11 +33,8 @@ struct SlidePhoto {
     std::wstring path;
     int width = 0;  // the photo's own size
     int height = 0;
-    // The panel with the photo: panelWidth x panelHeight pixels of 32-bit ARGB, rows without
-    // gaps, top row first.
-    int panelWidth = 0;
-    int panelHeight = 0;
-    std::vector<BYTE> pixels;
+    // The panel with the photo, as the pixels of its texture (one level, no alpha).
+    TexturePixels panel;
 };
 
 // The first candidate that can be shown (on disk, decoded, with a picture to place), placed on

@@ -1,9 +1,7 @@
 #include "viewer/viewer_photo.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "foundation/d3d9_handles.h"
 #include "foundation/image_header.h"
 #include "foundation/path_helpers.h"
 #include "foundation/photo_loading.h"
@@ -75,39 +73,11 @@ PictureLoad LoadScreenPhoto(const std::wstring& path, ScreenPhoto& out)
 
 ComPtr<IDirect3DTexture9> CreatePhotoTexture(const ScreenPhoto& photo)
 {
-    const size_t rowBytes = static_cast<size_t>(photo.width) * 4;
-    if (!RenderDevice || photo.width <= 0 || photo.height <= 0 ||
-        photo.pixels.size() < rowBytes * static_cast<size_t>(photo.height))
+    TexturePixels pixels;
+    if (!RenderDevice || !MakeTexturePixels(photo.width, photo.height, photo.pixels.data(), photo.pixels.size(),
+                                            D3DFMT_A8R8G8B8, MipLevels::One, pixels))
         return {};
-    ComPtr<IDirect3DTexture9> texture;
-    ComPtr<IDirect3DSurface9> surface;
-    if (FAILED(RenderDevice->CreateTexture(static_cast<UINT>(TextureSide(photo.width)),
-                                           static_cast<UINT>(TextureSide(photo.height)), 1, 0, D3DFMT_A8R8G8B8,
-                                           D3DPOOL_MANAGED, texture.put(), nullptr)) ||
-        FAILED(texture->GetSurfaceLevel(0, surface.put())))
-        return {};
-    D3DSURFACE_DESC desc{};
-    if (FAILED(surface->GetDesc(&desc)))
-        return {};
-    // Only the photo is written, with one more column and row that repeat its edge, which
-    // linear filtering at its border samples; the rest of the texture is never drawn.
-    const UINT width = std::min<UINT>(static_cast<UINT>(photo.width) + 1, desc.Width);
-    const UINT height = std::min<UINT>(static_cast<UINT>(photo.height) + 1, desc.Height);
-    const RECT area{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
-    const SurfaceLock lock(surface.get(), &area, 0);
-    if (!lock)
-        return {};
-    auto* bits = static_cast<BYTE*>(lock.rect().pBits);
-    const size_t pitch = static_cast<size_t>(lock.rect().Pitch);
-    for (UINT y = 0; y < height; ++y) {
-        const size_t source = std::min<size_t>(y, static_cast<size_t>(photo.height) - 1);
-        const BYTE* from = photo.pixels.data() + rowBytes * source;
-        BYTE* row = bits + pitch * y;
-        std::memcpy(row, from, rowBytes);
-        if (width > static_cast<UINT>(photo.width))
-            std::memcpy(row + rowBytes, from + rowBytes - 4, 4);
-    }
-    return texture;
+    return CreateTextureFromPixels(pixels, TexturePool::Managed);
 }
 
 }  // namespace ViewerPhoto

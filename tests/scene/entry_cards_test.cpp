@@ -14,6 +14,8 @@
 #include "foundation/rect_geometry.h"
 #include "foundation/shell_state.h"
 #include "scene/entry_cards.h"
+#include "scene/page_loading.h"
+#include "foundation/d3d9_handles.h"
 #include "foundation/scaled_jpeg.h"
 #include "scene/scene_item.h"
 #include "scene/draw_callbacks.h"
@@ -743,6 +745,60 @@ TEST_F(EntryCards, CardTexturesArePowerOfTwoAndTheirExtentsCoverTheImageOnly)
     hr = S_OK;
     EXPECT_FALSE(CreateTextureFromBmpData(nothing, &w, &h, &hr));
     EXPECT_TRUE(FAILED(hr));
+}
+
+// The page loader hands the GUI thread a card as its texture's pixels; the texture it makes of
+// them is the one the card's BMP data made: format, sides, every level, and the card's pixels.
+TEST_F(EntryCards, CardPixelsMakeTheTextureTheCardsBmpDataMade)
+{
+    if (!SceneAvailable())
+        GTEST_SKIP() << "no Direct3D device";
+    const BitmapPtr photo = MakeTestBitmap(300, 200, PixelFormat32bppARGB,
+                                           [](int x, int y) { return x < 150 ? Red : (y < 100 ? Blue : 0xFF20C040); });
+    const struct {
+        const char* what;
+        CFileItem entry;
+    } rows[] = {
+        {"a drive", Entry(L"C:", L"Disk", FileKindDrive)},
+        {"a photo", Entry(Photo(L"card.png", photo.get(), L"image/png"), L"card.png", FileKindPng)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        CFileItem entry = row.entry;
+        std::vector<BYTE> data;
+        ASSERT_TRUE(MakeCardForEntry(entry, data));
+        int w = 0, h = 0;
+        const ComPtr<IDirect3DTexture9> fromBmp = CreateTextureFromBmpData(data, &w, &h);
+        TexturePixels pixels;
+        ASSERT_TRUE(CardTexturePixels(data, pixels));
+        const ComPtr<IDirect3DTexture9> fromPixels = CreateTextureFromPixels(pixels, TexturePool::Managed);
+        ASSERT_TRUE(fromBmp);
+        ASSERT_TRUE(fromPixels);
+        EXPECT_EQ(pixels.imageWidth, w);
+        EXPECT_EQ(pixels.imageHeight, h);
+        ASSERT_EQ(fromPixels->GetLevelCount(), fromBmp->GetLevelCount());
+        D3DSURFACE_DESC a{}, b{};
+        ASSERT_EQ(fromBmp->GetLevelDesc(0, &a), D3D_OK);
+        ASSERT_EQ(fromPixels->GetLevelDesc(0, &b), D3D_OK);
+        EXPECT_EQ(b.Format, a.Format);
+        EXPECT_EQ(b.Width, a.Width);
+        EXPECT_EQ(b.Height, a.Height);
+        ComPtr<IDirect3DSurface9> sa, sb;
+        ASSERT_EQ(fromBmp->GetSurfaceLevel(0, sa.put()), D3D_OK);
+        ASSERT_EQ(fromPixels->GetSurfaceLevel(0, sb.put()), D3D_OK);
+        const SurfaceLock la(sa.get(), nullptr, D3DLOCK_READONLY);
+        const SurfaceLock lb(sb.get(), nullptr, D3DLOCK_READONLY);
+        ASSERT_TRUE(la && lb);
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                DWORD pa = 0, pb = 0;
+                std::memcpy(&pa, la.row(static_cast<UINT>(y)) + 4 * x, 4);
+                std::memcpy(&pb, lb.row(static_cast<UINT>(y)) + 4 * x, 4);
+                differing += pa != pb ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0) << "of " << w * h << " card pixels";
+    }
 }
 
 TEST_F(EntryCards, PhotoAloneIsCardSizedEvenForALargePhoto)

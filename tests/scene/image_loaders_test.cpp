@@ -40,7 +40,7 @@ struct FakeBuilder {
             WaitForSingleObject(gate.get(), HangGuardMs);
             if (sleepMs)
                 Sleep(sleepMs);  // a slow decode
-            result.card.assign(3, 7);  // stands for a card's pixels
+            result.card.imageWidth = 3;  // stands for a card's pixels
             return true;
         };
     }
@@ -110,7 +110,7 @@ TEST(PageLoader, OnlyTheLastOfThreeQuickRestartsDeliversItsCards)
         SCOPED_TRACE(k);
         EXPECT_EQ(results[k].slot, static_cast<int>(k));
         EXPECT_EQ(results[k].path, L"C:\\third\\" + std::to_wstring(k) + L".jpg");
-        EXPECT_EQ(results[k].card.size(), 3u);
+        EXPECT_EQ(results[k].card.imageWidth, 3);
     }
     // The card in progress was finished and dropped; the second set was never started.
     const std::vector<std::wstring> built = fake.Built();

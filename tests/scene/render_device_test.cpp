@@ -321,3 +321,30 @@ TEST_F(RenderDeviceTest, RefilledTextureShowsTheNewPictureAtEveryLevel)
     EXPECT_FALSE(RefillTexture(texture.get(), MakeSolidBitmap(100, 30, 0xFF0000FF).get())) << "wider than the texture";
     EXPECT_FALSE(RefillTexture(nullptr, red.get()));
 }
+
+// A picture handed over as pixels and drawn smaller than it is shows through its smaller levels:
+// they arrive in a dynamic texture as in a managed one.
+TEST_F(RenderDeviceTest, TexturesFromPixelsShowTheirSmallerLevelsWhenDrawnSmall)
+{
+    constexpr int Side = 1024;  // drawn into the 400 x 300 quad: levels 1 and 2
+    constexpr DWORD Colour = 0x2080E0;
+    std::vector<BYTE> picture(static_cast<size_t>(Side) * Side * 4);
+    for (size_t i = 0; i < picture.size(); i += 4) {
+        picture[i] = 0xE0;
+        picture[i + 1] = 0x80;
+        picture[i + 2] = 0x20;
+        picture[i + 3] = 0xFF;
+    }
+    TexturePixels pixels;
+    ASSERT_TRUE(
+        MakeTexturePixels(Side, Side, picture.data(), picture.size(), D3DFMT_A8R8G8B8, MipLevels::Full, pixels));
+    for (const TexturePool pool : {TexturePool::Managed, TexturePool::Dynamic}) {
+        SCOPED_TRACE(pool == TexturePool::Managed ? "managed" : "dynamic");
+        Swatch.item.textures[0] = CreateTextureFromPixels(pixels, pool);
+        ASSERT_TRUE(Swatch.item.textures[0]);
+        ASSERT_TRUE(RenderFrame(0.015f));
+        ASSERT_FALSE(Swatch.lastFrame.pixels.empty());
+        for (const POINT at : {POINT{512, 300}, POINT{340, 170}, POINT{690, 430}})
+            EXPECT_EQ(Swatch.lastFrame.At(at.x, at.y), Colour) << at.x << ", " << at.y;
+    }
+}

@@ -116,12 +116,12 @@ TEST_F(SlidePhotoTest, EntriesThatCannotBeShownArePassedOver)
         EXPECT_EQ(photo.path, good);
         EXPECT_EQ(photo.width, 320);
         EXPECT_EQ(photo.height, 240);
-        EXPECT_FALSE(photo.pixels.empty());
+        EXPECT_FALSE(photo.panel.empty());
         allBad.push_back({static_cast<int>(allBad.size()), row.file, row.kind});
     }
     const SlidePhoto none = Make(allBad);
     EXPECT_EQ(none.entryIndex, -1) << "nothing to show";
-    EXPECT_TRUE(none.pixels.empty());
+    EXPECT_TRUE(none.panel.empty());
 }
 
 TEST_F(SlidePhotoTest, PhotosOfAnyShapeLandOnThePanelAtTheirProportions)
@@ -147,9 +147,12 @@ TEST_F(SlidePhotoTest, PhotosOfAnyShapeLandOnThePanelAtTheirProportions)
         const std::wstring file = Save(L"thin.png", picture.get(), L"image/png");
         const SlidePhoto photo = Make({{0, file, FileKindPng}}, row.fit);
         ASSERT_EQ(photo.entryIndex, 0);
-        ASSERT_EQ(photo.panelWidth, 1024);
-        ASSERT_EQ(photo.panelHeight, 600);
-        const BitmapPtr panel = BitmapFromArgb(1024, 600, photo.pixels.data(), PixelFormat32bppARGB);
+        ASSERT_EQ(photo.panel.imageWidth, 1024);
+        ASSERT_EQ(photo.panel.imageHeight, 600);
+        ASSERT_EQ(photo.panel.levels.size(), 1u) << "drawn at its own size, the panel needs no smaller levels";
+        ASSERT_EQ(photo.panel.levels[0].width, 1024u);
+        // Its texture's rows are the panel's: the first 600 of them are the panel.
+        const BitmapPtr panel = BitmapFromArgb(1024, 600, photo.panel.levels[0].pixels.data(), PixelFormat32bppARGB);
         ASSERT_TRUE(panel);
         const RECT& r = row.expected;
         const POINT inside{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
