@@ -7,6 +7,7 @@
 #include "album/editor_input.h"
 #include "album/editor_layout.h"
 #include "album/page_list_panel.h"
+#include "album/pixel_copy.h"
 #include "foundation/file_name_rules.h"
 #include "foundation/image_helpers.h"
 #include "foundation/shell_state.h"
@@ -31,8 +32,13 @@ struct HelpLook {
 };
 constexpr HelpLook Help{0x4AFFFFFF, 0xFFFFFFFF, 0xFFB4F5AF, 26.0f, 22.0f, 10, 6};
 
-int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
+constexpr int Width(const RECT& r) { return r.right - r.left; }
+constexpr int Height(const RECT& r) { return r.bottom - r.top; }
+// The panel's part and the book are drawn into the area at their own size.
+static_assert(Width(EditorLayout::PageArea) == EditorLayout::PageAreaWidth &&
+              Height(EditorLayout::PageArea) == EditorLayout::PageAreaHeight);
+static_assert(Width(EditorLayout::Spread) == Width(EditorLayout::SpreadInArea) &&
+              Height(EditorLayout::Spread) == Height(EditorLayout::SpreadInArea));
 SIZE SizeOf(GpBitmap* bitmap)
 {
     const RECT r = GetBitmapRect(bitmap);
@@ -216,11 +222,19 @@ void RedrawPageArea()
         return;
     using namespace EditorLayout;
     const RECT whole{0, 0, PageAreaWidth, PageAreaHeight};
-    canvas.Clear();
-    canvas.Draw(e.panelBackground.get(), whole, &PageArea, PlaceFit);
+    // The panel and the book are opaque and drawn at their own size: where they are, their rows
+    // are copied, which gives the same pixels as drawing them and takes a fraction of the time.
+    if (!CopyPixels(e.backBuffer.get(), POINT{0, 0}, e.panelBackground.get(), PageArea, PixelCopy::OnlyOpaque)) {
+        canvas.Clear();
+        canvas.Draw(e.panelBackground.get(), whole, &PageArea, PlaceFit);
+    }
     if (e.coverTurn) {
-        if (CPageTurn* turn = ActiveTurn())
-            canvas.Draw(turn->Compose(), SpreadInArea, &Spread, PlaceFit);
+        if (CPageTurn* turn = ActiveTurn()) {
+            GpBitmap* const book = turn->Compose();
+            if (!CopyPixels(e.backBuffer.get(), POINT{SpreadInArea.left, SpreadInArea.top}, book, Spread,
+                            PixelCopy::OnlyOpaque))
+                canvas.Draw(book, SpreadInArea, &Spread, PlaceFit);
+        }
     }
     if (e.dropAnimating) {
         StepDropAnimation();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "album/pixel_copy.h"
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
 #include "foundation/shell_state.h"
@@ -149,8 +150,13 @@ void CPageTurn::SetOverlay(const RECT& rect, const wchar_t* imageName)
 {
     if (!imageName)
         return;
-    overlay_ = LoadImageResourceOrFile(imageName, InstanceHandle);
     overlayRect_ = rect;
+    // Every page set-up names the style's image again; decoding it each time would cost more
+    // than the rest of the set-up.
+    if (overlay_ && overlayName_ == imageName)
+        return;
+    overlay_ = LoadImageResourceOrFile(imageName, InstanceHandle);
+    overlayName_ = overlay_ ? imageName : L"";
 }
 
 int CPageTurn::ShowCornerHint(bool on)
@@ -270,11 +276,29 @@ void CPageTurn::DrawPages(GpGraphics* graphics)
     DrawAt(graphics, shownRight.image.get(), rightPage);
 }
 
+// The background's pixels in the area put back on the picture by rows, where that is what drawing
+// it gives: the background is opaque and drawn at its own size (the owner's client is as large).
+bool CPageTurn::CopyBackground(GpBitmap* picture, const RECT& area) const
+{
+    if (!background_)
+        return false;
+    const SIZE client = ClientSize();
+    const RECT whole = GetBitmapRect(background_.get());
+    if (Width(whole) != client.cx || Height(whole) != client.cy)
+        return false;
+    RECT part{};
+    if (!IntersectRect(&part, &area, &whole))
+        return true;  // nothing of the background there to restore
+    return CopyPixels(picture, POINT{part.left, part.top}, background_.get(), part, PixelCopy::OnlyOpaque);
+}
+
 // The folded-over part of the last frame may lie outside the pages and the overlay, which
 // alone are drawn again: the background goes back under it first.
 void CPageTurn::RestoreBackground(const RECT& area)
 {
     if (Width(area) <= 0 || Height(area) <= 0)
+        return;
+    if (CopyBackground(work_.get(), area))
         return;
     gp::GdipSetClipRectI(surface_.get(), area.left, area.top, Width(area), Height(area), Gdiplus::CombineModeReplace);
     if (background_) {
@@ -317,7 +341,7 @@ GpBitmap* CPageTurn::Compose()
         const GraphicsPtr graphics = GraphicsOn(backBuffer_.get());
         if (!graphics)
             return backBuffer_.get();
-        if (background_)
+        if (background_ && !CopyBackground(backBuffer_.get(), RECT{0, 0, client.cx, client.cy}))
             gp::GdipDrawImageRectI(graphics.get(), background_.get(), 0, 0, client.cx, client.cy);
         DrawPages(graphics.get());
         return backBuffer_.get();
@@ -334,6 +358,12 @@ GpBitmap* CPageTurn::Compose()
         DrawFold(nextLeft, nextRight, rightPage);
     else
         DrawFold(nextRight, nextLeft, leftPage);
+    // The finished frame goes over whole: a copy of the rows when the two are alike.
+    const RECT frame = GetBitmapRect(work_.get());
+    const RECT target = GetBitmapRect(backBuffer_.get());
+    if (EqualRect(&frame, &target) &&
+        CopyPixels(backBuffer_.get(), POINT{0, 0}, work_.get(), frame, PixelCopy::Exact))
+        return backBuffer_.get();
     const GraphicsPtr copy = GraphicsOn(backBuffer_.get());
     if (copy) {
         gp::GdipSetCompositingMode(copy.get(), Gdiplus::CompositingModeSourceCopy);

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "album/page_fold.h"
 #include "foundation/gdiplus_handles.h"
@@ -72,11 +73,13 @@ private:
     bool MakeSurfaces();
     void DrawPages(GpGraphics* graphics);
     void RestoreBackground(const RECT& area);
+    bool CopyBackground(GpBitmap* picture, const RECT& area) const;
     void DrawFold(const PageTurnImage& back, const PageTurnImage& under, const RECT& underRect);
     void Repaint();
 
     BitmapPtr background_;
     BitmapPtr overlay_;
+    std::wstring overlayName_;  // the image overlay_ was loaded from: set again, it is kept
     RECT overlayRect_{};
     BitmapPtr backBuffer_;
     BitmapPtr work_;

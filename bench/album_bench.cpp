@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "album/album_document.h"
@@ -38,29 +37,6 @@ Memory MemoryUse()
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
     const double mb = 1024.0 * 1024.0;
     return Memory{static_cast<double>(counters.PagefileUsage) / mb, static_cast<double>(counters.PeakPagefileUsage) / mb};
-}
-
-// A photo of the slot's size made of noise, which JPEG cannot squeeze: 100-200 KB.
-bool WriteNoisePhoto(const std::wstring& path, unsigned seed)
-{
-    constexpr int Width = 255;
-    constexpr int Height = 345;
-    const BitmapPtr bitmap = CreateFilledBitmap(Width, Height, 0xFF000000);
-    if (!bitmap)
-        return false;
-    std::mt19937 random(seed);
-    {
-        const BitmapBitsLock lock(bitmap.get(), Gdiplus::GpRect(0, 0, Width, Height), Gdiplus::ImageLockModeWrite,
-                                  PixelFormat32bppARGB);
-        if (!lock)
-            return false;
-        for (int y = 0; y < Height; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(lock.row(y));
-            for (int x = 0; x < Width; ++x)
-                row[x] = 0xFF000000u | (random() & 0xFFFFFFu);
-        }
-    }
-    return SaveImageToFile(bitmap.get(), FileKindJpeg, path, nullptr);
 }
 
 double CopyTime(const std::wstring& from, const std::wstring& to)
@@ -111,12 +87,9 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring folder = TempPath(L"album-bench-" + std::to_wstring(count));
     DeleteTree(folder);
     CreateDirectoryW(folder.c_str(), nullptr);
-    std::vector<std::wstring> photos;
-    for (int i = 0; i < count; ++i) {
-        photos.push_back(folder + L"\\photo" + std::to_wstring(i) + L".jpg");
-        if (!WriteNoisePhoto(photos.back(), static_cast<unsigned>(i + 1)))
-            return BenchFailed("album_bench", "could not write the album's photos");
-    }
+    const std::vector<std::wstring> photos = WriteNoisePhotos(folder, count);
+    if (photos.empty())
+        return BenchFailed("album_bench", "could not write the album's photos");
     const std::wstring file = folder + L"\\bench.album";
     {
         const auto made = BuildBenchAlbum(module, file, photos);

@@ -1,15 +1,19 @@
 // The album editor's answer to a dropped photo, in the editor window on a saved album: from the
 // end of the drop (the flying photo has landed and ApplyDrop puts it into its slot) until the
-// spread is drawn again and painted, with the page list's picture of the page made anew.
+// spread is drawn again and painted, with the page list's picture of the page made anew. And
+// the editor opened on an album of 50 photos (those album_bench makes) until its first spread
+// is drawn: CreateAlbumEditor on the file until the page area's back buffer is composed.
 //
 //   editor_bench.exe PICTOVA_EXE [PHOTO]
-// (PHOTO: the photo dropped; without it a 4000 x 3000 JPEG is made) prints editor_drop_redraw.
+// (PHOTO: the photo dropped; without it a 4000 x 3000 JPEG is made) prints editor_drop_redraw
+// and editor_open_50_first_spread (bench/run.sh sets the latter against album_open_50_time).
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "album/album_document.h"
 #include "album/album_editor.h"
@@ -89,6 +93,28 @@ double TimedDrop(HWND editor, CThumbList& strip, const std::wstring& photo)
     return AlbumEditor.album->pages[1]->left->slots[0].path == photo ? took : -1;
 }
 
+// The editor opened on the album until the first spread is in its back buffer (CreateAlbumEditor
+// composes it before it returns), then closed untimed; the best of three, in ms.
+double TimedEditorOpen(const std::wstring& file)
+{
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        const double start = NowMs();
+        const HWND editor = CreateAlbumEditor(file);
+        const double took = NowMs() - start;
+        if (!editor || !AlbumEditor.backBuffer || !AlbumEditor.album || AlbumEditor.album->GetPageCount() < 2)
+            return -1;
+        best = std::min(best, took);
+        Pump();
+        AlbumEditor.modified = false;
+        SendMessageW(editor, WM_CLOSE, 0, 0);
+        Pump();
+        if (AlbumEditorWindow)
+            return -1;
+    }
+    return best;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -135,6 +161,17 @@ int wmain(int argc, wchar_t** argv)
     AlbumEditor.modified = false;
     SendMessageW(editor, WM_CLOSE, 0, 0);
     Pump();
+
+    constexpr int OpenPhotos = 50;
+    const std::wstring album50 = folder + L"\\album-50.album";
+    const std::vector<std::wstring> photos = WriteNoisePhotos(folder, OpenPhotos);
+    const auto made = photos.empty() ? nullptr : BuildBenchAlbum(InstanceHandle, album50, photos);
+    if (!made || !made->Save(std::wstring()))
+        return BenchFailed("editor_bench", "could not make and save the album of 50 photos");
+    const double open = TimedEditorOpen(album50);
+    if (open < 0)
+        return BenchFailed("editor_bench", "the editor did not open the album of 50 photos");
+    std::printf("editor_open_50_first_spread: %.1f ms\n", open);
     DeleteTree(folder);
     return 0;
 }

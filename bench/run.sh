@@ -95,8 +95,15 @@ for n in 50 300; do
   rm -f "$out/album-copy.album" "$out/album-$n.album"
 done
 
-# The album editor: a wallpaper dropped on a page's slot until the spread is drawn again.
+# The album editor: a wallpaper dropped on a page's slot until the spread is drawn again; and
+# the editor opened on an album of 50 photos until its first spread is drawn, set against the
+# album file's own open to its first spread (goal: at most 2x).
 run_bench editor "$program" "${winpaths[@]:0:1}"
+editor_open_ms=$(figure editor editor_open_50_first_spread)
+album_open_ms=$(figure album_50 album_open_50_time)
+if [ -n "$editor_open_ms" ] && [ -n "$album_open_ms" ]; then
+  awk -v a="$editor_open_ms" -v b="$album_open_ms" 'BEGIN { printf "editor_open_50_vs_album_open_ratio: %.2f x\n", (b > 0 ? a / b : 0) }'
+fi
 
 # img2pdf on the same files, for comparison with our PDF export.
 ours_ms=$(figure foundation pdf_export_time)

@@ -1,0 +1,51 @@
+#include "album/pixel_copy.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "foundation/image_helpers.h"
+
+namespace {
+
+bool Inside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom && inner.left < inner.right && inner.top < inner.bottom;
+}
+
+bool RowsOpaque(const BitmapBitsLock& bits, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(bits.row(static_cast<UINT>(y)));
+        for (int x = 0; x < width; ++x) {
+            if ((row[x] >> 24) != 0xFF)
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CopyPixels(GpBitmap* target, POINT to, GpBitmap* source, const RECT& from, PixelCopy kind)
+{
+    if (!target || !source)
+        return false;
+    const int width = from.right - from.left;
+    const int height = from.bottom - from.top;
+    const RECT place{to.x, to.y, to.x + width, to.y + height};
+    if (!Inside(from, GetBitmapRect(source)) || !Inside(place, GetBitmapRect(target)))
+        return false;
+    const BitmapBitsLock read(source, Gdiplus::GpRect(from.left, from.top, width, height), Gdiplus::ImageLockModeRead,
+                              PixelFormat32bppARGB);
+    if (!read || (kind == PixelCopy::OnlyOpaque && !RowsOpaque(read, width, height)))
+        return false;
+    const BitmapBitsLock write(target, Gdiplus::GpRect(to.x, to.y, width, height), Gdiplus::ImageLockModeWrite,
+                               PixelFormat32bppARGB);
+    if (!write)
+        return false;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(write.row(static_cast<UINT>(y)), read.row(static_cast<UINT>(y)), rowBytes);
+    return true;
+}
