@@ -1,0 +1,246 @@
+// The album editor as a user drives it: Pictova.exe started on an album file, three real photos
+// in the photo basket, touched through the X server's pointer. The user fills the cover and a
+// new page, changes styles, names the album, adds and deletes a page, edits a photo, saves,
+// closes and opens the album again. Outcomes are read from screenshots and from the saved file,
+// parsed from the file layout.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/gdiplus_handles.h"
+#include "foundation/image_helpers.h"
+#include "foundation/skin_message_box.h"
+#include "support/peer_process.h"
+#include "support/screen_driver.h"
+#include "support/temp_folder.h"
+#include "album/album_test_support.h"
+
+namespace {
+
+using namespace screen_driver;
+
+constexpr wchar_t MainWindowClass[] = L"TAVO_Q58_PICTOVA";
+constexpr int PhotoCount = 3;
+
+// The editor's places on the screen.
+constexpr RECT PageArea{144, 98, 880, 508};
+constexpr RECT CoverHalf{514, 98, 845, 508};
+constexpr RECT LeftPage{213, 118, 514, 493};
+constexpr RECT RightPage{514, 118, 814, 493};
+constexpr POINT SaveMenu{350, 72};
+constexpr POINT CloseButton{975, 22};
+constexpr POINT EmptyTitleBar{700, 20};
+constexpr POINT DeleteModeButton{974, 550};
+constexpr POINT StripPhoto(int k) { return POINT{200 + 120 * k, 553}; }
+constexpr POINT PageListItem(int k) { return POINT{72, 188 + 120 * k}; }
+constexpr POINT StyleItem(int k) { return POINT{952, 188 + 120 * k}; }
+// Drop targets: the cover photo of cover style 0, and the two full-page slots of page style 1.
+constexpr POINT CoverPhotoSlot{680, 230};
+constexpr POINT LeftFullSlot{360, 300};
+constexpr POINT RightFullSlot{666, 300};
+// The title of cover style 1 (a tap on it opens the title field).
+constexpr POINT CoverTitle{640, 414};
+// The page turn: from near the right page's bottom corner to the left page.
+constexpr POINT TurnFrom{800, 470};
+constexpr POINT TurnTo{260, 470};
+// Page style 3 puts slot 0 at the left page's top half; its edit icon is at its top right.
+constexpr POINT TopLeftSlotEditIcon{472, 148};
+// The photo edit dialog in its wide layout (a slot wider than tall): the tool row and OK.
+constexpr POINT EditRotateRight{452, 500};
+constexpr POINT EditZoomIn{572, 500};
+constexpr POINT EditContrast{632, 500};
+constexpr POINT EditContrastValue{572, 435};
+constexpr POINT EditOk{793, 98};
+
+std::wstring BasketFile()
+{
+    wchar_t appData[MAX_PATH] = L"";
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, appData)))
+        return L"";
+    return std::wstring(appData) + L"\\TAVO\\Pictova\\FileList.txt";
+}
+
+// The basket file's bytes: a count, then each path in 520 bytes of UTF-16 filled with NULs.
+std::string BasketBytes(const std::vector<std::wstring>& paths)
+{
+    std::string bytes = albumtest::I32(static_cast<int32_t>(paths.size()));
+    for (const std::wstring& path : paths) {
+        std::string record(520, '\0');
+        const std::string units = albumtest::Utf16(path);
+        record.replace(0, units.size(), units);
+        bytes += record;
+    }
+    return bytes;
+}
+
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes)
+{
+    const size_t slash = path.find_last_of(L'\\');
+    SHCreateDirectoryExW(nullptr, path.substr(0, slash).c_str(), nullptr);
+    return TempFolder::MakeFile(path, bytes);
+}
+
+class AlbumEditorEndToEnd : public DrivenProgramTest {
+protected:
+    void SetUp() override
+    {
+        DrivenProgramTest::SetUp();
+        if (IsSkipped())
+            return;
+        const std::vector<std::string> host = HostPhotos(PhotoCount);
+        std::vector<std::wstring> paths;
+        for (int i = 0; i < PhotoCount; ++i) {
+            paths.push_back(folder_.Child(L"photo" + std::to_wstring(i) + L".jpg"));
+            ASSERT_TRUE(MakePhoto(paths.back(), host.size() == PhotoCount ? host[i] : std::string(), i));
+        }
+        basketFile_ = BasketFile();
+        ASSERT_FALSE(basketFile_.empty());
+        oldBasket_ = TempFolder::ReadFileBytes(basketFile_);
+        ASSERT_TRUE(WriteFileBytes(basketFile_, BasketBytes(paths)));
+        albumPath_ = folder_.Child(L"Trip.album");
+        ASSERT_TRUE(TempFolder::MakeFile(albumPath_, albumtest::Album({albumtest::CoverPage()})));
+        // The busy pop-up's success picture would stay 5 s after each save.
+        SetEnvironmentVariableW(L"PICTOVA_TEST_BUSY_SUCCESS_MS", L"300");
+    }
+    void TearDown() override
+    {
+        program_.reset();
+        SetEnvironmentVariableW(L"PICTOVA_TEST_BUSY_SUCCESS_MS", nullptr);
+        if (!basketFile_.empty()) {
+            if (oldBasket_.empty())
+                DeleteFileW(basketFile_.c_str());
+            else
+                WriteFileBytes(basketFile_, oldBasket_);
+        }
+        DrivenProgramTest::TearDown();
+    }
+
+    bool StartOnAlbum()
+    {
+        program_ = std::make_unique<PeerProcess>(L"" PICTOVA_EXE_PATH, L"\"" + albumPath_ + L"\"");
+        return WaitForMainWindow(MainWindowClass, program_->id(), 60000) && WaitForTitleBar(60000);
+    }
+
+    // A drag that the editor's lists take as a drag (not a swipe): a slow slide in small steps.
+    static void Drag(POINT from, POINT to) { Touch(from, to, 10); }
+
+    // The page area settled after a step, and how much of `area` changed against `before`.
+    double Changed(GpBitmap* before, RECT area, const std::wstring& name, BitmapPtr* after = nullptr)
+    {
+        BitmapPtr shot = SettledScreenshot(PageArea, name);
+        const double share = AreaDifference(before, shot.get(), area);
+        if (after)
+            *after = std::move(shot);
+        return share;
+    }
+
+    TempFolder folder_;
+    std::wstring albumPath_;
+    std::wstring basketFile_;
+    std::string oldBasket_;
+    std::unique_ptr<PeerProcess> program_;
+};
+
+TEST_F(AlbumEditorEndToEnd, BuildsSavesAndReopensAnAlbum)
+{
+    ASSERT_TRUE(StartOnAlbum()) << "the album on the command line opens in the editor";
+    BitmapPtr shot = SettledScreenshot(PageArea, L"album-e2e-opened");
+
+    // The cover: a basket photo dragged onto the cover photo, then another cover style.
+    Drag(StripPhoto(0), CoverPhotoSlot);
+    EXPECT_GT(Changed(shot.get(), CoverHalf, L"album-e2e-cover-photo", &shot), 0.2) << "the photo lands on the cover";
+    Tap(StyleItem(1));
+    EXPECT_GT(Changed(shot.get(), CoverHalf, L"album-e2e-cover-style", &shot), 0.2) << "the cover takes the style";
+
+    // The title, typed into the field over the cover's title, then closed by a tap elsewhere.
+    Tap(CoverTitle);
+    Sleep(500);
+    Xdotool("key ctrl+a type --delay 80 Holiday");
+    Tap(EmptyTitleBar);
+    shot = SettledScreenshot(PageArea, L"album-e2e-title");
+
+    // Turning past the last page adds a page; two photos go into its two slots.
+    Touch(TurnFrom, TurnTo, 12);
+    EXPECT_GT(Changed(shot.get(), LeftPage, L"album-e2e-page1", &shot), 0.2) << "the book opens on a new page";
+    Drag(StripPhoto(1), LeftFullSlot);
+    EXPECT_GT(Changed(shot.get(), LeftPage, L"album-e2e-left-photo", &shot), 0.2);
+    Drag(StripPhoto(2), RightFullSlot);
+    EXPECT_GT(Changed(shot.get(), RightPage, L"album-e2e-right-photo", &shot), 0.2);
+    // Page style 3: two photos a side, top and bottom.
+    Tap(StyleItem(2));
+    EXPECT_GT(Changed(shot.get(), LeftPage, L"album-e2e-page-style", &shot), 0.1) << "the page takes the style";
+
+    // Another page is added by turning on, then deleted in delete mode from the page list.
+    Touch(TurnFrom, TurnTo, 12);
+    SettledScreenshot(PageArea, L"album-e2e-page2");
+    Tap(DeleteModeButton);
+    Sleep(500);
+    Tap(PageListItem(2));
+    Sleep(1500);
+    MessageBoxSetup setup{};
+    ASSERT_TRUE(MessageBoxSetupForType(MessageBoxYesNo, setup));
+    const RECT yes = MessageBoxButtonRect(setup.layout, MessageBoxFirstButton);
+    Tap(POINT{(yes.left + yes.right) / 2, (yes.top + yes.bottom) / 2});
+    Sleep(1500);
+    Tap(DeleteModeButton);
+    Sleep(500);
+    // Back on page 1 (the list's item 1).
+    Tap(PageListItem(1));
+    shot = SettledScreenshot(PageArea, L"album-e2e-after-delete");
+
+    // The top photo of the left page: turned right, zoomed in, more contrast, kept with OK.
+    Tap(TopLeftSlotEditIcon);
+    Sleep(2000);
+    SettledScreenshot(RECT{0, 0, 1024, 600}, L"album-e2e-photo-edit");
+    Tap(EditRotateRight);
+    Sleep(700);
+    Tap(EditZoomIn);
+    Sleep(700);
+    Tap(EditContrast);
+    Sleep(700);
+    Tap(EditContrastValue);
+    Sleep(1000);
+    SettledScreenshot(RECT{0, 0, 1024, 600}, L"album-e2e-photo-edited");
+    Tap(EditOk);
+    EXPECT_GT(Changed(shot.get(), LeftPage, L"album-e2e-edited-slot", &shot), 0.05) << "the edited photo is placed";
+    const BitmapPtr page1 = CloneBitmap(shot.get());
+
+    // Save, close: a saved album closes without a question.
+    Tap(SaveMenu);
+    Sleep(4000);
+    Tap(CloseButton);
+    ASSERT_TRUE(program_->WaitForExit(60000)) << "the program ends";
+    program_.reset();
+
+    // The file holds the cover (style 1, the title, its photo) and the page (style 3, three photos).
+    albumtest::ParsedAlbum saved;
+    ASSERT_TRUE(albumtest::ParseAlbumBytes(TempFolder::ReadFileBytes(albumPath_), saved));
+    EXPECT_EQ(saved.coverStyle, 1);
+    ASSERT_EQ(saved.pages.size(), 2u) << "the cover and one page; the added second page was deleted";
+    ASSERT_FALSE(saved.pages[0].sides.empty());
+    ASSERT_GE(saved.pages[0].sides[0].slots.size(), 2u);
+    EXPECT_FALSE(saved.pages[0].sides[0].slots[0].photo.empty()) << "the cover photo is in the file";
+    EXPECT_EQ(saved.pages[0].sides[0].slots[1].caption, L"Holiday");
+    EXPECT_EQ(saved.pages[1].templateIndex, 3);
+    ASSERT_EQ(saved.pages[1].sides.size(), 2u);
+    EXPECT_FALSE(saved.pages[1].sides[0].slots[0].photo.empty()) << "the edited photo";
+    EXPECT_EQ(saved.pages[1].sides[0].slots[0].photo.substr(1, 3), "PNG") << "the edit is kept as a PNG";
+    EXPECT_FALSE(saved.pages[1].sides[1].slots[0].photo.empty());
+
+    // Opened again, the album shows the same cover and the same page.
+    ASSERT_TRUE(StartOnAlbum());
+    const BitmapPtr reopened = SettledScreenshot(PageArea, L"album-e2e-reopened");
+    Touch(TurnFrom, TurnTo, 12);
+    const BitmapPtr reopenedPage = SettledScreenshot(PageArea, L"album-e2e-reopened-page1");
+    EXPECT_LT(AreaDifference(page1.get(), reopenedPage.get(), RECT{213, 140, 814, 493}), 0.1)
+        << "page 1 looks as it did before saving";
+    EXPECT_GT(AreaDifference(reopened.get(), reopenedPage.get(), LeftPage), 0.2);
+    Tap(CloseButton);
+    EXPECT_TRUE(program_->WaitForExit(60000));
+}
+
+}  // namespace
