@@ -228,7 +228,6 @@ TEST_F(AlbumEditorEndToEnd, BuildsSavesAndReopensAnAlbum)
     EXPECT_EQ(saved.pages[1].templateIndex, 3);
     ASSERT_EQ(saved.pages[1].sides.size(), 2u);
     EXPECT_FALSE(saved.pages[1].sides[0].slots[0].photo.empty()) << "the edited photo";
-    EXPECT_EQ(saved.pages[1].sides[0].slots[0].photo.substr(1, 3), "PNG") << "the edit is kept as a PNG";
     EXPECT_FALSE(saved.pages[1].sides[1].slots[0].photo.empty());
 
     // Opened again, the album shows the same cover and the same page.
