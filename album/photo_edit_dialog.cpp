@@ -515,7 +515,8 @@ int OpenPhotoEditDialog(HWND parent, const RECT& targetSlot)
     const HWND dialog =
         CreateDialogParamW(InstanceHandle, MAKEINTRESOURCEW(DialogPhotoEdit), parent, PhotoEditDlgProc, 0);
     if (dialog && IsWindow(dialog) && !PhotoEdit.done.IsSet()) {
-        ShowWindow(dialog, SW_SHOW);
+        // Above the editor's title bar, panels and buttons, which are its siblings.
+        SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
         UpdateWindow(dialog);
         // A quit request ends the loop early: the dialog goes as if closed.
         if (!RunModalLoop(PhotoEdit.done) && IsWindow(dialog))

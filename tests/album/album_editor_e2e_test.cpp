@@ -31,6 +31,9 @@ constexpr RECT PageArea{144, 98, 880, 508};
 constexpr RECT CoverHalf{514, 98, 845, 508};
 constexpr RECT LeftPage{213, 118, 514, 493};
 constexpr RECT RightPage{514, 118, 814, 493};
+constexpr RECT PageListArea{0, 98, 144, 508};
+// Slot 0 of page style 3: the left page's top half.
+constexpr RECT TopLeftSlot{234, 128, 489, 291};
 constexpr POINT SaveMenu{350, 72};
 constexpr POINT CloseButton{975, 22};
 constexpr POINT EmptyTitleBar{700, 20};
@@ -185,9 +188,10 @@ TEST_F(AlbumEditorEndToEnd, BuildsSavesAndReopensAnAlbum)
     ASSERT_TRUE(MessageBoxSetupForType(MessageBoxYesNo, setup));
     const RECT yes = MessageBoxButtonRect(setup.layout, MessageBoxFirstButton);
     Tap(POINT{(yes.left + yes.right) / 2, (yes.top + yes.bottom) / 2});
-    Sleep(1500);
+    // The editor takes presses again once the page's item has slid out of the list.
+    SettledScreenshot(PageListArea, L"album-e2e-page-deleted");
     Tap(DeleteModeButton);
-    Sleep(500);
+    SettledScreenshot(PageListArea);
     // Back on page 1 (the list's item 1).
     Tap(PageListItem(1));
     shot = SettledScreenshot(PageArea, L"album-e2e-after-delete");
@@ -206,7 +210,11 @@ TEST_F(AlbumEditorEndToEnd, BuildsSavesAndReopensAnAlbum)
     Sleep(1000);
     SettledScreenshot(RECT{0, 0, 1024, 600}, L"album-e2e-photo-edited");
     Tap(EditOk);
-    EXPECT_GT(Changed(shot.get(), LeftPage, L"album-e2e-edited-slot", &shot), 0.05) << "the edited photo is placed";
+    const BitmapPtr beforeEdit = std::move(shot);
+    EXPECT_GT(Changed(beforeEdit.get(), TopLeftSlot, L"album-e2e-edited-slot", &shot), 0.2)
+        << "the edited photo takes the slot";
+    EXPECT_LT(AreaDifference(beforeEdit.get(), shot.get(), RightPage), 0.05) << "the dialog has gone";
+    EXPECT_LT(AreaDifference(beforeEdit.get(), shot.get(), RECT{0, 0, 1024, 98}), 0.05) << "the title bar as before";
     const BitmapPtr page1 = CloneBitmap(shot.get());
 
     // Save, close: a saved album closes without a question.
