@@ -27,22 +27,56 @@ const PanelListSkin PageListSkin = {
     nullptr, POINT{106, 0}, ListThumbBox{12, 20, 121, 75}, ListLabelBand{0, 75, 27, true},
     1, 1, 3, PageListAnimTimerId, MessageEditorItemTapped, 0, 0};
 
+// The pages drawn while the list is built, enough to fill it on screen; the others start blank
+// and get their pictures one a message, so that a long album opens as quickly as a short one.
+constexpr int PagesDrawnAtOnce = 5;
+WPARAM PageListBuild = 0;  // each build counts up: the fill messages of an older one stop
+
+// The picture of the page, fitted into its item as the list fits a new item's.
+void FitPageListItem(GpBitmap* bitmap, CThumbItem* item)
+{
+    RECT placed{};
+    BitmapPtr fitted = ScaleBitmap(PageList->thumbWidth, bitmap, PageList->thumbHeight, PlaceFit, true, &placed);
+    if (fitted) {
+        item->thumbnail = std::move(fitted);
+        item->imageRect = placed;
+    }
+}
+
 // One item per page of the open album, the cover first.
-bool AddPageItems(HWND)
+bool AddPageItems(HWND window)
 {
     CAlbum* album = EditorDocument.album;
     if (!album || !PageList)
         return true;
+    ++PageListBuild;
     const std::wstring cover = LoadText(TextCover);
     const std::wstring page = LoadText(TextPage);
-    for (int i = 0;; ++i) {
-        const BitmapPtr picture = album->RenderPageAt(i);
-        if (!picture)
-            break;
-        AddPageListItem(picture.get(), (i == 0 ? cover : page).c_str(), i > 0);
+    const int count = album->GetPageCount();
+    const BitmapPtr blank = CreateFilledBitmap(PageList->thumbWidth, PageList->thumbHeight, 0xFFFFFFFF);
+    for (int i = 0; i < count; ++i) {
+        const BitmapPtr picture = i < PagesDrawnAtOnce ? album->RenderPageAt(i) : BitmapPtr();
+        AddPageListItem(picture ? picture.get() : blank.get(), (i == 0 ? cover : page).c_str(), i > 0);
     }
+    if (count > PagesDrawnAtOnce && window)
+        PostMessageW(window, MessagePageListFill, PageListBuild, PagesDrawnAtOnce);
     SelectCurrentPageInList();
     return true;
+}
+
+// The next blank item gets its page's picture; the message goes on to the one after.
+void FillPageListItem(HWND window, WPARAM build, int index)
+{
+    CAlbum* album = EditorDocument.album;
+    if (build != PageListBuild || !album || !PageList || index < 0 || index >= album->GetPageCount())
+        return;
+    CThumbItem* item = PageListItem(index);
+    const BitmapPtr picture = item ? album->RenderPageAt(index) : BitmapPtr();
+    if (picture) {
+        FitPageListItem(picture.get(), item);
+        InvalidateRect(window, nullptr, FALSE);
+    }
+    PostMessageW(window, MessagePageListFill, build, index + 1);
 }
 
 bool OnPageListMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -55,6 +89,9 @@ bool OnPageListMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case MessageEditorPageRemoved:
         if (AlbumEditorWindow)
             SendMessageW(AlbumEditorWindow, MessageEditorPageRemoved, 0, 0);
+        return true;
+    case MessagePageListFill:
+        FillPageListItem(window, wParam, static_cast<int>(lParam));
         return true;
     case MessagePageListRebuild:
         InitPageList(window);
@@ -95,12 +132,7 @@ void SetPageListItemBitmap(GpBitmap* bitmap, const wchar_t* caption, CThumbItem*
 {
     if (!PageList || !item)
         return;
-    RECT placed{};
-    BitmapPtr fitted = ScaleBitmap(PageList->thumbWidth, bitmap, PageList->thumbHeight, PlaceFit, true, &placed);
-    if (fitted) {
-        item->thumbnail = std::move(fitted);
-        item->imageRect = placed;
-    }
+    FitPageListItem(bitmap, item);
     item->text = caption ? std::wstring(caption).substr(0, ThumbTextMaxLength) : std::wstring();
     for (CThumbItem* marked : {PageList->dragItem, PageList->pressedItem, PageList->selectedItem})
         if (marked && marked != item)

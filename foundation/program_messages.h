@@ -78,6 +78,7 @@ constexpr UINT MessageEditorDeletePage = 2138;   // ask and delete the page list
 constexpr UINT MessageEditorPageRemoved = 2139;  // a list's removal slide ended; refresh
 constexpr UINT MessageThumbsLoaded = 2142;       // a panel list's loader has thumbnails to take
 constexpr UINT MessagePageListRebuild = WM_APP + 0x43;  // the album changed as a whole: rebuild the page list
+constexpr UINT MessagePageListFill = WM_APP + 0x44;  // give page lParam its picture; wParam the list's build
 
 // Timers of the album editor window and of its panels and buttons (each on its own window).
 constexpr UINT_PTR EditorWatchdogTimerId = 100;      // a press on the book: ends a release that was missed (20 ms)

@@ -317,6 +317,32 @@ TEST_F(EditorWindow, TurnsMoveThroughThePagesAndPastTheLastAddAPage)
     EXPECT_NE(AlbumEditor.coverTurn->nextLeft.image.get(), nullptr) << "the open cover's left half";
 }
 
+// A long album's page list is filled from the message loop after the first screenful: once the
+// loop has run, every item shows its page as the list fits a fresh picture of it.
+TEST_F(EditorWindow, EveryPageListItemShowsItsPage)
+{
+    ASSERT_NE(Open(SaveAlbum(L"Long.album", L"Long", 7)), nullptr);
+    CAlbum& album = *AlbumEditor.album;
+    ASSERT_EQ(album.GetPageCount(), 8);
+    ASSERT_NE(PageList, nullptr);
+    for (int i = 0; i < album.GetPageCount(); ++i) {
+        const CThumbItem* item = PageListItem(i);
+        ASSERT_NE(item, nullptr) << "page " << i;
+        const BitmapPtr page = album.RenderPageAt(i);
+        const BitmapPtr fresh =
+            ScaleBitmap(PageList->thumbWidth, page.get(), PageList->thumbHeight, PlaceFit, true, nullptr);
+        ASSERT_NE(fresh, nullptr) << "page " << i;
+        const RECT size = GetBitmapRect(fresh.get());
+        const RECT shown = GetBitmapRect(item->thumbnail.get());
+        ASSERT_TRUE(EqualRect(&size, &shown)) << "page " << i;
+        int differing = 0;
+        for (int y = 0; y < size.bottom; y += 3)
+            for (int x = 0; x < size.right; x += 3)
+                differing += PixelAt(fresh.get(), x, y) != PixelAt(item->thumbnail.get(), x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "page " << i;
+    }
+}
+
 TEST_F(EditorWindow, ANewAlbumsFileFollowsItsTitleSafely)
 {
     ASSERT_NE(Open(L""), nullptr);
