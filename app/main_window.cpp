@@ -36,6 +36,10 @@ void Show(HWND window, int command)
 // The two surfaces on top of the main window: the 3-D window or the album editor.
 BOOL ShowScreenInRenderWindow(int screen)
 {
+    // A screen not built yet would leave the user on an empty window with no way back: the
+    // command that asks for it does nothing, and the window in front stays.
+    if (!ScreenBuilt(screen))
+        return FALSE;
     SwitchScreen(screen);
     Show(RenderWindow, SW_SHOWNORMAL);
     Show(AlbumEditorWindow, SW_HIDE);

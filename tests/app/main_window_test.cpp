@@ -41,6 +41,9 @@ protected:
         MainWindow = hub_;
         saved_ = ScreenTable;
         ScreenTable = ScreenTableSlots{};
+        // Every screen counts as built unless a test says otherwise.
+        for (ScreenRenderFn& render : ScreenTable.render)
+            render = [](float) { return 0; };
         CurrentScreen = ScreenBrowse;
         Handover.EditorPath.clear();
     }
@@ -89,6 +92,18 @@ TEST_F(MainWindowTest, SaveAsCommandsNameTheFileAndOpenTheSaveAsScreen)
         EXPECT_EQ(Handover.SaveAsDefaultName, row.defaultName);
         EXPECT_EQ(Handover.SaveAsKind, row.kind);
         EXPECT_EQ(CurrentScreen, ScreenSaveAs);
+    }
+}
+
+TEST_F(MainWindowTest, ScreensNotBuiltYetAreNotShown)
+{
+    for (const int screen : {ScreenSaveAs, ScreenAlbumPicker, ScreenAlbumBrowser, ScreenAlbumBook})
+        ScreenTable.render[screen] = nullptr;
+    for (const int command : {CommandSaveAlbumAs, CommandPickAlbumPhotos, CommandBrowseAlbums, CommandPlayAlbum}) {
+        SCOPED_TRACE(command);
+        CurrentScreen = ScreenBrowse;
+        Command(command);
+        EXPECT_EQ(CurrentScreen, ScreenBrowse) << "the window in front stays";
     }
 }
 
