@@ -123,22 +123,6 @@ AlbumPhotoSlot* SlotRecord(int slot)
     return side ? &side->slots[slot % AlbumSlotCount] : nullptr;
 }
 
-// Takes the photo out of the basket. The strip's items and the basket's entries need not be
-// in the same order (the strip leaves out what is no picture), so the entry is found by path.
-void RemoveFromBasket(const std::wstring& path)
-{
-    if (!PhotoBasket)
-        return;
-    for (int i = 0; i < PhotoBasket->GetCount(); ++i) {
-        auto* entry = static_cast<wchar_t*>(PhotoBasket->GetAt(i));
-        if (entry && path == entry) {
-            PhotoBasket->DeleteAt(i);
-            delete[] entry;
-            return;
-        }
-    }
-}
-
 // A strip photo whose file is gone: the user is told, and it leaves the basket and the strip.
 void DropVanishedPhoto(const CThumbItem& item)
 {
@@ -146,7 +130,7 @@ void DropVanishedPhoto(const CThumbItem& item)
     const uint64_t id = item.id;
     TellPhotoGone();
     if (PhotoStripWindow && PhotoStripList) {
-        RemoveFromBasket(path);
+        RemoveBasketPhoto(path);
         // The message box ran a message loop: the item may have gone meanwhile.
         if (const CThumbItem* still = PhotoStripList->ItemById(id))
             PhotoStripList->RemoveItemAnimated(still->index);

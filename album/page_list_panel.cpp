@@ -14,9 +14,6 @@ CThumbList* PageList = nullptr;
 
 namespace {
 
-// Page items are pictures the list was handed, not files.
-constexpr unsigned PageItemKind = FileKindBmp | FileKindJpeg | FileKindGif | FileKindTiff | FileKindPng;
-
 EditorPanelState PageListState;
 
 const PanelListSkin PageListSkin = {
@@ -122,7 +119,7 @@ CThumbItem* AddPageListItem(GpBitmap* bitmap, const wchar_t* caption, bool hasDe
 {
     if (!PageList)
         return nullptr;
-    CThumbItem* item = PageList->AddBitmapItem(bitmap, caption, PageItemKind, 1);
+    CThumbItem* item = PageList->AddBitmapItem(bitmap, caption, FileKindAnyImage, 1);
     if (item)
         item->hasDeleteIcon = hasDeleteIcon ? 1 : 0;
     return item;

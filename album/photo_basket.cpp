@@ -115,3 +115,21 @@ void DestroyPhotoBasket()
     PhotoBasket = nullptr;
     BasketReadNotWritten = false;
 }
+
+bool RemoveBasketPhoto(const std::wstring& path, int likelyIndex)
+{
+    if (!PhotoBasket)
+        return false;
+    int entry = -1;
+    if (likelyIndex >= 0 && likelyIndex < PhotoBasket->GetCount() &&
+        PathBufferText(PhotoBasket->GetAt(likelyIndex)) == path)
+        entry = likelyIndex;
+    for (int i = 0; entry < 0 && i < PhotoBasket->GetCount(); ++i) {
+        if (PathBufferText(PhotoBasket->GetAt(i)) == path)
+            entry = i;
+    }
+    if (entry < 0)
+        return false;
+    delete[] static_cast<wchar_t*>(PhotoBasket->DeleteAt(entry));
+    return true;
+}

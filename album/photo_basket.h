@@ -2,6 +2,8 @@
 // stored between runs in "FileList.txt" in the user's application data. GUI thread only.
 #pragma once
 
+#include <string>
+
 #include "foundation/ptr_containers.h"
 
 // The basket's entries are new[] path buffers of 260 characters; made at start-up.
@@ -13,5 +15,8 @@ void LoadPhotoBasket();
 void SavePhotoBasket();
 // Drops entries whose path no longer exists.
 void PrunePhotoBasket();
+// Frees the basket entry holding the path (the one at `likelyIndex` when it does, else the
+// first that does); false when none holds it.
+bool RemoveBasketPhoto(const std::wstring& path, int likelyIndex = -1);
 // Frees every new[] string of the list and empties it; nothing for a null list.
 void DeletePathList(CPtrListCtrl* list);

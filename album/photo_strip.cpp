@@ -13,9 +13,6 @@ CThumbList* PhotoStripList = nullptr;
 
 namespace {
 
-// Every kind of image the loader can make a thumbnail of.
-constexpr FileKind StripFileMask = FileKindBmp | FileKindJpeg | FileKindGif | FileKindTiff | FileKindPng;
-
 EditorPanelState PhotoStripState;
 
 const PanelListSkin PhotoStripSkin = {
@@ -34,21 +31,6 @@ bool FillPhotoStrip(HWND)
     return true;
 }
 
-// The basket entry a strip item shows: the entry at the item's index when it holds the item's
-// path (the strip leaves out basket entries that are no image), else the first that does.
-int BasketIndexOf(const CThumbItem& item)
-{
-    if (!PhotoBasket)
-        return -1;
-    if (PathBufferText(PhotoBasket->GetAt(item.index)) == item.text)
-        return item.index;
-    const int count = PhotoBasket->GetCount();
-    for (int i = 0; i < count; ++i) {
-        if (PathBufferText(PhotoBasket->GetAt(i)) == item.text)
-            return i;
-    }
-    return -1;
-}
 
 // Delete mode: a tapped photo leaves the basket and slides out of the strip.
 void RemoveTappedPhoto(LPARAM itemId)
@@ -56,9 +38,8 @@ void RemoveTappedPhoto(LPARAM itemId)
     const CThumbItem* item = PhotoStripList ? PhotoStripList->ItemById(static_cast<uint64_t>(itemId)) : nullptr;
     if (!item)
         return;
-    const int entry = BasketIndexOf(*item);
-    if (entry >= 0)
-        delete[] static_cast<wchar_t*>(PhotoBasket->DeleteAt(entry));
+    // The strip leaves out basket entries that are no image, so its index is only a first guess.
+    RemoveBasketPhoto(item->text, item->index);
     PhotoStripList->RemoveItemAnimated(item->index);
 }
 
@@ -94,7 +75,7 @@ void RefillPhotoStrip()
 {
     if (!PhotoStripList || !PhotoBasket)
         return;
-    PhotoStripList->Fill(PhotoBasket, nullptr, StripFileMask);
+    PhotoStripList->Fill(PhotoBasket, nullptr, FileKindAnyImage);
     PhotoStripList->Relayout();
     if (PhotoStripWindow)
         InvalidateRect(PhotoStripWindow, nullptr, FALSE);
