@@ -3,12 +3,14 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "album/album_file.h"
 #include "album/editor_buttons.h"
 #include "album/editor_drawing.h"
 #include "album/editor_input.h"
 #include "album/editor_layout.h"
+#include "album/editor_steps.h"
 #include "album/editor_title_bar.h"
 #include "album/page_list_panel.h"
 #include "album/photo_basket.h"
@@ -21,6 +23,7 @@
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_cache.h"
 #include "foundation/skin_message_box.h"
 #include "foundation/soft_keyboard.h"
 #include "foundation/texts.h"
@@ -56,19 +59,21 @@ const SkinImage EditorSkins[] = {
     {&AlbumEditorState::editIconPressed, L"Album_edit_Icon_p.png"},
 };
 
-// The windows around the page area, made in this order with the editor as their parent.
+// The windows around the page area, made in this order with the editor as their parent, once
+// the first spread is drawn: one a step from the message loop, each after its skins.
 struct ChildPanel {
     WORD dialog;
     DLGPROC procedure;
     HWND* window;
+    bool (*loadSkins)();  // null: the panel loads its own
 };
 const ChildPanel ChildPanels[] = {
-    {DialogAlbumTitleBar, TitleBarDlgProc, &TitleBarWindow},
-    {DialogPageList, PageListDlgProc, &PageListWindow},
-    {DialogStylePanel, StylePanelDlgProc, &StylePanelWindow},
-    {DialogPhotoStrip, PhotoStripDlgProc, &PhotoStripWindow},
-    {DialogAddButton, AddButtonDlgProc, &AddButtonWindow},
-    {DialogDeleteButton, DeleteButtonDlgProc, &DeleteButtonWindow},
+    {DialogAlbumTitleBar, TitleBarDlgProc, &TitleBarWindow, LoadTitleBarSkins},
+    {DialogPageList, PageListDlgProc, &PageListWindow, nullptr},
+    {DialogStylePanel, StylePanelDlgProc, &StylePanelWindow, nullptr},
+    {DialogPhotoStrip, PhotoStripDlgProc, &PhotoStripWindow, nullptr},
+    {DialogAddButton, AddButtonDlgProc, &AddButtonWindow, LoadAddButtonSkins},
+    {DialogDeleteButton, DeleteButtonDlgProc, &DeleteButtonWindow, LoadDeleteButtonSkins},
 };
 
 // ---- Opening albums ---------------------------------------------------------------------------
@@ -213,7 +218,7 @@ bool MayReplaceOpenAlbum()
 bool LoadAlbumEditorSkins()
 {
     for (const SkinImage& skin : EditorSkins) {
-        AlbumEditor.*skin.image = LoadImageResourceOrFile(skin.name, InstanceHandle);
+        AlbumEditor.*skin.image = LoadCachedSkinImage(skin.name, InstanceHandle);
         if (!(AlbumEditor.*skin.image))
             return false;
     }
@@ -378,16 +383,27 @@ bool IsListSliding(const CThumbList* list)
 
 // ---- The window -----------------------------------------------------------------------------------
 
-void CreateChildPanels(HWND editor)
+void CreateChildPanel(HWND editor, const ChildPanel& panel)
 {
-    // A panel that cannot be made leaves its place empty; the book and the other panels work
-    // without it.
-    for (const ChildPanel& panel : ChildPanels) {
-        const HWND made =
-            CreateDialogParamW(InstanceHandle, MAKEINTRESOURCEW(panel.dialog), editor, panel.procedure, 0);
-        if (made)
-            *panel.window = made;
-    }
+    // A panel that cannot be made (or whose skins are missing) leaves its place empty; the book
+    // and the other panels work without it.
+    if (panel.loadSkins)
+        panel.loadSkins();
+    const HWND made = CreateDialogParamW(InstanceHandle, MAKEINTRESOURCEW(panel.dialog), editor, panel.procedure, 0);
+    if (!made)
+        return;
+    *panel.window = made;
+    ShowWindow(made, SW_SHOW);
+}
+
+// One step of the opening work left for the message loop; each step queues the next. (The
+// title field, hidden until the title is edited, is placed when it opens.)
+void RunOpenStep(HWND editor, size_t step)
+{
+    if (step >= std::size(ChildPanels))
+        return;
+    CreateChildPanel(editor, ChildPanels[step]);
+    PostEditorStep(editor, MessageEditorOpenStep, step + 1, 0);
 }
 
 HWND CreateTitleField(HWND editor)
@@ -416,20 +432,19 @@ bool InitAlbumEditor(HWND window)
     if (!IsImageValid(AlbumEditor.backBuffer.get()) || !IsImageValid(AlbumEditor.secondBuffer.get()))
         return false;
     MoveWindow(window, 0, 0, 1024, 600, FALSE);
-    CreateChildPanels(window);
     AlbumEditor.titleField = CreateTitleField(window);
     AlbumEditor.coverTurn->owner = window;
     AlbumEditor.spreadTurn->owner = window;
     SetupPageTurnImages(0);
     LayoutPageSlots();
-    PlaceTitleField();
+    LayOutCoverTitle();
     RedrawPageArea();
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
-    ShowAlbumEditorPanels();
     if (AlbumEditor.titleField)
         ShowWindow(AlbumEditor.titleField, SW_HIDE);
-    FillStylePanel(true);
+    // The first spread shows; the panels around it follow from the message loop.
+    PostEditorStep(window, MessageEditorOpenStep, 0, 0);
     return true;
 }
 
@@ -497,6 +512,7 @@ INT_PTR OnDestroy(HWND window, WPARAM, LPARAM)
 {
     if (AlbumEditorWindow == window)
         AlbumEditorWindow = nullptr;
+    ForgetEditorSteps(window);
     if (AlbumEditor.watchdogTimer) {
         KillTimer(window, EditorWatchdogTimerId);
         AlbumEditor.watchdogTimer = 0;
@@ -576,7 +592,13 @@ INT_PTR OnButtonUp(HWND window, WPARAM, LPARAM lParam)
 }
 INT_PTR OnTimer(HWND window, WPARAM wParam, LPARAM)
 {
-    OnEditorTimer(window, wParam);
+    if (!OnEditorStepTimer(window, wParam))
+        OnEditorTimer(window, wParam);
+    return TRUE;
+}
+INT_PTR OnOpenStep(HWND window, WPARAM wParam, LPARAM)
+{
+    RunOpenStep(window, static_cast<size_t>(wParam));
     return TRUE;
 }
 INT_PTR OnItemTapped(HWND window, WPARAM, LPARAM)
@@ -623,6 +645,7 @@ const MessageHandler EditorHandlers[] = {
     {MessageEditorItemDropped, OnItemDropped},
     {MessageEditorDeletePage, OnDeletePage},
     {MessageEditorPageRemoved, OnRemoved},
+    {MessageEditorOpenStep, OnOpenStep},
 };
 
 }  // namespace
@@ -648,9 +671,6 @@ HWND CreateAlbumEditor(const std::wstring& path)
             TellAlbumUnreadableSoon();
         return nullptr;
     }
-    LoadTitleBarSkins();
-    LoadAddButtonSkins();
-    LoadDeleteButtonSkins();
     MakePageTurns();
     AlbumEditor.coverMode = true;
     AlbumEditor.turnBackward = false;

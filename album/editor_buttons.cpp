@@ -18,6 +18,7 @@
 #include "foundation/image_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_cache.h"
 #include "foundation/thumb_list.h"
 
 HWND AddButtonWindow = nullptr;
@@ -55,7 +56,7 @@ struct DeleteButtonSkins {
 bool LoadAll(std::initializer_list<std::pair<BitmapPtr*, const wchar_t*>> images)
 {
     for (const auto& [slot, name] : images) {
-        *slot = LoadImageResourceOrFile(name, InstanceHandle);
+        *slot = LoadCachedSkinImage(name, InstanceHandle);
         if (!*slot) {
             for (const auto& each : images)
                 each.first->reset();

@@ -11,6 +11,7 @@
 #include "foundation/file_name_rules.h"
 #include "foundation/image_helpers.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_cache.h"
 #include "foundation/skin_message_box.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
@@ -276,8 +277,8 @@ void PaintTurnInProgress(HWND window)
 bool BuildEditorHelpPage()
 {
     using namespace EditorLayout;
-    const BitmapPtr add = LoadImageResourceOrFile(L"add_02.png", InstanceHandle);
-    const BitmapPtr keyboard = LoadImageResourceOrFile(L"Album_keyboard_03.png", InstanceHandle);
+    const BitmapPtr add = LoadCachedSkinImage(L"add_02.png", InstanceHandle);
+    const BitmapPtr keyboard = LoadCachedSkinImage(L"Album_keyboard_03.png", InstanceHandle);
     if (!add || !keyboard || !AlbumEditor.panelBackground)
         return false;
     const BitmapPtr card = MakeHelpCard(add.get(), keyboard.get());
@@ -291,21 +292,26 @@ bool BuildEditorHelpPage()
     return true;
 }
 
-void PlaceTitleField()
+void LayOutCoverTitle()
 {
     AlbumEditorState& e = AlbumEditor;
     if (!e.album)
         return;
-    const RECT& titleRect = e.album->coverStyle.titleRect;
     const int keyboardWidth = e.keyboardIcon ? SizeOf(e.keyboardIcon.get()).cx : 0;
-    const CoverTitleLayout layout = LayoutCoverTitle(titleRect, keyboardWidth);
+    const CoverTitleLayout layout = LayoutCoverTitle(e.album->coverStyle.titleRect, keyboardWidth);
     e.titleWindow = layout.titleWindow;
     e.titleInArea = layout.titleInArea;
     e.keyboardWindow = layout.keyboardWindow;
     e.keyboardInArea = layout.keyboardInArea;
-    if (!e.titleField)
+}
+
+void PlaceTitleField()
+{
+    LayOutCoverTitle();
+    AlbumEditorState& e = AlbumEditor;
+    if (!e.album || !e.titleField)
         return;
-    e.titleFieldBrush = MakeTitleFieldBrush(*e.album, titleRect);
+    e.titleFieldBrush = MakeTitleFieldBrush(*e.album, e.album->coverStyle.titleRect);
     e.titleFieldFont = MakeTitleFieldFont(e.album->coverStyle);
     SendMessageW(e.titleField, WM_SETFONT, reinterpret_cast<WPARAM>(e.titleFieldFont.get()), FALSE);
     if (FieldText(e.titleField) != e.title)

@@ -13,7 +13,9 @@ void PaintPageArea(HDC dc);
 void PaintTurnInProgress(HWND window);
 // Makes the help page shown left of the closed book; false when an image is missing.
 bool BuildEditorHelpPage();
-// Places the title field over the cover's title, with the cover behind its text.
+// Lays out the cover's title and the keyboard icon at its right end; no window is touched.
+void LayOutCoverTitle();
+// The same, and places the title field over the cover's title, with the cover behind its text.
 void PlaceTitleField();
 // Takes the title field's text as the album title.
 void ApplyAlbumTitle();

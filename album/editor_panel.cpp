@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "album/editor_input.h"
+#include "album/editor_steps.h"
 #include "foundation/image_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_cache.h"
 #include "foundation/thumb_list.h"
 
 namespace {
@@ -45,7 +47,7 @@ bool LoadListImages(CThumbList& list, const PanelListSkin& skin)
         !list.SetEdgeShadows(skin.leadingShadow, skin.trailingShadow))
         return false;
     if (skin.itemShadow) {
-        list.itemShadow = LoadImageResourceOrFile(skin.itemShadow, InstanceHandle);
+        list.itemShadow = LoadCachedSkinImage(skin.itemShadow, InstanceHandle);
         if (!list.itemShadow)
             return false;
     }
@@ -99,11 +101,12 @@ bool InitPanel(const EditorPanelKind& kind, HWND window)
     if (!kind.state->buffer)
         return false;
     if (kind.maskImage) {
-        kind.state->mask = LoadImageResourceOrFile(kind.maskImage, InstanceHandle);
+        kind.state->mask = LoadCachedSkinImage(kind.maskImage, InstanceHandle);
         if (!kind.state->mask)
             return false;
     }
-    return RebuildPanelList(kind, window) && kind.fill(window);
+    const bool rebuilt = RebuildPanelList(kind, window);
+    return rebuilt && kind.fill(window);
 }
 
 void OnPaint(const EditorPanelKind& kind, HWND window, WPARAM, LPARAM)
@@ -169,6 +172,8 @@ void OnTimer(const EditorPanelKind& kind, HWND window, WPARAM id, LPARAM)
         list->OnTimer();
         return;
     }
+    if (OnEditorStepTimer(window, id))
+        return;
     if (id != kind.pollTimerId || PressGoesOn(window))
         return;
     KillTimer(window, kind.pollTimerId);
@@ -210,6 +215,7 @@ void OnDragStart(const EditorPanelKind& kind, HWND, WPARAM, LPARAM)
 void OnDestroy(const EditorPanelKind& kind, HWND window, WPARAM, LPARAM)
 {
     KillTimer(window, kind.pollTimerId);
+    ForgetEditorSteps(window);
     DeletePanelList(kind);
     *kind.state = EditorPanelState{};
     if (*kind.window == window)

@@ -16,6 +16,7 @@
 #include "foundation/program_messages.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_cache.h"
 #include "foundation/skin_message_box.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
@@ -77,7 +78,7 @@ struct TitleBarState {
 };
 TitleBarState Bar;
 
-BitmapPtr Skin(const wchar_t* name) { return LoadImageResourceOrFile(name, InstanceHandle); }
+BitmapPtr Skin(const wchar_t* name) { return LoadCachedSkinImage(name, InstanceHandle); }
 
 SIZE SizeOf(GpBitmap* bitmap)
 {

@@ -2,6 +2,7 @@
 
 #include "album/album_editor.h"
 #include "album/editor_panel.h"
+#include "album/editor_steps.h"
 #include "foundation/file_kind.h"
 #include "foundation/image_helpers.h"
 #include "foundation/program_messages.h"
@@ -24,9 +25,9 @@ const PanelListSkin PageListSkin = {
     nullptr, POINT{106, 0}, ListThumbBox{12, 20, 121, 75}, ListLabelBand{0, 75, 27, true},
     1, 1, 3, PageListAnimTimerId, MessageEditorItemTapped, 0, 0};
 
-// The pages drawn while the list is built, enough to fill it on screen; the others start blank
-// and get their pictures one a message, so that a long album opens as quickly as a short one.
-constexpr int PagesDrawnAtOnce = 5;
+// Items start blank and get their pictures in page order, one a step from the message loop, so
+// that the editor's first spread does not wait for them and a long album opens as quickly as a
+// short one.
 WPARAM PageListBuild = 0;  // each build counts up: the fill messages of an older one stop
 
 // The picture of the page, fitted into its item as the list fits a new item's.
@@ -51,12 +52,10 @@ bool AddPageItems(HWND window)
     const std::wstring page = LoadText(TextPage);
     const int count = album->GetPageCount();
     const BitmapPtr blank = CreateFilledBitmap(PageList->thumbWidth, PageList->thumbHeight, 0xFFFFFFFF);
-    for (int i = 0; i < count; ++i) {
-        const BitmapPtr picture = i < PagesDrawnAtOnce ? album->RenderPageAt(i) : BitmapPtr();
-        AddPageListItem(picture ? picture.get() : blank.get(), (i == 0 ? cover : page).c_str(), i > 0);
-    }
-    if (count > PagesDrawnAtOnce && window)
-        PostMessageW(window, MessagePageListFill, PageListBuild, PagesDrawnAtOnce);
+    for (int i = 0; i < count; ++i)
+        AddPageListItem(blank.get(), (i == 0 ? cover : page).c_str(), i > 0);
+    if (count > 0 && window)
+        PostEditorStep(window, MessagePageListFill, PageListBuild, 0);
     SelectCurrentPageInList();
     return true;
 }
@@ -73,7 +72,7 @@ void FillPageListItem(HWND window, WPARAM build, int index)
         FitPageListItem(picture.get(), item);
         InvalidateRect(window, nullptr, FALSE);
     }
-    PostMessageW(window, MessagePageListFill, build, index + 1);
+    PostEditorStep(window, MessagePageListFill, build, index + 1);
 }
 
 bool OnPageListMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

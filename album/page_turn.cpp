@@ -6,6 +6,7 @@
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_cache.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ CPageTurn::~CPageTurn()
     surface_.reset();
 }
 
-void CPageTurn::LoadBackground() { background_ = LoadImageResourceOrFile(L"bg_panel_Photo_02.png", InstanceHandle); }
+void CPageTurn::LoadBackground() { background_ = LoadCachedSkinImage(L"bg_panel_Photo_02.png", InstanceHandle); }
 
 void CPageTurn::SetOverlay(const RECT& rect, const wchar_t* imageName)
 {
@@ -155,7 +156,7 @@ void CPageTurn::SetOverlay(const RECT& rect, const wchar_t* imageName)
     // than the rest of the set-up.
     if (overlay_ && overlayName_ == imageName)
         return;
-    overlay_ = LoadImageResourceOrFile(imageName, InstanceHandle);
+    overlay_ = LoadCachedSkinImage(imageName, InstanceHandle);
     overlayName_ = overlay_ ? imageName : L"";
 }
 

@@ -2,11 +2,14 @@
 // end of the drop (the flying photo has landed and ApplyDrop puts it into its slot) until the
 // spread is drawn again and painted, with the page list's picture of the page made anew. And
 // the editor opened on an album of 50 photos (those album_bench makes) until its first spread
-// is drawn: CreateAlbumEditor on the file until the page area's back buffer is composed.
+// is drawn: CreateAlbumEditor on the file until the page area's back buffer is composed; and
+// until the work the editor leaves for its message loop (the panels, the page list's pictures)
+// is done and the queue is idle.
 //
 //   editor_bench.exe PICTOVA_EXE [PHOTO]
-// (PHOTO: the photo dropped; without it a 4000 x 3000 JPEG is made) prints editor_drop_redraw
-// and editor_open_50_first_spread (bench/run.sh sets the latter against album_open_50_time).
+// (PHOTO: the photo dropped; without it a 4000 x 3000 JPEG is made) prints editor_drop_redraw,
+// editor_open_50_first_spread (bench/run.sh sets it against album_open_50_time) and
+// editor_open_50_settled.
 #include <windows.h>
 
 #include <algorithm>
@@ -18,6 +21,9 @@
 #include "album/album_document.h"
 #include "album/album_editor.h"
 #include "album/editor_input.h"
+#include "album/editor_steps.h"
+#include "album/page_list_panel.h"
+#include "album/photo_strip.h"
 #include "bench_album.h"
 #include "bench_support.h"
 #include "foundation/image_helpers.h"
@@ -93,24 +99,45 @@ double TimedDrop(HWND editor, CThumbList& strip, const std::wstring& photo)
     return AlbumEditor.album->pages[1]->left->slots[0].path == photo ? took : -1;
 }
 
-// The editor opened on the album until the first spread is in its back buffer (CreateAlbumEditor
-// composes it before it returns), then closed untimed; the best of three, in ms.
-double TimedEditorOpen(const std::wstring& file)
+// Runs the editor's messages until the work it left for its loop is done and the queue is idle.
+void PumpUntilSettled()
 {
-    double best = 1e9;
+    for (;;) {
+        Pump();
+        if (!EditorStepsWaiting())
+            return;
+        MsgWaitForMultipleObjectsEx(0, nullptr, 5, QS_ALLINPUT, 0);
+    }
+}
+
+struct EditorOpenTimes {
+    double firstSpread = 1e9;  // until the first spread is in the page area's back buffer
+    double settled = 1e9;      // until the panels and the page list's pictures followed it
+};
+
+// The editor opened on the album until the first spread is in its back buffer (CreateAlbumEditor
+// composes it before it returns) and until what it left for the message loop is done, then closed
+// untimed; the best of three of each, in ms (firstSpread < 0: it did not open).
+EditorOpenTimes TimedEditorOpen(const std::wstring& file)
+{
+    EditorOpenTimes best;
     for (int run = 0; run < 3; ++run) {
         const double start = NowMs();
         const HWND editor = CreateAlbumEditor(file);
-        const double took = NowMs() - start;
+        const double firstSpread = NowMs() - start;
         if (!editor || !AlbumEditor.backBuffer || !AlbumEditor.album || AlbumEditor.album->GetPageCount() < 2)
-            return -1;
-        best = std::min(best, took);
-        Pump();
+            return EditorOpenTimes{-1, -1};
+        PumpUntilSettled();
+        const double settled = NowMs() - start;
+        if (!PageList || PageList->GetCount() != AlbumEditor.album->GetPageCount() || !PhotoStripWindow)
+            return EditorOpenTimes{-1, -1};
+        best.firstSpread = std::min(best.firstSpread, firstSpread);
+        best.settled = std::min(best.settled, settled);
         AlbumEditor.modified = false;
         SendMessageW(editor, WM_CLOSE, 0, 0);
         Pump();
         if (AlbumEditorWindow)
-            return -1;
+            return EditorOpenTimes{-1, -1};
     }
     return best;
 }
@@ -168,10 +195,11 @@ int wmain(int argc, wchar_t** argv)
     const auto made = photos.empty() ? nullptr : BuildBenchAlbum(InstanceHandle, album50, photos);
     if (!made || !made->Save(std::wstring()))
         return BenchFailed("editor_bench", "could not make and save the album of 50 photos");
-    const double open = TimedEditorOpen(album50);
-    if (open < 0)
+    const EditorOpenTimes open = TimedEditorOpen(album50);
+    if (open.firstSpread < 0)
         return BenchFailed("editor_bench", "the editor did not open the album of 50 photos");
-    std::printf("editor_open_50_first_spread: %.1f ms\n", open);
+    std::printf("editor_open_50_first_spread: %.1f ms\n", open.firstSpread);
+    std::printf("editor_open_50_settled: %.1f ms\n", open.settled);
     DeleteTree(folder);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "foundation/gdiplus_session.h"
 #include "foundation/gdiplus_handles.h"
+#include "foundation/skin_cache.h"
 
 GdiplusSession::GdiplusSession()
 {
@@ -10,6 +11,9 @@ GdiplusSession::GdiplusSession()
 
 GdiplusSession::~GdiplusSession()
 {
-    if (token_)
-        Gdiplus::GdiplusShutdown(token_);
+    if (!token_)
+        return;
+    // Kept skins are GDI+ pictures: they go while it still runs.
+    ForgetCachedSkinImages();
+    Gdiplus::GdiplusShutdown(token_);
 }

@@ -79,6 +79,7 @@ constexpr UINT MessageEditorPageRemoved = 2139;  // a list's removal slide ended
 constexpr UINT MessageThumbsLoaded = 2142;       // a panel list's loader has thumbnails to take
 constexpr UINT MessagePageListRebuild = WM_APP + 0x43;  // the album changed as a whole: rebuild the page list
 constexpr UINT MessagePageListFill = WM_APP + 0x44;  // give page lParam its picture; wParam the list's build
+constexpr UINT MessageEditorOpenStep = WM_APP + 0x45;  // the editor's opening work left for its loop: step wParam
 
 // Timers of the album editor window and of its panels and buttons (each on its own window).
 constexpr UINT_PTR EditorWatchdogTimerId = 100;      // a press on the book: ends a release that was missed (20 ms)
@@ -91,6 +92,7 @@ constexpr UINT_PTR DragImageTimerId = 106;           // the drag image window's 
 constexpr UINT_PTR PhotoStripPollTimerId = 119;      // a press in the photo strip that left it (50 ms)
 constexpr UINT_PTR PageListPollTimerId = 120;
 constexpr UINT_PTR StylePanelPollTimerId = 121;
+constexpr UINT_PTR EditorStepTimerId = 122;          // the next step of work left for the loop, after a press or key
 constexpr UINT_PTR AddButtonTimerId = 100;           // the add-photos button's press animation (30 ms)
 
 // Commands of the upload accounts dialog.

@@ -10,6 +10,7 @@
 #include "foundation/path_helpers.h"
 #include "foundation/rect_geometry.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_cache.h"
 #include "foundation/thumb_loader.h"
 #include "foundation/thumb_maker.h"
 
@@ -34,7 +35,7 @@ BitmapPtr LoadSkinImage(const wchar_t* name)
 {
     if (!name || !*name)
         return {};
-    return LoadImageResourceOrFile(name, InstanceHandle);
+    return LoadCachedSkinImage(name, InstanceHandle);
 }
 
 std::wstring BoundedText(const wchar_t* text)
@@ -239,7 +240,7 @@ CThumbItem* CThumbList::AddResourceItem(const std::wstring& name, HMODULE module
     CThumbItem* item = NewItem(name, itemKind);
     if (!item)
         return nullptr;
-    const BitmapPtr image = LoadImageResourceOrFile(name.c_str(), module);
+    const BitmapPtr image = LoadCachedSkinImage(name.c_str(), module);
     RECT placed{};
     if (image) {
         BitmapPtr fitted = ScaleBitmap(thumbWidth, image.get(), thumbHeight, PlaceFit, true, &placed);

@@ -1,0 +1,16 @@
+// Skin pictures decoded once for the program's life. A screen that opens again loads the same
+// skins again, and decoding a PNG costs many times what copying its pixels does; the decoded
+// picture is kept and each caller gets a copy of its own (in the same pixel format), which it
+// may draw on. Pictures are kept by module handle and name: for modules loaded for the
+// program's life (its own). Any thread.
+#pragma once
+
+#include <windows.h>
+
+#include "foundation/gdiplus_handles.h"
+
+// The module's "PNG" resource of that name, as LoadImageResourceOrFile decodes it; without a
+// module (a file path) it is decoded each time. Null when there is no such picture.
+BitmapPtr LoadCachedSkinImage(const wchar_t* name, HMODULE module);
+// Lets every kept picture go; GDI+ must still be running.
+void ForgetCachedSkinImages();
