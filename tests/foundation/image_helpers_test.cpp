@@ -736,6 +736,8 @@ private:
     UniqueModule module_;
 };
 
+// A skin from the module, decoded each time or kept: a kept skin is handed out as a copy of its
+// own each time, so what one caller draws on its copy never reaches the next.
 TEST(ImageLoading, SkinImageFromAPngResource)
 {
     const BitmapPtr quads = Quadrants(64, 48);
@@ -746,32 +748,19 @@ TEST(ImageLoading, SkinImageFromAPngResource)
     ExpectQuadrants(skin.get(), 0);
     EXPECT_FALSE(LoadImageResourceOrFile(L"OTHER_TYPE", module.get())) << "not a PNG resource";
     EXPECT_FALSE(LoadImageResourceOrFile(L"MISSING", module.get()));
-}
 
-// A kept skin is handed out as a copy of its own each time: what one caller draws on its copy
-// never reaches the next.
-TEST(ImageLoading, CachedSkinIsACopyOfTheDecodedPicture)
-{
-    const BitmapPtr quads = Quadrants(64, 48);
-    const ResourceModule module(Encode(quads.get(), L"image/png"));
-    if (!module.get())
-        GTEST_SKIP() << "resources could not be added to a module copy here";
-    const BitmapPtr decoded = LoadImageResourceOrFile(L"SKIN_TEST", module.get());
-    ASSERT_TRUE(decoded);
     const BitmapPtr first = LoadCachedSkinImage(L"SKIN_TEST", module.get());
     ASSERT_TRUE(first);
     ExpectQuadrants(first.get(), 0);
-    EXPECT_EQ(FormatOf(first.get()), FormatOf(decoded.get()));
+    EXPECT_EQ(FormatOf(first.get()), FormatOf(skin.get()));
     FillRectOnBitmap(first.get(), 0xFF00FF00, RECT{0, 0, 64, 48});
-
     const BitmapPtr second = LoadCachedSkinImage(L"SKIN_TEST", module.get());
     ASSERT_TRUE(second);
     EXPECT_NE(second.get(), first.get());
     ExpectQuadrants(second.get(), 0);
-    EXPECT_FALSE(LoadCachedSkinImage(L"MISSING", module.get()));
     EXPECT_FALSE(LoadCachedSkinImage(L"OTHER_TYPE", module.get())) << "not a PNG resource";
+    EXPECT_FALSE(LoadCachedSkinImage(L"MISSING", module.get()));
     EXPECT_FALSE(LoadCachedSkinImage(nullptr, module.get()));
-
     // Let go (as before GDI+ shuts down): the next load decodes it again.
     ForgetCachedSkinImages();
     ExpectQuadrants(LoadCachedSkinImage(L"SKIN_TEST", module.get()).get(), 0);
