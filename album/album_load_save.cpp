@@ -186,37 +186,38 @@ private:
     CAlbum& album_;
 };
 
-// A file written through a buffer.
+// A file written through a buffer of AlbumChunkBytes: what is copied from other files is read
+// straight into it, and it goes to the file whenever it is full.
 class BufferedFileSink : public AlbumByteSink {
 public:
-    explicit BufferedFileSink(HANDLE file) : file_(file) { buffer_.reserve(AlbumChunkBytes); }
+    explicit BufferedFileSink(HANDLE file) : file_(file), buffer_(AlbumChunkBytes) {}
 
     bool Write(const void* bytes, size_t count) override
     {
         const auto* in = static_cast<const BYTE*>(bytes);
-        if (buffer_.size() + count > AlbumChunkBytes && !Flush())
+        if (used_ + count > buffer_.size() && !Flush())
             return false;
-        if (count >= AlbumChunkBytes) {
+        if (count >= buffer_.size()) {
             if (!WriteExactly(file_, in, count))
                 return false;
             flushed_ += count;
             return true;
         }
-        buffer_.insert(buffer_.end(), in, in + count);
+        std::memcpy(buffer_.data() + used_, in, count);
+        used_ += count;
         return true;
     }
 
-    // Copies count bytes of an open file after what was written so far.
+    // Copies count bytes of an open file, from where it stands, after what was written so far.
     bool CopyFrom(HANDLE from, uint64_t count)
     {
         while (count > 0) {
-            if (buffer_.size() == AlbumChunkBytes && !Flush())
+            if (used_ == buffer_.size() && !Flush())
                 return false;
-            const size_t at = buffer_.size();
-            const size_t part = static_cast<size_t>(std::min<uint64_t>(count, AlbumChunkBytes - at));
-            buffer_.resize(at + part);
-            if (!ReadExactly(from, buffer_.data() + at, part))
+            const size_t part = static_cast<size_t>(std::min<uint64_t>(count, buffer_.size() - used_));
+            if (!ReadExactly(from, buffer_.data() + used_, part))
                 return false;
+            used_ += part;
             count -= part;
         }
         return true;
@@ -224,45 +225,33 @@ public:
 
     bool Flush()
     {
-        const bool ok = WriteExactly(file_, buffer_.data(), buffer_.size());
-        flushed_ += buffer_.size();
-        buffer_.clear();
+        const bool ok = WriteExactly(file_, buffer_.data(), used_);
+        flushed_ += used_;
+        used_ = 0;
         return ok;
     }
 
     // Bytes written so far (the offset of the next byte).
-    uint64_t Written() const { return flushed_ + buffer_.size(); }
+    uint64_t Written() const { return flushed_ + used_; }
 
 private:
     HANDLE file_;
     std::vector<BYTE> buffer_;
+    size_t used_ = 0;  // bytes at the front of buffer_ not yet in the file
     uint64_t flushed_ = 0;
 };
 
 // Copies photos still in the album file into the file being written. The album file is opened
-// once, at the first such photo, and read in pieces of AlbumChunkBytes, so that photos lying one
-// after another cost one read per piece, not one per photo.
+// once, at the first such photo, and each photo is read straight into the writer's buffer, so
+// that the bytes pass through memory once on their way.
 class StoredPhotoCopier {
 public:
-    explicit StoredPhotoCopier(const AlbumPhotoSource& source) : source_(source), window_(AlbumChunkBytes) {}
+    explicit StoredPhotoCopier(const AlbumPhotoSource& source) : source_(source) {}
 
     bool Copy(const AlbumStoredPhoto& photo, BufferedFileSink& out)
     {
-        if (!source_.Holds(photo) || !Open())
-            return false;
-        uint64_t at = photo.offset;
-        uint64_t left = photo.length;
-        while (left > 0) {
-            if ((at < start_ || at >= start_ + filled_) && !Fill(at))
-                return false;
-            const size_t from = static_cast<size_t>(at - start_);
-            const size_t part = static_cast<size_t>(std::min<uint64_t>(left, filled_ - from));
-            if (!out.Write(window_.data() + from, part))
-                return false;
-            at += part;
-            left -= part;
-        }
-        return true;
+        return source_.Holds(photo) && Open() && SeekTo(file_.get(), photo.offset) &&
+               out.CopyFrom(file_.get(), photo.length);
     }
 
 private:
@@ -275,23 +264,9 @@ private:
         return !failed_;
     }
 
-    bool Fill(uint64_t at)
-    {
-        const size_t count = static_cast<size_t>(std::min<uint64_t>(window_.size(), source_.Size() - at));
-        filled_ = 0;
-        if (count == 0 || !SeekTo(file_.get(), at) || !ReadExactly(file_.get(), window_.data(), count))
-            return false;
-        start_ = at;
-        filled_ = count;
-        return true;
-    }
-
     const AlbumPhotoSource& source_;
     UniqueFile file_;
     bool failed_ = false;
-    std::vector<BYTE> window_;
-    uint64_t start_ = 0;
-    size_t filled_ = 0;
 };
 
 // The picture as a JPEG file in memory (GDI+'s encoder at its default quality); empty when it

@@ -8,6 +8,7 @@
 
 #include "album/album_document.h"
 #include "album/album_file.h"
+#include "album/album_file_io.h"
 #include "album/album_test_support.h"
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
@@ -348,6 +349,34 @@ TEST_F(AlbumFileTest, SavingCopiesThePhotosFromTheAlbumFileAlsoOverItself)
         DeleteFileW(again.c_str());
     }
     EXPECT_EQ(TempFolder::ListNames(temp.path()).size(), 2u) << "the two photos; no temporary file is left";
+}
+
+TEST_F(AlbumFileTest, PhotosLongerThanTheWritersPieceAreCopiedWholeAtAnyOffset)
+{
+    // Small JPEGs (stored as they are) with bytes after their end: each photo is longer than the
+    // pieces the writer moves, and they start at offsets that do not line up with those pieces.
+    std::vector<std::wstring> photos;
+    for (int i = 0; i < 3; ++i) {
+        std::string bytes = SolidPicture(50 + i, 40, 0xFF000000u | (0x203040u * (i + 1)), L"image/jpeg");
+        const size_t tail = AlbumChunkBytes + 1000 * static_cast<size_t>(i) + 7;
+        for (size_t k = 0; k < tail; ++k)
+            bytes += static_cast<char>((k * 7 + static_cast<size_t>(i)) % 251);
+        photos.push_back(temp.Child((L"long" + std::to_wstring(i) + L".jpg").c_str()));
+        ASSERT_TRUE(WriteBytes(photos.back(), bytes));
+    }
+    const std::wstring file = temp.Child(L"long.album");
+    ASSERT_EQ(MakeAlbum(file, 1, L"Long", 1, 1, photos)->Save(std::wstring()), 1);
+    const std::string first = ReadBytes(file);
+    for (const std::wstring& photo : photos)
+        EXPECT_NE(first.find(ReadBytes(photo)), std::string::npos) << "each photo is stored whole";
+
+    const auto album = OpenAlbum(file);
+    const std::wstring other = temp.Child(L"long-other.album");
+    for (const std::wstring& target : {other, file}) {
+        ASSERT_EQ(album->Save(target), 1);
+        EXPECT_TRUE(ReadBytes(target) == first) << "the save to " << std::string(target.begin(), target.end())
+                                                << " differs from the file read";
+    }
 }
 
 TEST_F(AlbumFileTest, PhotosOfAnAlbumFileChangedSinceItWasOpenedAreNotTaken)
