@@ -226,8 +226,6 @@ private:
     // The work files that photos still in photoSource_ were written to, with where they lie
     // there: such a photo is the same photo to the cover preview.
     std::map<std::wstring, AlbumStoredPhoto> extractedPhotos_;
-    // Decodes the photos of a drawing on worker threads, made when first needed.
-    std::unique_ptr<SlotPhotoDecoder> photoDecoder_;
 };
 
 // The album editor's state that the album document reads (the editor window fills the rest).

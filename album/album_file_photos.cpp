@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "foundation/image_header.h"
 #include "foundation/path_helpers.h"
 #include "foundation/request_worker.h"
+#include "foundation/win_handles.h"
 
 namespace {
 
@@ -110,10 +112,13 @@ SlotPhotoPixels DecodeSlotPhoto(const SlotPhotoRequest& request)
     return result;
 }
 
-struct SlotPhotoDecoder::Workers {
+namespace {
+
+// The decoding threads and the lock that lets one batch at a time use them.
+struct DecodeWorkers {
     using Worker = RequestWorker<SlotPhotoRequest, SlotPhotoPixels>;
 
-    Workers() : ready(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+    DecodeWorkers() : ready(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
     // Threads for count requests, made the first time they are needed; false when none can run.
     bool Reserve(size_t count)
@@ -140,32 +145,22 @@ struct SlotPhotoDecoder::Workers {
         return !threads.empty();
     }
 
-    UniqueHandle ready;
-    std::vector<std::unique_ptr<Worker>> threads;
-};
-
-SlotPhotoDecoder::SlotPhotoDecoder() = default;
-SlotPhotoDecoder::~SlotPhotoDecoder() = default;
-
-std::vector<SlotPhotoPixels> SlotPhotoDecoder::DecodeAll(const std::vector<SlotPhotoRequest>& requests)
-{
-    std::vector<SlotPhotoPixels> results(requests.size());
-    std::vector<bool> done(requests.size(), false);
-    if (!workers_)
-        workers_ = std::make_unique<Workers>();
-    if (requests.size() > 1 && workers_->Reserve(requests.size())) {
-        // Each worker gets every n-th request, numbered by its place in the list.
-        const size_t n = workers_->threads.size();
+    // Hands the requests out, each worker every n-th, and takes back what comes before the wait
+    // runs out; what does not come is left undone (done[i] false) and dropped if it comes later.
+    void Decode(const std::vector<SlotPhotoRequest>& requests, std::vector<SlotPhotoPixels>& results,
+                std::vector<bool>& done)
+    {
+        const size_t n = threads.size();
         std::vector<std::vector<SlotPhotoRequest>> shares(n);
         for (size_t i = 0; i < requests.size(); ++i) {
             shares[i % n].push_back(requests[i]);
             shares[i % n].back().id = i;
         }
         for (size_t w = 0; w < n; ++w)
-            workers_->threads[w]->Restart(std::move(shares[w]), Workers::Worker::Queued::Drop);
+            threads[w]->Restart(std::move(shares[w]), Worker::Queued::Drop);
         size_t left = requests.size();
-        while (left > 0 && WaitForSingleObject(workers_->ready.get(), DecodeWaitMs) == WAIT_OBJECT_0) {
-            for (const auto& worker : workers_->threads) {
+        while (left > 0 && WaitForSingleObject(ready.get(), DecodeWaitMs) == WAIT_OBJECT_0) {
+            for (const auto& worker : threads) {
                 for (SlotPhotoPixels& result : worker->TakeResults()) {
                     if (result.id >= requests.size() || done[result.id])
                         continue;
@@ -177,10 +172,35 @@ std::vector<SlotPhotoPixels> SlotPhotoDecoder::DecodeAll(const std::vector<SlotP
                 }
             }
         }
-        // What has not come back by now is decoded here; the late results are dropped.
-        for (const auto& worker : workers_->threads)
+        for (const auto& worker : threads)
             worker->Cancel();
     }
+
+    CriticalSection lock;  // held by the thread whose batch the workers are decoding
+    // Guarded by lock.
+    UniqueHandle ready;
+    std::vector<std::unique_ptr<Worker>> threads;
+};
+
+DecodeWorkers& SharedDecodeWorkers()
+{
+    static DecodeWorkers workers;
+    return workers;
+}
+
+}  // namespace
+
+std::vector<SlotPhotoPixels> DecodeSlotPhotos(const std::vector<SlotPhotoRequest>& requests)
+{
+    std::vector<SlotPhotoPixels> results(requests.size());
+    std::vector<bool> done(requests.size(), false);
+    if (requests.size() > 1) {
+        DecodeWorkers& workers = SharedDecodeWorkers();
+        const CriticalSectionLock hold(workers.lock);
+        if (workers.Reserve(requests.size()))
+            workers.Decode(requests, results, done);
+    }
+    // What has not come back is decoded here.
     for (size_t i = 0; i < requests.size(); ++i) {
         if (!done[i])
             results[i] = DecodeSlotPhoto(requests[i]);

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,21 +48,10 @@ RECT ScaleCrop(const RECT& crop, int imageWidth, int imageHeight, int decodedWid
 // Decodes one photo on the calling thread (any thread).
 SlotPhotoPixels DecodeSlotPhoto(const SlotPhotoRequest& request);
 
-// Decodes a batch of photos on a few worker threads of its own and waits for them. One asker
-// thread at a time (an album's).
-class SlotPhotoDecoder {
-public:
-    SlotPhotoDecoder();
-    ~SlotPhotoDecoder();
-    SlotPhotoDecoder(const SlotPhotoDecoder&) = delete;
-    SlotPhotoDecoder& operator=(const SlotPhotoDecoder&) = delete;
-
-    // The results in the order of the requests. A single request is decoded on the calling
-    // thread; one whose worker gave nothing back (it could not start, or its work failed) is
-    // decoded there too.
-    std::vector<SlotPhotoPixels> DecodeAll(const std::vector<SlotPhotoRequest>& requests);
-
-private:
-    struct Workers;
-    std::unique_ptr<Workers> workers_;
-};
+// Decodes a batch of photos on a few worker threads and waits for them; the results are in the
+// order of the requests. The threads are the whole program's: started the first time a batch
+// needs them, they wait for the next batch (the next spread, the next album opened) instead of
+// being started again. Batches from several threads take turns. A single request is decoded on
+// the calling thread; one whose worker gave nothing back (it could not start, or its work
+// failed) is decoded there too.
+std::vector<SlotPhotoPixels> DecodeSlotPhotos(const std::vector<SlotPhotoRequest>& requests);

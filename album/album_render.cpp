@@ -184,9 +184,7 @@ AlbumDrawnPhotos CAlbum::LoadSlotPhotos(const std::vector<AlbumPhotoSlot*>& slot
     AlbumDrawnPhotos drawn;
     if (requests.empty())
         return drawn;
-    if (!photoDecoder_)
-        photoDecoder_ = std::make_unique<SlotPhotoDecoder>();
-    const std::vector<SlotPhotoPixels> decoded = photoDecoder_->DecodeAll(requests);
+    const std::vector<SlotPhotoPixels> decoded = DecodeSlotPhotos(requests);
     for (size_t i = 0; i < loading.size(); ++i) {
         AlbumPhotoSlot& slot = *loading[i];
         const SlotPhotoPixels& result = decoded[i];

@@ -1,9 +1,11 @@
 // Slot photos decoded for drawing: the size a photo is decoded at for its slot and crop, a batch
-// decoded on the workers giving what one-by-one decoding gives, in the order asked, and a spread
-// drawn from large photos decoded at their slots' size showing the part its crop chose.
+// decoded on the workers giving what one-by-one decoding gives, in the order asked (also to two
+// threads asking at once), and a spread drawn from large photos decoded at their slots' size
+// showing the part its crop chose.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "album/album_document.h"
 #include "album/album_file_photos.h"
@@ -126,9 +128,8 @@ TEST(SlotPhotoDecoding, ABatchOnTheWorkersGivesWhatOneByOneDecodingGivesInTheOrd
         {"photo beyond the album file's end", true, PictureLoad::Unreadable, 0},
     };
     ASSERT_EQ(std::size(expected), requests.size());
-    SlotPhotoDecoder decoder;
     for (int round = 0; round < 2; ++round) {
-        const std::vector<SlotPhotoPixels> batch = decoder.DecodeAll(requests);
+        const std::vector<SlotPhotoPixels> batch = DecodeSlotPhotos(requests);
         ASSERT_EQ(batch.size(), requests.size());
         for (size_t i = 0; i < requests.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "round " << round << ", " << expected[i].what);
@@ -140,6 +141,24 @@ TEST(SlotPhotoDecoding, ABatchOnTheWorkersGivesWhatOneByOneDecodingGivesInTheOrd
             EXPECT_EQ(batch[i].handled, alone.handled);
             EXPECT_TRUE(batch[i].pixels.pixels == alone.pixels.pixels) << "the same pixels as decoded alone";
         }
+    }
+    // The workers are the program's: batches asked from two threads at once take turns, and each
+    // gets its own results back.
+    std::vector<SlotPhotoRequest> reversed(requests.rbegin(), requests.rend());
+    std::vector<SlotPhotoPixels> fromOther;
+    std::thread other([&] { fromOther = DecodeSlotPhotos(reversed); });
+    const std::vector<SlotPhotoPixels> fromThis = DecodeSlotPhotos(requests);
+    other.join();
+    ASSERT_EQ(fromThis.size(), requests.size());
+    ASSERT_EQ(fromOther.size(), reversed.size());
+    for (size_t i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "two threads at once, " << expected[i].what);
+        const SlotPhotoPixels& mirrored = fromOther[requests.size() - 1 - i];
+        EXPECT_EQ(fromThis[i].id, requests[i].id);
+        EXPECT_EQ(mirrored.id, requests[i].id);
+        EXPECT_EQ(fromThis[i].pixels.width, expected[i].width);
+        EXPECT_EQ(mirrored.pixels.width, expected[i].width);
+        EXPECT_TRUE(fromThis[i].pixels.pixels == mirrored.pixels.pixels);
     }
 }
 
