@@ -252,8 +252,13 @@ void RedrawPageArea()
 
 void PaintPageArea(HDC dc)
 {
-    if (dc && AlbumEditor.backBuffer)
-        DrawBitmapOnDC(dc, AlbumEditor.backBuffer.get(), nullptr, PlaceCopy, EditorLayout::PageArea);
+    if (!dc || !AlbumEditor.backBuffer)
+        return;
+    // The page area is opaque but where a panel's picture is missing: its rows go to the
+    // window as they are, which is what drawing it gives, many times quicker under Wine.
+    const RECT& area = EditorLayout::PageArea;
+    if (!PaintOpaquePixels(dc, POINT{area.left, area.top}, AlbumEditor.backBuffer.get()))
+        DrawBitmapOnDC(dc, AlbumEditor.backBuffer.get(), nullptr, PlaceCopy, area);
 }
 
 void PaintTurnInProgress(HWND window)

@@ -49,3 +49,28 @@ bool CopyPixels(GpBitmap* target, POINT to, GpBitmap* source, const RECT& from, 
         std::memcpy(write.row(static_cast<UINT>(y)), read.row(static_cast<UINT>(y)), rowBytes);
     return true;
 }
+
+bool PaintOpaquePixels(HDC dc, POINT to, GpBitmap* source)
+{
+    const RECT whole = source ? GetBitmapRect(source) : RECT{};
+    const int width = whole.right - whole.left;
+    const int height = whole.bottom - whole.top;
+    if (!dc || width <= 0 || height <= 0)
+        return false;
+    const BitmapBitsLock read(source, Gdiplus::GpRect(0, 0, width, height), Gdiplus::ImageLockModeRead,
+                              PixelFormat32bppARGB);
+    const int stride = read ? read.data().Stride : 0;
+    if (stride < width * 4 || stride % 4 != 0 || !RowsOpaque(read, width, height))
+        return false;
+    // The locked rows as a top-down 32-bit DIB as wide as a row's stride; its first `width`
+    // columns are the picture.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = stride / 4;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return StretchDIBits(dc, to.x, to.y, width, height, 0, 0, width, height, read.data().Scan0, &info, DIB_RGB_COLORS,
+                         SRCCOPY) > 0;
+}

@@ -18,3 +18,7 @@ enum class PixelCopy {
 // with nothing copied, when a rectangle leaves its bitmap, the bits cannot be locked, or (for
 // OnlyOpaque) a pixel is not opaque: the caller then draws as before.
 bool CopyPixels(GpBitmap* target, POINT to, GpBitmap* source, const RECT& from, PixelCopy kind);
+// Paints the whole source unscaled onto the device context with its top-left corner at `to`,
+// as drawing it there gives when every pixel is opaque. False, with nothing painted, when a
+// pixel is not opaque or the bits cannot be locked: the caller then draws as before.
+bool PaintOpaquePixels(HDC dc, POINT to, GpBitmap* source);
