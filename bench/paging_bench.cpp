@@ -1,6 +1,7 @@
-// Paging under load: the largest gap between frames while pages are turned quickly and the page
-// loader builds slow cards (again with the machine kept busy: _busy), what making one card's
-// texture costs the GUI thread, and how many entries hold cards after paging through a long list.
+// Paging under load: the largest gap between two shown frames while pages are turned quickly, the
+// frames drawn by the program's own frame timer, and the page loader builds slow cards (again with
+// the machine kept busy: _busy), what making one card's texture costs the GUI thread, and how many
+// entries hold cards after paging through a long list.
 // Prints "name: value unit" lines.
 // Usage: paging_bench <Pictova.exe> (the program whose dialog and skin images it uses)
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/image_helpers.h"
@@ -78,6 +80,24 @@ int Create()
     return 0;
 }
 
+// The frames shown, whoever draws them (the bench's own steps or the program's frame timer): the
+// longest time from one shown frame to the next. A frame loop that stopped because nothing moved
+// or waited any longer starts a new run (Forget), not a gap.
+struct ShownFrames {
+    double last = 0;  // 0: no frame shown since the loop last stopped
+    double maxGap = 0;
+    void Shown()
+    {
+        const double now = NowMs();
+        if (last != 0)
+            maxGap = std::max(maxGap, now - last);
+        last = now;
+    }
+    void Forget() { last = 0; }
+    double TakeMaxGap() { return std::exchange(maxGap, 0.0); }
+};
+ShownFrames FrameShown;
+
 int Render(float elapsed)
 {
     DrawBenchFrame(Buffers, [elapsed] {
@@ -85,6 +105,7 @@ int Render(float elapsed)
             if (FileList.Has(item.entryIndex))
                 item.Draw(elapsed);
     });
+    FrameShown.Shown();
     return 0;
 }
 
@@ -109,19 +130,17 @@ void UseLoader(CardBuilder build)
     StartLoaders();
 }
 
-// One turn of the GUI thread: the window's messages (the loader's ring among them), then a frame
-// at the 15 ms cadence. Returns the time the frame started.
-double Step()
+// One turn of the GUI thread: the window's messages (the loader's ring among them, and the frame
+// timer's frames while it runs), then a frame of the bench's own at the 15 ms cadence.
+void Step()
 {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    const double start = NowMs();
     RenderFrame(FrameTimerMs / 1000.0f);
     MsgWaitForMultipleObjects(0, nullptr, FALSE, FrameTimerMs, QS_ALLINPUT);
-    return start;
 }
 
 int EntriesWithCards()
@@ -159,46 +178,58 @@ bool TimedMakeWaitingCards()
     return waiting;
 }
 
-// The same frames with nothing paged or loaded: how far this machine's scheduling alone spreads
-// the frames apart.
+// Frames at the bench's own cadence with nothing paged or loaded: how far this machine's
+// scheduling alone spreads the shown frames apart.
 double MaxFrameGapIdle(double ms)
 {
-    double last = Step();
-    double maxGap = 0;
-    for (const double until = last + ms; NowMs() < until;) {
-        const double start = Step();
-        maxGap = std::max(maxGap, start - last);
-        last = start;
-    }
-    return maxGap;
+    Step();
+    FrameShown.TakeMaxGap();
+    for (const double until = NowMs() + ms; NowMs() < until;)
+        Step();
+    return FrameShown.TakeMaxGap();
 }
 
-// Ten pages turned quickly (one every 100 ms) while every card takes 150 ms to build.
+// The program's own frame loop for a while: the window's messages as they come (the frame timer,
+// the loader's ring), frames drawn by the frame timer while anything moves or waits.
+void RunMessageLoop(double ms)
+{
+    for (const double until = NowMs() + ms; NowMs() < until;) {
+        const DWORD left = static_cast<DWORD>(std::max(1.0, until - NowMs()));
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, left, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (!FramesRunning())
+            FrameShown.Forget();
+    }
+}
+
+// Ten pages turned quickly (one every 100 ms, as the browse screen turns them: then frames from
+// the frame timer) while every card takes 150 ms to build. The figure is the longest time from
+// one shown frame to the next.
 double MaxFrameGapWhileTurning()
 {
     UseLoader(CardAfter(SlowCardMs));
     MakeList(200);
     StartPageLoad();
-    double last = Step();
-    double maxGap = 0;
-    const auto frame = [&] {
-        const double start = Step();
-        maxGap = std::max(maxGap, start - last);
-        last = start;
-    };
+    RunMessageLoop(100);
+    FrameShown.TakeMaxGap();
     for (int turn = 0; turn < 10; ++turn) {
         const double turnStart = NowMs();
         TurnPage(VK_RIGHT);
+        RequestFrames();
         MaxTurnMs = std::max(MaxTurnMs, NowMs() - turnStart);
-        for (int i = 0; i < 7; ++i)
-            frame();
+        RunMessageLoop(100);
     }
     // The last page's cards arrive while frames go on.
     const double until = NowMs() + 16 * SlowCardMs + 1000;
     while (NowMs() < until && !HeldCardsArrived())
-        frame();
+        RunMessageLoop(FrameTimerMs);
+    RunMessageLoop(100);
     std::printf("page_turn_cards_missing_after: %d cards\n", HeldCardsMissing());
-    return maxGap;
+    return FrameShown.TakeMaxGap();
 }
 
 // What making one card's texture costs the GUI thread between frames, the median of 40: from the
@@ -313,6 +344,7 @@ int wmain(int argc, wchar_t** argv)
     StartPageLoad();
     MaxFrameGapIdle(1000);  // the first frames compile the rasteriser's shaders
     std::printf("idle_max_frame_gap: %.1f ms\n", MaxFrameGapIdle(3000));
+    MaxTurnMs = MaxTakeMs = MaxCardsMs = 0;  // the start's first cards are not paging
     std::printf("page_turn_max_frame_gap: %.1f ms\n", MaxFrameGapWhileTurning());
     std::printf("page_turn_max_turn_cost: %.2f ms\n", MaxTurnMs);
     std::printf("page_turn_max_take_cost: %.2f ms\n", MaxTakeMs);
