@@ -1,7 +1,8 @@
 // The viewer's costs on real photographs: opening a 5120 x 2880 JPEG until it is drawn full
 // screen, a tap on a 2560 x 1600 JPEG's card until it is drawn full screen against the bare
-// decode of the same file at screen size, paging to the next photo once its neighbour is
-// preloaded, and contrast on a 12 MP photo. Prints "name: value unit" lines.
+// decode of the same file at screen size (on a quiet and on a busy machine), paging to the next
+// photo once its neighbour is preloaded, and contrast on a 12 MP photo. Prints "name: value
+// unit" lines.
 // Usage: viewer_bench <Pictova.exe> <work folder> <photo.jpg> [more photos]
 #include <windows.h>
 
@@ -97,6 +98,20 @@ double OpenFromTapMs(int entry)
     return best;
 }
 
+// The open-from-tap figures of the photo (the last entry) beside its bare decode, with the
+// suffix on their names; false when the viewer would not open it.
+bool PrintTapFigures(const std::wstring& photo, const char* suffix)
+{
+    const double decode = DecodeAtScreenSizeMs(photo);
+    const double tap = OpenFromTapMs(FileList.count() - 1);
+    if (tap < 0)
+        return false;
+    std::printf("decode_screen_size_2560x1600%s: %.1f ms\n", suffix, decode);
+    std::printf("viewer_open_from_tap_2560x1600%s: %.1f ms\n", suffix, tap);
+    std::printf("viewer_open_from_tap_vs_decode_ratio%s: %.2f x\n", suffix, decode > 0 ? tap / decode : 0.0);
+    return true;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -146,13 +161,13 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring wide = work + L"wide-2560x1600.jpg";
     if (WriteScaledJpeg(argv[3], 2560, 1600, wide)) {
         AddEntry(wide);
-        const double decode = DecodeAtScreenSizeMs(wide);
-        const double tap = OpenFromTapMs(FileList.count() - 1);
-        if (tap < 0)
+        if (!PrintTapFigures(wide, ""))
             return BenchFailed("viewer_bench", "the viewer would not open the 2560 x 1600 photo");
-        std::printf("decode_screen_size_2560x1600: %.1f ms\n", decode);
-        std::printf("viewer_open_from_tap_2560x1600: %.1f ms\n", tap);
-        std::printf("viewer_open_from_tap_vs_decode_ratio: %.2f x\n", decode > 0 ? tap / decode : 0.0);
+        // The same while the machine is busy: this process keeps more threads spinning than
+        // there are processors.
+        const BusyThreads busy(BusyThreadCount());
+        if (!PrintTapFigures(wide, "_busy"))
+            return BenchFailed("viewer_bench", "the viewer would not open the 2560 x 1600 photo (busy)");
     } else {
         BenchFailed("viewer_bench", "could not write the 2560 x 1600 photo: no open-from-tap figures");
     }

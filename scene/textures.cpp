@@ -94,24 +94,27 @@ bool HalveLevel(IDirect3DTexture9* texture, UINT level)
     return true;
 }
 
-// Level 0: the picture, its edge repeated once to the right and below, black beyond.
-void LayOutTopLevel(int width, int height, const BYTE* pixels, TextureLevel& level)
+}  // namespace
+
+void LayOutPicture(int width, int height, const BYTE* pixels, BYTE* level, size_t pitch, UINT levelWidth,
+                   UINT levelHeight)
 {
     const size_t rowBytes = static_cast<size_t>(width) * 4;
-    const size_t sideBytes = static_cast<size_t>(level.width) * 4;
-    const UINT rows = std::min<UINT>(static_cast<UINT>(height) + 1, level.height);
-    const bool edgeColumn = level.width > static_cast<UINT>(width);
-    level.pixels.assign(sideBytes * level.height, 0);
-    for (UINT y = 0; y < rows; ++y) {
-        const BYTE* from = pixels + rowBytes * std::min<UINT>(y, static_cast<UINT>(height) - 1);
-        BYTE* row = level.pixels.data() + sideBytes * y;
-        std::memcpy(row, from, rowBytes);
-        if (edgeColumn)
-            std::memcpy(row + rowBytes, from + rowBytes - 4, 4);
+    const size_t sideBytes = static_cast<size_t>(levelWidth) * 4;
+    const UINT rows = std::min<UINT>(static_cast<UINT>(height) + 1, levelHeight);
+    const size_t edgeBytes = levelWidth > static_cast<UINT>(width) ? 4 : 0;
+    for (UINT y = 0; y < levelHeight; ++y) {
+        BYTE* row = level + pitch * y;
+        size_t filled = 0;
+        if (y < rows) {
+            const BYTE* from = pixels + rowBytes * std::min<UINT>(y, static_cast<UINT>(height) - 1);
+            std::memcpy(row, from, rowBytes);
+            std::memcpy(row + rowBytes, from + rowBytes - 4, edgeBytes);
+            filled = rowBytes + edgeBytes;
+        }
+        std::memset(row + filled, 0, sideBytes - filled);
     }
 }
-
-}  // namespace
 
 bool MakeTexturePixels(int width, int height, const BYTE* pixels, size_t byteCount, D3DFORMAT format,
                        MipLevels mips, TexturePixels& out)
@@ -129,7 +132,9 @@ bool MakeTexturePixels(int width, int height, const BYTE* pixels, size_t byteCou
         TextureLevel top;
         top.width = static_cast<UINT>(TextureSide(width));
         top.height = static_cast<UINT>(TextureSide(height));
-        LayOutTopLevel(width, height, pixels, top);
+        top.pixels.resize(static_cast<size_t>(top.width) * 4 * top.height);
+        LayOutPicture(width, height, pixels, top.pixels.data(), static_cast<size_t>(top.width) * 4, top.width,
+                      top.height);
         made.levels.push_back(std::move(top));
         while (mips == MipLevels::Full && (made.levels.back().width > 1 || made.levels.back().height > 1)) {
             const TextureLevel& up = made.levels.back();

@@ -35,6 +35,11 @@ struct TexturePixels {
     bool empty() const { return levels.empty(); }
 };
 enum class MipLevels { One, Full };
+// Level 0 as above, written into rows of pitch bytes (every byte of the level's levelWidth x
+// levelHeight pixels, nothing of a row's slack beyond them): a picture of width x height (1 to
+// the level's sides) goes straight into a locked texture level this way. Pure, for any thread.
+void LayOutPicture(int width, int height, const BYTE* pixels, BYTE* level, size_t pitch, UINT levelWidth,
+                   UINT levelHeight);
 // Lays width x height pixels (4 bytes a pixel, rows without gaps, top row first; byteCount long
 // at least) out as a texture of the format. Pure, for any thread. False, with out empty, for a
 // side of 0 or above 2048, too few bytes or a format of other than 32-bit pixels.

@@ -1,6 +1,8 @@
 #include "viewer/screen_viewer.h"
 
+#include <algorithm>
 #include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -200,10 +202,17 @@ void WriteGeometry()
         Places[k] = ControlTransforms(k, Controls[k].rect);
 }
 
+// The controls' textures where they are missing (the controls keep theirs while the screen is
+// left). Only new textures change the quads (their extents), which then go up to the vertex
+// buffer: an upload waits for the frames still drawing from the buffer, a wait an open need
+// not make when nothing changed.
 void LoadScreenTextures()
 {
+    const auto missing = [](const CSceneItem& item) { return !item.imageName.empty() && !item.textures[0]; };
+    if (std::none_of(std::begin(ViewerControlItems), std::end(ViewerControlItems), missing))
+        return;
     LoadControlTextures(Items, 0, ControlCount - 1);
-    UpdateVertexBuffer(0, 0);  // the textures' extents went into the quads
+    UpdateVertexBuffer(0, 0);
 }
 
 void SetupItems()
@@ -230,11 +239,35 @@ void PostNothingToShow()
         PostMessageW(RenderWindow, MessageNothingToShow, 0, 0);
 }
 
+// The decoder of tapped photos, made on the first tap and kept until the screen is destroyed.
+std::unique_ptr<ViewerPhoto::ScreenPhotoDecoder> TapDecoder;
+
 void ForgetPreparedPhoto()
 {
     View.preparedEntry = -1;
     View.preparedPath.clear();
     View.preparedPhoto = ViewerPhoto::ScreenPhoto{};
+    View.preparedTexture.reset();
+}
+
+// The photo of the file decoded for the screen on the decoder's thread while this thread makes
+// its texture at the size the file's header declares; texture stays null when it could not be
+// readied (the photo's pixels then make it later). Without the decoder's thread, all of it here.
+PictureLoad DecodeWithTexture(const std::wstring& path, ViewerPhoto::ScreenPhoto& photo,
+                              ComPtr<IDirect3DTexture9>& texture)
+{
+    if (!TapDecoder)
+        TapDecoder = std::make_unique<ViewerPhoto::ScreenPhotoDecoder>();
+    if (!TapDecoder->Begin(path))
+        return ViewerPhoto::LoadScreenPhoto(path, photo);
+    SIZE size{};
+    std::unique_ptr<ViewerPhoto::PendingPhotoTexture> pending;
+    if (ViewerPhoto::DeclaredScreenSize(path, size))
+        pending = std::make_unique<ViewerPhoto::PendingPhotoTexture>(size);
+    const PictureLoad outcome = TapDecoder->Wait(photo);
+    if (outcome == PictureLoad::Loaded && pending)
+        texture = pending->Fill(photo);
+    return outcome;
 }
 
 // The entry's picture on the item, with its size in spare[0] and spare[1]: a photo decoded at
@@ -253,15 +286,18 @@ bool LoadEntryTexture(CSceneItem& item, int entry)
             return false;
     } else {
         ViewerPhoto::ScreenPhoto photo;
+        ComPtr<IDirect3DTexture9> texture;
         const bool prepared = View.preparedEntry == entry && View.preparedPath == file.path;
         const PictureLoad outcome =
             prepared ? PictureLoad::Loaded : ViewerPhoto::LoadScreenPhoto(file.path, photo);
-        if (prepared)
+        if (prepared) {
             photo = std::move(View.preparedPhoto);
+            texture = std::move(View.preparedTexture);
+        }
         ForgetPreparedPhoto();
         file.loadFailed = outcome == PictureLoad::Loaded ? 0 : 1;
         item.imageName = file.path.substr(0, MaxPathChars - 1);
-        item.textures[0] = ViewerPhoto::CreatePhotoTexture(photo);
+        item.textures[0] = texture ? std::move(texture) : ViewerPhoto::CreatePhotoTexture(photo);
         if (!item.textures[0])
             return false;
         w = photo.width;
@@ -827,7 +863,8 @@ bool PrepareToOpen(int entry)
         return true;  // nothing the viewer decodes
     const std::wstring path = FileList.entries[entry].path;
     ViewerPhoto::ScreenPhoto photo;
-    const PictureLoad outcome = ViewerPhoto::LoadScreenPhoto(path, photo);
+    ComPtr<IDirect3DTexture9> texture;
+    const PictureLoad outcome = DecodeWithTexture(path, photo, texture);
     if (outcome != PictureLoad::Loaded) {
         const UINT text = outcome == PictureLoad::TooLarge ? TextTooLargeToShow : TextCannotShow;
         if (ViewerPlatform.messageBox)
@@ -836,7 +873,10 @@ bool PrepareToOpen(int entry)
     }
     View.preparedEntry = entry;
     View.preparedPath = path;
+    if (texture)
+        photo.pixels = std::vector<BYTE>();  // the texture holds them
     View.preparedPhoto = std::move(photo);
+    View.preparedTexture = std::move(texture);
     return true;
 }
 
@@ -1250,6 +1290,7 @@ void Leave()
 void Destroy()
 {
     Leave();
+    TapDecoder.reset();
     for (CSceneItem& item : ViewerControlItems)
         item.Release();
     CloseTouchPinchHandover();

@@ -122,10 +122,12 @@ struct State {
     // shows their textures, made at screen size, and never waits for a full-size decode.
     bool photoBitmapPending = false;
     // The photo a tap on the browse screen opens, decoded at screen size before the switch
-    // (PrepareToOpen), so that opening does not decode it again: its entry, path and pixels.
+    // (PrepareToOpen), so that opening does not decode it again: its entry, path, size and its
+    // texture, made while it decoded (its pixels stay only when no texture could be made then).
     int preparedEntry = -1;
     std::wstring preparedPath;
     ViewerPhoto::ScreenPhoto preparedPhoto;
+    ComPtr<IDirect3DTexture9> preparedTexture;
 
     // Edits.
     int contrastChanged = 0;

@@ -1,6 +1,7 @@
 #include "viewer/viewer_photo.h"
 
 #include <algorithm>
+#include <new>
 
 #include "foundation/image_header.h"
 #include "foundation/path_helpers.h"
@@ -38,6 +39,15 @@ SIZE FitPhotoToBox(int photoWidth, int photoHeight, int boxWidth, int boxHeight)
                 static_cast<LONG>(std::max<int64_t>(h, ThinnestSide))};
 }
 
+bool DeclaredScreenSize(const std::wstring& path, SIZE& out)
+{
+    int declaredWidth = 0, declaredHeight = 0;
+    if (!DeclaredSize(path, declaredWidth, declaredHeight))
+        return false;
+    out = FitPhotoToBox(declaredWidth, declaredHeight, ViewerGeometry::ScreenWidth, ViewerGeometry::ScreenHeight);
+    return true;
+}
+
 PictureLoad LoadScreenPhoto(const std::wstring& path, ScreenPhoto& out)
 {
     using ViewerGeometry::ScreenHeight;
@@ -45,10 +55,8 @@ PictureLoad LoadScreenPhoto(const std::wstring& path, ScreenPhoto& out)
     out = ScreenPhoto{};
     // Decoded at the smallest size that covers the photo fitted into the screen: mostly the
     // fitted size itself, which then needs no scaling.
-    int declaredWidth = 0, declaredHeight = 0;
     SIZE cover{ScreenWidth, ScreenHeight};
-    if (DeclaredSize(path, declaredWidth, declaredHeight))
-        cover = FitPhotoToBox(declaredWidth, declaredHeight, ScreenWidth, ScreenHeight);
+    DeclaredScreenSize(path, cover);
     ScaledJpeg decoded;
     const PictureLoad outcome = LoadPhotoPixels(path, cover.cx, cover.cy, decoded);
     if (outcome != PictureLoad::Loaded)
@@ -78,6 +86,82 @@ ComPtr<IDirect3DTexture9> CreatePhotoTexture(const ScreenPhoto& photo)
                                             D3DFMT_A8R8G8B8, MipLevels::One, pixels))
         return {};
     return CreateTextureFromPixels(pixels, TexturePool::Managed);
+}
+
+PendingPhotoTexture::PendingPhotoTexture(SIZE photo) : size_(photo)
+{
+    constexpr int LargestSide = 2048;
+    if (!RenderDevice || photo.cx <= 0 || photo.cy <= 0 || photo.cx > LargestSide || photo.cy > LargestSide)
+        return;
+    const UINT width = static_cast<UINT>(TextureSide(photo.cx));
+    const UINT height = static_cast<UINT>(TextureSide(photo.cy));
+    if (FAILED(RenderDevice->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture_.put(),
+                                           nullptr)) ||
+        FAILED(texture_->GetSurfaceLevel(0, level_.put()))) {
+        texture_.reset();
+        return;
+    }
+    // The lock waits for the frames in flight, while the photo decodes.
+    lock_ = std::make_unique<SurfaceLock>(level_.get(), nullptr, 0);
+    if (!*lock_) {
+        lock_.reset();
+        texture_.reset();
+    }
+}
+
+ComPtr<IDirect3DTexture9> PendingPhotoTexture::Fill(const ScreenPhoto& photo)
+{
+    D3DSURFACE_DESC desc{};
+    if (!lock_ || photo.width != size_.cx || photo.height != size_.cy ||
+        photo.pixels.size() / 4 / static_cast<size_t>(photo.width) < static_cast<size_t>(photo.height) ||
+        FAILED(level_->GetDesc(&desc)))
+        return {};
+    LayOutPicture(photo.width, photo.height, photo.pixels.data(), lock_->row(0),
+                  static_cast<size_t>(lock_->rect().Pitch), desc.Width, desc.Height);
+    lock_.reset();
+    level_.reset();
+    return std::move(texture_);
+}
+
+ScreenPhotoDecoder::ScreenPhotoDecoder()
+    : done_(std::make_shared<UniqueHandle>(CreateEventW(nullptr, FALSE, FALSE, nullptr))),
+      worker_(
+          L"ScreenPhotoDecoder",
+          [](const Request& request, Result& result) {
+              result.id = request.id;
+              // Every request hands a result over, so that the GUI thread's wait ends.
+              try {
+                  result.outcome = LoadScreenPhoto(request.path, result.photo);
+              } catch (const std::bad_alloc&) {
+                  result.photo = ScreenPhoto{};
+                  result.outcome = PictureLoad::Unreadable;
+              }
+              return true;
+          },
+          [done = done_] { SetEvent(done->get()); })
+{
+}
+
+bool ScreenPhotoDecoder::Begin(const std::wstring& path)
+{
+    if (!started_)
+        started_ = *done_ && worker_.Start();
+    if (!started_)
+        return false;
+    worker_.Restart({Request{++lastId_, path}}, RequestWorker<Request, Result>::Queued::Drop);
+    return true;
+}
+
+PictureLoad ScreenPhotoDecoder::Wait(ScreenPhoto& out)
+{
+    for (;;) {
+        for (Result& result : worker_.TakeResults())
+            if (result.id == lastId_) {
+                out = std::move(result.photo);
+                return result.outcome;
+            }
+        WaitForSingleObject(done_->get(), INFINITE);
+    }
 }
 
 }  // namespace ViewerPhoto

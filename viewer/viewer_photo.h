@@ -1,15 +1,22 @@
 // The viewer's photos: decoded straight at their size on the 1024 x 600 screen (a JPEG scaled
 // in its decoder, so that no full-size picture is made first) and turned into the photo
 // item's texture. Loading uses only its arguments; the texture is made on the GUI thread.
+//
+// A tapped photo is decoded on the viewer's decoder thread (ScreenPhotoDecoder) while the GUI
+// thread readies its texture (PendingPhotoTexture), so the texture's making and the wait for the
+// frames still in flight pass during the decode instead of after it.
 #pragma once
 
 #include <windows.h>
 #include <d3d9.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/d3d9_handles.h"
 #include "foundation/image_helpers.h"
+#include "foundation/request_worker.h"
 #include "foundation/win_handles.h"
 
 namespace ViewerPhoto {
@@ -29,8 +36,62 @@ SIZE FitPhotoToBox(int photoWidth, int photoHeight, int boxWidth, int boxHeight)
 // The photo of the file fitted into the screen; out is left empty unless it loaded.
 PictureLoad LoadScreenPhoto(const std::wstring& path, ScreenPhoto& out);
 
+// The photo's size on the screen as the file's header declares it; false when the first bytes
+// do not say it (the size is then known only once the photo is decoded).
+bool DeclaredScreenSize(const std::wstring& path, SIZE& out);
+
 // A managed texture of the next power-of-two size with the photo in its top-left corner; null
 // without a device or pixels.
 ComPtr<IDirect3DTexture9> CreatePhotoTexture(const ScreenPhoto& photo);
+
+// The texture CreatePhotoTexture would make for a photo of a given size, made and locked before
+// the photo's pixels exist (GUI thread). Going out of scope unfilled drops it.
+class PendingPhotoTexture {
+public:
+    // Nothing is made without a device or for a size no texture holds.
+    explicit PendingPhotoTexture(SIZE photo);
+    // The photo laid out into the texture, which is unlocked and handed over; null when the
+    // photo's size is not the one readied or nothing could be made (CreatePhotoTexture then
+    // makes the texture).
+    ComPtr<IDirect3DTexture9> Fill(const ScreenPhoto& photo);
+
+private:
+    SIZE size_{};
+    ComPtr<IDirect3DTexture9> texture_;
+    ComPtr<IDirect3DSurface9> level_;
+    std::unique_ptr<SurfaceLock> lock_;
+};
+
+// One photo at a time decoded for the screen on a worker thread of its own, made on first use
+// and kept, so that no open pays for a thread's start. The GUI thread starts a decode and waits
+// for it while it does its own share of the open.
+class ScreenPhotoDecoder {
+public:
+    ScreenPhotoDecoder();
+    ScreenPhotoDecoder(const ScreenPhotoDecoder&) = delete;
+    ScreenPhotoDecoder& operator=(const ScreenPhotoDecoder&) = delete;
+    // Starts decoding the file's photo; false when the thread cannot run (the caller then
+    // decodes it itself).
+    bool Begin(const std::wstring& path);
+    // Waits for the photo the last Begin asked for: LoadScreenPhoto's outcome and photo.
+    PictureLoad Wait(ScreenPhoto& out);
+
+private:
+    struct Request {
+        unsigned id = 0;
+        std::wstring path;
+    };
+    struct Result {
+        unsigned id = 0;
+        PictureLoad outcome = PictureLoad::Unreadable;
+        ScreenPhoto photo;
+    };
+    // Set by the worker's ring (its thread) when a result is queued; auto-reset. Shared with the
+    // ring, which a worker left running after Stop may still call.
+    std::shared_ptr<UniqueHandle> done_;
+    RequestWorker<Request, Result> worker_;
+    bool started_ = false;
+    unsigned lastId_ = 0;
+};
 
 }  // namespace ViewerPhoto

@@ -109,6 +109,34 @@ TEST(TexturePixels, PicturesOfAnySizeAreLaidOutAtPowerOfTwoSidesWithTheirLevels)
     }
 }
 
+// Laid out straight into a locked level, whose rows may be longer than the level is wide and
+// hold an older picture: the same pixels as level 0, every one written, the rows' slack untouched.
+TEST(TexturePixels, APictureLaidOutIntoALockedLevelMatchesLevelZero)
+{
+    constexpr BYTE Stale = 0xA5;
+    constexpr size_t Slack = 12;
+    for (const LayoutRow& row : Layouts) {
+        SCOPED_TRACE(Describe(row));
+        const std::vector<BYTE> picture = Gradient(row.width, row.height);
+        TexturePixels made;
+        ASSERT_TRUE(
+            MakeTexturePixels(row.width, row.height, picture.data(), picture.size(), row.format, MipLevels::One, made));
+        const TextureLevel& top = made.levels[0];
+        const size_t rowBytes = static_cast<size_t>(top.width) * 4;
+        const size_t pitch = rowBytes + Slack;
+        std::vector<BYTE> level(pitch * top.height, Stale);
+        LayOutPicture(row.width, row.height, picture.data(), level.data(), pitch, top.width, top.height);
+        int wrong = 0;
+        for (UINT y = 0; y < top.height; ++y) {
+            const BYTE* laid = level.data() + pitch * y;
+            if (std::memcmp(laid, top.pixels.data() + rowBytes * y, rowBytes) != 0 && ++wrong <= 3)
+                ADD_FAILURE() << "row " << y;
+            if (std::any_of(laid + rowBytes, laid + pitch, [](BYTE b) { return b != Stale; }) && ++wrong <= 3)
+                ADD_FAILURE() << "the slack of row " << y << " was written";
+        }
+    }
+}
+
 TEST(TexturePixels, NothingIsMadeOfWhatNoTextureCanHold)
 {
     const std::vector<BYTE> picture = Gradient(4, 4);

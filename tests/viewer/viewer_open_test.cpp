@@ -5,9 +5,11 @@
 // JPEG cut after its first scan.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "foundation/d3d9_handles.h"
 #include "foundation/image_helpers.h"
 #include "foundation/photo_loading.h"
 #include "foundation/program_messages.h"
@@ -21,6 +23,7 @@
 #include "scene/render_window.h"
 #include "scene/scene_environment.h"
 #include "scene/screen_browse.h"
+#include "scene/textures.h"
 #include "support/temp_folder.h"
 #include "support/test_bitmaps.h"
 #include "support/unix_tool.h"
@@ -112,13 +115,15 @@ protected:
         FileList.entries.push_back(entry);
         return FileList.count() - 1;
     }
-    std::string Png(int width, int height)
+    // A picture of stripes across and down, in the format of the MIME type.
+    std::string Stripes(int width, int height, const wchar_t* mime)
     {
         const BitmapPtr picture = MakeTestBitmap(width, height, PixelFormat32bppARGB, [](int x, int y) {
             return static_cast<Gdiplus::ARGB>(0xFF000000u | (x * 7 % 256) << 16 | (y * 3 % 256) << 8 | 0x40);
         });
-        return Encoded(picture.get(), L"image/png", folder_.Child(L"scratch.png"));
+        return Encoded(picture.get(), mime, folder_.Child(L"scratch"));
     }
+    std::string Png(int width, int height) { return Stripes(width, height, L"image/png"); }
     std::string Jpeg(int width, int height)
     {
         const BitmapPtr picture = MakeSolidBitmap(width, height, 0xFF3080C0);
@@ -271,6 +276,69 @@ TEST_F(ViewerOpenOnScreen, OpeningShowsTheChosenEntryOrNothingNeverANeighbour)
     EXPECT_EQ(ViewerPhotoItem.spare[0], 2.0f) << "the thin photo keeps its proportions";
     EXPECT_EQ(ViewerPhotoItem.spare[1], 600.0f);
     ViewerScreen::Leave();
+}
+
+// The tapped photo's texture is made while the photo decodes where its header declares its size
+// (JPEG, PNG), else from its pixels afterwards (TIFF); either way it holds the photo as its
+// texture lays it out, and a damaged file tapped in between leaves the next open whole.
+TEST_F(ViewerOpenOnScreen, ATappedPhotoArrivesInItsTextureLaidOutAsItsPixels)
+{
+    if (!RenderDevice)
+        GTEST_SKIP() << "no Direct3D device in this session";
+    const std::string jpeg = Stripes(160, 100, L"image/jpeg");
+    const struct {
+        const wchar_t* name;
+        std::string bytes;
+        FileKind kind;
+        bool opens;
+    } rows[] = {
+        {L"wide.jpg", jpeg, FileKindJpeg, true},
+        {L"damaged.jpg", jpeg.substr(0, jpeg.size() / 3), FileKindJpeg, false},
+        {L"tall.png", Png(30, 45), FileKindPng, true},
+        {L"thin.png", Png(3, 2000), FileKindPng, true},
+        {L"photo.tif", Stripes(40, 30, L"image/tiff"), FileKindTiff, true},
+    };
+    Handover.ViewerReturnCode = ViewerCameFrom::Browse;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "file " << testing::PrintToString(std::wstring(row.name)));
+        ASSERT_FALSE(row.bytes.empty());
+        const int entry = AddFile(row.name, row.bytes, row.kind);
+        ASSERT_EQ(BrowseViewerHooks.prepareToOpen(entry), row.opens);
+        if (!row.opens)
+            continue;
+        ViewerPhoto::ScreenPhoto photo;
+        ASSERT_EQ(ViewerPhoto::LoadScreenPhoto(FileList.entries[entry].path, photo), PictureLoad::Loaded);
+        TexturePixels expected;
+        ASSERT_TRUE(MakeTexturePixels(photo.width, photo.height, photo.pixels.data(), photo.pixels.size(),
+                                      D3DFMT_A8R8G8B8, MipLevels::One, expected));
+        const TextureLevel& top = expected.levels[0];
+
+        CurrentEntry = entry;
+        ViewerScreen::OpenSelectedPhoto();
+        ASSERT_EQ(ViewerShared.viewerEntry, entry);
+        EXPECT_EQ(ViewerPhotoItem.spare[0], static_cast<float>(photo.width));
+        EXPECT_EQ(ViewerPhotoItem.spare[1], static_cast<float>(photo.height));
+        IDirect3DTexture9* texture = ViewerPhotoItem.textures[0].get();
+        ASSERT_TRUE(texture);
+        ASSERT_EQ(texture->GetLevelCount(), 1u);
+        D3DSURFACE_DESC desc{};
+        ASSERT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
+        ASSERT_EQ(desc.Width, top.width);
+        ASSERT_EQ(desc.Height, top.height);
+        EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8);
+        ComPtr<IDirect3DSurface9> surface;
+        ASSERT_EQ(texture->GetSurfaceLevel(0, surface.put()), D3D_OK);
+        {
+            const SurfaceLock lock(surface.get(), nullptr, D3DLOCK_READONLY);
+            ASSERT_TRUE(lock);
+            const size_t rowBytes = static_cast<size_t>(top.width) * 4;
+            int wrong = 0;
+            for (UINT y = 0; y < top.height; ++y)
+                if (std::memcmp(lock.row(y), top.pixels.data() + rowBytes * y, rowBytes) != 0 && ++wrong <= 3)
+                    ADD_FAILURE() << "row " << y;
+        }
+        ViewerScreen::Leave();
+    }
 }
 
 }  // namespace
