@@ -1,6 +1,6 @@
 #include "viewer/screen_viewer.h"
 
-#include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -131,6 +131,7 @@ ScreenBuffers Buffers;
 const ScreenControlItems Items{ScreenViewer, Controls, ViewerControlItems, ViewerVertices, 4, 6};
 ControlPlaces Places[ControlCount];
 bool LeaveThroughChrome(HWND window, ChromeExit exit);
+void WritePhotoQuadFor(float w, float h);
 bool MayPressButton(HWND window, int control);
 int RestingLook(int control);
 
@@ -190,7 +191,22 @@ void SetDrawStates()
     RenderDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 }
 
-void CreateBuffers() { Buffers.Create(ViewerVertices, 4 * QuadCount, Indices, 6 * QuadCount); }
+// The quads as last handed to the vertex buffer. An upload waits for the frames still drawing
+// from the buffer, so quads that did not change are not uploaded again (an open mostly changes
+// none, or only the photo's, uploaded while the photo decodes). Cleared with the buffer.
+std::vector<SceneVertex> UploadedVertices;
+
+void CreateBuffers()
+{
+    Buffers.Create(ViewerVertices, 4 * QuadCount, Indices, 6 * QuadCount);
+    UploadedVertices.assign(std::begin(ViewerVertices), std::end(ViewerVertices));
+}
+
+void ResetBuffers()
+{
+    Buffers.Reset();
+    UploadedVertices.clear();
+}
 
 void WriteGeometry()
 {
@@ -202,17 +218,10 @@ void WriteGeometry()
         Places[k] = ControlTransforms(k, Controls[k].rect);
 }
 
-// The controls' textures where they are missing (the controls keep theirs while the screen is
-// left). Only new textures change the quads (their extents), which then go up to the vertex
-// buffer: an upload waits for the frames still drawing from the buffer, a wait an open need
-// not make when nothing changed.
 void LoadScreenTextures()
 {
-    const auto missing = [](const CSceneItem& item) { return !item.imageName.empty() && !item.textures[0]; };
-    if (std::none_of(std::begin(ViewerControlItems), std::end(ViewerControlItems), missing))
-        return;
     LoadControlTextures(Items, 0, ControlCount - 1);
-    UpdateVertexBuffer(0, 0);
+    UpdateVertexBuffer(0, 0);  // the textures' extents went into the quads
 }
 
 void SetupItems()
@@ -262,8 +271,11 @@ PictureLoad DecodeWithTexture(const std::wstring& path, ViewerPhoto::ScreenPhoto
         return ViewerPhoto::LoadScreenPhoto(path, photo);
     SIZE size{};
     std::unique_ptr<ViewerPhoto::PendingPhotoTexture> pending;
-    if (ViewerPhoto::DeclaredScreenSize(path, size))
+    if (ViewerPhoto::DeclaredScreenSize(path, size)) {
         pending = std::make_unique<ViewerPhoto::PendingPhotoTexture>(size);
+        // The photo's quad as the open will write it, uploaded meanwhile too.
+        WritePhotoQuadFor(static_cast<float>(size.cx), static_cast<float>(size.cy));
+    }
     const PictureLoad outcome = TapDecoder->Wait(photo);
     if (outcome == PictureLoad::Loaded && pending)
         texture = pending->Fill(photo);
@@ -1294,7 +1306,7 @@ void Destroy()
     for (CSceneItem& item : ViewerControlItems)
         item.Release();
     CloseTouchPinchHandover();
-    Buffers.Reset();
+    ResetBuffers();
     ScreenVertexArrays[ScreenViewer] = nullptr;
     View.editedBitmap.reset();
     View.screenBitmap.reset();
@@ -1318,10 +1330,17 @@ void InvalidateDevice()
     ViewerPhotoItem.Release();
     for (CSceneItem& item : ViewerControlItems)
         item.Release();
-    Buffers.Reset();
+    ResetBuffers();
 }
 
-void UpdateVertexBuffer(int, int) { Buffers.Upload(ViewerVertices, 0, 4 * QuadCount); }
+void UpdateVertexBuffer(int, int)
+{
+    if (UploadedVertices.size() == std::size(ViewerVertices) &&
+        std::memcmp(UploadedVertices.data(), ViewerVertices, sizeof ViewerVertices) == 0)
+        return;
+    Buffers.Upload(ViewerVertices, 0, 4 * QuadCount);
+    UploadedVertices.assign(std::begin(ViewerVertices), std::end(ViewerVertices));
+}
 
 }  // namespace ViewerScreen
 
