@@ -56,6 +56,14 @@ struct AlbumDrawnPhoto {
     RECT crop{};
 };
 using AlbumDrawnPhotos = std::map<const AlbumPhotoSlot*, AlbumDrawnPhoto>;
+// Photos of slots being decoded for a drawing, from CAlbum::StartSlotPhotos until
+// CAlbum::FinishSlotPhotos has made them pictures (drawn).
+struct PendingSlotPhotos {
+    std::vector<AlbumPhotoSlot*> loading;
+    bool slotSized = false;
+    std::unique_ptr<SlotPhotoBatch> batch;  // null once finished
+    AlbumDrawnPhotos drawn;
+};
 
 struct AlbumSide {
     int kind = SideLeft;
@@ -200,12 +208,18 @@ private:
     // their own size, or, slotSized, at the size the slots show them into what it returns (for
     // pages other than the current one, whose photos are let go after drawing).
     AlbumDrawnPhotos LoadSlotPhotos(const std::vector<AlbumPhotoSlot*>& slots, bool slotSized);
+    // LoadSlotPhotos in two steps, so that the caller draws what needs no photo while the
+    // photos are decoded: Start hands them to the decoding threads; Finish waits for them, puts
+    // them into the slots or into pending.drawn, and returns that (once finished, at once).
+    PendingSlotPhotos StartSlotPhotos(const std::vector<AlbumPhotoSlot*>& slots, bool slotSized) const;
+    AlbumDrawnPhotos& FinishSlotPhotos(PendingSlotPhotos& pending);
     // The slot's photo loaded the way of any photo file (a photo still in the album file is
     // first written out as one).
     void LoadSlotPhotoFile(AlbumPhotoSlot& slot);
     SlotPhotoRequest PhotoRequest(const AlbumPhotoSlot& slot, bool slotSized) const;
-    // RenderSide with the photos of the side already decoded (null: decoded here).
-    BitmapPtr RenderSideWith(AlbumPage* page, int kind, bool reload, const AlbumDrawnPhotos* decoded);
+    // RenderSide with the photos of the side being decoded already (null: decoded here); they
+    // are waited for once the side's background is drawn.
+    BitmapPtr RenderSideWith(AlbumPage* page, int kind, bool reload, PendingSlotPhotos* decoded);
     BitmapPtr DrawCover(bool reloadPhoto);
     void ReleasePhotoUnlessCurrent(AlbumPage* page, AlbumPhotoSlot& slot);
     // What the cover preview shows, as text: equal texts draw equal previews.

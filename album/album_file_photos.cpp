@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "foundation/image_header.h"
 #include "foundation/path_helpers.h"
@@ -145,10 +146,8 @@ struct DecodeWorkers {
         return !threads.empty();
     }
 
-    // Hands the requests out, each worker every n-th, and takes back what comes before the wait
-    // runs out; what does not come is left undone (done[i] false) and dropped if it comes later.
-    void Decode(const std::vector<SlotPhotoRequest>& requests, std::vector<SlotPhotoPixels>& results,
-                std::vector<bool>& done)
+    // Hands the requests out, each worker every n-th, numbered by their place in the list.
+    void Hand(const std::vector<SlotPhotoRequest>& requests)
     {
         const size_t n = threads.size();
         std::vector<std::vector<SlotPhotoRequest>> shares(n);
@@ -158,6 +157,13 @@ struct DecodeWorkers {
         }
         for (size_t w = 0; w < n; ++w)
             threads[w]->Restart(std::move(shares[w]), Worker::Queued::Drop);
+    }
+
+    // Takes back what comes before the wait runs out; what does not come is left undone
+    // (done[i] false) and dropped if it comes later.
+    void Collect(const std::vector<SlotPhotoRequest>& requests, std::vector<SlotPhotoPixels>& results,
+                 std::vector<bool>& done)
+    {
         size_t left = requests.size();
         while (left > 0 && WaitForSingleObject(ready.get(), DecodeWaitMs) == WAIT_OBJECT_0) {
             for (const auto& worker : threads) {
@@ -172,11 +178,16 @@ struct DecodeWorkers {
                 }
             }
         }
+        Cancel();
+    }
+
+    void Cancel()
+    {
         for (const auto& worker : threads)
             worker->Cancel();
     }
 
-    CriticalSection lock;  // held by the thread whose batch the workers are decoding
+    CriticalSection lock;  // held by the batch the workers are decoding, from Hand to Collect
     // Guarded by lock.
     UniqueHandle ready;
     std::vector<std::unique_ptr<Worker>> threads;
@@ -190,20 +201,49 @@ DecodeWorkers& SharedDecodeWorkers()
 
 }  // namespace
 
+SlotPhotoBatch::SlotPhotoBatch(std::vector<SlotPhotoRequest> requests) : requests_(std::move(requests))
+{
+    if (requests_.size() <= 1)
+        return;
+    DecodeWorkers& workers = SharedDecodeWorkers();
+    workers.lock.Enter();
+    onWorkers_ = workers.Reserve(requests_.size());
+    if (onWorkers_)
+        workers.Hand(requests_);
+    else
+        workers.lock.Leave();
+}
+
+SlotPhotoBatch::~SlotPhotoBatch()
+{
+    if (onWorkers_)
+        SharedDecodeWorkers().Cancel();
+    Release();
+}
+
+void SlotPhotoBatch::Release()
+{
+    if (std::exchange(onWorkers_, false))
+        SharedDecodeWorkers().lock.Leave();
+}
+
+std::vector<SlotPhotoPixels> SlotPhotoBatch::Take()
+{
+    std::vector<SlotPhotoPixels> results(requests_.size());
+    std::vector<bool> done(requests_.size(), false);
+    if (onWorkers_)
+        SharedDecodeWorkers().Collect(requests_, results, done);
+    Release();
+    // What has not come back is decoded here.
+    for (size_t i = 0; i < requests_.size(); ++i) {
+        if (!done[i])
+            results[i] = DecodeSlotPhoto(requests_[i]);
+    }
+    requests_.clear();
+    return results;
+}
+
 std::vector<SlotPhotoPixels> DecodeSlotPhotos(const std::vector<SlotPhotoRequest>& requests)
 {
-    std::vector<SlotPhotoPixels> results(requests.size());
-    std::vector<bool> done(requests.size(), false);
-    if (requests.size() > 1) {
-        DecodeWorkers& workers = SharedDecodeWorkers();
-        const CriticalSectionLock hold(workers.lock);
-        if (workers.Reserve(requests.size()))
-            workers.Decode(requests, results, done);
-    }
-    // What has not come back is decoded here.
-    for (size_t i = 0; i < requests.size(); ++i) {
-        if (!done[i])
-            results[i] = DecodeSlotPhoto(requests[i]);
-    }
-    return results;
+    return SlotPhotoBatch(requests).Take();
 }

@@ -48,10 +48,30 @@ RECT ScaleCrop(const RECT& crop, int imageWidth, int imageHeight, int decodedWid
 // Decodes one photo on the calling thread (any thread).
 SlotPhotoPixels DecodeSlotPhoto(const SlotPhotoRequest& request);
 
-// Decodes a batch of photos on a few worker threads and waits for them; the results are in the
-// order of the requests. The threads are the whole program's: started the first time a batch
-// needs them, they wait for the next batch (the next spread, the next album opened) instead of
-// being started again. Batches from several threads take turns. A single request is decoded on
-// the calling thread; one whose worker gave nothing back (it could not start, or its work
-// failed) is decoded there too.
+// A batch of photos decoded on a few worker threads while the thread that asked does other
+// work; Take waits for them. The threads are the whole program's: started the first time a
+// batch needs them, they wait for the next batch (the next spread, the next album opened)
+// instead of being started again. Batches from several threads take turns: a second asker waits
+// in its constructor until the first has taken its results (or dropped its batch). A single
+// request is decoded by Take on the calling thread, as is one whose worker gave nothing back (it
+// could not start, or its work failed).
+class SlotPhotoBatch {
+public:
+    explicit SlotPhotoBatch(std::vector<SlotPhotoRequest> requests);
+    // A batch never taken is dropped: its late results go nowhere.
+    ~SlotPhotoBatch();
+    SlotPhotoBatch(const SlotPhotoBatch&) = delete;
+    SlotPhotoBatch& operator=(const SlotPhotoBatch&) = delete;
+
+    // The results in the order of the requests; the batch is empty afterwards.
+    std::vector<SlotPhotoPixels> Take();
+
+private:
+    void Release();
+
+    std::vector<SlotPhotoRequest> requests_;
+    bool onWorkers_ = false;  // the workers have the requests, and this batch holds their lock
+};
+
+// A batch decoded and waited for at once.
 std::vector<SlotPhotoPixels> DecodeSlotPhotos(const std::vector<SlotPhotoRequest>& requests);

@@ -172,21 +172,35 @@ SlotPhotoRequest CAlbum::PhotoRequest(const AlbumPhotoSlot& slot, bool slotSized
 
 AlbumDrawnPhotos CAlbum::LoadSlotPhotos(const std::vector<AlbumPhotoSlot*>& slots, bool slotSized)
 {
-    std::vector<AlbumPhotoSlot*> loading;
+    PendingSlotPhotos pending = StartSlotPhotos(slots, slotSized);
+    return std::move(FinishSlotPhotos(pending));
+}
+
+PendingSlotPhotos CAlbum::StartSlotPhotos(const std::vector<AlbumPhotoSlot*>& slots, bool slotSized) const
+{
+    PendingSlotPhotos pending;
+    pending.slotSized = slotSized;
     std::vector<SlotPhotoRequest> requests;
     for (AlbumPhotoSlot* slot : slots) {
         // A photo decoded at its slot's size is only drawn, and only into a place it can be.
         if (slot->image || !HasPhoto(*slot) || (slotSized && !IsDrawablePlace(slot->place)))
             continue;
-        loading.push_back(slot);
+        pending.loading.push_back(slot);
         requests.push_back(PhotoRequest(*slot, slotSized));
     }
-    AlbumDrawnPhotos drawn;
-    if (requests.empty())
-        return drawn;
-    const std::vector<SlotPhotoPixels> decoded = DecodeSlotPhotos(requests);
-    for (size_t i = 0; i < loading.size(); ++i) {
-        AlbumPhotoSlot& slot = *loading[i];
+    if (!requests.empty())
+        pending.batch = std::make_unique<SlotPhotoBatch>(std::move(requests));
+    return pending;
+}
+
+AlbumDrawnPhotos& CAlbum::FinishSlotPhotos(PendingSlotPhotos& pending)
+{
+    if (!pending.batch)
+        return pending.drawn;
+    const std::vector<SlotPhotoPixels> decoded = pending.batch->Take();
+    pending.batch.reset();
+    for (size_t i = 0; i < pending.loading.size(); ++i) {
+        AlbumPhotoSlot& slot = *pending.loading[i];
         const SlotPhotoPixels& result = decoded[i];
         if (!result.handled) {
             LoadSlotPhotoFile(slot);
@@ -195,15 +209,15 @@ AlbumDrawnPhotos CAlbum::LoadSlotPhotos(const std::vector<AlbumPhotoSlot*>& slot
         BitmapPtr picture = result.outcome == PictureLoad::Loaded ? PictureOf(result.pixels) : BitmapPtr();
         if (!picture)
             continue;
-        if (!slotSized) {
+        if (!pending.slotSized) {
             slot.image = std::move(picture);
             continue;
         }
         const ScaledJpeg& pixels = result.pixels;
-        drawn[&slot] = AlbumDrawnPhoto{
+        pending.drawn[&slot] = AlbumDrawnPhoto{
             std::move(picture), ScaleCrop(slot.crop, pixels.imageWidth, pixels.imageHeight, pixels.width, pixels.height)};
     }
-    return drawn;
+    return pending.drawn;
 }
 
 void CAlbum::ReleasePhotoUnlessCurrent(AlbumPage* page, AlbumPhotoSlot& slot)
@@ -217,7 +231,7 @@ BitmapPtr CAlbum::RenderSide(AlbumPage* page, int kind, bool reload)
     return RenderSideWith(page, kind, reload, nullptr);
 }
 
-BitmapPtr CAlbum::RenderSideWith(AlbumPage* page, int kind, bool reload, const AlbumDrawnPhotos* decoded)
+BitmapPtr CAlbum::RenderSideWith(AlbumPage* page, int kind, bool reload, PendingSlotPhotos* decoded)
 {
     if (templates.empty() || !page)
         return {};
@@ -248,7 +262,7 @@ BitmapPtr CAlbum::RenderSideWith(AlbumPage* page, int kind, bool reload, const A
             slot.image.reset();
     }
     const AlbumDrawnPhotos own = decoded ? AlbumDrawnPhotos() : LoadSlotPhotos(SlotsOf({side}), page != currentPage);
-    const AlbumDrawnPhotos& drawn = decoded ? *decoded : own;
+    const AlbumDrawnPhotos& drawn = decoded ? FinishSlotPhotos(*decoded) : own;
     const std::array<RECT, AlbumSlotCount>& rects = TemplateSlots(*style, kind);
     for (int i = 0; i < AlbumSlotCount; ++i) {
         AlbumPhotoSlot& slot = side->slots[i];
@@ -342,14 +356,15 @@ BitmapPtr CAlbum::RenderPage(AlbumPage* page)
         return {};
     if (page->right && page->right->kind == SideCover)
         return page->right->image ? CloneBitmap(page->right->image.get()) : RenderCover(true);
-    // The photos of both sides are decoded together.
+    // The photos of both sides are decoded together, while the first side's background is drawn.
     const auto toDraw = [](const std::unique_ptr<AlbumSide>& side) { return side && !side->image ? side.get() : nullptr; };
-    const AlbumDrawnPhotos drawn =
-        LoadSlotPhotos(SlotsOf({toDraw(page->right), toDraw(page->left)}), page != currentPage);
+    PendingSlotPhotos drawn = StartSlotPhotos(SlotsOf({toDraw(page->right), toDraw(page->left)}), page != currentPage);
     BitmapPtr right = page->right && page->right->image ? CopyOf(page->right->image)
                                                         : RenderSideWith(page, SideRight, false, &drawn);
     BitmapPtr left = page->left && page->left->image ? CopyOf(page->left->image)
                                                      : RenderSideWith(page, SideLeft, false, &drawn);
+    // Photos of a side that was not drawn still go into their slots, as a drawing leaves them.
+    FinishSlotPhotos(drawn);
     const RECT leftSize = left ? GetBitmapRect(left.get()) : RECT{};
     const RECT rightSize = right ? GetBitmapRect(right.get()) : RECT{};
     int width = Width(leftSize) + Width(rightSize);

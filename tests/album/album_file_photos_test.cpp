@@ -142,8 +142,10 @@ TEST(SlotPhotoDecoding, ABatchOnTheWorkersGivesWhatOneByOneDecodingGivesInTheOrd
             EXPECT_TRUE(batch[i].pixels.pixels == alone.pixels.pixels) << "the same pixels as decoded alone";
         }
     }
-    // The workers are the program's: batches asked from two threads at once take turns, and each
-    // gets its own results back.
+    // The workers are the program's: a batch dropped before its results are taken leaves them to
+    // the next, and batches asked from two threads at once take turns, each getting its own
+    // results back.
+    { const SlotPhotoBatch dropped(requests); }
     std::vector<SlotPhotoRequest> reversed(requests.rbegin(), requests.rend());
     std::vector<SlotPhotoPixels> fromOther;
     std::thread other([&] { fromOther = DecodeSlotPhotos(reversed); });
