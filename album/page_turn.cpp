@@ -82,6 +82,17 @@ void DrawAt(GpGraphics* graphics, GpBitmap* image, const RECT& rect)
         gp::GdipDrawImageRectI(graphics, image, rect.left, rect.top, Width(rect), Height(rect));
 }
 
+// A flat page onto the picture the graphics draws on (no clip set): an opaque page of the
+// rectangle's size is copied by rows, which gives what drawing it does, many times quicker.
+void PutPage(GpGraphics* graphics, GpBitmap* picture, GpBitmap* image, const RECT& rect)
+{
+    const RECT size = image ? GetBitmapRect(image) : RECT{};
+    const bool ownSize = Width(size) == Width(rect) && Height(size) == Height(rect);
+    if (ownSize && CopyPixels(picture, POINT{rect.left, rect.top}, image, size, PixelCopy::OnlyOpaque))
+        return;
+    DrawAt(graphics, image, rect);
+}
+
 void ClipToPolygon(GpGraphics* graphics, const FoldPoint* points, int count)
 {
     Gdiplus::GpPath* raw = nullptr;
@@ -269,12 +280,12 @@ bool CPageTurn::MakeSurfaces()
     return backBuffer_ && work_ && surface_;
 }
 
-void CPageTurn::DrawPages(GpGraphics* graphics)
+void CPageTurn::DrawPages(GpGraphics* graphics, GpBitmap* picture)
 {
     if (overlay_)
         DrawAt(graphics, overlay_.get(), overlayRect_);
-    DrawAt(graphics, shownLeft.image.get(), leftPage);
-    DrawAt(graphics, shownRight.image.get(), rightPage);
+    PutPage(graphics, picture, shownLeft.image.get(), leftPage);
+    PutPage(graphics, picture, shownRight.image.get(), rightPage);
 }
 
 // The background's pixels in the area put back on the picture by rows, where that is what drawing
@@ -344,7 +355,7 @@ GpBitmap* CPageTurn::Compose()
             return backBuffer_.get();
         if (background_ && !CopyBackground(backBuffer_.get(), RECT{0, 0, client.cx, client.cy}))
             gp::GdipDrawImageRectI(graphics.get(), background_.get(), 0, 0, client.cx, client.cy);
-        DrawPages(graphics.get());
+        DrawPages(graphics.get(), backBuffer_.get());
         return backBuffer_.get();
     }
     if (!MakeSurfaces())
@@ -352,7 +363,7 @@ GpBitmap* CPageTurn::Compose()
     gp::GdipResetClip(surface_.get());
     gp::GdipSetSmoothingMode(surface_.get(), Gdiplus::SmoothingModeHighQuality);
     RestoreBackground(lastFlapBounds_);
-    DrawPages(surface_.get());
+    DrawPages(surface_.get(), work_.get());
     if (activeCorner->ComputeFold(fold, dragPoint.x, dragPoint.y) < 0)
         return backBuffer_.get();  // the last good picture stays
     if (activeCorner == &cornerRB)

@@ -71,7 +71,8 @@ public:
 private:
     SIZE ClientSize() const;
     bool MakeSurfaces();
-    void DrawPages(GpGraphics* graphics);
+    // The overlay and the two flat pages, through the graphics drawing on the picture.
+    void DrawPages(GpGraphics* graphics, GpBitmap* picture);
     void RestoreBackground(const RECT& area);
     bool CopyBackground(GpBitmap* picture, const RECT& area) const;
     void DrawFold(const PageTurnImage& back, const PageTurnImage& under, const RECT& underRect);

@@ -276,6 +276,41 @@ TEST_F(PageTurnTest, ADragPastTheSpineTurnsThePageAndOneBeforeItGoesBack)
     }
 }
 
+// The still picture: flat pages on the background, an opaque page of the page's size as a copy
+// of its rows and a see-through one drawn, both as GDI+ draws them there.
+TEST_F(PageTurnTest, TheStillPictureShowsThePagesAsDrawingThemGives)
+{
+    PutBlank(331, 410);
+    CPageTurn turn(213, 118, 601, 375);
+    turn.LoadBackground();
+    turn.shownLeft.image = MakeTestBitmap(300, 375, PixelFormat32bppARGB, [](int x, int y) {
+        return 0xFF000000u | (x * 255u / 300u) << 16 | (y * 255u / 375u) << 8 | 0x40u;
+    });
+    turn.shownRight.image = MakeTestBitmap(300, 375, PixelFormat32bppARGB, [](int x, int y) {
+        return (x + y) % 2 ? 0x8020A060u : 0xFF20A060u;
+    });
+    turn.ShowCornerHint(true);  // a corner is active, and then no drag point: the still picture
+    turn.ShowCornerHint(false);
+    GpBitmap* still = turn.Compose();
+    ASSERT_TRUE(still);
+
+    const BitmapPtr expected = LoadImageResourceOrFile(L"bg_panel_Photo_02.png", InstanceHandle);
+    ASSERT_TRUE(expected);
+    {
+        GpGraphics* raw = nullptr;
+        ASSERT_EQ(gp::GdipGetImageGraphicsContext(expected.get(), &raw), Gdiplus::Ok);
+        const GraphicsPtr graphics(raw);
+        gp::GdipSetPageUnit(raw, Gdiplus::UnitPixel);
+        gp::GdipDrawImageRectI(raw, turn.shownLeft.image.get(), 213, 118, 300, 375);
+        gp::GdipDrawImageRectI(raw, turn.shownRight.image.get(), 513, 118, 300, 375);
+    }
+    int differing = 0;
+    for (int y = 118; y < 118 + 375; y += 2)
+        for (int x = 213; x < 213 + 600; x += 2)
+            differing += PixelAt(still, x, y) != PixelAt(expected.get(), x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(PageTurnTest, ComposedFramesShowTheFoldAndKeepTheLastGoodOne)
 {
     PutBlank(331, 410);
