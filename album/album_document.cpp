@@ -276,19 +276,16 @@ void CAlbum::BuildTemplates()
     cover.rightImageName = coverStyle.frontImageName;
     cover.rightSlots[0] = coverStyle.photoRect;
     cover.rightSlots[1] = coverStyle.titleSlot;
-    // The cover frame is the cover style's front image, loaded already.
-    if (coverStyle.frontImage)
-        cover.rightImage = CloneBitmap(coverStyle.frontImage.get());
-    AddTemplate(cover);
+    AddTemplate(std::move(cover));
     for (const AlbumTemplate& style : PageStyleTable)
         AddTemplate(style);
 }
 
 // A template's images are loaded when it is first used (GetTemplate), so that opening an album
 // decodes only the styles its first pictures need.
-void CAlbum::AddTemplate(const AlbumTemplate& style)
+void CAlbum::AddTemplate(AlbumTemplate style)
 {
-    auto copy = std::make_unique<AlbumTemplate>(style);
+    auto copy = std::make_unique<AlbumTemplate>(std::move(style));
     const size_t at = std::min(templates.size(), static_cast<size_t>(std::max(copy->id, 0)));
     templates.insert(templates.begin() + static_cast<std::ptrdiff_t>(at), std::move(copy));
 }

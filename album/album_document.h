@@ -92,6 +92,8 @@ struct AlbumTemplate {
     AlbumTemplate() = default;
     AlbumTemplate(const AlbumTemplate& other);
     AlbumTemplate& operator=(const AlbumTemplate& other);
+    AlbumTemplate(AlbumTemplate&& other) = default;
+    AlbumTemplate& operator=(AlbumTemplate&& other) = default;
 };
 
 struct AlbumCoverStyle {
@@ -113,6 +115,8 @@ struct AlbumCoverStyle {
     AlbumCoverStyle() = default;
     AlbumCoverStyle(const AlbumCoverStyle& other);
     AlbumCoverStyle& operator=(const AlbumCoverStyle& other);
+    AlbumCoverStyle(AlbumCoverStyle&& other) = default;
+    AlbumCoverStyle& operator=(AlbumCoverStyle&& other) = default;
 };
 
 // The style tables every album copies from, filled once at start-up by InitAlbumTemplates.
@@ -137,7 +141,7 @@ public:
     // Album-wide operations.
     int SetCoverStyle(const AlbumCoverStyle& style);
     void BuildTemplates();
-    void AddTemplate(const AlbumTemplate& style);
+    void AddTemplate(AlbumTemplate style);
     void ClearTemplates();
     int Open(const std::wstring& path);
     int ApplyCoverStyle();

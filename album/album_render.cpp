@@ -3,9 +3,10 @@
 #include "album/album_document.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
+#include <string>
 
+#include "album/pixel_copy.h"
+#include "album/style_images.h"
 #include "foundation/image_helpers.h"
 #include "foundation/photo_loading.h"
 #include "foundation/rect_geometry.h"
@@ -20,48 +21,19 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 
 BitmapPtr CopyOf(const BitmapPtr& image) { return image ? CloneBitmap(image.get()) : BitmapPtr(); }
 
-Gdiplus::GpRect LockRect(const RECT& r) { return Gdiplus::GpRect(r.left, r.top, Width(r), Height(r)); }
-
-bool Inside(const RECT& part, GpBitmap* bitmap)
-{
-    const RECT whole = GetBitmapRect(bitmap);
-    return Width(part) > 0 && Height(part) > 0 && part.left >= 0 && part.top >= 0 && part.right <= whole.right &&
-           part.bottom <= whole.bottom;
-}
-
 // The part of the source as a new bitmap, its pixels copied row by row as they are: what
 // CropBitmap draws for a part inside the source, without the drawing (slow for a page-sized
 // picture).
 BitmapPtr CopyPart(GpBitmap* source, const RECT& part)
 {
-    if (!Inside(part, source))
-        return CropBitmap(source, part.left, part.top, part.right, part.bottom);
-    const BitmapBitsLock from(source, LockRect(part), Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
     GpBitmap* raw = nullptr;
-    if (!from || gp::GdipCreateBitmapFromScan0(Width(part), Height(part), 0, PixelFormat32bppARGB, nullptr, &raw) !=
-                     Gdiplus::Ok)
-        return CropBitmap(source, part.left, part.top, part.right, part.bottom);
-    BitmapPtr copy(raw);
-    const BitmapBitsLock to(copy.get(), LockRect(GetBitmapRect(copy.get())), Gdiplus::ImageLockModeWrite,
-                            PixelFormat32bppARGB);
-    if (!to)
-        return CropBitmap(source, part.left, part.top, part.right, part.bottom);
-    const size_t rowBytes = static_cast<size_t>(Width(part)) * 4;
-    for (UINT y = 0; y < static_cast<UINT>(Height(part)); ++y)
-        std::memcpy(to.row(y), from.row(y), rowBytes);
-    return copy;
-}
-
-bool AllOpaque(const BitmapBitsLock& pixels, int width, int height)
-{
-    for (UINT y = 0; y < static_cast<UINT>(height); ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(pixels.row(y));
-        for (int x = 0; x < width; ++x) {
-            if ((row[x] >> 24) != 0xFF)
-                return false;
-        }
+    if (Width(part) > 0 && Height(part) > 0 &&
+        gp::GdipCreateBitmapFromScan0(Width(part), Height(part), 0, PixelFormat32bppARGB, nullptr, &raw) == Gdiplus::Ok) {
+        BitmapPtr copy(raw);
+        if (CopyPixels(copy.get(), POINT{0, 0}, source, part, PixelCopy::Exact))
+            return copy;
     }
-    return true;
+    return CropBitmap(source, part.left, part.top, part.right, part.bottom);
 }
 
 // A side image put on the spread at 1:1: an opaque side of the place's size is copied row by
@@ -69,21 +41,38 @@ bool AllOpaque(const BitmapBitsLock& pixels, int width, int height)
 void PutSide(GpBitmap* canvas, const RECT& place, GpBitmap* side)
 {
     const RECT size = GetBitmapRect(side);
-    if (Width(size) == Width(place) && Height(size) == Height(place) && Inside(place, canvas)) {
-        const BitmapBitsLock from(side, LockRect(size), Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
-        if (from && AllOpaque(from, Width(size), Height(size))) {
-            const BitmapBitsLock to(canvas, LockRect(place), Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
-            if (to) {
-                const size_t rowBytes = static_cast<size_t>(Width(size)) * 4;
-                for (UINT y = 0; y < static_cast<UINT>(Height(size)); ++y)
-                    std::memcpy(to.row(y), from.row(y), rowBytes);
-                return;
-            }
-        }
-    }
-    DrawBitmapOnBitmap(canvas, place, side, nullptr, PlaceCopy);
+    const bool fits = Width(size) == Width(place) && Height(size) == Height(place);
+    if (!fits || !CopyPixels(canvas, POINT{place.left, place.top}, side, size, PixelCopy::OnlyOpaque))
+        DrawBitmapOnBitmap(canvas, place, side, nullptr, PlaceCopy);
 }
 
+// A page side without its photos: the book's part under it (white without a book) with the page
+// style's picture fitted over it.
+BitmapPtr DrawSideBase(GpBitmap* book, const RECT& area, GpBitmap* background)
+{
+    BitmapPtr canvas = book ? CopyPart(book, area) : CreateFilledBitmap(Width(area), Height(area), White);
+    if (canvas && background)
+        DrawBitmapOnBitmap(canvas.get(), GetBitmapRect(canvas.get()), background, nullptr, PlaceFit);
+    return canvas;
+}
+
+// The same, made once for each book, page style picture and place and kept, as fitting the
+// style's picture takes GDI+ most of a side's drawing. The album's style pictures are loaded by
+// their names, so the names and the place say which pixels the drawing gives.
+BitmapPtr SideBase(HMODULE module, const AlbumCoverStyle& cover, const AlbumTemplate& style, bool left)
+{
+    const RECT area = left ? cover.leftPageRect : cover.rightPageRect;
+    GpBitmap* const book = cover.backImage.get();
+    GpBitmap* const background = left ? style.leftImage.get() : style.rightImage.get();
+    const std::wstring& backgroundName = left ? style.leftImageName : style.rightImageName;
+    const auto draw = [&] { return DrawSideBase(book, area, background); };
+    if (!book || !background || cover.backImageName.empty() || backgroundName.empty())
+        return draw();
+    const std::wstring key = cover.backImageName + L"|" + backgroundName + L"|" + std::to_wstring(area.left) + L"," +
+                             std::to_wstring(area.top) + L"," + std::to_wstring(area.right) + L"," +
+                             std::to_wstring(area.bottom);
+    return MadeStyleImage(key, module, draw);
+}
 
 void DrawTitle(GpBitmap* canvas, const AlbumCoverStyle& style, const std::wstring& title, bool rightToLeft)
 {
@@ -249,14 +238,9 @@ BitmapPtr CAlbum::RenderSideWith(AlbumPage* page, int kind, bool reload, Pending
             return CloneBitmap(side->image.get());
         side->image.reset();
     }
-    const RECT area = left ? coverStyle.leftPageRect : coverStyle.rightPageRect;
-    BitmapPtr canvas = coverStyle.backImage ? CopyPart(coverStyle.backImage.get(), area)
-                                            : CreateFilledBitmap(Width(area), Height(area), White);
+    BitmapPtr canvas = SideBase(module, coverStyle, *style, left);
     if (!canvas)
         return {};
-    GpBitmap* const background = left ? style->leftImage.get() : style->rightImage.get();
-    if (background)
-        DrawBitmapOnBitmap(canvas.get(), GetBitmapRect(canvas.get()), background, nullptr, PlaceFit);
     if (reload) {
         for (AlbumPhotoSlot& slot : side->slots)
             slot.image.reset();

@@ -9,16 +9,40 @@
 
 namespace {
 
-struct CachedImage {
-    HMODULE module;
-    std::wstring name;
-    BitmapPtr image;
+// The most recently used pictures, each under its module and key, handed out as copies.
+class KeptPictures {
+public:
+    BitmapPtr CopyOf(HMODULE module, const std::wstring& key, const std::function<BitmapPtr()>& make)
+    {
+        // GDI+ bitmaps are not to be used by two threads at once: the lock covers the copying too.
+        const CriticalSectionLock hold(lock_);
+        auto found = std::find_if(pictures_.begin(), pictures_.end(),
+                                  [&](const Kept& kept) { return kept.module == module && kept.key == key; });
+        if (found == pictures_.end()) {
+            BitmapPtr image = make();
+            if (!image)
+                return BitmapPtr();
+            pictures_.push_front({module, key, std::move(image)});
+            if (pictures_.size() > StyleImageCacheSize)
+                pictures_.pop_back();
+        } else {
+            pictures_.splice(pictures_.begin(), pictures_, found);
+        }
+        return CloneBitmap(pictures_.front().image.get());
+    }
+
+private:
+    struct Kept {
+        HMODULE module;
+        std::wstring key;
+        BitmapPtr image;
+    };
+    CriticalSection lock_;
+    std::list<Kept> pictures_;  // most recently used first; guarded by lock_
 };
 
-// GDI+ bitmaps are not to be used by two threads at once: the lock covers the copying too.
-CriticalSection CacheLock;
-// Most recently used first. Guarded by CacheLock.
-std::list<CachedImage> Cache;
+KeptPictures Decoded;
+KeptPictures Made;
 
 }  // namespace
 
@@ -26,19 +50,10 @@ BitmapPtr LoadStyleImage(const std::wstring& name, HMODULE module)
 {
     if (name.empty())
         return BitmapPtr();
-    const CriticalSectionLock hold(CacheLock);
-    auto found = std::find_if(Cache.begin(), Cache.end(), [&](const CachedImage& cached) {
-        return cached.module == module && cached.name == name;
-    });
-    if (found == Cache.end()) {
-        BitmapPtr image = LoadImageResourceOrFile(name.c_str(), module);
-        if (!image)
-            return BitmapPtr();
-        Cache.push_front({module, name, std::move(image)});
-        if (Cache.size() > StyleImageCacheSize)
-            Cache.pop_back();
-    } else {
-        Cache.splice(Cache.begin(), Cache, found);
-    }
-    return CloneBitmap(Cache.front().image.get());
+    return Decoded.CopyOf(module, name, [&] { return LoadImageResourceOrFile(name.c_str(), module); });
+}
+
+BitmapPtr MadeStyleImage(const std::wstring& key, HMODULE module, const std::function<BitmapPtr()>& make)
+{
+    return Made.CopyOf(module, key, make);
 }

@@ -29,18 +29,37 @@ bool SameSize(GpBitmap* bitmap, const RECT& size)
     return own.right == size.right && own.bottom == size.bottom;
 }
 
-// Every pixel, row by row, as 32-bit ARGB.
-std::vector<Gdiplus::ARGB> Pixels(GpBitmap* bitmap)
+// Every pixel of the part (the whole bitmap when empty), row by row, as 32-bit ARGB.
+std::vector<Gdiplus::ARGB> Pixels(GpBitmap* bitmap, RECT part = RECT{})
 {
-    const RECT size = GetBitmapRect(bitmap);
-    std::vector<Gdiplus::ARGB> pixels(static_cast<size_t>(size.right) * size.bottom);
-    const BitmapBitsLock lock(bitmap, Gdiplus::GpRect(0, 0, size.right, size.bottom), Gdiplus::ImageLockModeRead,
-                              PixelFormat32bppARGB);
+    if (IsRectEmpty(part))
+        part = GetBitmapRect(bitmap);
+    const LONG width = part.right - part.left;
+    const LONG height = part.bottom - part.top;
+    std::vector<Gdiplus::ARGB> pixels(static_cast<size_t>(width) * height);
+    const BitmapBitsLock lock(bitmap, Gdiplus::GpRect(part.left, part.top, width, height),
+                              Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
     if (!lock)
         return {};
-    for (LONG y = 0; y < size.bottom; ++y)
-        std::memcpy(&pixels[static_cast<size_t>(y) * size.right], lock.row(y), size.right * 4u);
+    for (LONG y = 0; y < height; ++y)
+        std::memcpy(&pixels[static_cast<size_t>(y) * width], lock.row(y), width * 4u);
     return pixels;
+}
+
+// A side without photos drawn step by step: the book's part under the page, the page style's
+// picture fitted over it, the slots filled white.
+BitmapPtr SideDrawnAnew(CAlbum& album, const AlbumTemplate& style, int kind)
+{
+    const bool left = kind == SideLeft;
+    const RECT area = left ? album.coverStyle.leftPageRect : album.coverStyle.rightPageRect;
+    BitmapPtr side = CropBitmap(album.coverStyle.backImage.get(), area.left, area.top, area.right, area.bottom);
+    if (!side)
+        return side;
+    DrawBitmapOnBitmap(side.get(), GetBitmapRect(side.get()), (left ? style.leftImage : style.rightImage).get(),
+                       nullptr, PlaceFit);
+    for (const RECT& slot : left ? style.leftSlots : style.rightSlots)
+        FillRectOnBitmap(side.get(), White, slot);
+    return side;
 }
 
 class AlbumRenderTest : public testing::Test {
@@ -94,6 +113,34 @@ TEST_F(AlbumRenderTest, ASpreadShowsTheStyleOnTheOpenBookWithLetterboxedPhotos)
     ASSERT_TRUE(plain);
     EXPECT_EQ(PixelAt(plain.get(), lx, ly), White);
     EXPECT_TRUE(SaveImageToFile(spread.get(), FileKindPng, ShotPath(L"spread.png"), nullptr));
+}
+
+TEST_F(AlbumRenderTest, SpreadsFromKeptPageBackgroundsMatchTheStepByStepDrawing)
+{
+    // Several books and page styles in turn, the first again at the end, each spread drawn twice:
+    // a kept background is never one of another style or book.
+    const struct {
+        int cover;
+        int page;
+    } cases[] = {{0, 1}, {1, 1}, {0, 3}, {2, 7}, {0, 1}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(testing::Message() << "cover " << cases[i].cover << ", page style " << cases[i].page);
+        auto album = MakeAlbum(temp.Child(L"k" + std::to_wstring(i) + L".album"), cases[i].cover, L"", 1,
+                               cases[i].page, {});
+        ASSERT_TRUE(album);
+        const AlbumTemplate* style = album->GetTemplate(album->pages[1]->templateIndex);
+        ASSERT_TRUE(style && style->leftImage && style->rightImage && album->coverStyle.backImage);
+        for (int round = 0; round < 2; ++round) {
+            const BitmapPtr spread = album->RenderPage(album->pages[1].get());
+            ASSERT_TRUE(spread);
+            for (const int kind : {SideLeft, SideRight}) {
+                const BitmapPtr expected = SideDrawnAnew(*album, *style, kind);
+                ASSERT_TRUE(expected);
+                const RECT area = kind == SideLeft ? album->coverStyle.leftPageRect : album->coverStyle.rightPageRect;
+                EXPECT_TRUE(Pixels(spread.get(), area) == Pixels(expected.get())) << "side " << kind << ", round " << round;
+            }
+        }
+    }
 }
 
 TEST_F(AlbumRenderTest, APageWithoutALeftSideShowsItsRightSideOnTheBook)
