@@ -13,6 +13,7 @@
 #include "album/editor_steps.h"
 #include "album/editor_title_bar.h"
 #include "album/page_list_panel.h"
+#include "album/pixel_copy.h"
 #include "album/photo_basket.h"
 #include "album/photo_strip.h"
 #include "album/style_panel.h"
@@ -238,11 +239,14 @@ void ReleaseEditorImages()
 
 RECT SpreadRect() { return EditorLayout::Spread; }
 
+// The editor gives a turn every page before it is drawn, and both turns lie on the panel's
+// picture, which they read from the editor's own.
 std::unique_ptr<CPageTurn> MakeTurn(int x, int y, int width, int height)
 {
-    auto turn = std::make_unique<CPageTurn>(x, y, width, height);
+    auto turn = std::make_unique<CPageTurn>(x, y, width, height, TurnPages::Given);
     turn->timerId = EditorTurnTimerId;
     turn->timerPeriod = TurnTimerPeriodMs;
+    turn->ShareBackground(AlbumEditor.panelBackground.get());
     return turn;
 }
 
@@ -253,12 +257,10 @@ void MakePageTurns()
     const int spreadWidth = spread.right - spread.left;
     const int spreadHeight = spread.bottom - spread.top;
     AlbumEditor.coverTurn = MakeTurn(spread.left, spread.top, spreadWidth, spreadHeight);
-    AlbumEditor.coverTurn->LoadBackground();
     // The inner pages turn over the two pages only; the back of the book lies under them.
     AlbumEditor.spreadTurn = MakeTurn(spread.left + LeftPage.left, spread.top + LeftPage.top,
                                       RightPage.right - LeftPage.left, LeftPage.bottom - LeftPage.top);
     AlbumEditor.spreadTurn->SetOverlay(spread, AlbumEditor.album->coverStyle.backImageName.c_str());
-    AlbumEditor.spreadTurn->LoadBackground();
     AlbumEditor.spreadTurn->x = spread.left;
     AlbumEditor.spreadTurn->y = spread.top;
     AlbumEditor.spreadTurn->width = spreadWidth;
@@ -309,7 +311,9 @@ BitmapPtr MakeOpenCoverHalf(CAlbum& album, const OpenCover& cover, int half)
     if (!made)
         return {};
     const RECT part = half == 1 ? RECT{0, 0, w, h} : RECT{w, 0, 2 * w, h};
-    DrawBitmapOnBitmap(made.get(), RECT{0, 0, w, h}, cover.picture.get(), &part, PlaceFit);
+    // An opaque page's rows are copied, which gives what drawing them does.
+    if (!CopyPixels(made.get(), POINT{0, 0}, cover.picture.get(), part, PixelCopy::OnlyOpaque))
+        DrawBitmapOnBitmap(made.get(), RECT{0, 0, w, h}, cover.picture.get(), &part, PlaceFit);
     const AlbumTemplate* first = cover.empty ? album.GetTemplate(1) : nullptr;
     if (!first)
         return made;
@@ -428,8 +432,7 @@ bool InitAlbumEditor(HWND window)
     AlbumEditorWindow = window;
     using namespace EditorLayout;
     AlbumEditor.backBuffer = CreateFilledBitmap(PageAreaWidth, PageAreaHeight, 0);
-    AlbumEditor.secondBuffer = CreateFilledBitmap(PageAreaWidth, PageAreaHeight, 0);
-    if (!IsImageValid(AlbumEditor.backBuffer.get()) || !IsImageValid(AlbumEditor.secondBuffer.get()))
+    if (!IsImageValid(AlbumEditor.backBuffer.get()))
         return false;
     MoveWindow(window, 0, 0, 1024, 600, FALSE);
     AlbumEditor.titleField = CreateTitleField(window);
@@ -704,15 +707,6 @@ void ReopenAlbumInEditor(const std::wstring& path)
     // can draw them.
     if (PageListWindow)
         SendMessageW(PageListWindow, MessagePageListRebuild, 0, 0);
-}
-
-void ShowAlbumEditorPanels()
-{
-    for (HWND window : {PageListWindow, StylePanelWindow, TitleBarWindow, PhotoStripWindow, AddButtonWindow,
-                        DeleteButtonWindow, AlbumEditorWindow}) {
-        if (window)
-            ShowWindow(window, SW_SHOW);
-    }
 }
 
 void LayoutPageSlots()

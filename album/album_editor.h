@@ -107,7 +107,7 @@ struct AlbumEditorState {
 
     // Pictures.
     BitmapPtr backBuffer;                // 736 x 410 ARGB: the page area
-    BitmapPtr secondBuffer;              // the same size, for drop animation frames
+    BitmapPtr secondBuffer;              // the same size, for drop animation frames (made by the first)
     BitmapPtr helpPage;
     BitmapPtr viewButton, viewButtonPressed, keyboardIcon, keyboardIconPressed, panelBackground,
         blankLeft, blankRight, editIcon, editIconPressed;
@@ -121,8 +121,6 @@ extern AlbumEditorState AlbumEditor;
 HWND CreateAlbumEditor(const std::wstring& path);
 // Loads an album (empty: a new one) into the running editor.
 void ReopenAlbumInEditor(const std::wstring& path);
-// Shows the editor's child windows and the editor.
-void ShowAlbumEditorPanels();
 // Recomputes the slot layout of the current page.
 void LayoutPageSlots();
 // Fills the active page turn's pictures: 0 all four, 1-4 shown left, shown right, next left,

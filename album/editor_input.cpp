@@ -652,6 +652,9 @@ void DrawDropAnimationFrame(HWND editor)
 {
     AlbumEditorState& e = Editor();
     StepDropAnimation();
+    // The frames' picture is made with the first drop's first frame: an opening needs none.
+    if (e.backBuffer && !e.secondBuffer)
+        e.secondBuffer = CreateFilledBitmap(EditorLayout::PageAreaWidth, EditorLayout::PageAreaHeight, 0);
     if (!e.backBuffer || !e.secondBuffer)
         return;
     const RECT area{0, 0, EditorLayout::PageAreaWidth, EditorLayout::PageAreaHeight};

@@ -68,10 +68,11 @@ BitmapPtr BlankPage(int pageWidth, int height, bool left)
     return page;
 }
 
-void SetBlank(PageTurnImage& page, int side, int pageWidth, int height)
+void SetBlank(PageTurnImage& page, int side, int pageWidth, int height, TurnPages pages)
 {
     page.side = side;
-    page.image = BlankPage(pageWidth, height, side == 0);
+    if (pages == TurnPages::Blank)
+        page.image = BlankPage(pageWidth, height, side == 0);
     page.width = pageWidth;
     page.height = height;
 }
@@ -133,7 +134,7 @@ RECT Bounds(const FoldPoint* points, int count)
 
 }  // namespace
 
-CPageTurn::CPageTurn(int x, int y, int width, int height)
+CPageTurn::CPageTurn(int x, int y, int width, int height, TurnPages pages)
     : x(x),
       y(y),
       width(width),
@@ -144,10 +145,10 @@ CPageTurn::CPageTurn(int x, int y, int width, int height)
       cornerRB(x, y, width, height),
       cornerLB(x, y, width, height)
 {
-    SetBlank(shownLeft, 0, width / 2, height);
-    SetBlank(shownRight, 1, width / 2, height);
-    SetBlank(nextLeft, 0, width / 2, height);
-    SetBlank(nextRight, 1, width / 2, height);
+    SetBlank(shownLeft, 0, width / 2, height, pages);
+    SetBlank(shownRight, 1, width / 2, height, pages);
+    SetBlank(nextLeft, 0, width / 2, height, pages);
+    SetBlank(nextRight, 1, width / 2, height, pages);
 }
 
 CPageTurn::~CPageTurn()
@@ -156,7 +157,17 @@ CPageTurn::~CPageTurn()
     surface_.reset();
 }
 
-void CPageTurn::LoadBackground() { background_ = LoadCachedSkinImage(L"bg_panel_Photo_02.png", InstanceHandle); }
+void CPageTurn::LoadBackground()
+{
+    sharedBackground_ = nullptr;
+    background_ = LoadCachedSkinImage(L"bg_panel_Photo_02.png", InstanceHandle);
+}
+
+void CPageTurn::ShareBackground(GpBitmap* background)
+{
+    background_.reset();
+    sharedBackground_ = background;
+}
 
 void CPageTurn::SetOverlay(const RECT& rect, const wchar_t* imageName)
 {
@@ -268,16 +279,21 @@ SIZE CPageTurn::ClientSize() const
     return SIZE{std::max(x + width, 1), std::max(y + height, 1)};
 }
 
-bool CPageTurn::MakeSurfaces()
+BitmapPtr CPageTurn::BackgroundPicture() const
 {
     const SIZE client = ClientSize();
-    if (!backBuffer_)
-        backBuffer_ = background_ ? CloneBitmap(background_.get()) : NewArgb(client.cx, client.cy);
+    return Background() ? CloneBitmap(Background()) : NewArgb(client.cx, client.cy);
+}
+
+// The frame is drawn on the work picture; the picture shown (backBuffer_) is made with the first
+// frame, as its copy.
+bool CPageTurn::MakeSurfaces()
+{
     if (!work_) {
-        work_ = background_ ? CloneBitmap(background_.get()) : NewArgb(client.cx, client.cy);
+        work_ = BackgroundPicture();
         surface_ = GraphicsOn(work_.get());
     }
-    return backBuffer_ && work_ && surface_;
+    return work_ && surface_;
 }
 
 void CPageTurn::DrawPages(GpGraphics* graphics, GpBitmap* picture)
@@ -292,16 +308,16 @@ void CPageTurn::DrawPages(GpGraphics* graphics, GpBitmap* picture)
 // it gives: the background is opaque and drawn at its own size (the owner's client is as large).
 bool CPageTurn::CopyBackground(GpBitmap* picture, const RECT& area) const
 {
-    if (!background_)
+    if (!Background())
         return false;
     const SIZE client = ClientSize();
-    const RECT whole = GetBitmapRect(background_.get());
+    const RECT whole = GetBitmapRect(Background());
     if (Width(whole) != client.cx || Height(whole) != client.cy)
         return false;
     RECT part{};
     if (!IntersectRect(&part, &area, &whole))
         return true;  // nothing of the background there to restore
-    return CopyPixels(picture, POINT{part.left, part.top}, background_.get(), part, PixelCopy::OnlyOpaque);
+    return CopyPixels(picture, POINT{part.left, part.top}, Background(), part, PixelCopy::OnlyOpaque);
 }
 
 // The folded-over part of the last frame may lie outside the pages and the overlay, which
@@ -313,9 +329,9 @@ void CPageTurn::RestoreBackground(const RECT& area)
     if (CopyBackground(work_.get(), area))
         return;
     gp::GdipSetClipRectI(surface_.get(), area.left, area.top, Width(area), Height(area), Gdiplus::CombineModeReplace);
-    if (background_) {
+    if (Background()) {
         const SIZE client = ClientSize();
-        gp::GdipDrawImageRectI(surface_.get(), background_.get(), 0, 0, client.cx, client.cy);
+        gp::GdipDrawImageRectI(surface_.get(), Background(), 0, 0, client.cx, client.cy);
     } else {
         gp::GdipGraphicsClear(surface_.get(), 0);
     }
@@ -348,28 +364,45 @@ GpBitmap* CPageTurn::Compose()
     if (dragPoint.x == -1 && dragPoint.y == -1) {
         // The still picture: the flat pages on the background.
         const SIZE client = ClientSize();
-        if (!backBuffer_)
-            backBuffer_ = background_ ? CloneBitmap(background_.get()) : NewArgb(client.cx, client.cy);
+        const RECT whole{0, 0, client.cx, client.cy};
+        // A picture just made as a copy of a background of the client's size holds it already.
+        bool holdsBackground = false;
+        if (!backBuffer_) {
+            backBuffer_ = BackgroundPicture();
+            const RECT made = backBuffer_ && Background() ? GetBitmapRect(Background()) : RECT{};
+            holdsBackground = EqualRect(&made, &whole) != FALSE;
+        }
         const GraphicsPtr graphics = GraphicsOn(backBuffer_.get());
         if (!graphics)
             return backBuffer_.get();
-        if (background_ && !CopyBackground(backBuffer_.get(), RECT{0, 0, client.cx, client.cy}))
-            gp::GdipDrawImageRectI(graphics.get(), background_.get(), 0, 0, client.cx, client.cy);
+        if (Background() && !holdsBackground && !CopyBackground(backBuffer_.get(), whole))
+            gp::GdipDrawImageRectI(graphics.get(), Background(), 0, 0, client.cx, client.cy);
         DrawPages(graphics.get(), backBuffer_.get());
         return backBuffer_.get();
     }
-    if (!MakeSurfaces())
+    // The last good picture stays (the background, before the first frame).
+    const auto lastGood = [this] {
+        if (!backBuffer_)
+            backBuffer_ = BackgroundPicture();
         return backBuffer_.get();
+    };
+    if (!MakeSurfaces())
+        return lastGood();
     gp::GdipResetClip(surface_.get());
     gp::GdipSetSmoothingMode(surface_.get(), Gdiplus::SmoothingModeHighQuality);
     RestoreBackground(lastFlapBounds_);
     DrawPages(surface_.get(), work_.get());
     if (activeCorner->ComputeFold(fold, dragPoint.x, dragPoint.y) < 0)
-        return backBuffer_.get();  // the last good picture stays
+        return lastGood();
     if (activeCorner == &cornerRB)
         DrawFold(nextLeft, nextRight, rightPage);
     else
         DrawFold(nextRight, nextLeft, leftPage);
+    if (!backBuffer_) {
+        // The first frame: the picture shown is made as its copy.
+        backBuffer_ = CloneBitmap(work_.get());
+        return lastGood();
+    }
     // The finished frame goes over whole: a copy of the rows when the two are alike.
     const RECT frame = GetBitmapRect(work_.get());
     const RECT target = GetBitmapRect(backBuffer_.get());

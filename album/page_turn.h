@@ -27,14 +27,21 @@ struct PageTurnImage {
     int height = 0;
 };
 
+// Where the four page pictures come from until the owner gives its own: "blank.bmp" pages, or
+// none (an owner that gives every page before the turn is drawn saves making them).
+enum class TurnPages { Blank, Given };
+
 class CPageTurn {
 public:
-    CPageTurn(int x, int y, int width, int height);
+    CPageTurn(int x, int y, int width, int height, TurnPages pages = TurnPages::Blank);
     ~CPageTurn();
     CPageTurn(const CPageTurn&) = delete;
     CPageTurn& operator=(const CPageTurn&) = delete;
 
     void LoadBackground();
+    // The owner's picture of the screen under the book, only read, instead of a copy of its
+    // own; the owner keeps it while the turn lives.
+    void ShareBackground(GpBitmap* background);
     void SetOverlay(const RECT& rect, const wchar_t* imageName);
     int ShowCornerHint(bool on);
     int BeginDrag(POINT point, HWND window);
@@ -70,6 +77,8 @@ public:
 
 private:
     SIZE ClientSize() const;
+    // A picture of the client's background (the background's size when there is one).
+    BitmapPtr BackgroundPicture() const;
     bool MakeSurfaces();
     // The overlay and the two flat pages, through the graphics drawing on the picture.
     void DrawPages(GpGraphics* graphics, GpBitmap* picture);
@@ -78,7 +87,10 @@ private:
     void DrawFold(const PageTurnImage& back, const PageTurnImage& under, const RECT& underRect);
     void Repaint();
 
+    GpBitmap* Background() const { return sharedBackground_ ? sharedBackground_ : background_.get(); }
+
     BitmapPtr background_;
+    GpBitmap* sharedBackground_ = nullptr;  // the owner's, when it shares one
     BitmapPtr overlay_;
     std::wstring overlayName_;  // the image overlay_ was loaded from: set again, it is kept
     RECT overlayRect_{};

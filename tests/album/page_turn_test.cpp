@@ -356,4 +356,42 @@ TEST_F(PageTurnTest, ComposedFramesShowTheFoldAndKeepTheLastGoodOne)
     EXPECT_EQ(PixelAt(frame, 700, 300), before);
 }
 
+// An owner that gives every page and shares its background: no blank pages are made, and the
+// corner hint's frame and the still picture are those of a turn with a background of its own.
+TEST_F(PageTurnTest, ATurnOnTheOwnersBackgroundDrawsWhatOneWithItsOwnDoes)
+{
+    PutBlank(331, 410);
+    Owner owner;
+    const BitmapPtr background = LoadImageResourceOrFile(L"bg_panel_Photo_02.png", InstanceHandle);
+    ASSERT_TRUE(background);
+    CPageTurn shared(213, 118, 601, 375, TurnPages::Given);
+    EXPECT_FALSE(shared.shownLeft.image) << "the owner gives the pages";
+    EXPECT_FALSE(shared.nextRight.image);
+    EXPECT_EQ(shared.nextRight.width, 300);
+    shared.ShareBackground(background.get());
+    CPageTurn own(213, 118, 601, 375);
+    own.LoadBackground();
+    for (CPageTurn* turn : {&shared, &own}) {
+        turn->owner = owner.window.get();
+        Give(turn->shownLeft, 0xFF2060A0);
+        Give(turn->shownRight, 0xFF20A060);
+        Give(turn->nextLeft, 0xFFC04040);
+        Give(turn->nextRight, 0xFFE0C040);
+    }
+    for (const bool hint : {true, false}) {
+        SCOPED_TRACE(hint ? "corner hint" : "still picture");
+        shared.ShowCornerHint(hint);
+        own.ShowCornerHint(hint);
+        GpBitmap* const ours = shared.Compose();
+        GpBitmap* const theirs = own.Compose();
+        ASSERT_TRUE(ours && theirs);
+        int differing = 0;
+        for (int y = 0; y < 600; y += 3)
+            for (int x = 0; x < 1024; x += 3)
+                differing += PixelAt(ours, x, y) != PixelAt(theirs, x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(PixelAt(ours, 5, 5), PixelAt(background.get(), 5, 5));
+    }
+}
+
 }  // namespace
