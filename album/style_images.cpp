@@ -41,8 +41,18 @@ private:
     std::list<Kept> pictures_;  // most recently used first; guarded by lock_
 };
 
-KeptPictures Decoded;
-KeptPictures Made;
+// Never destroyed: a picture disposed of after GDI+ has shut down (at the program's exit, when
+// statics go) is undefined behaviour; the process lets them go as it ends.
+KeptPictures& Decoded()
+{
+    static KeptPictures* const pictures = new KeptPictures();
+    return *pictures;
+}
+KeptPictures& Made()
+{
+    static KeptPictures* const pictures = new KeptPictures();
+    return *pictures;
+}
 
 }  // namespace
 
@@ -50,10 +60,10 @@ BitmapPtr LoadStyleImage(const std::wstring& name, HMODULE module)
 {
     if (name.empty())
         return BitmapPtr();
-    return Decoded.CopyOf(module, name, [&] { return LoadImageResourceOrFile(name.c_str(), module); });
+    return Decoded().CopyOf(module, name, [&] { return LoadImageResourceOrFile(name.c_str(), module); });
 }
 
 BitmapPtr MadeStyleImage(const std::wstring& key, HMODULE module, const std::function<BitmapPtr()>& make)
 {
-    return Made.CopyOf(module, key, make);
+    return Made().CopyOf(module, key, make);
 }
