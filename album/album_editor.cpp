@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "album/album_file.h"
@@ -61,7 +62,7 @@ const SkinImage EditorSkins[] = {
 };
 
 // The windows around the page area, made in this order with the editor as their parent, once
-// the first spread is drawn: one a step from the message loop, each after its skins.
+// the first spread is drawn and finished: one a step from the message loop, each after its skins.
 struct ChildPanel {
     WORD dialog;
     DLGPROC procedure;
@@ -257,10 +258,10 @@ void MakePageTurns()
     const int spreadWidth = spread.right - spread.left;
     const int spreadHeight = spread.bottom - spread.top;
     AlbumEditor.coverTurn = MakeTurn(spread.left, spread.top, spreadWidth, spreadHeight);
-    // The inner pages turn over the two pages only; the back of the book lies under them.
+    // The inner pages turn over the two pages only; the back of the book lies under them (laid
+    // when the turn is first set up).
     AlbumEditor.spreadTurn = MakeTurn(spread.left + LeftPage.left, spread.top + LeftPage.top,
                                       RightPage.right - LeftPage.left, LeftPage.bottom - LeftPage.top);
-    AlbumEditor.spreadTurn->SetOverlay(spread, AlbumEditor.album->coverStyle.backImageName.c_str());
     AlbumEditor.spreadTurn->x = spread.left;
     AlbumEditor.spreadTurn->y = spread.top;
     AlbumEditor.spreadTurn->width = spreadWidth;
@@ -354,6 +355,64 @@ BitmapPtr MakeTurnPicture(TurnPicture picture, OpenCover& cover)
     return {};
 }
 
+// The four pictures of a page turn: shown left, shown right, next left, next right.
+constexpr unsigned AllTurnPictures = 0xF;
+constexpr unsigned ShownTurnPictures = 0x3;
+constexpr unsigned NextTurnPictures = 0xC;
+
+std::array<TurnPicture, 4> TurnPictureList()
+{
+    const TurnPictures pictures = PageTurnPictures(AlbumEditor.coverMode, AlbumEditor.turnBackward);
+    return {pictures.shownLeft, pictures.shownRight, pictures.nextLeft, pictures.nextRight};
+}
+
+CPageTurn* ActivePageTurn()
+{
+    return AlbumEditor.coverMode ? AlbumEditor.coverTurn.get() : AlbumEditor.spreadTurn.get();
+}
+
+// Makes the active page turn's pictures whose bit is set (bit i: the list's picture i) anew and
+// lays the turn on the style's book; the fold is left as it was.
+CPageTurn* FillPageTurn(unsigned which)
+{
+    if (!AlbumEditor.album || !AlbumEditor.coverTurn || !AlbumEditor.spreadTurn)
+        return nullptr;
+    if (EditorDocument.currentPage == 0)
+        AlbumEditor.coverMode = true;
+    CPageTurn* turn = ActivePageTurn();
+    const std::array<TurnPicture, 4> pictures = TurnPictureList();
+    PageTurnImage* const targets[] = {&turn->shownLeft, &turn->shownRight, &turn->nextLeft, &turn->nextRight};
+    OpenCover cover;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (which & (1u << i)) {
+            targets[i]->image.reset();
+            targets[i]->image = MakeTurnPicture(pictures[i], cover);
+        }
+    }
+    turn->SetOverlay(SpreadRect(), AlbumEditor.album->coverStyle.backImageName.c_str());
+    return turn;
+}
+
+// The bits of the active turn's pictures that show the picture.
+unsigned TurnPicturesShowing(TurnPicture picture)
+{
+    const std::array<TurnPicture, 4> pictures = TurnPictureList();
+    unsigned bits = 0;
+    for (size_t i = 0; i < pictures.size(); ++i)
+        bits |= pictures[i] == picture ? 1u << i : 0u;
+    return bits;
+}
+
+// The page area drawn again after a change to the book; while something moves, its next frame
+// shows the change.
+void RedrawBookUnlessMoving(HWND editor)
+{
+    if (!IsAlbumEditorIdle())
+        return;
+    RedrawPageArea();
+    InvalidateRect(editor, &EditorLayout::PageArea, FALSE);
+}
+
 // ---- After a turn -------------------------------------------------------------------------------
 
 // A page-list item's text: the list draws a page's number after it.
@@ -400,20 +459,48 @@ void CreateChildPanel(HWND editor, const ChildPanel& panel)
     ShowWindow(made, SW_SHOW);
 }
 
-// One step of the opening work left for the message loop; each step queues the next. (The
-// title field, hidden until the title is edited, is placed when it opens.)
+// What finishes the first spread once it shows: the help card on the help page...
+void FinishHelpPage(HWND editor)
+{
+    if (!PutHelpCardOnPage() || !AlbumEditor.coverMode)
+        return;
+    FillPageTurn(TurnPicturesShowing(TurnPicture::HelpPage));
+    RedrawBookUnlessMoving(editor);
+}
+
+// ... and the corner hint's fold with the pages it shows. A press, turn or change since the
+// open that set up the turn's every picture brought the hint with it.
+void FoldCornerHint(HWND editor)
+{
+    const CPageTurn* turn = ActivePageTurn();
+    if (!turn || turn->nextLeft.image || turn->nextRight.image || !IsAlbumEditorIdle())
+        return;
+    if (CPageTurn* filled = FillPageTurn(NextTurnPictures))
+        filled->ShowCornerHint(true);
+    RedrawBookUnlessMoving(editor);
+}
+
+void (*const FirstSpreadFinish[])(HWND editor) = {FinishHelpPage, FoldCornerHint};
+
+// One step of the opening work left for the message loop: the first spread's finish, then the
+// panels; each step queues the next. (The title field, hidden until the title is edited, is
+// placed when it opens.)
 void RunOpenStep(HWND editor, size_t step)
 {
-    if (step >= std::size(ChildPanels))
+    const size_t finishing = std::size(FirstSpreadFinish);
+    if (step < finishing)
+        FirstSpreadFinish[step](editor);
+    else if (step - finishing < std::size(ChildPanels))
+        CreateChildPanel(editor, ChildPanels[step - finishing]);
+    else
         return;
-    CreateChildPanel(editor, ChildPanels[step]);
     PostEditorStep(editor, MessageEditorOpenStep, step + 1, 0);
 }
 
 HWND CreateTitleField(HWND editor)
 {
     const DWORD extended = RightToLeft ? WS_EX_RIGHT | WS_EX_RTLREADING : 0;
-    const HWND field = CreateWindowExW(extended, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_CENTER | ES_AUTOHSCROLL, 0, 0,
+    const HWND field = CreateWindowExW(extended, L"EDIT", L"", WS_CHILD | ES_CENTER | ES_AUTOHSCROLL, 0, 0,
                                        100, 20, editor, nullptr, GetModuleHandleW(nullptr), nullptr);
     // Titles are kept to what the album file can hold.
     if (field)
@@ -438,15 +525,16 @@ bool InitAlbumEditor(HWND window)
     AlbumEditor.titleField = CreateTitleField(window);
     AlbumEditor.coverTurn->owner = window;
     AlbumEditor.spreadTurn->owner = window;
-    SetupPageTurnImages(0);
+    // The closed book shows at once with its flat pages; the help card, and the corner hint's
+    // fold with the pages it shows, follow from the message loop.
+    if (CPageTurn* turn = FillPageTurn(ShownTurnPictures))
+        turn->ShowFlatPages();
     LayoutPageSlots();
     LayOutCoverTitle();
     RedrawPageArea();
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
-    if (AlbumEditor.titleField)
-        ShowWindow(AlbumEditor.titleField, SW_HIDE);
-    // The first spread shows; the panels around it follow from the message loop.
+    // The first spread shows; its finish and the panels around it follow from the message loop.
     PostEditorStep(window, MessageEditorOpenStep, 0, 0);
     return true;
 }
@@ -728,32 +816,15 @@ void LayoutPageSlots()
 
 CPageTurn* SetupPageTurnImages(int kind)
 {
-    if (!AlbumEditor.album || !AlbumEditor.coverTurn || !AlbumEditor.spreadTurn)
+    CPageTurn* turn = FillPageTurn(kind == 0 ? AllTurnPictures : kind >= 1 && kind <= 4 ? 1u << (kind - 1) : 0u);
+    if (!turn)
         return nullptr;
-    if (EditorDocument.currentPage == 0)
-        AlbumEditor.coverMode = true;
-    CPageTurn* turn = AlbumEditor.coverMode ? AlbumEditor.coverTurn.get() : AlbumEditor.spreadTurn.get();
-    const TurnPictures pictures = PageTurnPictures(AlbumEditor.coverMode, AlbumEditor.turnBackward);
-    const std::pair<PageTurnImage*, TurnPicture> targets[] = {
-        {&turn->shownLeft, pictures.shownLeft},
-        {&turn->shownRight, pictures.shownRight},
-        {&turn->nextLeft, pictures.nextLeft},
-        {&turn->nextRight, pictures.nextRight},
-    };
-    OpenCover cover;
-    for (int i = 0; i < 4; ++i) {
-        if (kind == 0 || kind == i + 1) {
-            targets[i].first->image.reset();
-            targets[i].first->image = MakeTurnPicture(targets[i].second, cover);
-        }
-    }
     const HWND field = AlbumEditor.titleField;
     if (field && IsWindowVisible(field) && EditorDocument.currentPage != 0) {
         HideSoftKeyboard();
         ShowWindow(field, SW_HIDE);
     }
     turn->ShowCornerHint(true);
-    turn->SetOverlay(SpreadRect(), AlbumEditor.album->coverStyle.backImageName.c_str());
     return turn;
 }
 

@@ -211,6 +211,18 @@ void RefreshCoverInPageList(CAlbum& album)
         InvalidateRect(PageListWindow, nullptr, FALSE);
 }
 
+// The book onto the page area, which holds the panel's picture: a still book is drawn there
+// straight; a folding one's picture is composed and put over it.
+void DrawBook(CPageTurn& turn, AreaCanvas& canvas, GpBitmap* area)
+{
+    using namespace EditorLayout;
+    if (turn.DrawFlatPagesOn(area, POINT{PageArea.left, PageArea.top}))
+        return;
+    GpBitmap* const book = turn.Compose();
+    if (!CopyPixels(area, POINT{SpreadInArea.left, SpreadInArea.top}, book, Spread, PixelCopy::OnlyOpaque))
+        canvas.Draw(book, SpreadInArea, &Spread, PlaceFit);
+}
+
 }  // namespace
 
 void RedrawPageArea()
@@ -230,12 +242,8 @@ void RedrawPageArea()
         canvas.Draw(e.panelBackground.get(), whole, &PageArea, PlaceFit);
     }
     if (e.coverTurn) {
-        if (CPageTurn* turn = ActiveTurn()) {
-            GpBitmap* const book = turn->Compose();
-            if (!CopyPixels(e.backBuffer.get(), POINT{SpreadInArea.left, SpreadInArea.top}, book, Spread,
-                            PixelCopy::OnlyOpaque))
-                canvas.Draw(book, SpreadInArea, &Spread, PlaceFit);
-        }
+        if (CPageTurn* turn = ActiveTurn())
+            DrawBook(*turn, canvas, e.backBuffer.get());
     }
     if (e.dropAnimating) {
         StepDropAnimation();
@@ -282,18 +290,24 @@ void PaintTurnInProgress(HWND window)
 bool BuildEditorHelpPage()
 {
     using namespace EditorLayout;
+    if (!AlbumEditor.panelBackground)
+        return false;
+    AlbumEditor.helpPage =
+        CropBitmap(AlbumEditor.panelBackground.get(), Spread.left, Spread.top, CoverLeft, Spread.bottom);
+    return AlbumEditor.helpPage != nullptr;
+}
+
+bool PutHelpCardOnPage()
+{
+    GpBitmap* const page = AlbumEditor.helpPage.get();
     const BitmapPtr add = LoadCachedSkinImage(L"add_02.png", InstanceHandle);
     const BitmapPtr keyboard = LoadCachedSkinImage(L"Album_keyboard_03.png", InstanceHandle);
-    if (!add || !keyboard || !AlbumEditor.panelBackground)
+    const BitmapPtr card = page && add && keyboard ? MakeHelpCard(add.get(), keyboard.get()) : BitmapPtr();
+    if (!card)
         return false;
-    const BitmapPtr card = MakeHelpCard(add.get(), keyboard.get());
-    BitmapPtr page = CropBitmap(AlbumEditor.panelBackground.get(), Spread.left, Spread.top, CoverLeft, Spread.bottom);
-    if (!card || !page)
-        return false;
-    const SIZE size = SizeOf(page.get());
+    const SIZE size = SizeOf(page);
     const RECT inside{Help.margin, Help.margin, size.cx - Help.margin, size.cy - Help.margin};
-    DrawBitmapOnBitmap(page.get(), inside, card.get(), nullptr, PlaceFit);
-    AlbumEditor.helpPage = std::move(page);
+    DrawBitmapOnBitmap(page, inside, card.get(), nullptr, PlaceFit);
     return true;
 }
 

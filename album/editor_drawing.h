@@ -1,6 +1,6 @@
 // The album editor's drawing: the page area composed into the editor's back buffer, a turn in
-// progress drawn straight onto the window, the help page left of the closed book, and the
-// title field over the cover's title. GUI thread only.
+// progress drawn straight onto the window, the help page left of the closed book (its card
+// drawn once the editor shows), and the title field over the cover's title. GUI thread only.
 #pragma once
 
 #include <windows.h>
@@ -11,8 +11,11 @@ void RedrawPageArea();
 void PaintPageArea(HDC dc);
 // Draws the active page turn's picture onto the window (a turn or drag in progress).
 void PaintTurnInProgress(HWND window);
-// Makes the help page shown left of the closed book; false when an image is missing.
+// Makes the help page shown left of the closed book, still without its card (the panel's
+// picture there); false when it cannot be made.
 bool BuildEditorHelpPage();
+// Draws the help card onto the help page; false when an image is missing. Once a page.
+bool PutHelpCardOnPage();
 // Lays out the cover's title and the keyboard icon at its right end; no window is touched.
 void LayOutCoverTitle();
 // The same, and places the title field over the cover's title, with the cover behind its text.

@@ -197,6 +197,12 @@ int CPageTurn::ShowCornerHint(bool on)
     return dragPoint.y;
 }
 
+void CPageTurn::ShowFlatPages()
+{
+    ShowCornerHint(false);
+    activeCorner = &cornerRB;
+}
+
 int CPageTurn::BeginDrag(POINT point, HWND window)
 {
     if (dragging)
@@ -296,12 +302,27 @@ bool CPageTurn::MakeSurfaces()
     return work_ && surface_;
 }
 
-void CPageTurn::DrawPages(GpGraphics* graphics, GpBitmap* picture)
+void CPageTurn::DrawPages(GpGraphics* graphics, GpBitmap* picture, POINT shift)
 {
+    const auto shifted = [shift](RECT r) {
+        OffsetRect(&r, shift.x, shift.y);
+        return r;
+    };
     if (overlay_)
-        DrawAt(graphics, overlay_.get(), overlayRect_);
-    PutPage(graphics, picture, shownLeft.image.get(), leftPage);
-    PutPage(graphics, picture, shownRight.image.get(), rightPage);
+        DrawAt(graphics, overlay_.get(), shifted(overlayRect_));
+    PutPage(graphics, picture, shownLeft.image.get(), shifted(leftPage));
+    PutPage(graphics, picture, shownRight.image.get(), shifted(rightPage));
+}
+
+bool CPageTurn::DrawFlatPagesOn(GpBitmap* picture, POINT clientOrigin)
+{
+    if (!activeCorner || dragPoint.x != -1 || dragPoint.y != -1)
+        return false;
+    const GraphicsPtr graphics = GraphicsOn(picture);
+    if (!graphics)
+        return false;
+    DrawPages(graphics.get(), picture, POINT{-clientOrigin.x, -clientOrigin.y});
+    return true;
 }
 
 // The background's pixels in the area put back on the picture by rows, where that is what drawing

@@ -44,11 +44,19 @@ public:
     void ShareBackground(GpBitmap* background);
     void SetOverlay(const RECT& rect, const wchar_t* imageName);
     int ShowCornerHint(bool on);
+    // The flat pages with no fold, as the still picture, while the corner the hint folds is
+    // made the active one (Compose draws nothing before a corner is).
+    void ShowFlatPages();
     int BeginDrag(POINT point, HWND window);
     void DragTo(POINT point, HWND window);
     void Release(HWND window);
     int Step(HWND window);
     GpBitmap* Compose();
+    // While no fold shows: the book's still picture drawn straight onto the picture, which holds
+    // the client's background from the client point clientOrigin on (as Compose would give there,
+    // without a picture of the whole client). False, with nothing drawn, while a fold shows or no
+    // corner is active.
+    bool DrawFlatPagesOn(GpBitmap* picture, POINT clientOrigin);
 
     // The book's rectangle as built (x, y, W, H); the owner may overwrite it afterwards, and
     // only the corner hint reads it again.
@@ -80,8 +88,9 @@ private:
     // A picture of the client's background (the background's size when there is one).
     BitmapPtr BackgroundPicture() const;
     bool MakeSurfaces();
-    // The overlay and the two flat pages, through the graphics drawing on the picture.
-    void DrawPages(GpGraphics* graphics, GpBitmap* picture);
+    // The overlay and the two flat pages, through the graphics drawing on the picture, moved by
+    // the shift.
+    void DrawPages(GpGraphics* graphics, GpBitmap* picture, POINT shift = POINT{0, 0});
     void RestoreBackground(const RECT& area);
     bool CopyBackground(GpBitmap* picture, const RECT& area) const;
     void DrawFold(const PageTurnImage& back, const PageTurnImage& under, const RECT& underRect);

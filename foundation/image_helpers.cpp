@@ -76,6 +76,19 @@ BitmapPtr NewArgbBitmap(int width, int height, Gdiplus::ARGB color = 0)
     if (gp::GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &raw) != Gdiplus::Ok)
         return {};
     BitmapPtr bitmap(raw);
+    // The rows are filled through a lock: a graphics' clear goes pixel by pixel under Wine,
+    // some ten milliseconds for a page-sized picture.
+    {
+        const BitmapBitsLock bits(raw, Gdiplus::GpRect(0, 0, width, height), Gdiplus::ImageLockModeWrite,
+                                  PixelFormat32bppARGB);
+        if (bits) {
+            for (int y = 0; y < height; ++y) {
+                auto* const row = reinterpret_cast<Gdiplus::ARGB*>(bits.row(static_cast<UINT>(y)));
+                std::fill_n(row, width, color);
+            }
+            return bitmap;
+        }
+    }
     const GraphicsPtr graphics = GraphicsForImage(raw);
     if (!graphics || gp::GdipGraphicsClear(graphics.get(), color) != Gdiplus::Ok)
         return {};

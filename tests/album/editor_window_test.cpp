@@ -1,5 +1,6 @@
 // The album editor's window on small albums made here: it opens on the cover and draws the book
-// into its back buffer, turns go to the right pages, a title names a never-saved album's file
+// into its back buffer (the help card and the corner hint's fold following from the loop, after
+// a press that waits), turns go to the right pages, a title names a never-saved album's file
 // safely, an album file that cannot be read is told and changes nothing, another album does
 // not replace a changed one without a question, and closing leaves no work folder behind.
 // Skins and dialog templates come from the built program, texts from its English module.
@@ -7,9 +8,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "album/album_editor.h"
 #include "album/album_test_support.h"
+#include "album/editor_steps.h"
 #include "album/page_list_panel.h"
 #include "foundation/thumb_grid.h"
 #include "foundation/thumb_list.h"
@@ -59,6 +62,31 @@ bool Near(Gdiplus::ARGB a, Gdiplus::ARGB b, int tolerance)
         const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
         if (d > tolerance || d < -tolerance)
             return false;
+    }
+    return true;
+}
+
+// The left button pressed or let go at the window's client point, as the hardware gives it.
+void InjectButton(HWND window, POINT at, bool down)
+{
+    ClientToScreen(window, &at);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+    SendInput(1, &input, sizeof(input));
+}
+
+// Runs the thread's messages, waiting for timers too, until done or two seconds pass.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > 2000)
+            return false;
+        Pump();
+        MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, 0);
     }
     return true;
 }
@@ -268,6 +296,75 @@ TEST_F(EditorWindow, OpensOnTheCoverDrawsTheBookAndLeavesNoWorkFolder)
     EXPECT_EQ(AlbumEditor.album.get(), nullptr);
     EXPECT_EQ(EditorDocument.album, nullptr);
     EXPECT_FALSE(FolderExists(workFolder)) << Narrow(workFolder);
+}
+
+// The closed book shows as soon as the editor opens; the help card on its left and the corner
+// hint's fold (with page 1's halves it shows) follow from the message loop.
+TEST_F(EditorWindow, TheFirstSpreadShowsAtOnceAndItsFinishFollows)
+{
+    const HWND editor = CreateAlbumEditor(trip_);
+    ASSERT_NE(editor, nullptr);
+    GpBitmap* buffer = AlbumEditor.backBuffer.get();
+    ASSERT_NE(buffer, nullptr);
+    const CPageTurn& turn = *AlbumEditor.coverTurn;
+    const POINT help{39 + 165, 205};  // in the page area; the panel's picture is 144, 98 further
+    const Gdiplus::ARGB bare = PixelAt(AlbumEditor.panelBackground.get(), 144 + help.x, 98 + help.y);
+    EXPECT_EQ(PixelAt(buffer, help.x, help.y), bare) << "no card yet";
+    EXPECT_EQ(turn.dragPoint.x, -1) << "no fold yet";
+    EXPECT_FALSE(turn.nextLeft.image);
+    EXPECT_FALSE(turn.nextRight.image);
+    // The corner the hint folds: 80 x 50 at the book's bottom right (the page area's 621, 360 on).
+    const RECT corner{621, 360, 701, 410};
+    std::vector<Gdiplus::ARGB> before;
+    for (int y = corner.top; y < corner.bottom; ++y)
+        for (int x = corner.left; x < corner.right; ++x)
+            before.push_back(PixelAt(buffer, x, y));
+    const RECT cover = AlbumEditor.slots[4].inArea;
+    const Gdiplus::ARGB photo = PixelAt(buffer, (cover.left + cover.right) / 2, (cover.top + cover.bottom) / 2);
+    EXPECT_TRUE(Near(photo, CoverRed, 24)) << std::hex << photo;
+
+    Pump();
+    EXPECT_FALSE(Near(PixelAt(buffer, help.x, help.y), bare, 2)) << "the card came";
+    EXPECT_EQ(turn.dragPoint.x, 183 + 662 - 80);
+    EXPECT_TRUE(turn.nextLeft.image && turn.nextRight.image);
+    int changed = 0;
+    size_t i = 0;
+    for (int y = corner.top; y < corner.bottom; ++y)
+        for (int x = corner.left; x < corner.right; ++x)
+            changed += PixelAt(buffer, x, y) != before[i++] ? 1 : 0;
+    EXPECT_GT(changed, 400) << "the fold shows at the corner";
+    EXPECT_EQ(PixelAt(buffer, (cover.left + cover.right) / 2, (cover.top + cover.bottom) / 2), photo);
+}
+
+// A press that waits when the first spread shows is taken before the rest of its finish: the
+// next step waits for its timer, and the fold follows once the press is done.
+TEST_F(EditorWindow, APressWaitingGoesBeforeTheFirstSpreadsFinish)
+{
+    const HWND editor = CreateAlbumEditor(trip_);
+    ASSERT_NE(editor, nullptr);
+    const RECT key = AlbumEditor.keyboardWindow;
+    ASSERT_FALSE(IsRectEmpty(&key));
+    InjectButton(editor, POINT{(key.left + key.right) / 2, (key.top + key.bottom) / 2}, true);
+    if (HIWORD(GetQueueStatus(QS_MOUSEBUTTON)) == 0) {
+        InjectButton(editor, POINT{20, 20}, false);
+        GTEST_SKIP() << "the injected press did not reach the thread's queue";
+    }
+    MSG message;
+    while (!AlbumEditor.keyboardPressed && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    EXPECT_TRUE(AlbumEditor.keyboardPressed) << "the press was taken";
+    EXPECT_TRUE(EditorStepsWaiting()) << "the step after the one under way waits for its timer";
+    EXPECT_FALSE(AlbumEditor.coverTurn->nextLeft.image) << "the fold comes after the press";
+
+    // Let go away from the icon: nothing opens, and the fold follows.
+    InjectButton(editor, POINT{20, 20}, false);
+    EXPECT_TRUE(PumpUntil([] { return !EditorStepsWaiting() && AlbumEditor.coverTurn->nextLeft.image; }));
+    Pump();
+    EXPECT_FALSE(AlbumEditor.keyboardPressed);
+    EXPECT_FALSE(IsWindowVisible(AlbumEditor.titleField));
+    EXPECT_NE(AlbumEditor.coverTurn->dragPoint.x, -1);
 }
 
 TEST_F(EditorWindow, TurnsMoveThroughThePagesAndPastTheLastAddAPage)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -311,6 +312,17 @@ TEST(ImageBitmaps, AreArgbOfTheAskedSizeAndColour)
     const BitmapPtr clear = CreateFilledBitmap(2, 2, Transparent);
     ASSERT_TRUE(clear);
     EXPECT_EQ(Alpha(PixelAt(clear.get(), 1, 1)), 0);
+
+    // Every pixel holds the colour as given, a translucent one too (not blended, not premultiplied).
+    const Gdiplus::ARGB colours[] = {Green, Transparent, 0x80FF4020, 0x01020304};
+    for (size_t row = 0; row < std::size(colours); ++row) {
+        const BitmapPtr made = CreateFilledBitmap(13, 7, colours[row]);
+        ASSERT_TRUE(made) << "row " << row;
+        for (int y = 0; y < 7; ++y) {
+            for (int x = 0; x < 13; ++x)
+                ASSERT_EQ(PixelAt(made.get(), x, y), colours[row]) << "row " << row << " at " << x << "," << y;
+        }
+    }
 
     EXPECT_FALSE(CreateFilledBitmap(0, 5, Red));
     EXPECT_FALSE(CreateFilledBitmap(5, -1, Red));
