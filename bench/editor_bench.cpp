@@ -2,9 +2,11 @@
 // end of the drop (the flying photo has landed and ApplyDrop puts it into its slot) until the
 // spread is drawn again and painted, with the page list's picture of the page made anew. And
 // the editor opened on an album of 50 photos (those album_bench makes) until its first spread
-// is drawn: CreateAlbumEditor on the file until the page area's back buffer is composed; and
-// until the work the editor leaves for its message loop (the panels, the page list's pictures)
-// is done and the queue is idle.
+// is drawn: CreateAlbumEditor on the file until the page area's back buffer is composed and the
+// window shown and painted (the closed book: the cover beside the help page); and until the work
+// the editor leaves for its message loop is done and the queue is idle: what only finishes the
+// first spread (the help card, and the corner hint's fold with page 1's halves it shows), then
+// the panels and the page list's pictures.
 //
 //   editor_bench.exe PICTOVA_EXE [PHOTO]
 // (PHOTO: the photo dropped; without it a 4000 x 3000 JPEG is made) prints editor_drop_redraw,
