@@ -50,9 +50,11 @@ inline void SetPhotoFile(AlbumPhotoSlot& slot, const std::wstring& file)
 }
 
 // A slot's photo decoded for one drawing only, at the size the slot shows it, with the slot's
-// crop in its pixels; the drawing lets it go when done.
+// crop in its pixels; the drawing lets it go when done. The decoded pixels are copied onto the
+// drawing as they are where they land 1:1; a picture is made of them only to be drawn otherwise.
 struct AlbumDrawnPhoto {
-    BitmapPtr picture;
+    ScaledJpeg pixels;
+    BitmapPtr picture;  // null until made
     RECT crop{};
 };
 using AlbumDrawnPhotos = std::map<const AlbumPhotoSlot*, AlbumDrawnPhoto>;

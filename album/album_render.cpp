@@ -106,24 +106,65 @@ std::vector<AlbumPhotoSlot*> SlotsOf(std::initializer_list<AlbumSide*> sides)
     return slots;
 }
 
-// A slot's photo through its crop (empty: the whole photo), fitted into its place: the photo
-// decoded for this drawing when there is one, else the slot's own.
-void DrawSlotPhoto(GpBitmap* canvas, const AlbumPhotoSlot& slot, const AlbumDrawnPhotos& drawn = {})
-{
-    const auto found = drawn.find(&slot);
-    const bool ownPicture = found == drawn.end();
-    GpBitmap* const picture = ownPicture ? slot.image.get() : found->second.picture.get();
-    const RECT& crop = ownPicture ? slot.crop : found->second.crop;
-    if (!picture || !IsDrawablePlace(slot.place))
-        return;
-    DrawBitmapOnBitmap(canvas, slot.place, picture, IsRectEmpty(crop) ? nullptr : &crop, PlaceFit);
-}
-
 BitmapPtr PictureOf(const ScaledJpeg& pixels)
 {
     // Opaque pixels: plain and premultiplied alpha agree, and GDI+ draws premultiplied sources
     // without converting them first.
     return BitmapFromArgb(pixels.width, pixels.height, pixels.pixels.data(), PixelFormat32bppPARGB);
+}
+
+// An empty slot's white, filled by rows (GDI+ fills pixel by pixel under Wine).
+void FillSlot(GpBitmap* canvas, const RECT& rect)
+{
+    if (!FillOpaquePixels(canvas, rect, White))
+        FillRectOnBitmap(canvas, White, rect);
+}
+
+// Where a photo of width x height lands fitted into the place through crop (empty: all of it),
+// when it lands there 1:1; empty otherwise.
+PlacedDraw OneToOnePlace(GpBitmap* canvas, const RECT& place, int width, int height, const RECT& crop)
+{
+    const RECT size = GetBitmapRect(canvas);
+    PlacedDraw placed = PlaceBitmap(DrawTarget::Bitmap, PlaceFit, place, width, height, IsRectEmpty(crop) ? nullptr : &crop,
+                                    Width(size), Height(size));
+    placed.empty = placed.empty || Width(placed.src) != Width(placed.dst) || Height(placed.src) != Height(placed.dst);
+    return placed;
+}
+
+// A slot's photo through its crop (empty: the whole photo), fitted into its place: the photo
+// decoded for this drawing when there is one, else the slot's own. An opaque photo that lands
+// 1:1 is copied by rows, which is what drawing it gives; any other is drawn.
+void DrawSlotPhoto(GpBitmap* canvas, const AlbumPhotoSlot& slot, AlbumDrawnPhotos& drawn)
+{
+    if (!IsDrawablePlace(slot.place))
+        return;
+    const auto found = drawn.find(&slot);
+    AlbumDrawnPhoto* const decoded = found != drawn.end() ? &found->second : nullptr;
+    const RECT& crop = decoded ? decoded->crop : slot.crop;
+    if (decoded && !decoded->picture) {
+        const ScaledJpeg& pixels = decoded->pixels;
+        const PlacedDraw placed = OneToOnePlace(canvas, slot.place, pixels.width, pixels.height, crop);
+        if (!placed.empty && CopyRowPixels(canvas, POINT{placed.dst.left, placed.dst.top}, pixels.pixels.data(),
+                                           pixels.width, pixels.height, pixels.width * 4, placed.src,
+                                           PixelCopy::OnlyOpaque))
+            return;
+        decoded->picture = PictureOf(pixels);
+    }
+    GpBitmap* const picture = decoded ? decoded->picture.get() : slot.image.get();
+    if (!picture)
+        return;
+    const RECT size = GetBitmapRect(picture);
+    const PlacedDraw placed = OneToOnePlace(canvas, slot.place, Width(size), Height(size), crop);
+    if (placed.empty ||
+        !CopyPixels(canvas, POINT{placed.dst.left, placed.dst.top}, picture, placed.src, PixelCopy::OnlyOpaque))
+        DrawBitmapOnBitmap(canvas, slot.place, picture, IsRectEmpty(crop) ? nullptr : &crop, PlaceFit);
+}
+
+// The slot's own photo, without one decoded for the drawing.
+void DrawSlotPhoto(GpBitmap* canvas, const AlbumPhotoSlot& slot)
+{
+    AlbumDrawnPhotos none;
+    DrawSlotPhoto(canvas, slot, none);
 }
 
 }  // namespace
@@ -186,25 +227,24 @@ AlbumDrawnPhotos& CAlbum::FinishSlotPhotos(PendingSlotPhotos& pending)
 {
     if (!pending.batch)
         return pending.drawn;
-    const std::vector<SlotPhotoPixels> decoded = pending.batch->Take();
+    std::vector<SlotPhotoPixels> decoded = pending.batch->Take();
     pending.batch.reset();
     for (size_t i = 0; i < pending.loading.size(); ++i) {
         AlbumPhotoSlot& slot = *pending.loading[i];
-        const SlotPhotoPixels& result = decoded[i];
+        SlotPhotoPixels& result = decoded[i];
         if (!result.handled) {
             LoadSlotPhotoFile(slot);
             continue;
         }
-        BitmapPtr picture = result.outcome == PictureLoad::Loaded ? PictureOf(result.pixels) : BitmapPtr();
-        if (!picture)
+        if (result.outcome != PictureLoad::Loaded)
             continue;
         if (!pending.slotSized) {
-            slot.image = std::move(picture);
+            slot.image = PictureOf(result.pixels);
             continue;
         }
         const ScaledJpeg& pixels = result.pixels;
-        pending.drawn[&slot] = AlbumDrawnPhoto{
-            std::move(picture), ScaleCrop(slot.crop, pixels.imageWidth, pixels.imageHeight, pixels.width, pixels.height)};
+        const RECT crop = ScaleCrop(slot.crop, pixels.imageWidth, pixels.imageHeight, pixels.width, pixels.height);
+        pending.drawn[&slot] = AlbumDrawnPhoto{std::move(result.pixels), BitmapPtr(), crop};
     }
     return pending.drawn;
 }
@@ -245,12 +285,12 @@ BitmapPtr CAlbum::RenderSideWith(AlbumPage* page, int kind, bool reload, Pending
         for (AlbumPhotoSlot& slot : side->slots)
             slot.image.reset();
     }
-    const AlbumDrawnPhotos own = decoded ? AlbumDrawnPhotos() : LoadSlotPhotos(SlotsOf({side}), page != currentPage);
-    const AlbumDrawnPhotos& drawn = decoded ? FinishSlotPhotos(*decoded) : own;
+    AlbumDrawnPhotos own = decoded ? AlbumDrawnPhotos() : LoadSlotPhotos(SlotsOf({side}), page != currentPage);
+    AlbumDrawnPhotos& drawn = decoded ? FinishSlotPhotos(*decoded) : own;
     const std::array<RECT, AlbumSlotCount>& rects = TemplateSlots(*style, kind);
     for (int i = 0; i < AlbumSlotCount; ++i) {
         AlbumPhotoSlot& slot = side->slots[i];
-        FillRectOnBitmap(canvas.get(), White, rects[i]);
+        FillSlot(canvas.get(), rects[i]);
         DrawSlotPhoto(canvas.get(), slot, drawn);
         ReleasePhotoUnlessCurrent(page, slot);
     }
@@ -284,12 +324,12 @@ BitmapPtr CAlbum::DrawCover(bool reloadPhoto)
     BitmapPtr canvas = CreateFilledBitmap(Width(frame), Height(frame), Transparent);
     if (!canvas)
         return {};
-    FillRectOnBitmap(canvas.get(), White, cover->rightSlots[0]);
+    FillSlot(canvas.get(), cover->rightSlots[0]);
     AlbumPhotoSlot& photo = side->slots[0];
     AlbumPage* const coverPage = pages.front().get();
     if (reloadPhoto)
         photo.image.reset();
-    const AlbumDrawnPhotos drawn = reloadPhoto ? LoadSlotPhotos({&photo}, coverPage != currentPage) : AlbumDrawnPhotos();
+    AlbumDrawnPhotos drawn = reloadPhoto ? LoadSlotPhotos({&photo}, coverPage != currentPage) : AlbumDrawnPhotos();
     DrawSlotPhoto(canvas.get(), photo, drawn);
     ReleasePhotoUnlessCurrent(coverPage, photo);
     DrawBitmapOnBitmap(canvas.get(), frame, cover->rightImage.get(), nullptr, PlaceFit);
@@ -303,7 +343,7 @@ int CAlbum::RedrawCoverSide(AlbumSide* side, bool reload)
     AlbumPhotoSlot& photo = side->slots[0];
     LoadSlotPhoto(photo, reload || !photo.image);
     GpBitmap* canvas = side->image.get();
-    FillRectOnBitmap(canvas, White, coverStyle.photoRect);
+    FillSlot(canvas, coverStyle.photoRect);
     DrawSlotPhoto(canvas, photo);
     if (coverStyle.frontImage)
         DrawBitmapOnBitmap(canvas, GetBitmapRect(canvas), coverStyle.frontImage.get(), nullptr, PlaceFit);
@@ -317,7 +357,7 @@ int CAlbum::RedrawPageSlot(int slotIndex, AlbumSide* side, bool reload)
         return 0;
     AlbumPhotoSlot& slot = side->slots[slotIndex];
     LoadSlotPhoto(slot, reload || !slot.image);
-    FillRectOnBitmap(side->image.get(), White, TemplateSlots(*currentTemplate, side->kind)[slotIndex]);
+    FillSlot(side->image.get(), TemplateSlots(*currentTemplate, side->kind)[slotIndex]);
     DrawSlotPhoto(side->image.get(), slot);
     return 1;
 }

@@ -12,6 +12,7 @@
 #include "album/style_images.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
+#include "foundation/photo_loading.h"
 #include "support/temp_folder.h"
 #include "support/test_bitmaps.h"
 
@@ -139,6 +140,66 @@ TEST_F(AlbumRenderTest, SpreadsFromKeptPageBackgroundsMatchTheStepByStepDrawing)
                 const RECT area = kind == SideLeft ? album->coverStyle.leftPageRect : album->coverStyle.rightPageRect;
                 EXPECT_TRUE(Pixels(spread.get(), area) == Pixels(expected.get())) << "side " << kind << ", round " << round;
             }
+        }
+    }
+}
+
+// The photo as the album decodes it to draw it: a JPEG through the scaled decoder at its own
+// size (opaque, premultiplied as it is), any other picture through the image loader.
+BitmapPtr DecodedAsTheAlbumDoes(const std::wstring& path, bool jpeg)
+{
+    if (!jpeg)
+        return LoadPhoto(path, 0, 0, nullptr, nullptr);
+    ScaledJpeg pixels;
+    if (LoadPhotoPixels(path, 0, 0, pixels) != PictureLoad::Loaded)
+        return nullptr;
+    return BitmapFromArgb(pixels.width, pixels.height, pixels.pixels.data(), PixelFormat32bppPARGB);
+}
+
+TEST_F(AlbumRenderTest, SlotPhotosGiveThePixelsTheirGdiPlusDrawingGives)
+{
+    // Style 1's left slot is 255 x 345. Photos that land 1:1 are copied by rows when opaque;
+    // the others are drawn. Either way the side is what filling the slot white and drawing the
+    // decoded photo fitted into it gives, on the page shown (its photos kept) and on another.
+    const struct {
+        const char* what;
+        int width;
+        int height;
+        bool jpeg;
+        Gdiplus::ARGB alpha;
+    } rows[] = {
+        {"JPEG of the slot's size", 255, 345, true, 0xFF000000},
+        {"PNG as wide as the slot and lower", 255, 200, false, 0xFF000000},
+        {"JPEG as high as the slot and narrower", 121, 345, true, 0xFF000000},
+        {"PNG of the slot's size, half transparent", 255, 345, false, 0x80000000},
+        {"PNG smaller than the slot: scaled", 100, 80, false, 0xFF000000},
+    };
+    const RECT leftPage = CoverStyleTable[1].leftPageRect;
+    for (const auto& row : rows) {
+        const BitmapPtr made = MakeTestBitmap(row.width, row.height, PixelFormat32bppARGB, [&](int x, int y) {
+            return row.alpha | static_cast<Gdiplus::ARGB>((x * 3) & 0xFF) << 16 | static_cast<Gdiplus::ARGB>(y & 0xFF) << 8 |
+                   static_cast<Gdiplus::ARGB>((x + y) & 0xFF);
+        });
+        const std::wstring photo = temp.Child(row.jpeg ? L"g.jpg" : L"g.png");
+        ASSERT_TRUE(made && SaveImageToFile(made.get(), row.jpeg ? FileKindJpeg : FileKindPng, photo, nullptr));
+        const BitmapPtr decoded = DecodedAsTheAlbumDoes(photo, row.jpeg);
+        ASSERT_TRUE(decoded);
+        for (const bool shown : {false, true}) {
+            SCOPED_TRACE(testing::Message() << row.what << (shown ? ", the page shown" : ", another page"));
+            auto album = MakeAlbum(temp.Child(L"g.album"), 1, L"", 1, 1, {std::wstring(), photo});
+            ASSERT_TRUE(album);
+            if (shown) {
+                ASSERT_EQ(album->SelectPage(1), 1);
+            }
+            const BitmapPtr spread = album->RenderPageAt(1);
+            const AlbumTemplate* style = album->GetTemplate(1);
+            ASSERT_TRUE(spread && style);
+            const BitmapPtr expected = SideDrawnAnew(*album, *style, SideLeft);
+            ASSERT_TRUE(expected);
+            DrawBitmapOnBitmap(expected.get(), album->pages[1]->left->slots[0].place, decoded.get(), nullptr, PlaceFit);
+            const RECT area{leftPage.left, leftPage.top, leftPage.left + GetBitmapRect(expected.get()).right,
+                            leftPage.top + GetBitmapRect(expected.get()).bottom};
+            EXPECT_TRUE(Pixels(spread.get(), area) == Pixels(expected.get()));
         }
     }
 }

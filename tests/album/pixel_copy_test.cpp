@@ -1,9 +1,11 @@
 // Painting the editor's opaque pictures by rows onto a device context: the same pixels a GDI+
-// drawing of them gives, and nothing at all for a picture that is not opaque.
+// drawing of them gives, and nothing at all for a picture that is not opaque. Filling by rows:
+// the same pixels a GDI+ fill gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "album/pixel_copy.h"
 #include "foundation/image_helpers.h"
@@ -95,6 +97,43 @@ TEST(PaintOpaquePixels, PaintsNothingWhenAPixelIsNotOpaque)
     EXPECT_FALSE(PaintOpaquePixels(canvas.dc(), POINT{0, 0}, nullptr));
     EXPECT_FALSE(PaintOpaquePixels(nullptr, POINT{0, 0}, MakeSolidBitmap(4, 4, 0xFF102030).get()));
     EXPECT_TRUE(canvas.IsUntouched());
+}
+
+// Every pixel of the bitmap as 32-bit ARGB, row by row.
+std::vector<uint32_t> AllPixels(GpBitmap* bitmap)
+{
+    std::vector<uint32_t> pixels;
+    const SIZE size = BitmapSize(bitmap);
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x)
+            pixels.push_back(PixelAt(bitmap, x, y));
+    return pixels;
+}
+
+TEST(FillOpaquePixels, GivesThePixelsAGdiPlusFillGivesAndRefusesSeeThroughColours)
+{
+    const struct {
+        const char* name;
+        RECT rect;
+        Gdiplus::ARGB colour;
+        bool filled;
+    } rows[] = {
+        {"inside", {5, 3, 20, 30}, 0xFFFFFFFF, true},
+        {"over the edges", {-4, -2, Width + 9, 7}, 0xFF204060, true},
+        {"wholly outside", {Width + 1, 0, Width + 9, 7}, 0xFF204060, true},
+        {"empty", {8, 8, 8, 20}, 0xFF204060, true},
+        {"half transparent", {5, 3, 20, 30}, 0x80FFFFFF, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const BitmapPtr filled = MakeTestBitmap(Width, Height, PixelFormat32bppARGB, Gradient);
+        const BitmapPtr drawn = MakeTestBitmap(Width, Height, PixelFormat32bppARGB, Gradient);
+        ASSERT_TRUE(filled && drawn);
+        EXPECT_EQ(FillOpaquePixels(filled.get(), row.rect, row.colour), row.filled);
+        if (row.filled)
+            FillRectOnBitmap(drawn.get(), row.colour, row.rect);
+        EXPECT_TRUE(AllPixels(filled.get()) == AllPixels(drawn.get()));
+    }
 }
 
 }  // namespace
