@@ -171,29 +171,6 @@ AlbumTemplate& AlbumTemplate::operator=(const AlbumTemplate& other)
     return *this;
 }
 
-AlbumCoverStyle::AlbumCoverStyle(const AlbumCoverStyle& other) { *this = other; }
-
-AlbumCoverStyle& AlbumCoverStyle::operator=(const AlbumCoverStyle& other)
-{
-    if (this != &other) {
-        id = other.id;
-        frontImage = CloneIfAny(other.frontImage);
-        backImage = CloneIfAny(other.backImage);
-        frontImageName = other.frontImageName;
-        backImageName = other.backImageName;
-        photoRect = other.photoRect;
-        titleSlot = other.titleSlot;
-        leftPageRect = other.leftPageRect;
-        rightPageRect = other.rightPageRect;
-        titleColor = other.titleColor;
-        accentColor = other.accentColor;
-        titleRect = other.titleRect;
-        fontSize = other.fontSize;
-        fontFace = other.fontFace;
-    }
-    return *this;
-}
-
 void InitAlbumTemplates()
 {
     for (int id = 0; id < CoverStyleCount; ++id) {
@@ -262,9 +239,9 @@ int CAlbum::SetCoverStyle(const AlbumCoverStyle& style)
 {
     coverStyle = style;
     if (!coverStyle.frontImage)
-        coverStyle.frontImage = LoadStyleImage(coverStyle.frontImageName, module);
+        coverStyle.frontImage = SharedStyleImage(coverStyle.frontImageName, module);
     if (!coverStyle.backImage)
-        coverStyle.backImage = LoadStyleImage(coverStyle.backImageName, module);
+        coverStyle.backImage = SharedStyleImage(coverStyle.backImageName, module);
     return coverStyle.frontImage && coverStyle.backImage ? 1 : 0;
 }
 

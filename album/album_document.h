@@ -19,6 +19,7 @@
 
 #include "album/album_file_io.h"
 #include "album/album_file_photos.h"
+#include "album/style_images.h"
 #include "foundation/gdiplus_handles.h"
 
 constexpr int AlbumSlotCount = 4;
@@ -98,10 +99,11 @@ struct AlbumTemplate {
     AlbumTemplate& operator=(AlbumTemplate&& other) = default;
 };
 
+// Copies share the pictures, which are the kept style pictures and never drawn on.
 struct AlbumCoverStyle {
     int id = 0;
-    BitmapPtr frontImage;  // the cover frame over the cover photo
-    BitmapPtr backImage;   // the open book under both pages of a spread
+    SharedPicture frontImage;  // the cover frame over the cover photo
+    SharedPicture backImage;   // the open book under both pages of a spread
     std::wstring frontImageName;
     std::wstring backImageName;
     RECT photoRect{};
@@ -113,12 +115,6 @@ struct AlbumCoverStyle {
     RECT titleRect{};
     int fontSize = 0;
     std::wstring fontFace;  // at most 29 characters
-
-    AlbumCoverStyle() = default;
-    AlbumCoverStyle(const AlbumCoverStyle& other);
-    AlbumCoverStyle& operator=(const AlbumCoverStyle& other);
-    AlbumCoverStyle(AlbumCoverStyle&& other) = default;
-    AlbumCoverStyle& operator=(AlbumCoverStyle&& other) = default;
 };
 
 // The style tables every album copies from, filled once at start-up by InitAlbumTemplates.

@@ -295,7 +295,7 @@ const OpenCover& OpenCoverOf(CAlbum& album, OpenCover& cover)
         cover.picture = album.RenderPageAt(1);
         cover.empty = !cover.picture;
         if (cover.empty)
-            cover.picture = CopyOf(album.coverStyle.backImage);
+            cover.picture = CloneBitmap(album.coverStyle.backImage.get());
     }
     return cover;
 }

@@ -9,33 +9,48 @@
 
 namespace {
 
-// The most recently used pictures, each under its module and key, handed out as copies.
+// The most recently used pictures, each under its module and key, handed out as copies or
+// shared.
 class KeptPictures {
 public:
     BitmapPtr CopyOf(HMODULE module, const std::wstring& key, const std::function<BitmapPtr()>& make)
     {
         // GDI+ bitmaps are not to be used by two threads at once: the lock covers the copying too.
         const CriticalSectionLock hold(lock_);
+        const SharedPicture picture = Find(module, key, make);
+        return picture ? CloneBitmap(picture.get()) : BitmapPtr();
+    }
+
+    SharedPicture Shared(HMODULE module, const std::wstring& key, const std::function<BitmapPtr()>& make)
+    {
+        const CriticalSectionLock hold(lock_);
+        return Find(module, key, make);
+    }
+
+private:
+    // The kept picture, made when it is not kept, and moved to the front; null when make gives
+    // null. Called with the lock held.
+    SharedPicture Find(HMODULE module, const std::wstring& key, const std::function<BitmapPtr()>& make)
+    {
         auto found = std::find_if(pictures_.begin(), pictures_.end(),
                                   [&](const Kept& kept) { return kept.module == module && kept.key == key; });
         if (found == pictures_.end()) {
             BitmapPtr image = make();
             if (!image)
-                return BitmapPtr();
-            pictures_.push_front({module, key, std::move(image)});
+                return SharedPicture();
+            pictures_.push_front({module, key, SharedPicture(std::move(image))});
             if (pictures_.size() > StyleImageCacheSize)
                 pictures_.pop_back();
         } else {
             pictures_.splice(pictures_.begin(), pictures_, found);
         }
-        return CloneBitmap(pictures_.front().image.get());
+        return pictures_.front().image;
     }
 
-private:
     struct Kept {
         HMODULE module;
         std::wstring key;
-        BitmapPtr image;
+        SharedPicture image;
     };
     CriticalSection lock_;
     std::list<Kept> pictures_;  // most recently used first; guarded by lock_
@@ -61,6 +76,13 @@ BitmapPtr LoadStyleImage(const std::wstring& name, HMODULE module)
     if (name.empty())
         return BitmapPtr();
     return Decoded().CopyOf(module, name, [&] { return LoadImageResourceOrFile(name.c_str(), module); });
+}
+
+SharedPicture SharedStyleImage(const std::wstring& name, HMODULE module)
+{
+    if (name.empty())
+        return SharedPicture();
+    return Decoded().Shared(module, name, [&] { return LoadImageResourceOrFile(name.c_str(), module); });
 }
 
 BitmapPtr MadeStyleImage(const std::wstring& key, HMODULE module, const std::function<BitmapPtr()>& make)

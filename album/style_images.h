@@ -1,13 +1,14 @@
-// The pictures of the cover and page styles, decoded once and handed out as copies: opening an
-// album, building its templates and drawing its first spread need the same few pictures again
-// and again, and a PNG of a cover takes tens of milliseconds to decode. Pictures made from them
-// (a page's background drawn over the book at the page's size) are kept the same way, as GDI+
-// scales and blends them slowly.
+// The pictures of the cover and page styles, decoded once and handed out as copies or shared:
+// opening an album, building its templates and drawing its first spread need the same few
+// pictures again and again, and a PNG of a cover takes tens of milliseconds to decode. Pictures
+// made from them (a page's background drawn over the book at the page's size) are kept the same
+// way, as GDI+ scales and blends them slowly.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "foundation/gdiplus_handles.h"
@@ -16,6 +17,14 @@
 // file; null when it cannot be loaded (or name is empty). The caller owns the copy and may draw
 // on it. The most recently used pictures stay decoded (StyleImageCacheSize of them); any thread.
 BitmapPtr LoadStyleImage(const std::wstring& name, HMODULE module);
+
+// A picture several holders show and none draws on: it is only read, copied or drawn from.
+using SharedPicture = std::shared_ptr<GpBitmap>;
+// The kept picture itself, as LoadStyleImage would copy it, shared instead of copied (a cover's
+// book is a megabyte); null as there. It stays valid after it is no longer kept. GUI thread
+// only: it is read without the lock that guards the copies, so no other thread may copy style
+// pictures while one is held.
+SharedPicture SharedStyleImage(const std::wstring& name, HMODULE module);
 
 // A copy of the picture `make` gives, made the first time `key` is asked for with this module
 // and kept as the decoded pictures are (StyleImageCacheSize of them); null when make gives null.

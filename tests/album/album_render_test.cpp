@@ -305,6 +305,30 @@ TEST(AlbumStyleImages, EveryLoadIsACopyOfItsOwnAndTheKeptPicturesStayBounded)
     EXPECT_FALSE(LoadStyleImage(L"no_such_style.png", module));
 }
 
+TEST_F(AlbumRenderTest, AlbumsShareTheKeptCoverPicturesAndDrawingLeavesThemAsTheyWere)
+{
+    const std::wstring photo = Photo(L"s.png", 120, 90, Red);
+    auto first = MakeAlbum(temp.Child(L"s1.album"), 3, L"Shared", 1, 1, {photo, photo, photo});
+    auto second = MakeAlbum(temp.Child(L"s2.album"), 3, L"", 1, 2, {});
+    ASSERT_TRUE(first && second && first->coverStyle.backImage && first->coverStyle.frontImage);
+    EXPECT_EQ(first->coverStyle.backImage.get(), second->coverStyle.backImage.get());
+    EXPECT_EQ(first->coverStyle.frontImage.get(), second->coverStyle.frontImage.get());
+    const HMODULE module = ProgramModule();
+    const std::vector<Gdiplus::ARGB> back = Pixels(LoadStyleImage(CoverStyleTable[3].backImageName, module).get());
+    const std::vector<Gdiplus::ARGB> front = Pixels(LoadStyleImage(CoverStyleTable[3].frontImageName, module).get());
+    // Spreads, the cover and the cover redrawn after a change all draw on pictures of their own.
+    ASSERT_TRUE(first->RenderPageAt(1));
+    ASSERT_EQ(first->SelectPage(0), 1);
+    ASSERT_EQ(first->RenderSideInto(first->pages[0].get(), SideCover, true), 1);
+    ASSERT_EQ(first->SetTitle(L"Again"), 1);
+    EXPECT_TRUE(Pixels(first->coverStyle.backImage.get()) == back);
+    EXPECT_TRUE(Pixels(first->coverStyle.frontImage.get()) == front);
+    // An album that goes leaves the pictures to the other.
+    first.reset();
+    EXPECT_TRUE(Pixels(second->coverStyle.backImage.get()) == back);
+    EXPECT_TRUE(second->RenderPageAt(1));
+}
+
 TEST_F(AlbumRenderTest, ThumbnailsAndSideImagesAreCachedAndRefreshed)
 {
     const std::wstring photo = Photo(L"t.png", 100, 100, Red);
