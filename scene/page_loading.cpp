@@ -58,7 +58,7 @@ PageLoadRequest PhotoAloneRequest(const PageLoadResult& result, const CFileItem&
 
 bool CardTexturePixels(const std::vector<BYTE>& bmp, TexturePixels& out)
 {
-    return TexturePixelsFromBmpData(bmp, D3DFMT_A8R8G8B8, MipLevels::Full, out);
+    return TexturePixelsFromBmpData(bmp, D3DFMT_A8R8G8B8, MipLevels::One, out);
 }
 
 bool BuildEntryCard(const PageLoadRequest& request, PageLoadResult& result)

@@ -29,6 +29,8 @@ PageLoadRequest PhotoAloneRequest(const PageLoadResult& result, const CFileItem&
 // the card image by kind, or for a photo whose card could not be made (or asked for alone) the
 // photo alone at card size.
 bool BuildEntryCard(const PageLoadRequest& request, PageLoadResult& result);
-// A card's BMP data as its texture's pixels: with alpha, and every smaller level (cards are
-// drawn small and turned); any thread.
+// A card's BMP data as its texture's pixels: with alpha, and the top level alone. Cards are drawn
+// at their own size or larger (turned, lifted, zoomed in, never farther than the scene's depth),
+// so a smaller level would never be sampled; without them a new card is one upload, and the
+// rasteriser samples it without choosing a level; any thread.
 bool CardTexturePixels(const std::vector<BYTE>& bmp, TexturePixels& out);

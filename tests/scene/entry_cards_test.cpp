@@ -748,7 +748,8 @@ TEST_F(EntryCards, CardTexturesArePowerOfTwoAndTheirExtentsCoverTheImageOnly)
 }
 
 // The page loader hands the GUI thread a card as its texture's pixels; the texture it makes of
-// them is the one the card's BMP data made: format, sides, every level, and the card's pixels.
+// them has the top level of the one the card's BMP data made (format, sides and the card's
+// pixels), and no smaller levels: cards are never drawn smaller than they are.
 TEST_F(EntryCards, CardPixelsMakeTheTextureTheCardsBmpDataMade)
 {
     if (!SceneAvailable())
@@ -776,7 +777,7 @@ TEST_F(EntryCards, CardPixelsMakeTheTextureTheCardsBmpDataMade)
         ASSERT_TRUE(fromPixels);
         EXPECT_EQ(pixels.imageWidth, w);
         EXPECT_EQ(pixels.imageHeight, h);
-        ASSERT_EQ(fromPixels->GetLevelCount(), fromBmp->GetLevelCount());
+        EXPECT_EQ(fromPixels->GetLevelCount(), 1u);
         D3DSURFACE_DESC a{}, b{};
         ASSERT_EQ(fromBmp->GetLevelDesc(0, &a), D3D_OK);
         ASSERT_EQ(fromPixels->GetLevelDesc(0, &b), D3D_OK);

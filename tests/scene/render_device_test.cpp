@@ -14,7 +14,9 @@
 #include "foundation/path_helpers.h"
 #include "foundation/shell_state.h"
 #include "foundation/win_handles.h"
+#include "foundation/image_helpers.h"
 #include "scene/draw_callbacks.h"
+#include "scene/page_loading.h"
 #include "scene/render_window.h"
 #include "scene/scene_resources.h"
 #include "scene/screen_table.h"
@@ -45,11 +47,8 @@ struct SwatchScreen {
                                          D3DPOOL_MANAGED, vertexBuffer.put(), nullptr);
         RenderDevice->CreateIndexBuffer(sizeof indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
                                         indexBuffer.put(), nullptr);
+        UploadVertices();
         void* data = nullptr;
-        if (vertexBuffer && SUCCEEDED(vertexBuffer->Lock(0, 0, &data, 0))) {
-            memcpy(data, vertices, sizeof vertices);
-            vertexBuffer->Unlock();
-        }
         if (indexBuffer && SUCCEEDED(indexBuffer->Lock(0, 0, &data, 0))) {
             memcpy(data, indices, sizeof indices);
             indexBuffer->Unlock();
@@ -58,6 +57,14 @@ struct SwatchScreen {
         const BitmapPtr picture = MakeTestBitmap(512, 512, PixelFormat32bppARGB,
                                                  [](int x, int) { return x < 256 ? 0xFFE04020 : 0xFF20C040; });
         item.textures[0] = CreateTextureFromBitmap(picture.get());
+    }
+    void UploadVertices()
+    {
+        void* data = nullptr;
+        if (vertexBuffer && SUCCEEDED(vertexBuffer->Lock(0, 0, &data, 0))) {
+            memcpy(data, vertices, sizeof vertices);
+            vertexBuffer->Unlock();
+        }
     }
     void Release()
     {
@@ -346,5 +353,63 @@ TEST_F(RenderDeviceTest, TexturesFromPixelsShowTheirSmallerLevelsWhenDrawnSmall)
         ASSERT_FALSE(Swatch.lastFrame.pixels.empty());
         for (const POINT at : {POINT{512, 300}, POINT{340, 170}, POINT{690, 430}})
             EXPECT_EQ(Swatch.lastFrame.At(at.x, at.y), Colour) << at.x << ", " << at.y;
+    }
+}
+
+// Cards are made with their top level alone. Drawn the ways the browse screen draws them (at the
+// scene's depth, turned, lifted, zoomed in), such a card looks exactly as one with every smaller
+// level; drawn smaller, which the browse screen never does, the smaller levels would show.
+TEST_F(RenderDeviceTest, CardsWithTheirTopLevelAloneLookAsWithEveryLevelWhereverTheyAreDrawn)
+{
+    // A checkerboard of single texels: every smaller level is a flat grey.
+    const BitmapPtr picture = MakeTestBitmap(232, 225, PixelFormat32bppARGB,
+                                             [](int x, int y) { return (x + y) % 2 ? 0xFFF0E0D0 : 0xFF102030; });
+    std::vector<BYTE> bmp;
+    ASSERT_TRUE(BitmapToBmpData(picture.get(), bmp));
+    TexturePixels topAlone, everyLevel;
+    ASSERT_TRUE(CardTexturePixels(bmp, topAlone));
+    ASSERT_TRUE(TexturePixelsFromBmpData(bmp, D3DFMT_A8R8G8B8, MipLevels::Full, everyLevel));
+    ASSERT_EQ(topAlone.levels.size(), 1u);
+    ASSERT_GT(everyLevel.levels.size(), 1u);
+    const ComPtr<IDirect3DTexture9> cards[2] = {CreateTextureFromPixels(topAlone, TexturePool::Dynamic),
+                                                CreateTextureFromPixels(everyLevel, TexturePool::Dynamic)};
+    ASSERT_TRUE(cards[0] && cards[1]);
+    WriteRectQuad(Swatch.vertices, RECT{396, 188, 628, 413}, 232.0f / 256, 225.0f / 256);
+    Swatch.UploadVertices();
+
+    constexpr float Degree = 3.1415927f / 180;
+    const struct {
+        const char* where;
+        float z, degrees;
+        bool same;
+    } rows[] = {
+        {"resting in the grid", SceneDepth, 0, true},
+        {"resting in a pile, turned", SceneDepth, 71, true},
+        {"half way through a turn of a page", SceneDepth, 187, true},
+        {"lifted and turned", SceneDepth - 37.5f, 111, true},
+        {"zoomed in twice", SceneDepth - 150, -19, true},
+        {"drawn at two thirds (never done)", SceneDepth * 1.5f, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.where);
+        SceneTransform at;
+        at.z = row.z;
+        at.rotation = row.degrees * Degree;
+        FrameCapture frames[2];
+        for (int k = 0; k < 2; ++k) {
+            Swatch.item.textures[0] = cards[k];
+            Swatch.item.SetKey(at);
+            ASSERT_TRUE(RenderFrame(0.015f));
+            frames[k] = Swatch.lastFrame;
+            ASSERT_FALSE(frames[k].pixels.empty());
+        }
+        int differing = 0;
+        for (size_t i = 0; i < frames[0].pixels.size(); ++i)
+            differing += (frames[0].pixels[i] & 0xFFFFFF) != (frames[1].pixels[i] & 0xFFFFFF) ? 1 : 0;
+        EXPECT_NE(frames[0].At(512, 300), Backdrop) << "the card is drawn over the middle";
+        if (row.same)
+            EXPECT_EQ(differing, 0) << "of " << frames[0].pixels.size() << " pixels";
+        else
+            EXPECT_GT(differing, 1000);
     }
 }
