@@ -369,7 +369,8 @@ void BuildIndexArray()
         WriteQuadIndices(&Indices[6 * q], static_cast<WORD>(4 * q));
 }
 
-void CreateBuffers() { Buffers.Create(Vertices, VertexCount, Indices, IndexCount); }
+// Page turns and the selection frame rewrite the quads while frames are in flight.
+void CreateBuffers() { Buffers.Create(Vertices, VertexCount, Indices, IndexCount, VertexUpdates::Often); }
 
 void BindGeometry() { Buffers.Bind(); }
 
