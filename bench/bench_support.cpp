@@ -1,6 +1,8 @@
 #include "bench/bench_support.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "foundation/shell_state.h"
 #include "scene/render_window.h"
@@ -29,6 +31,34 @@ double NowMs()
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+void ShownFrames::Shown()
+{
+    const double now = NowMs();
+    if (last != 0)
+        maxGap = std::max(maxGap, now - last);
+    last = now;
+}
+
+double ShownFrames::TakeMaxGap() { return std::exchange(maxGap, 0.0); }
+
+void RunMessageLoop(double ms, ShownFrames& frames, double* longestMessageMs)
+{
+    for (const double until = NowMs() + ms; NowMs() < until;) {
+        const DWORD left = static_cast<DWORD>(std::max(1.0, until - NowMs()));
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, left, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            const double start = NowMs();
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+            if (longestMessageMs)
+                *longestMessageMs = std::max(*longestMessageMs, NowMs() - start);
+        }
+        if (!FramesRunning())
+            frames.Forget();
+    }
 }
 
 double BestOfThreeMs(const std::function<void()>& work)

@@ -46,6 +46,22 @@ private:
 // How many busy threads load this machine as the busy figures want: one and a half per processor.
 int BusyThreadCount();
 
+// The frames shown, whoever draws them (a bench's own steps or the program's frame timer): the
+// longest time from one shown frame to the next. A frame loop that stopped because nothing moved
+// or waited any longer starts a new run (Forget), not a gap.
+struct ShownFrames {
+    double last = 0;  // 0: no frame shown since the loop last stopped
+    double maxGap = 0;
+    void Shown();
+    void Forget() { last = 0; }
+    double TakeMaxGap();
+};
+
+// The program's own frame loop for a while: the window's messages as they come (the frame timer,
+// the workers' rings), frames drawn by the frame timer while anything moves or waits. When asked,
+// the longest time one message held the GUI thread goes into longestMessageMs (it only grows).
+void RunMessageLoop(double ms, ShownFrames& frames, double* longestMessageMs = nullptr);
+
 // A path in the temporary folder.
 std::wstring TempPath(const std::wstring& name);
 // Deletes the files of a folder, then the folder.

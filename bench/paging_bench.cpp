@@ -80,22 +80,6 @@ int Create()
     return 0;
 }
 
-// The frames shown, whoever draws them (the bench's own steps or the program's frame timer): the
-// longest time from one shown frame to the next. A frame loop that stopped because nothing moved
-// or waited any longer starts a new run (Forget), not a gap.
-struct ShownFrames {
-    double last = 0;  // 0: no frame shown since the loop last stopped
-    double maxGap = 0;
-    void Shown()
-    {
-        const double now = NowMs();
-        if (last != 0)
-            maxGap = std::max(maxGap, now - last);
-        last = now;
-    }
-    void Forget() { last = 0; }
-    double TakeMaxGap() { return std::exchange(maxGap, 0.0); }
-};
 ShownFrames FrameShown;
 
 int Render(float elapsed)
@@ -189,23 +173,6 @@ double MaxFrameGapIdle(double ms)
     return FrameShown.TakeMaxGap();
 }
 
-// The program's own frame loop for a while: the window's messages as they come (the frame timer,
-// the loader's ring), frames drawn by the frame timer while anything moves or waits.
-void RunMessageLoop(double ms)
-{
-    for (const double until = NowMs() + ms; NowMs() < until;) {
-        const DWORD left = static_cast<DWORD>(std::max(1.0, until - NowMs()));
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, left, QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (!FramesRunning())
-            FrameShown.Forget();
-    }
-}
-
 // Ten pages turned quickly (one every 100 ms, as the browse screen turns them: then frames from
 // the frame timer) while every card takes 150 ms to build. The figure is the longest time from
 // one shown frame to the next.
@@ -214,20 +181,20 @@ double MaxFrameGapWhileTurning()
     UseLoader(CardAfter(SlowCardMs));
     MakeList(200);
     StartPageLoad();
-    RunMessageLoop(100);
+    RunMessageLoop(100, FrameShown);
     FrameShown.TakeMaxGap();
     for (int turn = 0; turn < 10; ++turn) {
         const double turnStart = NowMs();
         TurnPage(VK_RIGHT);
         RequestFrames();
         MaxTurnMs = std::max(MaxTurnMs, NowMs() - turnStart);
-        RunMessageLoop(100);
+        RunMessageLoop(100, FrameShown);
     }
     // The last page's cards arrive while frames go on.
     const double until = NowMs() + 16 * SlowCardMs + 1000;
     while (NowMs() < until && !HeldCardsArrived())
-        RunMessageLoop(FrameTimerMs);
-    RunMessageLoop(100);
+        RunMessageLoop(FrameTimerMs, FrameShown);
+    RunMessageLoop(100, FrameShown);
     std::printf("page_turn_cards_missing_after: %d cards\n", HeldCardsMissing());
     return FrameShown.TakeMaxGap();
 }

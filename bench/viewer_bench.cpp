@@ -1,8 +1,8 @@
 // The viewer's costs on real photographs: opening a 5120 x 2880 JPEG until it is drawn full
 // screen, a tap on a 2560 x 1600 JPEG's card until it is drawn full screen against the bare
 // decode of the same file at screen size (on a quiet and on a busy machine), paging to the next
-// photo once its neighbour is preloaded, and contrast on a 12 MP photo. Prints "name: value
-// unit" lines.
+// photo once its neighbour is preloaded, contrast on a 12 MP photo, and the longest frame gap while
+// paging through camera-size photos. Prints "name: value unit" lines.
 // Usage: viewer_bench <Pictova.exe> <work folder> <photo.jpg> [more photos]
 #include <windows.h>
 
@@ -112,6 +112,49 @@ bool PrintTapFigures(const std::wstring& photo, const char* suffix)
     return true;
 }
 
+// The viewer's frames, counted around its own Render.
+ShownFrames ViewerFrames;
+ScreenRenderFn ViewerRender = nullptr;
+int CountedRender(float elapsed)
+{
+    const int result = ViewerRender(elapsed);
+    ViewerFrames.Shown();
+    return result;
+}
+
+// Paging forward through camera-size photos at a user's pace, a page a second (each slide and
+// what follows it over before the next page), frames drawn by the program's frame timer: the
+// longest time from one shown frame to the next, and the longest the GUI thread spent on one
+// step (a page's click or one message).
+void PrintPagingFigures(const std::vector<std::wstring>& photos)
+{
+    FileList.entries.clear();
+    for (const std::wstring& photo : photos)
+        AddEntry(photo);
+    ScreenTable.leave[ScreenViewer]();
+    CurrentEntry = 0;
+    Handover.ViewerReturnCode = ViewerCameFrom::Browse;
+    SetForegroundWindow(RenderWindow);
+    ViewerRender = ScreenTable.render[ScreenViewer];
+    ScreenTable.render[ScreenViewer] = CountedRender;
+    ScreenTable.activate[ScreenViewer]();
+    RequestFrames();
+    RunMessageLoop(1500, ViewerFrames);
+    ViewerFrames.TakeMaxGap();
+    double longestStep = 0;
+    for (size_t page = 0; page < photos.size(); ++page) {
+        const double start = NowMs();
+        ViewerScreen::View.pressedControl = ViewerScreen::NextArrow;
+        ViewerScreen::OnNextClick(RenderWindow, WM_LBUTTONUP, 0, 0);
+        RequestFrames();
+        longestStep = std::max(longestStep, NowMs() - start);
+        RunMessageLoop(1000, ViewerFrames, &longestStep);
+    }
+    ScreenTable.render[ScreenViewer] = ViewerRender;
+    std::printf("viewer_paging_max_frame_gap: %.1f ms\n", ViewerFrames.TakeMaxGap());
+    std::printf("viewer_paging_longest_gui_step: %.1f ms\n", longestStep);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -219,6 +262,18 @@ int wmain(int argc, wchar_t** argv)
     } else {
         BenchFailed("viewer_bench", "could not write the 12 MP photo: no contrast figures");
     }
+
+    // Six camera-size photos (4000 x 3000) made from the wallpapers given.
+    std::vector<std::wstring> camera;
+    for (int i = 0; i < 6; ++i) {
+        const std::wstring photo = work + L"camera-" + std::to_wstring(i) + L".jpg";
+        if (WriteScaledJpeg(argv[3 + i % (argc - 3)], 4000, 3000, photo))
+            camera.push_back(photo);
+    }
+    if (camera.size() < 2)
+        BenchFailed("viewer_bench", "could not write the camera-size photos: no paging figures");
+    else
+        PrintPagingFigures(camera);
     CloseScene();
     return 0;
 }

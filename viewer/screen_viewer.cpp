@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/busy_popup.h"
+#include "foundation/doorbell.h"
 #include "foundation/file_kind.h"
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
@@ -248,8 +249,41 @@ void PostNothingToShow()
         PostMessageW(RenderWindow, MessageNothingToShow, 0, 0);
 }
 
-// The decoder of tapped photos, made on the first tap and kept until the screen is destroyed.
-std::unique_ptr<ViewerPhoto::ScreenPhotoDecoder> TapDecoder;
+// The decoder of the viewer's photos (a tapped one, and the neighbours of the one shown), made
+// on first use and kept until the screen is destroyed. It rings PhotoBell, whose answer takes a
+// neighbour's photo on the GUI thread.
+std::unique_ptr<ViewerPhoto::ScreenPhotoDecoder> Decoder;
+void TakeNeighbourPhoto();
+Doorbell PhotoBell(L"PictovaViewerPhotoDoorbell", TakeNeighbourPhoto);
+
+ViewerPhoto::ScreenPhotoDecoder& PhotoDecoder()
+{
+    if (!Decoder) {
+        PhotoBell.Open();
+        Decoder = std::make_unique<ViewerPhoto::ScreenPhotoDecoder>([] { PhotoBell.Ring(); });
+    }
+    return *Decoder;
+}
+
+// The search for the neighbour to preload (GUI thread): where it started and which way it goes,
+// the entry it tries and how many it has tried. While decoding, the candidate's photo decodes on
+// the decoder's thread as its last request.
+struct NeighbourSearch {
+    int from = 0;
+    bool forward = true;
+    int candidate = 0;
+    int tried = 0;
+    bool decoding = false;
+    std::wstring path;  // the candidate's file, checked against the list when its photo comes
+};
+NeighbourSearch Search;
+
+void CancelNeighbourSearch()
+{
+    if (Search.decoding && Decoder)
+        Decoder->Cancel();
+    Search.decoding = false;
+}
 
 void ForgetPreparedPhoto()
 {
@@ -265,9 +299,9 @@ void ForgetPreparedPhoto()
 PictureLoad DecodeWithTexture(const std::wstring& path, ViewerPhoto::ScreenPhoto& photo,
                               ComPtr<IDirect3DTexture9>& texture)
 {
-    if (!TapDecoder)
-        TapDecoder = std::make_unique<ViewerPhoto::ScreenPhotoDecoder>();
-    if (!TapDecoder->Begin(path))
+    CancelNeighbourSearch();  // the decoder's one request is this photo now
+    ViewerPhoto::ScreenPhotoDecoder& decoder = PhotoDecoder();
+    if (!decoder.Begin(path))
         return ViewerPhoto::LoadScreenPhoto(path, photo);
     SIZE size{};
     std::unique_ptr<ViewerPhoto::PendingPhotoTexture> pending;
@@ -276,10 +310,63 @@ PictureLoad DecodeWithTexture(const std::wstring& path, ViewerPhoto::ScreenPhoto
         // The photo's quad as the open will write it, uploaded meanwhile too.
         WritePhotoQuadFor(static_cast<float>(size.cx), static_cast<float>(size.cy));
     }
-    const PictureLoad outcome = TapDecoder->Wait(photo);
+    const PictureLoad outcome = decoder.Wait(photo);
     if (outcome == PictureLoad::Loaded && pending)
         texture = pending->Fill(photo);
     return outcome;
+}
+
+// How far the making of an entry's picture got.
+enum class EntryPicture { Made, Failed, Decoding };
+
+// A photo's texture on the item, with its size in spare[0] and spare[1], from its decode's
+// outcome (texture: made while it decoded, else null). False when it cannot be shown; the entry
+// then remembers that its photo did not load.
+bool TakeDecodedPhoto(CSceneItem& item, int entry, PictureLoad outcome, const ViewerPhoto::ScreenPhoto& photo,
+                      ComPtr<IDirect3DTexture9> texture)
+{
+    CFileItem& file = FileList.entries[static_cast<size_t>(entry)];
+    file.loadFailed = outcome == PictureLoad::Loaded ? 0 : 1;
+    item.imageName = file.path.substr(0, MaxPathChars - 1);
+    item.textures[0] = texture ? std::move(texture) : ViewerPhoto::CreatePhotoTexture(photo);
+    if (!item.textures[0])
+        return false;
+    item.spare[0] = static_cast<float>(photo.width);
+    item.spare[1] = static_cast<float>(photo.height);
+    return true;
+}
+
+// Starts the entry's picture on the item: an album's cover by the cards' loader, and the photo
+// prepared for this entry, at once; any other photo decoding on the decoder's thread (here when
+// the thread cannot run).
+EntryPicture StartEntryPicture(CSceneItem& item, int entry)
+{
+    const CFileItem& file = FileList.entries[static_cast<size_t>(entry)];
+    item.entryIndex = entry;
+    item.textures[0].reset();
+    if (!PathExists(file.path))
+        return EntryPicture::Failed;
+    if (file.kind == FileKindAlbum) {
+        int w = ScreenWidth, h = ScreenHeight;
+        if (LoadEntryImageTexture(&item, 2, w, h, 1, false) != EntryTexture::Made)
+            return EntryPicture::Failed;
+        item.spare[0] = static_cast<float>(w);
+        item.spare[1] = static_cast<float>(h);
+        return EntryPicture::Made;
+    }
+    if (View.preparedEntry == entry && View.preparedPath == file.path) {
+        const ViewerPhoto::ScreenPhoto photo = std::move(View.preparedPhoto);
+        ComPtr<IDirect3DTexture9> texture = std::move(View.preparedTexture);
+        ForgetPreparedPhoto();
+        return TakeDecodedPhoto(item, entry, PictureLoad::Loaded, photo, std::move(texture)) ? EntryPicture::Made
+                                                                                          : EntryPicture::Failed;
+    }
+    ForgetPreparedPhoto();
+    if (PhotoDecoder().Begin(file.path))
+        return EntryPicture::Decoding;
+    ViewerPhoto::ScreenPhoto photo;
+    const PictureLoad outcome = ViewerPhoto::LoadScreenPhoto(file.path, photo);
+    return TakeDecodedPhoto(item, entry, outcome, photo, {}) ? EntryPicture::Made : EntryPicture::Failed;
 }
 
 // The entry's picture on the item, with its size in spare[0] and spare[1]: a photo decoded at
@@ -287,37 +374,93 @@ PictureLoad DecodeWithTexture(const std::wstring& path, ViewerPhoto::ScreenPhoto
 // cards' loader. False when there is none.
 bool LoadEntryTexture(CSceneItem& item, int entry)
 {
-    CFileItem& file = FileList.entries[static_cast<size_t>(entry)];
-    item.entryIndex = entry;
-    item.textures[0].reset();
-    if (!PathExists(file.path))
-        return false;
-    int w = ScreenWidth, h = ScreenHeight;
-    if (file.kind == FileKindAlbum) {
-        if (LoadEntryImageTexture(&item, 2, w, h, 1, false) != EntryTexture::Made)
-            return false;
-    } else {
-        ViewerPhoto::ScreenPhoto photo;
-        ComPtr<IDirect3DTexture9> texture;
-        const bool prepared = View.preparedEntry == entry && View.preparedPath == file.path;
-        const PictureLoad outcome =
-            prepared ? PictureLoad::Loaded : ViewerPhoto::LoadScreenPhoto(file.path, photo);
-        if (prepared) {
-            photo = std::move(View.preparedPhoto);
-            texture = std::move(View.preparedTexture);
+    CancelNeighbourSearch();
+    const EntryPicture started = StartEntryPicture(item, entry);
+    if (started != EntryPicture::Decoding)
+        return started == EntryPicture::Made;
+    ViewerPhoto::ScreenPhoto photo;
+    const PictureLoad outcome = PhotoDecoder().Wait(photo);
+    return TakeDecodedPhoto(item, entry, outcome, photo, {});
+}
+
+// The search goes on from its candidate: entries that are no photo or album are passed over,
+// an album's cover and a photo whose file is gone are settled at once, and the first photo left
+// starts decoding. Ends with the preload ready, the candidate decoding, or (the user told that
+// there is nothing to show) none found.
+void ContinueNeighbourSearch()
+{
+    const int n = FileList.count();
+    const int step = Search.forward ? 1 : -1;
+    for (; Search.tried < n; ++Search.tried, Search.candidate = (Search.candidate + step + n) % n) {
+        if (!IsOpenable(FileList.entries[Search.candidate].kind))
+            continue;
+        const EntryPicture started = StartEntryPicture(ViewerPreloadItem, Search.candidate);
+        if (started == EntryPicture::Made) {
+            View.preloadReady = 1;
+            return;
         }
-        ForgetPreparedPhoto();
-        file.loadFailed = outcome == PictureLoad::Loaded ? 0 : 1;
-        item.imageName = file.path.substr(0, MaxPathChars - 1);
-        item.textures[0] = texture ? std::move(texture) : ViewerPhoto::CreatePhotoTexture(photo);
-        if (!item.textures[0])
-            return false;
-        w = photo.width;
-        h = photo.height;
+        if (started == EntryPicture::Decoding) {
+            Search.decoding = true;
+            Search.path = FileList.entries[Search.candidate].path;
+            return;
+        }
     }
-    item.spare[0] = static_cast<float>(w);
-    item.spare[1] = static_cast<float>(h);
-    return true;
+    PostNothingToShow();
+}
+
+void StartNeighbourSearch(int entry, bool forward)
+{
+    CancelNeighbourSearch();
+    ViewerPreloadItem.Release();
+    View.preloadReady = 0;
+    const int n = FileList.count();
+    if (n == 0) {  // the folder was emptied meanwhile
+        PostNothingToShow();
+        return;
+    }
+    Search.from = entry;
+    Search.forward = forward;
+    Search.candidate = ((entry + (forward ? 1 : -1)) % n + n) % n;
+    Search.tried = 0;
+    ContinueNeighbourSearch();
+}
+
+// The candidate's photo, decoded: its texture made, or the search goes on past it. A list that
+// changed under the search starts it again.
+void TakeCandidatePhoto(PictureLoad outcome, const ViewerPhoto::ScreenPhoto& photo)
+{
+    Search.decoding = false;
+    if (!FileList.Has(Search.candidate) || FileList.entries[Search.candidate].path != Search.path) {
+        StartNeighbourSearch(Search.from, Search.forward);
+        return;
+    }
+    if (TakeDecodedPhoto(ViewerPreloadItem, Search.candidate, outcome, photo, {})) {
+        View.preloadReady = 1;
+        return;
+    }
+    const int n = FileList.count();
+    ++Search.tried;
+    Search.candidate = (Search.candidate + (Search.forward ? 1 : -1) + n) % n;
+    ContinueNeighbourSearch();
+}
+
+// The decoder's ring: the neighbour's photo, when it is the one the search waits for.
+void TakeNeighbourPhoto()
+{
+    PictureLoad outcome = PictureLoad::Unreadable;
+    ViewerPhoto::ScreenPhoto photo;
+    if (Search.decoding && Decoder && Decoder->TakeIfDone(outcome, photo))
+        TakeCandidatePhoto(outcome, photo);
+}
+
+// The search to its end now, waiting for each candidate's decode.
+void FinishNeighbourSearch()
+{
+    while (Search.decoding) {
+        ViewerPhoto::ScreenPhoto photo;
+        const PictureLoad outcome = Decoder ? Decoder->Wait(photo) : PictureLoad::Unreadable;
+        TakeCandidatePhoto(outcome, photo);
+    }
 }
 
 // The photo bitmap of the current entry: an album's cover at once; a photo's whole image when
@@ -394,6 +537,10 @@ SceneTransform TakeNewPhoto(float w, float h, bool album)
 
 void LoadNeighbourPhoto(bool forward)
 {
+    // A neighbour still decoding this way is waited for: paging on takes it as soon as it is
+    // there. One the other way is dropped with the search.
+    if (Search.decoding && Search.forward == forward && Search.from == ViewerShared.viewerEntry)
+        FinishNeighbourSearch();
     // The loading text shows only while a photo is decoded; a preloaded photo (the one a tap
     // opens always is) starts its slide with the next frame.
     if (View.preloadReady && View.preloadForward == (forward ? 1 : 0)) {
@@ -687,24 +834,12 @@ void ShowPanel(int show, int which)
 
 bool PreloadNeighbour(int entry, bool forward)
 {
-    ViewerPreloadItem.Release();
-    const int n = FileList.count();
-    if (n == 0) {  // the folder was emptied meanwhile
-        PostNothingToShow();
-        return false;
-    }
-    const int step = forward ? 1 : -1;
-    int candidate = ((entry + step) % n + n) % n;
-    for (int tried = 0; tried < n; ++tried, candidate = (candidate + step + n) % n) {
-        CFileItem& item = FileList.entries[candidate];
-        if (!IsOpenable(item.kind))
-            continue;
-        if (LoadEntryTexture(ViewerPreloadItem, candidate))
-            return true;
-    }
-    PostNothingToShow();
-    return false;
+    StartNeighbourSearch(entry, forward);
+    FinishNeighbourSearch();
+    return View.preloadReady != 0;
 }
+
+bool PreloadDecoding() { return Search.decoding; }
 
 void RunActionCode(Action action)
 {
@@ -1272,9 +1407,10 @@ int Render(float elapsed)
     }
     PresentScene();
     if (!IsMoving(ViewerPhotoItem) && View.preloadPending) {
+        // The neighbour decodes on the decoder's thread while frames go on.
         View.preloadPending = 0;
-        View.preloadReady = PreloadNeighbour(ViewerShared.viewerEntry, View.preloadForward != 0) ? 1 : 0;
-        if (!View.preloadReady)
+        StartNeighbourSearch(ViewerShared.viewerEntry, View.preloadForward != 0);
+        if (!View.preloadReady && !Search.decoding)
             return 1;
     }
     if (View.toolbarHidePending && !IsMoving(ViewerControlItems[ContrastPanel])) {
@@ -1294,6 +1430,7 @@ void Leave()
     for (CSceneItem& item : ViewerControlItems)
         item.keys.clear();
     ViewerPhotoItem.Release();
+    CancelNeighbourSearch();
     ViewerPreloadItem.Release();
     View.preloadReady = 0;
     ForgetPreparedPhoto();
@@ -1302,7 +1439,8 @@ void Leave()
 void Destroy()
 {
     Leave();
-    TapDecoder.reset();
+    Decoder.reset();
+    PhotoBell.Close();
     for (CSceneItem& item : ViewerControlItems)
         item.Release();
     CloseTouchPinchHandover();

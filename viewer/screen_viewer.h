@@ -175,7 +175,12 @@ void ShowPanel(int show, int which);
 // telling the user why (damaged, not a picture, too large), when it cannot be shown.
 bool PrepareToOpen(int entry);
 void OpenSelectedPhoto();
+// The neighbour of the entry in the direction into the preload item, waiting for its decode;
+// false (the user told there is nothing to show) when no entry that way can be shown.
 bool PreloadNeighbour(int entry, bool forward);
+// True while the neighbour to preload decodes on the decoder's thread; the preload item gets it
+// from the message loop, once the decoder rings.
+bool PreloadDecoding();
 void SaveContext();
 void RestoreContext();
 void RunAction();

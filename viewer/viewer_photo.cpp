@@ -81,6 +81,8 @@ PictureLoad LoadScreenPhoto(const std::wstring& path, ScreenPhoto& out)
 
 ComPtr<IDirect3DTexture9> CreatePhotoTexture(const ScreenPhoto& photo)
 {
+    if (ComPtr<IDirect3DTexture9> texture = PendingPhotoTexture(SIZE{photo.width, photo.height}).Fill(photo))
+        return texture;
     TexturePixels pixels;
     if (!RenderDevice || !MakeTexturePixels(photo.width, photo.height, photo.pixels.data(), photo.pixels.size(),
                                             D3DFMT_A8R8G8B8, MipLevels::One, pixels))
@@ -123,7 +125,7 @@ ComPtr<IDirect3DTexture9> PendingPhotoTexture::Fill(const ScreenPhoto& photo)
     return std::move(texture_);
 }
 
-ScreenPhotoDecoder::ScreenPhotoDecoder()
+ScreenPhotoDecoder::ScreenPhotoDecoder(void (*ring)())
     : done_(std::make_shared<UniqueHandle>(CreateEventW(nullptr, FALSE, FALSE, nullptr))),
       worker_(
           L"ScreenPhotoDecoder",
@@ -138,7 +140,11 @@ ScreenPhotoDecoder::ScreenPhotoDecoder()
               }
               return true;
           },
-          [done = done_] { SetEvent(done->get()); })
+          [done = done_, ring] {
+              SetEvent(done->get());
+              if (ring)
+                  ring();
+          })
 {
 }
 
@@ -149,19 +155,36 @@ bool ScreenPhotoDecoder::Begin(const std::wstring& path)
     if (!started_)
         return false;
     worker_.Restart({Request{++lastId_, path}}, RequestWorker<Request, Result>::Queued::Drop);
+    awaiting_ = true;
     return true;
 }
 
 PictureLoad ScreenPhotoDecoder::Wait(ScreenPhoto& out)
 {
-    for (;;) {
-        for (Result& result : worker_.TakeResults())
-            if (result.id == lastId_) {
-                out = std::move(result.photo);
-                return result.outcome;
-            }
+    PictureLoad outcome = PictureLoad::Unreadable;
+    while (!TakeIfDone(outcome, out) && awaiting_)
         WaitForSingleObject(done_->get(), INFINITE);
-    }
+    return outcome;
+}
+
+bool ScreenPhotoDecoder::TakeIfDone(PictureLoad& outcome, ScreenPhoto& out)
+{
+    if (!awaiting_)
+        return false;
+    for (Result& result : worker_.TakeResults())
+        if (result.id == lastId_) {
+            awaiting_ = false;
+            outcome = result.outcome;
+            out = std::move(result.photo);
+            return true;
+        }
+    return false;
+}
+
+void ScreenPhotoDecoder::Cancel()
+{
+    awaiting_ = false;
+    worker_.Cancel();
 }
 
 }  // namespace ViewerPhoto

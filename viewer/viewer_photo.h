@@ -4,7 +4,9 @@
 //
 // A tapped photo is decoded on the viewer's decoder thread (ScreenPhotoDecoder) while the GUI
 // thread readies its texture (PendingPhotoTexture), so the texture's making and the wait for the
-// frames still in flight pass during the decode instead of after it.
+// frames still in flight pass during the decode instead of after it. The shown photo's neighbours
+// are decoded on the same thread while frames go on; the GUI thread takes each photo when the
+// decoder rings and makes its texture then.
 #pragma once
 
 #include <windows.h>
@@ -40,8 +42,8 @@ PictureLoad LoadScreenPhoto(const std::wstring& path, ScreenPhoto& out);
 // do not say it (the size is then known only once the photo is decoded).
 bool DeclaredScreenSize(const std::wstring& path, SIZE& out);
 
-// A managed texture of the next power-of-two size with the photo in its top-left corner; null
-// without a device or pixels.
+// A managed texture of the next power-of-two size with the photo in its top-left corner, its
+// pixels laid straight into the locked level; null without a device or pixels.
 ComPtr<IDirect3DTexture9> CreatePhotoTexture(const ScreenPhoto& photo);
 
 // The texture CreatePhotoTexture would make for a photo of a given size, made and locked before
@@ -63,18 +65,29 @@ private:
 };
 
 // One photo at a time decoded for the screen on a worker thread of its own, made on first use
-// and kept, so that no open pays for a thread's start. The GUI thread starts a decode and waits
-// for it while it does its own share of the open.
+// and kept, so that no open pays for a thread's start. The GUI thread starts a decode, then
+// either waits for it while it does its own share of the open, or goes on and takes the photo
+// once the decoder rings. Only the photo the last Begin asked for is ever handed out; the photo's
+// pixels move to the GUI thread with it (GUI thread, every function).
 class ScreenPhotoDecoder {
 public:
-    ScreenPhotoDecoder();
+    // ring is called on the worker thread when a photo has been handed over (null: no ring).
+    explicit ScreenPhotoDecoder(void (*ring)() = nullptr);
     ScreenPhotoDecoder(const ScreenPhotoDecoder&) = delete;
     ScreenPhotoDecoder& operator=(const ScreenPhotoDecoder&) = delete;
-    // Starts decoding the file's photo; false when the thread cannot run (the caller then
-    // decodes it itself).
+    // Starts decoding the file's photo in place of any decode asked for before; false when the
+    // thread cannot run (the caller then decodes it itself).
     bool Begin(const std::wstring& path);
     // Waits for the photo the last Begin asked for: LoadScreenPhoto's outcome and photo.
+    // Unreadable at once when none is awaited (it was taken or cancelled).
     PictureLoad Wait(ScreenPhoto& out);
+    // The photo the last Begin asked for when it has been handed over, without waiting: true,
+    // with outcome and out set, once; false while it decodes or when none is awaited.
+    bool TakeIfDone(PictureLoad& outcome, ScreenPhoto& out);
+    // Drops the awaited photo: its decode is not waited for and its result never handed out.
+    void Cancel();
+    // Whether a photo asked for has not been taken or cancelled yet.
+    bool Awaiting() const { return awaiting_; }
 
 private:
     struct Request {
@@ -91,6 +104,7 @@ private:
     std::shared_ptr<UniqueHandle> done_;
     RequestWorker<Request, Result> worker_;
     bool started_ = false;
+    bool awaiting_ = false;
     unsigned lastId_ = 0;
 };
 

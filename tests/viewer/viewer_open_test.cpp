@@ -2,10 +2,13 @@
 // screen, or the user is told in the language module's words why it cannot be shown; never is
 // another photo opened in its place. Small files made here: good, damaged, empty, not a
 // picture, declaring a picture over the memory budget, far thinner than long, and a progressive
-// JPEG cut after its first scan.
+// JPEG cut after its first scan. Paging on from the opened photo: its neighbours decode on the
+// viewer's decoder thread.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -339,6 +342,121 @@ TEST_F(ViewerOpenOnScreen, ATappedPhotoArrivesInItsTextureLaidOutAsItsPixels)
         }
         ViewerScreen::Leave();
     }
+}
+
+// Frames until the slide has ended and the neighbour's search has started.
+void RenderUntilPreloadStarts()
+{
+    for (int i = 0; i < 400 && ViewerScreen::View.preloadPending; ++i)
+        ViewerScreen::Render(0.015f);
+}
+
+// A tap on an arrow.
+void Page(bool forward)
+{
+    const int arrow = forward ? ViewerScreen::NextArrow : ViewerScreen::PreviousArrow;
+    ViewerScreen::View.pressedControl = arrow;
+    (forward ? ViewerScreen::OnNextClick : ViewerScreen::OnPreviousClick)(RenderWindow, WM_LBUTTONUP, 0, 0);
+}
+
+// The decoder's rings answered until the neighbour's photo has been taken (at most 10 s), then
+// any ring still on its way.
+void AnswerDecoderRings()
+{
+    const auto answer = [] {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, MessageDoorbellRing, MessageDoorbellRing, PM_REMOVE))
+            DispatchMessageW(&message);
+    };
+    for (const DWORD until = GetTickCount() + 10000; ViewerScreen::PreloadDecoding() && GetTickCount() < until;) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_POSTMESSAGE);
+        answer();
+    }
+    Sleep(50);
+    answer();
+}
+
+// Paging: once a slide ends, the next photo that way decodes on the decoder's thread and is taken
+// from the message loop as the preload; an undecodable photo is passed over and marked; and a
+// neighbour paged away from before it was taken is never shown nor kept as the preload, though
+// its decode may still end.
+TEST_F(ViewerOpenOnScreen, PagingPreloadsTheNextShowablePhotoAndDropsOneLeftBehind)
+{
+    if (!RenderDevice)
+        GTEST_SKIP() << "no Direct3D device in this session";
+    const std::string jpeg = Jpeg(64, 48);
+    const int a = AddFile(L"a.jpg", jpeg, FileKindJpeg);                              // 800 x 600
+    const int b = AddFile(L"b.jpg", jpeg.substr(0, jpeg.size() / 3), FileKindJpeg);  // undecodable
+    const int c = AddFile(L"c.png", Png(30, 45), FileKindPng);                        // 400 x 600
+    const int d = AddFile(L"d.jpg", Stripes(160, 100, L"image/jpeg"), FileKindJpeg);  // 960 x 600
+    const int e = AddFile(L"e.png", Png(3, 2000), FileKindPng);                       // 2 x 600
+    const float widths[] = {800, 0, 400, 960, 2};
+    enum class Move { Open, Next, Previous };
+    const struct {
+        Move move;
+        bool answered;  // the decoder's rings are answered after the slide
+        int shown;
+        int preload;    // -1: none ready
+    } steps[] = {
+        {Move::Open, true, a, c},        // b is passed over
+        {Move::Next, true, c, d},
+        {Move::Next, false, d, -1},      // e decodes...
+        {Move::Previous, true, c, a},    // ...and is dropped: back over b to a
+        {Move::Previous, true, a, e},    // round the end of the list
+        {Move::Next, true, c, d},        // the preload went the other way: c is decoded now
+    };
+    Handover.ViewerReturnCode = ViewerCameFrom::Browse;
+    CurrentScreen = ScreenViewer;
+    // The screen whole (its items draw and move), destroyed however the test ends.
+    const std::unique_ptr<void, void (*)(void*)> screen(&CurrentScreen, [](void*) { ViewerScreen::Destroy(); });
+    for (size_t row = 0; row < std::size(steps); ++row) {
+        const auto& step = steps[row];
+        SCOPED_TRACE(testing::Message() << "step " << row);
+        if (step.move == Move::Open) {
+            CurrentEntry = step.shown;
+            ASSERT_TRUE(BrowseViewerHooks.prepareToOpen(step.shown));
+            ViewerScreen::Create();  // opens the entry
+        } else {
+            Page(step.move == Move::Next);
+        }
+        EXPECT_EQ(ViewerShared.viewerEntry, step.shown);
+        EXPECT_EQ(ViewerPhotoItem.entryIndex, step.shown);
+        EXPECT_TRUE(ViewerPhotoItem.textures[0]);
+        EXPECT_EQ(ViewerPhotoItem.spare[0], widths[step.shown]);
+        EXPECT_EQ(ViewerPhotoItem.spare[1], 600.0f);
+        RenderUntilPreloadStarts();
+        if (step.answered)
+            AnswerDecoderRings();
+        if (step.preload < 0) {
+            EXPECT_TRUE(ViewerScreen::PreloadDecoding());
+            EXPECT_EQ(ViewerScreen::View.preloadReady, 0);
+            continue;
+        }
+        EXPECT_FALSE(ViewerScreen::PreloadDecoding());
+        ASSERT_EQ(ViewerScreen::View.preloadReady, 1);
+        EXPECT_EQ(ViewerPreloadItem.entryIndex, step.preload);
+        EXPECT_TRUE(ViewerPreloadItem.textures[0]);
+        EXPECT_EQ(ViewerPreloadItem.spare[0], widths[step.preload]);
+        EXPECT_EQ(ViewerPhotoItem.entryIndex, step.shown) << "the photo shown stays";
+    }
+    EXPECT_EQ(FileList.entries[b].loadFailed, 1);
+    for (const int showable : {a, c, d, e})
+        EXPECT_EQ(FileList.entries[showable].loadFailed, 0) << "entry " << showable;
+    EXPECT_TRUE(Told.empty()) << "paging tells the user nothing";
+    MSG posted{};
+    EXPECT_FALSE(PeekMessageW(&posted, RenderWindow, MessageNothingToShow, MessageNothingToShow, PM_REMOVE));
+
+    // With the shown photo's file gone too, no neighbour is left: the user is told and taken
+    // back, as when the search ran on the GUI thread.
+    FileList.entries.erase(FileList.entries.begin() + c, FileList.entries.end());
+    Page(false);
+    ASSERT_EQ(ViewerShared.viewerEntry, a);
+    ASSERT_TRUE(DeleteFileW(FileList.entries[a].path.c_str()));
+    RenderUntilPreloadStarts();
+    AnswerDecoderRings();
+    EXPECT_EQ(ViewerScreen::View.preloadReady, 0);
+    EXPECT_FALSE(ViewerPreloadItem.textures[0]);
+    EXPECT_TRUE(PeekMessageW(&posted, RenderWindow, MessageNothingToShow, MessageNothingToShow, PM_REMOVE));
 }
 
 }  // namespace
