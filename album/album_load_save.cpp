@@ -186,11 +186,54 @@ private:
     CAlbum& album_;
 };
 
-// A file written through a buffer of AlbumChunkBytes: what is copied from other files is read
-// straight into it, and it goes to the file whenever it is full.
+// The writer's buffer of AlbumChunkBytes, kept for the next save once a save is done with it:
+// memory fresh from the system costs a page fault for every page first written, which on some
+// machines costs more than the copying through it. Saves at the same time get one each; one is
+// kept.
+class WriteBuffer {
+public:
+    WriteBuffer()
+    {
+        {
+            const CriticalSectionLock hold(Lock());
+            bytes_.swap(Kept());
+        }
+        if (bytes_.size() != AlbumChunkBytes)
+            bytes_.assign(AlbumChunkBytes, 0);
+    }
+    ~WriteBuffer()
+    {
+        const CriticalSectionLock hold(Lock());
+        if (Kept().empty())
+            Kept().swap(bytes_);
+    }
+    WriteBuffer(const WriteBuffer&) = delete;
+    WriteBuffer& operator=(const WriteBuffer&) = delete;
+
+    BYTE* data() { return bytes_.data(); }
+    size_t size() const { return bytes_.size(); }
+
+private:
+    // Never destroyed: a save may still run while statics go at the program's exit.
+    static CriticalSection& Lock()
+    {
+        static CriticalSection* const lock = new CriticalSection();
+        return *lock;
+    }
+    static std::vector<BYTE>& Kept()  // guarded by Lock()
+    {
+        static std::vector<BYTE>* const kept = new std::vector<BYTE>();
+        return *kept;
+    }
+
+    std::vector<BYTE> bytes_;
+};
+
+// A file written through a WriteBuffer: what is copied from other files is read straight into
+// it, and it goes to the file whenever it is full.
 class BufferedFileSink : public AlbumByteSink {
 public:
-    explicit BufferedFileSink(HANDLE file) : file_(file), buffer_(AlbumChunkBytes) {}
+    explicit BufferedFileSink(HANDLE file) : file_(file) {}
 
     bool Write(const void* bytes, size_t count) override
     {
@@ -236,7 +279,7 @@ public:
 
 private:
     HANDLE file_;
-    std::vector<BYTE> buffer_;
+    WriteBuffer buffer_;
     size_t used_ = 0;  // bytes at the front of buffer_ not yet in the file
     uint64_t flushed_ = 0;
 };
