@@ -44,7 +44,8 @@ constexpr WORD BookCursorId = 2404;
 constexpr int PageThumbnailWidth = 137;
 constexpr int PageThumbnailHeight = 113;
 
-// The editor's skin pictures, loaded in this order; any one missing keeps the editor closed.
+// The editor's skin pictures, loaded in this order after the panel's picture, which it only reads
+// and shares; any one missing keeps the editor closed.
 struct SkinImage {
     BitmapPtr AlbumEditorState::*image;
     const wchar_t* name;
@@ -54,7 +55,6 @@ const SkinImage EditorSkins[] = {
     {&AlbumEditorState::viewButtonPressed, L"bt_View_p.png"},
     {&AlbumEditorState::keyboardIcon, L"Album_keyboard_03.png"},
     {&AlbumEditorState::keyboardIconPressed, L"Album_keyboard_03_p.png"},
-    {&AlbumEditorState::panelBackground, L"bg_panel_Photo_02.png"},
     {&AlbumEditorState::blankLeft, L"expand_style_01_left.png"},
     {&AlbumEditorState::blankRight, L"expand_style_01_right.png"},
     {&AlbumEditorState::editIcon, L"Album_edit_Icon.png"},
@@ -219,6 +219,9 @@ bool MayReplaceOpenAlbum()
 
 bool LoadAlbumEditorSkins()
 {
+    AlbumEditor.panelBackground = SharedSkinImage(L"bg_panel_Photo_02.png", InstanceHandle);
+    if (!AlbumEditor.panelBackground)
+        return false;
     for (const SkinImage& skin : EditorSkins) {
         AlbumEditor.*skin.image = LoadCachedSkinImage(skin.name, InstanceHandle);
         if (!(AlbumEditor.*skin.image))
@@ -231,6 +234,7 @@ void ReleaseEditorImages()
 {
     for (const SkinImage& skin : EditorSkins)
         (AlbumEditor.*skin.image).reset();
+    AlbumEditor.panelBackground = nullptr;
     AlbumEditor.backBuffer.reset();
     AlbumEditor.secondBuffer.reset();
     AlbumEditor.helpPage.reset();
@@ -247,7 +251,7 @@ std::unique_ptr<CPageTurn> MakeTurn(int x, int y, int width, int height)
     auto turn = std::make_unique<CPageTurn>(x, y, width, height, TurnPages::Given);
     turn->timerId = EditorTurnTimerId;
     turn->timerPeriod = TurnTimerPeriodMs;
-    turn->ShareBackground(AlbumEditor.panelBackground.get());
+    turn->ShareBackground(AlbumEditor.panelBackground);
     return turn;
 }
 

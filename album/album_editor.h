@@ -109,8 +109,9 @@ struct AlbumEditorState {
     BitmapPtr backBuffer;                // 736 x 410 ARGB: the page area
     BitmapPtr secondBuffer;              // the same size, for drop animation frames (made by the first)
     BitmapPtr helpPage;
-    BitmapPtr viewButton, viewButtonPressed, keyboardIcon, keyboardIconPressed, panelBackground,
-        blankLeft, blankRight, editIcon, editIconPressed;
+    BitmapPtr viewButton, viewButtonPressed, keyboardIcon, keyboardIconPressed, blankLeft, blankRight, editIcon,
+        editIconPressed;
+    GpBitmap* panelBackground = nullptr;  // the program's one (SharedSkinImage), only read
     HCURSOR bookCursor = nullptr;
 };
 

@@ -237,9 +237,9 @@ void RedrawPageArea()
     const RECT whole{0, 0, PageAreaWidth, PageAreaHeight};
     // The panel and the book are opaque and drawn at their own size: where they are, their rows
     // are copied, which gives the same pixels as drawing them and takes a fraction of the time.
-    if (!CopyPixels(e.backBuffer.get(), POINT{0, 0}, e.panelBackground.get(), PageArea, PixelCopy::OnlyOpaque)) {
+    if (!CopyPixels(e.backBuffer.get(), POINT{0, 0}, e.panelBackground, PageArea, PixelCopy::OnlyOpaque)) {
         canvas.Clear();
-        canvas.Draw(e.panelBackground.get(), whole, &PageArea, PlaceFit);
+        canvas.Draw(e.panelBackground, whole, &PageArea, PlaceFit);
     }
     if (e.coverTurn) {
         if (CPageTurn* turn = ActiveTurn())
@@ -293,7 +293,7 @@ bool BuildEditorHelpPage()
     if (!AlbumEditor.panelBackground)
         return false;
     AlbumEditor.helpPage =
-        CropBitmap(AlbumEditor.panelBackground.get(), Spread.left, Spread.top, CoverLeft, Spread.bottom);
+        CropBitmap(AlbumEditor.panelBackground, Spread.left, Spread.top, CoverLeft, Spread.bottom);
     return AlbumEditor.helpPage != nullptr;
 }
 

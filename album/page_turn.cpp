@@ -174,11 +174,11 @@ void CPageTurn::SetOverlay(const RECT& rect, const wchar_t* imageName)
     if (!imageName)
         return;
     overlayRect_ = rect;
-    // Every page set-up names the style's image again; decoding it each time would cost more
-    // than the rest of the set-up.
+    // Every page set-up names the style's image again; the picture is the program's shared one,
+    // only read here, and looked up when the name changes.
     if (overlay_ && overlayName_ == imageName)
         return;
-    overlay_ = LoadCachedSkinImage(imageName, InstanceHandle);
+    overlay_ = SharedSkinImage(imageName, InstanceHandle);
     overlayName_ = overlay_ ? imageName : L"";
 }
 
@@ -309,7 +309,7 @@ void CPageTurn::DrawPages(GpGraphics* graphics, GpBitmap* picture, POINT shift)
         return r;
     };
     if (overlay_)
-        DrawAt(graphics, overlay_.get(), shifted(overlayRect_));
+        DrawAt(graphics, overlay_, shifted(overlayRect_));
     PutPage(graphics, picture, shownLeft.image.get(), shifted(leftPage));
     PutPage(graphics, picture, shownRight.image.get(), shifted(rightPage));
 }

@@ -100,8 +100,8 @@ private:
 
     BitmapPtr background_;
     GpBitmap* sharedBackground_ = nullptr;  // the owner's, when it shares one
-    BitmapPtr overlay_;
-    std::wstring overlayName_;  // the image overlay_ was loaded from: set again, it is kept
+    GpBitmap* overlay_ = nullptr;  // the program's shared picture of the name (SharedSkinImage), only read
+    std::wstring overlayName_;     // the image overlay_ is: set again, it is kept
     RECT overlayRect_{};
     BitmapPtr backBuffer_;
     BitmapPtr work_;

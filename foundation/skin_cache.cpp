@@ -11,11 +11,12 @@ namespace {
 
 using SkinKey = std::pair<HMODULE, std::wstring>;
 
-// The decoded skins; the lock guards the map and every use of a picture in it (GDI+ refuses
-// a picture two threads use at once).
+// The decoded skins; the lock guards the maps and every use of a picture in `pictures` (GDI+
+// refuses a picture two threads use at once). The `shared` copies are the GUI thread's alone.
 struct SkinCache {
     CriticalSection lock;
     std::map<SkinKey, BitmapPtr> pictures;
+    std::map<SkinKey, BitmapPtr> shared;
 };
 
 // Made on first use and never destroyed: the pictures go in ForgetCachedSkinImages while GDI+
@@ -34,6 +35,19 @@ BitmapPtr CopyOf(GpBitmap* picture)
     return BitmapPtr(static_cast<GpBitmap*>(copy));
 }
 
+// The decoded picture, decoded on the first ask; the cache's lock is held.
+GpBitmap* DecodedPicture(SkinCache& cache, const SkinKey& key)
+{
+    auto found = cache.pictures.find(key);
+    if (found == cache.pictures.end()) {
+        BitmapPtr decoded = LoadImageResourceOrFile(key.second.c_str(), key.first);
+        if (!decoded)
+            return nullptr;
+        found = cache.pictures.emplace(key, std::move(decoded)).first;
+    }
+    return found->second.get();
+}
+
 }  // namespace
 
 BitmapPtr LoadCachedSkinImage(const wchar_t* name, HMODULE module)
@@ -42,20 +56,29 @@ BitmapPtr LoadCachedSkinImage(const wchar_t* name, HMODULE module)
         return LoadImageResourceOrFile(name, module);
     SkinCache& cache = Cache();
     const CriticalSectionLock locked(cache.lock);
-    SkinKey key{module, name};
-    auto found = cache.pictures.find(key);
-    if (found == cache.pictures.end()) {
-        BitmapPtr decoded = LoadImageResourceOrFile(name, module);
-        if (!decoded)
-            return {};
-        found = cache.pictures.emplace(std::move(key), std::move(decoded)).first;
-    }
-    return CopyOf(found->second.get());
+    GpBitmap* const decoded = DecodedPicture(cache, SkinKey{module, name});
+    return decoded ? CopyOf(decoded) : BitmapPtr();
+}
+
+GpBitmap* SharedSkinImage(const wchar_t* name, HMODULE module)
+{
+    if (!name || IS_INTRESOURCE(name) || !module)
+        return nullptr;
+    SkinCache& cache = Cache();
+    const CriticalSectionLock locked(cache.lock);
+    const SkinKey key{module, name};
+    const auto found = cache.shared.find(key);
+    if (found != cache.shared.end())
+        return found->second.get();
+    GpBitmap* const decoded = DecodedPicture(cache, key);
+    BitmapPtr copy = decoded ? CopyOf(decoded) : BitmapPtr();
+    return copy ? cache.shared.emplace(key, std::move(copy)).first->second.get() : nullptr;
 }
 
 void ForgetCachedSkinImages()
 {
     SkinCache& cache = Cache();
     const CriticalSectionLock locked(cache.lock);
+    cache.shared.clear();
     cache.pictures.clear();
 }

@@ -12,5 +12,11 @@
 // The module's "PNG" resource of that name, as LoadImageResourceOrFile decodes it; without a
 // module (a file path) it is decoded each time. Null when there is no such picture.
 BitmapPtr LoadCachedSkinImage(const wchar_t* name, HMODULE module);
+// The module's picture of that name kept for the program's life for the GUI thread's readers
+// (they draw from it and copy its pixels, never draw on it, and hand it to no other thread): no
+// copy is made for each of them. It is a copy of the decoded picture made on the first ask, so
+// the copies other threads ask for never touch it. Null when there is no such picture (or no
+// module); valid until ForgetCachedSkinImages.
+GpBitmap* SharedSkinImage(const wchar_t* name, HMODULE module);
 // Lets every kept picture go; GDI+ must still be running.
 void ForgetCachedSkinImages();

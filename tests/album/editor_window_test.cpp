@@ -278,7 +278,7 @@ TEST_F(EditorWindow, OpensOnTheCoverDrawsTheBookAndLeavesNoWorkFolder)
     const RECT photo = AlbumEditor.slots[4].inArea;
     const Gdiplus::ARGB middle = PixelAt(buffer, (photo.left + photo.right) / 2, (photo.top + photo.bottom) / 2);
     EXPECT_TRUE(Near(middle, CoverRed, 24)) << std::hex << middle;
-    const Gdiplus::ARGB background = PixelAt(AlbumEditor.panelBackground.get(), 144 + 5, 98 + 5);
+    const Gdiplus::ARGB background = PixelAt(AlbumEditor.panelBackground, 144 + 5, 98 + 5);
     const Gdiplus::ARGB band = PixelAt(buffer, 5, 5);
     const auto half = [](Gdiplus::ARGB c) {
         const auto channel = [&](int shift) { return (((c >> shift) & 0xFF) * 128 / 255) << shift; };
@@ -287,7 +287,7 @@ TEST_F(EditorWindow, OpensOnTheCoverDrawsTheBookAndLeavesNoWorkFolder)
     EXPECT_TRUE(Near(band, half(background), 3)) << std::hex << band << " over " << background;
     // The help page left of the closed book differs from the bare background there.
     const Gdiplus::ARGB help = PixelAt(buffer, 39 + 165, 205);
-    EXPECT_FALSE(Near(help, PixelAt(AlbumEditor.panelBackground.get(), 183 + 165, 98 + 205), 2)) << std::hex << help;
+    EXPECT_FALSE(Near(help, PixelAt(AlbumEditor.panelBackground, 183 + 165, 98 + 205), 2)) << std::hex << help;
 
     SendMessageW(editor, WM_CLOSE, 0, 0);
     Pump();
@@ -308,7 +308,7 @@ TEST_F(EditorWindow, TheFirstSpreadShowsAtOnceAndItsFinishFollows)
     ASSERT_NE(buffer, nullptr);
     const CPageTurn& turn = *AlbumEditor.coverTurn;
     const POINT help{39 + 165, 205};  // in the page area; the panel's picture is 144, 98 further
-    const Gdiplus::ARGB bare = PixelAt(AlbumEditor.panelBackground.get(), 144 + help.x, 98 + help.y);
+    const Gdiplus::ARGB bare = PixelAt(AlbumEditor.panelBackground, 144 + help.x, 98 + help.y);
     EXPECT_EQ(PixelAt(buffer, help.x, help.y), bare) << "no card yet";
     EXPECT_EQ(turn.dragPoint.x, -1) << "no fold yet";
     EXPECT_FALSE(turn.nextLeft.image);

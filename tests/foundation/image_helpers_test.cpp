@@ -749,7 +749,8 @@ private:
 };
 
 // A skin from the module, decoded each time or kept: a kept skin is handed out as a copy of its
-// own each time, so what one caller draws on its copy never reaches the next.
+// own each time, so what one caller draws on its copy never reaches the next; the GUI thread's
+// readers share one picture of their own, which no copy reaches either.
 TEST(ImageLoading, SkinImageFromAPngResource)
 {
     const BitmapPtr quads = Quadrants(64, 48);
@@ -773,6 +774,21 @@ TEST(ImageLoading, SkinImageFromAPngResource)
     EXPECT_FALSE(LoadCachedSkinImage(L"OTHER_TYPE", module.get())) << "not a PNG resource";
     EXPECT_FALSE(LoadCachedSkinImage(L"MISSING", module.get()));
     EXPECT_FALSE(LoadCachedSkinImage(nullptr, module.get()));
+
+    GpBitmap* const shared = SharedSkinImage(L"SKIN_TEST", module.get());
+    ASSERT_TRUE(shared);
+    ExpectQuadrants(shared, 0);
+    EXPECT_EQ(FormatOf(shared), FormatOf(skin.get()));
+    EXPECT_EQ(SharedSkinImage(L"SKIN_TEST", module.get()), shared) << "one picture for every reader";
+    const BitmapPtr copy = LoadCachedSkinImage(L"SKIN_TEST", module.get());
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy.get(), shared);
+    FillRectOnBitmap(copy.get(), 0xFF00FF00, RECT{0, 0, 64, 48});
+    ExpectQuadrants(shared, 0);
+    EXPECT_FALSE(SharedSkinImage(L"OTHER_TYPE", module.get()));
+    EXPECT_FALSE(SharedSkinImage(L"MISSING", module.get()));
+    EXPECT_FALSE(SharedSkinImage(nullptr, module.get()));
+    EXPECT_FALSE(SharedSkinImage(L"SKIN_TEST", nullptr)) << "kept only for a module";
     // Let go (as before GDI+ shuts down): the next load decodes it again.
     ForgetCachedSkinImages();
     ExpectQuadrants(LoadCachedSkinImage(L"SKIN_TEST", module.get()).get(), 0);
