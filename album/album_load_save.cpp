@@ -231,6 +231,11 @@ private:
 
 // A file written through a WriteBuffer: what is copied from other files is read straight into
 // it, and it goes to the file whenever it is full.
+//
+// Photos of the album file that lie there in the order they are written, with only the records
+// between them (which may differ) in between, are read together: a read of the album file waits
+// in the buffer, and one that follows it there, as many bytes on as have been written since,
+// joins it. When the read is done, the bytes written after it began go back over what it read.
 class BufferedFileSink : public AlbumByteSink {
 public:
     explicit BufferedFileSink(HANDLE file) : file_(file) {}
@@ -246,14 +251,39 @@ public:
             flushed_ += count;
             return true;
         }
+        if (waiting_.count > 0)
+            KeepForAfterRead(in, count);
         std::memcpy(buffer_.data() + used_, in, count);
         used_ += count;
+        return true;
+    }
+
+    // Copies count bytes of the open file from the offset, after what was written so far. The
+    // file must stay open until the buffer next goes to the file.
+    bool CopyFromAt(HANDLE from, uint64_t offset, uint64_t count)
+    {
+        const size_t joined = used_ - waiting_.at;  // bytes from the waiting read's start to here
+        if (waiting_.count > 0 && from == waiting_.file && offset == waiting_.offset + joined &&
+            count <= buffer_.size() - used_) {
+            // The records between are read with it, and written over again afterwards.
+            waiting_.count = joined + static_cast<size_t>(count);
+            used_ += static_cast<size_t>(count);
+            return true;
+        }
+        if (!FinishRead())
+            return false;
+        if (count > buffer_.size() - used_)
+            return SeekTo(from, offset) && CopyFrom(from, count);
+        waiting_ = WaitingRead{from, offset, used_, static_cast<size_t>(count)};
+        used_ += static_cast<size_t>(count);
         return true;
     }
 
     // Copies count bytes of an open file, from where it stands, after what was written so far.
     bool CopyFrom(HANDLE from, uint64_t count)
     {
+        if (!FinishRead())
+            return false;
         while (count > 0) {
             if (used_ == buffer_.size() && !Flush())
                 return false;
@@ -268,7 +298,7 @@ public:
 
     bool Flush()
     {
-        const bool ok = WriteExactly(file_, buffer_.data(), used_);
+        const bool ok = FinishRead() && WriteExactly(file_, buffer_.data(), used_);
         flushed_ += used_;
         used_ = 0;
         return ok;
@@ -276,12 +306,59 @@ public:
 
     // Bytes written so far (the offset of the next byte).
     uint64_t Written() const { return flushed_ + used_; }
+    // Whether a read of a file to copy failed after the copy was asked for.
+    bool ReadFailed() const { return readFailed_; }
 
 private:
+    struct WaitingRead {
+        HANDLE file = nullptr;
+        uint64_t offset = 0;  // in the file
+        size_t at = 0;        // in the buffer
+        size_t count = 0;     // 0: none waiting
+    };
+
+    // A stretch of bytes written while a read waits: where it lies in the buffer, and where in
+    // kept_.
+    struct Kept {
+        size_t at;
+        size_t from;
+        size_t count;
+    };
+
+    // Keeps the bytes about to be written at used_, to put them back after the waiting read.
+    void KeepForAfterRead(const BYTE* bytes, size_t count)
+    {
+        if (!keptRuns_.empty() && keptRuns_.back().at + keptRuns_.back().count == used_)
+            keptRuns_.back().count += count;
+        else
+            keptRuns_.push_back(Kept{used_, kept_.size(), count});
+        kept_.insert(kept_.end(), bytes, bytes + count);
+    }
+
+    // Does the waiting read and puts back the bytes written since it began.
+    bool FinishRead()
+    {
+        if (waiting_.count == 0)
+            return true;
+        readFailed_ = !(SeekTo(waiting_.file, waiting_.offset) &&
+                        ReadExactly(waiting_.file, buffer_.data() + waiting_.at, waiting_.count));
+        for (const Kept& run : keptRuns_)
+            std::memcpy(buffer_.data() + run.at, kept_.data() + run.from, run.count);
+        waiting_ = WaitingRead();
+        keptRuns_.clear();
+        kept_.clear();
+        return !readFailed_;
+    }
+
     HANDLE file_;
     WriteBuffer buffer_;
     size_t used_ = 0;  // bytes at the front of buffer_ not yet in the file
     uint64_t flushed_ = 0;
+    WaitingRead waiting_;
+    // The bytes written since the waiting read began, between the pieces that joined it.
+    std::vector<BYTE> kept_;
+    std::vector<Kept> keptRuns_;
+    bool readFailed_ = false;
 };
 
 // Copies photos still in the album file into the file being written. The album file is opened
@@ -293,8 +370,7 @@ public:
 
     bool Copy(const AlbumStoredPhoto& photo, BufferedFileSink& out)
     {
-        return source_.Holds(photo) && Open() && SeekTo(file_.get(), photo.offset) &&
-               out.CopyFrom(file_.get(), photo.length);
+        return source_.Holds(photo) && Open() && out.CopyFromAt(file_.get(), photo.offset, photo.length);
     }
 
 private:
@@ -398,6 +474,13 @@ bool WritePhoto(AlbumWriter& writer, SlotWriting& out, AlbumPhotoSlot& slot)
     return !writer.ok() || out.sink.CopyFrom(photo.get(), size);
 }
 
+// Names a file whose photos could not be read, once.
+void NoteUnreadable(SlotWriting& out, const std::wstring& name)
+{
+    if (std::find(out.unreadable.begin(), out.unreadable.end(), name) == out.unreadable.end())
+        out.unreadable.push_back(name);
+}
+
 // Writes one slot: its place, the photo's length and bytes, and the caption. A photo that
 // cannot be read fails the save and its file (the album file for a photo still in it) is named
 // in `unreadable`, once.
@@ -407,9 +490,8 @@ void WriteSlot(AlbumWriter& writer, SlotWriting& out, AlbumPhotoSlot& slot)
     if (!HasPhoto(slot)) {
         writer.Int(0);
     } else if (!WritePhoto(writer, out, slot)) {
-        const std::wstring& name = slot.path.empty() ? out.sourceName : slot.path;
-        if (std::find(out.unreadable.begin(), out.unreadable.end(), name) == out.unreadable.end())
-            out.unreadable.push_back(name);
+        // A read of the album file that waited may fail when the next photo is copied.
+        NoteUnreadable(out, slot.path.empty() || out.sink.ReadFailed() ? out.sourceName : slot.path);
         writer.Fail();
         return;
     }
@@ -567,7 +649,11 @@ int CAlbum::Save(const std::wstring& target)
                     WriteSlot(writer, out, slot);
             }
         }
-        return writer.ok() && sink.Flush() && FlushFileBuffers(handle);
+        const bool written = writer.ok() && sink.Flush();
+        // Only photos of the album file are read after they were asked for.
+        if (sink.ReadFailed())
+            NoteUnreadable(out, out.sourceName);
+        return written && FlushFileBuffers(handle);
     });
     if (!saved)
         return 0;

@@ -379,6 +379,54 @@ TEST_F(AlbumFileTest, PhotosLongerThanTheWritersPieceAreCopiedWholeAtAnyOffset)
     }
 }
 
+TEST_F(AlbumFileTest, AnAlbumSavedAfterChangesTakesEachPhotoFromWhereItIs)
+{
+    // Photos of the album file that lie one after another there are read together, the records
+    // between them too, which are then written over as they are now (a title of the same length
+    // changed); a photo set from a file, an emptied slot and a deleted page come between others.
+    std::vector<std::wstring> photos;
+    for (int i = 0; i < 7; ++i)
+        photos.push_back(Photo((L"p" + std::to_wstring(i) + L".jpg").c_str(), 40 + i, 30 + i,
+                               0xFF000000u | (0x251A0Fu * static_cast<unsigned>(i + 1)), L"image/jpeg"));
+    const std::wstring newer = Photo(L"newer.png", 33, 22, 0xFF10C0C0, L"image/png");
+    const std::wstring file = temp.Child(L"mixed.album");
+    ASSERT_EQ(MakeAlbum(file, 0, L"Mixed", 3, 1, photos)->Save(std::wstring()), 1);
+
+    const auto album = OpenAlbum(file);
+    ASSERT_EQ(album->GetPageCount(), 4);
+    ASSERT_EQ(album->SelectPage(0), 1);
+    ASSERT_EQ(album->SetTitle(L"Maxed"), 1);
+    EditorDocument.currentPage = 1;
+    ASSERT_EQ(album->SelectPage(1), 1);
+    ASSERT_EQ(album->SetSlotPhoto(SideRight, 0, RECT{}, newer, nullptr), 1);
+    ASSERT_EQ(album->DeletePage(2), 1);
+    SetPhotoFile(album->pages[2]->left->slots[0], std::wstring());
+    const std::wstring other = temp.Child(L"mixed-other.album");
+    ASSERT_EQ(album->Save(other), 1);
+
+    ParsedAlbum parsed;
+    ASSERT_TRUE(ParseAlbumBytes(ReadBytes(other), parsed));
+    ASSERT_EQ(parsed.pages.size(), 3u);
+    ASSERT_EQ(parsed.pages[0].sides.size(), 1u);
+    EXPECT_TRUE(parsed.pages[0].sides[0].slots[1].caption == L"Maxed");
+    const struct {
+        size_t page;
+        size_t side;
+        std::string photo;
+    } expected[] = {
+        {0, 0, ReadBytes(photos[0])}, {1, 0, ReadBytes(photos[1])}, {1, 1, ReadBytes(newer)},
+        {2, 0, std::string()},        {2, 1, ReadBytes(photos[6])},
+    };
+    for (const auto& row : expected) {
+        SCOPED_TRACE(testing::Message() << "page " << row.page << ", side " << row.side);
+        ASSERT_LT(row.side, parsed.pages[row.page].sides.size());
+        EXPECT_TRUE(parsed.pages[row.page].sides[row.side].slots[0].photo == row.photo);
+    }
+    // Saved again, over the file read, from the file saved: the same bytes.
+    ASSERT_EQ(album->Save(file), 1);
+    EXPECT_TRUE(ReadBytes(file) == ReadBytes(other));
+}
+
 TEST_F(AlbumFileTest, PhotosOfAnAlbumFileChangedSinceItWasOpenedAreNotTaken)
 {
     const std::wstring photo = Photo(L"photo.jpg", 40, 30, 0xFF30A050, L"image/jpeg");
