@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "album/pixel_copy.h"
 #include "album/style_images.h"
@@ -383,6 +384,8 @@ BitmapPtr CAlbum::RenderPage(AlbumPage* page)
     // The photos of both sides are decoded together, while the first side's background is drawn.
     const auto toDraw = [](const std::unique_ptr<AlbumSide>& side) { return side && !side->image ? side.get() : nullptr; };
     PendingSlotPhotos drawn = StartSlotPhotos(SlotsOf({toDraw(page->right), toDraw(page->left)}), page != currentPage);
+    // The book under the sides is copied while they decode, too.
+    BitmapPtr book = coverStyle.backImage ? CloneBitmap(coverStyle.backImage.get()) : BitmapPtr();
     BitmapPtr right = page->right && page->right->image ? CopyOf(page->right->image)
                                                         : RenderSideWith(page, SideRight, false, &drawn);
     BitmapPtr left = page->left && page->left->image ? CopyOf(page->left->image)
@@ -404,8 +407,7 @@ BitmapPtr CAlbum::RenderPage(AlbumPage* page)
         if (coverStyle.rightPageRect.left != 0)
             rightPlace = coverStyle.rightPageRect;
     }
-    BitmapPtr canvas = coverStyle.backImage ? CloneBitmap(coverStyle.backImage.get())
-                                            : CreateFilledBitmap(width, height, White);
+    BitmapPtr canvas = coverStyle.backImage ? std::move(book) : CreateFilledBitmap(width, height, White);
     if (!canvas)
         return {};
     if (left)
