@@ -49,6 +49,15 @@ void RenderUntilShown()
     }
 }
 
+// The program's messages until the neighbour of the photo shown has been preloaded (it decodes on
+// the viewer's decoder thread and arrives through a message).
+void WaitForPreload()
+{
+    ShownFrames frames;
+    for (int i = 0; i < 500 && ViewerScreen::PreloadDecoding(); ++i)
+        RunMessageLoop(10, frames);
+}
+
 // The first frame that shows the new photo (its slide starting).
 void RenderUntilFirstDrawn()
 {
@@ -221,6 +230,7 @@ int wmain(int argc, wchar_t** argv)
         RenderUntilShown();
         for (int i = 0; i < 5; ++i)
             RenderFrame(0.015f);
+        WaitForPreload();
         const double start = NowMs();
         ViewerScreen::View.pressedControl = ViewerScreen::NextArrow;
         ViewerScreen::OnNextClick(RenderWindow, WM_LBUTTONUP, 0, 0);

@@ -320,15 +320,15 @@ PictureLoad DecodeWithTexture(const std::wstring& path, ViewerPhoto::ScreenPhoto
 enum class EntryPicture { Made, Failed, Decoding };
 
 // A photo's texture on the item, with its size in spare[0] and spare[1], from its decode's
-// outcome (texture: made while it decoded, else null). False when it cannot be shown; the entry
-// then remembers that its photo did not load.
+// outcome (texture: made while it decoded, else null: made here in the pool). False when it
+// cannot be shown; the entry then remembers that its photo did not load.
 bool TakeDecodedPhoto(CSceneItem& item, int entry, PictureLoad outcome, const ViewerPhoto::ScreenPhoto& photo,
-                      ComPtr<IDirect3DTexture9> texture)
+                      ComPtr<IDirect3DTexture9> texture, TexturePool pool = TexturePool::Managed)
 {
     CFileItem& file = FileList.entries[static_cast<size_t>(entry)];
     file.loadFailed = outcome == PictureLoad::Loaded ? 0 : 1;
     item.imageName = file.path.substr(0, MaxPathChars - 1);
-    item.textures[0] = texture ? std::move(texture) : ViewerPhoto::CreatePhotoTexture(photo);
+    item.textures[0] = texture ? std::move(texture) : ViewerPhoto::CreatePhotoTexture(photo, pool);
     if (!item.textures[0])
         return false;
     item.spare[0] = static_cast<float>(photo.width);
@@ -426,7 +426,8 @@ void StartNeighbourSearch(int entry, bool forward)
 }
 
 // The candidate's photo, decoded: its texture made, or the search goes on past it. A list that
-// changed under the search starts it again.
+// changed under the search starts it again. The texture is a dynamic one, made between frames
+// without waiting for those in flight; InvalidateDevice drops it.
 void TakeCandidatePhoto(PictureLoad outcome, const ViewerPhoto::ScreenPhoto& photo)
 {
     Search.decoding = false;
@@ -434,7 +435,7 @@ void TakeCandidatePhoto(PictureLoad outcome, const ViewerPhoto::ScreenPhoto& pho
         StartNeighbourSearch(Search.from, Search.forward);
         return;
     }
-    if (TakeDecodedPhoto(ViewerPreloadItem, Search.candidate, outcome, photo, {})) {
+    if (TakeDecodedPhoto(ViewerPreloadItem, Search.candidate, outcome, photo, {}, TexturePool::Dynamic)) {
         View.preloadReady = 1;
         return;
     }
@@ -1466,6 +1467,12 @@ void RestoreDevice()
 void InvalidateDevice()
 {
     ViewerPhotoItem.Release();
+    // The neighbour's texture goes with the device; the neighbour is asked for again.
+    if (View.preloadReady || Search.decoding)
+        View.preloadPending = 1;
+    CancelNeighbourSearch();
+    ViewerPreloadItem.Release();
+    View.preloadReady = 0;
     for (CSceneItem& item : ViewerControlItems)
         item.Release();
     ResetBuffers();

@@ -79,34 +79,49 @@ PictureLoad LoadScreenPhoto(const std::wstring& path, ScreenPhoto& out)
     return PictureLoad::Loaded;
 }
 
-ComPtr<IDirect3DTexture9> CreatePhotoTexture(const ScreenPhoto& photo)
+ComPtr<IDirect3DTexture9> CreatePhotoTexture(const ScreenPhoto& photo, TexturePool pool)
 {
-    if (ComPtr<IDirect3DTexture9> texture = PendingPhotoTexture(SIZE{photo.width, photo.height}).Fill(photo))
+    if (ComPtr<IDirect3DTexture9> texture = PendingPhotoTexture(SIZE{photo.width, photo.height}, pool).Fill(photo))
         return texture;
     TexturePixels pixels;
     if (!RenderDevice || !MakeTexturePixels(photo.width, photo.height, photo.pixels.data(), photo.pixels.size(),
                                             D3DFMT_A8R8G8B8, MipLevels::One, pixels))
         return {};
-    return CreateTextureFromPixels(pixels, TexturePool::Managed);
+    return CreateTextureFromPixels(pixels, pool);
 }
 
-PendingPhotoTexture::PendingPhotoTexture(SIZE photo) : size_(photo)
+PendingPhotoTexture::PendingPhotoTexture(SIZE photo, TexturePool pool) : size_(photo)
 {
     constexpr int LargestSide = 2048;
     if (!RenderDevice || photo.cx <= 0 || photo.cy <= 0 || photo.cx > LargestSide || photo.cy > LargestSide)
         return;
+    struct Kind {
+        DWORD usage;
+        D3DPOOL pool;
+        DWORD lockFlags;
+    };
+    constexpr Kind Managed{0, D3DPOOL_MANAGED, 0};
+    constexpr Kind Dynamic{D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT, D3DLOCK_DISCARD};
     const UINT width = static_cast<UINT>(TextureSide(photo.cx));
     const UINT height = static_cast<UINT>(TextureSide(photo.cy));
-    if (FAILED(RenderDevice->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture_.put(),
-                                           nullptr)) ||
-        FAILED(texture_->GetSurfaceLevel(0, level_.put()))) {
+    const auto make = [&](const Kind& kind) {
+        texture_.reset();
+        return SUCCEEDED(RenderDevice->CreateTexture(width, height, 1, kind.usage, D3DFMT_A8R8G8B8, kind.pool,
+                                                     texture_.put(), nullptr)) &&
+               SUCCEEDED(texture_->GetSurfaceLevel(0, level_.put()));
+    };
+    // A device without dynamic textures gets a managed one.
+    const Kind& kind = pool == TexturePool::Dynamic && make(Dynamic) ? Dynamic : Managed;
+    if (&kind == &Managed && !make(Managed)) {
         texture_.reset();
         return;
     }
-    // The lock waits for the frames in flight, while the photo decodes.
-    lock_ = std::make_unique<SurfaceLock>(level_.get(), nullptr, 0);
+    // A managed level's lock waits for the frames in flight (while the photo decodes, for a tapped
+    // one); a dynamic level's does not.
+    lock_ = std::make_unique<SurfaceLock>(level_.get(), nullptr, kind.lockFlags);
     if (!*lock_) {
         lock_.reset();
+        level_.reset();
         texture_.reset();
     }
 }

@@ -20,6 +20,7 @@
 #include "foundation/image_helpers.h"
 #include "foundation/request_worker.h"
 #include "foundation/win_handles.h"
+#include "scene/textures.h"
 
 namespace ViewerPhoto {
 
@@ -42,16 +43,17 @@ PictureLoad LoadScreenPhoto(const std::wstring& path, ScreenPhoto& out);
 // do not say it (the size is then known only once the photo is decoded).
 bool DeclaredScreenSize(const std::wstring& path, SIZE& out);
 
-// A managed texture of the next power-of-two size with the photo in its top-left corner, its
-// pixels laid straight into the locked level; null without a device or pixels.
-ComPtr<IDirect3DTexture9> CreatePhotoTexture(const ScreenPhoto& photo);
+// A texture of the next power-of-two size with the photo in its top-left corner, its pixels laid
+// straight into the locked level; null without a device or pixels. A dynamic one (see
+// TexturePool) is made without waiting for the frames in flight, and goes with the device.
+ComPtr<IDirect3DTexture9> CreatePhotoTexture(const ScreenPhoto& photo, TexturePool pool = TexturePool::Managed);
 
 // The texture CreatePhotoTexture would make for a photo of a given size, made and locked before
 // the photo's pixels exist (GUI thread). Going out of scope unfilled drops it.
 class PendingPhotoTexture {
 public:
     // Nothing is made without a device or for a size no texture holds.
-    explicit PendingPhotoTexture(SIZE photo);
+    explicit PendingPhotoTexture(SIZE photo, TexturePool pool = TexturePool::Managed);
     // The photo laid out into the texture, which is unlocked and handed over; null when the
     // photo's size is not the one readied or nothing could be made (CreatePhotoTexture then
     // makes the texture).

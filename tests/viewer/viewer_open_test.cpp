@@ -281,6 +281,32 @@ TEST_F(ViewerOpenOnScreen, OpeningShowsTheChosenEntryOrNothingNeverANeighbour)
     ViewerScreen::Leave();
 }
 
+// The texture holds the photo as its texture lays it out: one level of its size and format, and
+// every row of it.
+void ExpectTextureHoldsPhoto(IDirect3DTexture9* texture, const ViewerPhoto::ScreenPhoto& photo)
+{
+    TexturePixels expected;
+    ASSERT_TRUE(MakeTexturePixels(photo.width, photo.height, photo.pixels.data(), photo.pixels.size(),
+                                  D3DFMT_A8R8G8B8, MipLevels::One, expected));
+    const TextureLevel& top = expected.levels[0];
+    ASSERT_TRUE(texture);
+    ASSERT_EQ(texture->GetLevelCount(), 1u);
+    D3DSURFACE_DESC desc{};
+    ASSERT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
+    ASSERT_EQ(desc.Width, top.width);
+    ASSERT_EQ(desc.Height, top.height);
+    EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8);
+    ComPtr<IDirect3DSurface9> surface;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, surface.put()), D3D_OK);
+    const SurfaceLock lock(surface.get(), nullptr, D3DLOCK_READONLY);
+    ASSERT_TRUE(lock);
+    const size_t rowBytes = static_cast<size_t>(top.width) * 4;
+    int wrong = 0;
+    for (UINT y = 0; y < top.height; ++y)
+        if (std::memcmp(lock.row(y), top.pixels.data() + rowBytes * y, rowBytes) != 0 && ++wrong <= 3)
+            ADD_FAILURE() << "row " << y;
+}
+
 // The tapped photo's texture is made while the photo decodes where its header declares its size
 // (JPEG, PNG), else from its pixels afterwards (TIFF); either way it holds the photo as its
 // texture lays it out, and a damaged file tapped in between leaves the next open whole.
@@ -311,35 +337,12 @@ TEST_F(ViewerOpenOnScreen, ATappedPhotoArrivesInItsTextureLaidOutAsItsPixels)
             continue;
         ViewerPhoto::ScreenPhoto photo;
         ASSERT_EQ(ViewerPhoto::LoadScreenPhoto(FileList.entries[entry].path, photo), PictureLoad::Loaded);
-        TexturePixels expected;
-        ASSERT_TRUE(MakeTexturePixels(photo.width, photo.height, photo.pixels.data(), photo.pixels.size(),
-                                      D3DFMT_A8R8G8B8, MipLevels::One, expected));
-        const TextureLevel& top = expected.levels[0];
-
         CurrentEntry = entry;
         ViewerScreen::OpenSelectedPhoto();
         ASSERT_EQ(ViewerShared.viewerEntry, entry);
         EXPECT_EQ(ViewerPhotoItem.spare[0], static_cast<float>(photo.width));
         EXPECT_EQ(ViewerPhotoItem.spare[1], static_cast<float>(photo.height));
-        IDirect3DTexture9* texture = ViewerPhotoItem.textures[0].get();
-        ASSERT_TRUE(texture);
-        ASSERT_EQ(texture->GetLevelCount(), 1u);
-        D3DSURFACE_DESC desc{};
-        ASSERT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
-        ASSERT_EQ(desc.Width, top.width);
-        ASSERT_EQ(desc.Height, top.height);
-        EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8);
-        ComPtr<IDirect3DSurface9> surface;
-        ASSERT_EQ(texture->GetSurfaceLevel(0, surface.put()), D3D_OK);
-        {
-            const SurfaceLock lock(surface.get(), nullptr, D3DLOCK_READONLY);
-            ASSERT_TRUE(lock);
-            const size_t rowBytes = static_cast<size_t>(top.width) * 4;
-            int wrong = 0;
-            for (UINT y = 0; y < top.height; ++y)
-                if (std::memcmp(lock.row(y), top.pixels.data() + rowBytes * y, rowBytes) != 0 && ++wrong <= 3)
-                    ADD_FAILURE() << "row " << y;
-        }
+        ExpectTextureHoldsPhoto(ViewerPhotoItem.textures[0].get(), photo);
         ViewerScreen::Leave();
     }
 }
@@ -435,10 +438,24 @@ TEST_F(ViewerOpenOnScreen, PagingPreloadsTheNextShowablePhotoAndDropsOneLeftBehi
         EXPECT_FALSE(ViewerScreen::PreloadDecoding());
         ASSERT_EQ(ViewerScreen::View.preloadReady, 1);
         EXPECT_EQ(ViewerPreloadItem.entryIndex, step.preload);
-        EXPECT_TRUE(ViewerPreloadItem.textures[0]);
         EXPECT_EQ(ViewerPreloadItem.spare[0], widths[step.preload]);
+        ViewerPhoto::ScreenPhoto photo;
+        ASSERT_EQ(ViewerPhoto::LoadScreenPhoto(FileList.entries[step.preload].path, photo), PictureLoad::Loaded);
+        ExpectTextureHoldsPhoto(ViewerPreloadItem.textures[0].get(), photo);
         EXPECT_EQ(ViewerPhotoItem.entryIndex, step.shown) << "the photo shown stays";
     }
+    // The neighbour's texture goes with the device, and the neighbour is preloaded again after.
+    const int preloaded = ViewerPreloadItem.entryIndex;
+    ViewerScreen::InvalidateDevice();
+    EXPECT_EQ(ViewerScreen::View.preloadReady, 0);
+    EXPECT_FALSE(ViewerPreloadItem.textures[0]);
+    ViewerScreen::RestoreDevice();
+    RenderUntilPreloadStarts();
+    AnswerDecoderRings();
+    EXPECT_EQ(ViewerScreen::View.preloadReady, 1);
+    EXPECT_EQ(ViewerPreloadItem.entryIndex, preloaded);
+    EXPECT_TRUE(ViewerPreloadItem.textures[0]);
+
     EXPECT_EQ(FileList.entries[b].loadFailed, 1);
     for (const int showable : {a, c, d, e})
         EXPECT_EQ(FileList.entries[showable].loadFailed, 0) << "entry " << showable;
