@@ -1,6 +1,7 @@
 #include "scene/render_device.h"
 
 #include <cstring>
+#include <memory>
 
 #include "foundation/d3d9_handles.h"
 #include "foundation/shell_state.h"
@@ -27,6 +28,12 @@ bool DrawsOffscreen()
 }
 UniqueWindow OffscreenDeviceWindow;
 ComPtr<IDirect3DSurface9> MirrorSurface;  // system memory, survives resets
+// The mirror stays locked from the frame painted until the next frame is read back into it. A
+// lock and an unlock each wait for the device's own thread, which sleeps between frames; by the
+// next read-back it is awake drawing that frame, so the unlock costs no wake-up of its own.
+std::unique_ptr<SurfaceLock> MirrorLock;
+
+void UnlockMirror() { MirrorLock.reset(); }
 
 void ShowStartFailure(const wchar_t* text) { MessageBoxW(nullptr, text, nullptr, MB_OK); }
 
@@ -87,6 +94,7 @@ void CopyMirrorToSurface(const SurfaceLock& locked, const D3DSURFACE_DESC& desc)
 // Reads the back buffer into the system-memory mirror surface (made on first use).
 bool ReadBackBufferIntoMirror()
 {
+    UnlockMirror();
     ComPtr<IDirect3DSurface9> backBuffer;
     if (FAILED(RenderDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer.put())))
         return false;
@@ -110,9 +118,9 @@ void PaintMirror()
     MirrorSurface->GetDesc(&desc);
     if (desc.Format != D3DFMT_X8R8G8B8 && desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_R5G6B5)
         return;
-    const SurfaceLock locked(MirrorSurface.get(), nullptr, D3DLOCK_READONLY);
-    if (locked)
-        CopyMirrorToSurface(locked, desc);
+    MirrorLock = std::make_unique<SurfaceLock>(MirrorSurface.get(), nullptr, D3DLOCK_READONLY);
+    if (*MirrorLock)
+        CopyMirrorToSurface(*MirrorLock, desc);
 }
 
 // Scripts that take a screenshot of the program wait for this mark.
@@ -167,10 +175,13 @@ bool CreateRenderDevice(HINSTANCE instance)
 
 void ReleaseRenderDevice()
 {
+    UnlockMirror();
     MirrorSurface.reset();
     RenderDevice.reset();
     OffscreenDeviceWindow.reset();
 }
+
+void LetGoOfShownFrame() { UnlockMirror(); }
 
 bool ReadBackBuffer(FrameCapture* out)
 {

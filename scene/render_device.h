@@ -23,8 +23,10 @@ bool CreateRenderDevice(HINSTANCE instance);
 // Releases the device and what presenting made.
 void ReleaseRenderDevice();
 
-// Shows the frame drawn into the back buffer; a lost device sets DeviceLost.
+// Shows the frame drawn into the back buffer; a lost device sets DeviceLost. What showing holds
+// on to until the next frame (the read-back mirror's lock) goes before a device reset.
 void PresentScene();
+void LetGoOfShownFrame();
 
 // A frame read back through the device (rows top down, 0xXXRRGGBB).
 struct FrameCapture {

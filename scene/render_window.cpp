@@ -80,6 +80,7 @@ bool ResetDevice()
         SceneFontsOnLostDevice();
         ScreensInvalidated = true;
     }
+    LetGoOfShownFrame();
     D3DPRESENT_PARAMETERS parameters = SavedPresentParameters;
     if (FAILED(RenderDevice->Reset(&parameters))) {
         if (++FailedResets >= MaxFailedResets) {

@@ -109,6 +109,29 @@ int RenderSwatch(float elapsed)
     return 0;
 }
 
+// The desktop's pixels (0xRRGGBB) once Wine has handed the window's drawing to the X server,
+// which it does while it handles messages; empty when the desktop cannot be captured.
+std::vector<DWORD> DesktopPixels(const std::vector<POINT>& points)
+{
+    for (int i = 0; i < 10; ++i) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        Sleep(10);
+    }
+    const UniqueBitmap screen = CaptureScreenDib();
+    if (!screen)
+        return {};
+    const UniqueMemDC dc(CreateCompatibleDC(nullptr));
+    const SelectionGuard select(dc.get(), screen.get());
+    std::vector<DWORD> pixels;
+    for (const POINT at : points) {
+        const COLORREF pixel = GetPixel(dc.get(), at.x, at.y);
+        pixels.push_back(static_cast<DWORD>(GetRValue(pixel) << 16 | GetGValue(pixel) << 8 | GetBValue(pixel)));
+    }
+    return pixels;
+}
+
 class RenderDeviceTest : public testing::Test {
 protected:
     void SetUp() override
@@ -170,23 +193,30 @@ TEST_F(RenderDeviceTest, DrawingReachesTheScreenAndTheDesktopCapture)
     EXPECT_EQ(Swatch.lastFrame.At(412, 300), 0xE04020u) << "the left half of the quad's picture";
     EXPECT_EQ(Swatch.lastFrame.At(612, 300), 0x20C040u) << "its right half";
 
-    // Wine hands a window's drawing to the X server while it handles messages.
-    for (int i = 0; i < 10; ++i) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
-        Sleep(10);
+    const std::vector<DWORD> desktop = DesktopPixels({{20, 20}, {412, 300}});
+    ASSERT_EQ(desktop.size(), 2u);
+    EXPECT_EQ(desktop[0], Backdrop) << "BitBlt from the desktop sees the 3-D window";
+    EXPECT_EQ(desktop[1], 0xE04020u);
+}
+
+// Each frame shown reaches the screen, not the one before it: what showing a frame holds on to
+// until the next one (the read-back's lock) is let go of in time.
+TEST_F(RenderDeviceTest, EveryFrameShownReachesTheScreen)
+{
+    for (const float x : {0.0f, -250.0f, 250.0f}) {
+        SCOPED_TRACE(x);
+        SceneTransform placed;
+        placed.x = x;
+        placed.z = SceneDepth;
+        Swatch.item.SetKey(placed);
+        ASSERT_TRUE(RenderFrame(0.015f));
+        const LONG middle = 512 + static_cast<LONG>(x);
+        const std::vector<DWORD> desktop = DesktopPixels({{middle - 100, 300}, {middle + 100, 300}, {middle, 500}});
+        ASSERT_EQ(desktop.size(), 3u);
+        EXPECT_EQ(desktop[0], 0xE04020u) << "the quad's left half where it is now";
+        EXPECT_EQ(desktop[1], 0x20C040u) << "its right half";
+        EXPECT_EQ(desktop[2], Backdrop);
     }
-    const UniqueBitmap screen = CaptureScreenDib();
-    ASSERT_TRUE(screen);
-    const UniqueMemDC dc(CreateCompatibleDC(nullptr));
-    const SelectionGuard select(dc.get(), screen.get());
-    const auto desktopPixel = [&](int x, int y) {
-        const COLORREF pixel = GetPixel(dc.get(), x, y);
-        return static_cast<DWORD>(GetRValue(pixel) << 16 | GetGValue(pixel) << 8 | GetBValue(pixel));
-    };
-    EXPECT_EQ(desktopPixel(20, 20), Backdrop) << "BitBlt from the desktop sees the 3-D window";
-    EXPECT_EQ(desktopPixel(412, 300), 0xE04020u);
 }
 
 TEST_F(RenderDeviceTest, ItemsAreDrawnWithTheirComposedWorldAndTexture)
