@@ -230,12 +230,32 @@ bool LoadAlbumEditorSkins()
     return BuildEditorHelpPage();
 }
 
+// The page area's picture of the editor closed last, for the next editor: every redraw puts the
+// whole area anew, and a fresh picture of its size costs a page fault for every page filled.
+// Never destroyed, so it does not outlive GDI+ at the program's exit.
+BitmapPtr& KeptPageArea()
+{
+    static BitmapPtr* const kept = new BitmapPtr();
+    return *kept;
+}
+
+BitmapPtr MakePageArea()
+{
+    using namespace EditorLayout;
+    BitmapPtr& kept = KeptPageArea();
+    const RECT size = kept ? GetBitmapRect(kept.get()) : RECT{};
+    if (size.right == PageAreaWidth && size.bottom == PageAreaHeight)
+        return std::move(kept);
+    return CreateFilledBitmap(PageAreaWidth, PageAreaHeight, 0);
+}
+
 void ReleaseEditorImages()
 {
     for (const SkinImage& skin : EditorSkins)
         (AlbumEditor.*skin.image).reset();
     AlbumEditor.panelBackground = nullptr;
-    AlbumEditor.backBuffer.reset();
+    if (AlbumEditor.backBuffer)
+        KeptPageArea() = std::move(AlbumEditor.backBuffer);
     AlbumEditor.secondBuffer.reset();
     AlbumEditor.helpPage.reset();
     AlbumEditor.flyingImage.reset();
@@ -522,7 +542,7 @@ bool InitAlbumEditor(HWND window)
         AlbumEditor.bookCursor = LoadCursorW(nullptr, IDC_HAND);
     AlbumEditorWindow = window;
     using namespace EditorLayout;
-    AlbumEditor.backBuffer = CreateFilledBitmap(PageAreaWidth, PageAreaHeight, 0);
+    AlbumEditor.backBuffer = MakePageArea();
     if (!IsImageValid(AlbumEditor.backBuffer.get()))
         return false;
     MoveWindow(window, 0, 0, 1024, 600, FALSE);

@@ -83,15 +83,54 @@ void DrawAt(GpGraphics* graphics, GpBitmap* image, const RECT& rect)
         gp::GdipDrawImageRectI(graphics, image, rect.left, rect.top, Width(rect), Height(rect));
 }
 
-// A flat page onto the picture the graphics draws on (no clip set): an opaque page of the
-// rectangle's size is copied by rows, which gives what drawing it does, many times quicker.
-void PutPage(GpGraphics* graphics, GpBitmap* picture, GpBitmap* image, const RECT& rect)
+// An opaque page of the rectangle's size copied onto the picture by rows, which gives what
+// drawing it does, many times quicker; false, with nothing copied, for any other.
+bool CopyOpaquePage(GpBitmap* picture, GpBitmap* image, const RECT& rect)
 {
     const RECT size = image ? GetBitmapRect(image) : RECT{};
-    const bool ownSize = Width(size) == Width(rect) && Height(size) == Height(rect);
-    if (ownSize && CopyPixels(picture, POINT{rect.left, rect.top}, image, size, PixelCopy::OnlyOpaque))
+    return Width(size) == Width(rect) && Height(size) == Height(rect) &&
+           CopyPixels(picture, POINT{rect.left, rect.top}, image, size, PixelCopy::OnlyOpaque);
+}
+
+// The image drawn at the place (no clip set) as if under the opaque pages already put (empty
+// rectangles: none): clipped so that it leaves them as they are. Where such a page covers it
+// from its left or right edge, top to bottom, and it is drawn at its own size, only the columns
+// beside the page are drawn, from a few columns under it, so that the part's own edge stays
+// under the page and what shows is what drawing it whole gives.
+void DrawBeside(GpGraphics* graphics, GpBitmap* image, const RECT& place, const RECT& coveredLeft,
+                const RECT& coveredRight)
+{
+    if (IsRectEmpty(&coveredLeft) && IsRectEmpty(&coveredRight)) {
+        DrawAt(graphics, image, place);
         return;
-    DrawAt(graphics, image, rect);
+    }
+    constexpr int EdgeColumns = 4;
+    const RECT size = GetBitmapRect(image);
+    const bool ownSize = Width(size) == Width(place) && Height(size) == Height(place);
+    const auto spans = [&place](const RECT& r) {
+        return !IsRectEmpty(&r) && r.top <= place.top && r.bottom >= place.bottom;
+    };
+    int from = place.left;
+    int to = place.right;
+    if (ownSize && spans(coveredLeft) && coveredLeft.left <= place.left)
+        from = std::max<int>(from, coveredLeft.right);
+    if (ownSize && spans(coveredRight) && coveredRight.right >= place.right)
+        to = std::min<int>(to, coveredRight.left);
+    if (from >= to)
+        return;
+    const int left = std::max<int>(place.left, from - EdgeColumns);
+    const int right = std::min<int>(place.right, to + EdgeColumns);
+    for (const RECT& covered : {coveredLeft, coveredRight}) {
+        if (!IsRectEmpty(&covered))
+            gp::GdipSetClipRectI(graphics, covered.left, covered.top, Width(covered), Height(covered),
+                                 Gdiplus::CombineModeExclude);
+    }
+    if (left == place.left && right == place.right)
+        DrawAt(graphics, image, place);
+    else
+        gp::GdipDrawImageRectRectI(graphics, image, left, place.top, right - left, Height(place), left - place.left, 0,
+                                   right - left, Height(place), Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
+    gp::GdipResetClip(graphics);
 }
 
 void ClipToPolygon(GpGraphics* graphics, const FoldPoint* points, int count)
@@ -308,10 +347,17 @@ void CPageTurn::DrawPages(GpGraphics* graphics, GpBitmap* picture, POINT shift)
         OffsetRect(&r, shift.x, shift.y);
         return r;
     };
+    const RECT left = shifted(leftPage);
+    const RECT right = shifted(rightPage);
+    // Opaque pages are put first, and the overlay only beside them: under them it would not show.
+    const bool leftPut = CopyOpaquePage(picture, shownLeft.image.get(), left);
+    const bool rightPut = CopyOpaquePage(picture, shownRight.image.get(), right);
     if (overlay_)
-        DrawAt(graphics, overlay_, shifted(overlayRect_));
-    PutPage(graphics, picture, shownLeft.image.get(), shifted(leftPage));
-    PutPage(graphics, picture, shownRight.image.get(), shifted(rightPage));
+        DrawBeside(graphics, overlay_, shifted(overlayRect_), leftPut ? left : RECT{}, rightPut ? right : RECT{});
+    if (!leftPut)
+        DrawAt(graphics, shownLeft.image.get(), left);
+    if (!rightPut)
+        DrawAt(graphics, shownRight.image.get(), right);
 }
 
 bool CPageTurn::DrawFlatPagesOn(GpBitmap* picture, POINT clientOrigin)

@@ -88,8 +88,8 @@ private:
     // A picture of the client's background (the background's size when there is one).
     BitmapPtr BackgroundPicture() const;
     bool MakeSurfaces();
-    // The overlay and the two flat pages, through the graphics drawing on the picture, moved by
-    // the shift.
+    // The overlay and the two flat pages, through the graphics drawing on the picture (no clip
+    // set), moved by the shift.
     void DrawPages(GpGraphics* graphics, GpBitmap* picture, POINT shift = POINT{0, 0});
     void RestoreBackground(const RECT& area);
     bool CopyBackground(GpBitmap* picture, const RECT& area) const;

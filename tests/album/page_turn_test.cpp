@@ -3,6 +3,7 @@
 // messages it sends its owner, and a mid-turn picture written to build/album-shots.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "album/page_turn.h"
@@ -391,6 +392,65 @@ TEST_F(PageTurnTest, ATurnOnTheOwnersBackgroundDrawsWhatOneWithItsOwnDoes)
                 differing += PixelAt(ours, x, y) != PixelAt(theirs, x, y) ? 1 : 0;
         EXPECT_EQ(differing, 0);
         EXPECT_EQ(PixelAt(ours, 5, 5), PixelAt(background.get(), 5, 5));
+    }
+}
+
+// The book's back under the flat pages, put first when opaque: on the closed book an opaque left
+// page hides the back's left half, which is not drawn; on the open book the pages lie inside
+// the back. Either way, for an opaque and a see-through left page, the still picture is what
+// GDI+ gives drawing the back whole and the pages over it (the see-through right page's gaps
+// showing the back), pixel for pixel.
+TEST_F(PageTurnTest, TheBooksBackUnderThePagesIsWhatDrawingItWholeGives)
+{
+    const BitmapPtr background = LoadImageResourceOrFile(L"bg_panel_Photo_02.png", InstanceHandle);
+    const BitmapPtr back = LoadImageResourceOrFile(L"album_backCover_00.PNG", InstanceHandle);
+    ASSERT_TRUE(background && back);
+    const RECT spread{183, 98, 845, 508};
+    ASSERT_EQ(GetBitmapRect(back.get()).right, spread.right - spread.left) << "the back is drawn at its own size";
+    struct Book {
+        const char* what;
+        RECT turn;  // x, y, width, height
+    };
+    const Book books[] = {{"closed book", {183, 98, 662, 410}}, {"open book", {213, 118, 601, 375}}};
+    for (const Book& book : books) {
+        for (const Gdiplus::ARGB leftAlpha : {0xFF000000u, 0x80000000u}) {
+            SCOPED_TRACE(std::string(book.what) + (leftAlpha == 0xFF000000u ? ", opaque" : ", see-through"));
+            const int pageWidth = book.turn.right / 2;
+            const int pageHeight = book.turn.bottom;
+            Owner owner;
+            CPageTurn turn(book.turn.left, book.turn.top, book.turn.right, book.turn.bottom, TurnPages::Given);
+            turn.owner = owner.window.get();
+            turn.ShareBackground(background.get());
+            turn.SetOverlay(spread, L"album_backCover_00.PNG");
+            turn.shownLeft.image = MakeTestBitmap(pageWidth, pageHeight, PixelFormat32bppARGB, [&](int x, int y) {
+                return leftAlpha | (x * 255u / pageWidth) << 16 | (y * 255u / pageHeight) << 8 | 0x40u;
+            });
+            turn.shownRight.image = MakeTestBitmap(pageWidth, pageHeight, PixelFormat32bppARGB, [](int x, int y) {
+                return (x / 20 + y / 20) % 2 ? 0x00000000u : 0xFF20A060u;
+            });
+            turn.ShowFlatPages();
+            GpBitmap* const still = turn.Compose();
+            ASSERT_TRUE(still);
+
+            const BitmapPtr expected = CloneBitmap(background.get());
+            ASSERT_TRUE(expected);
+            {
+                GpGraphics* raw = nullptr;
+                ASSERT_EQ(gp::GdipGetImageGraphicsContext(expected.get(), &raw), Gdiplus::Ok);
+                const GraphicsPtr graphics(raw);
+                gp::GdipSetPageUnit(raw, Gdiplus::UnitPixel);
+                gp::GdipDrawImageRectI(raw, back.get(), spread.left, spread.top, 662, 410);
+                gp::GdipDrawImageRectI(raw, turn.shownLeft.image.get(), book.turn.left, book.turn.top, pageWidth,
+                                       pageHeight);
+                gp::GdipDrawImageRectI(raw, turn.shownRight.image.get(), book.turn.left + pageWidth, book.turn.top,
+                                       pageWidth, pageHeight);
+            }
+            int differing = 0;
+            for (int y = spread.top; y < spread.bottom; ++y)
+                for (int x = spread.left; x < spread.right; ++x)
+                    differing += PixelAt(still, x, y) != PixelAt(expected.get(), x, y) ? 1 : 0;
+            EXPECT_EQ(differing, 0);
+        }
     }
 }
 
