@@ -76,7 +76,7 @@ int Create()
         WriteRectQuad(&Vertices[4 * k], RECT{left, top, left + 232, top + 225}, 0.90625f, 0.87890625f);
         WriteQuadIndices(&Indices[6 * k], static_cast<WORD>(4 * k));
     }
-    Buffers.Create(Vertices, 4 * PageItemCount, Indices, 6 * PageItemCount, VertexUpdates::Often);  // as browsing
+    Buffers.Create(Vertices, 4 * PageItemCount, Indices, 6 * PageItemCount);
     return 0;
 }
 

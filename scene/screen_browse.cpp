@@ -369,8 +369,7 @@ void BuildIndexArray()
         WriteQuadIndices(&Indices[6 * q], static_cast<WORD>(4 * q));
 }
 
-// Page turns and the selection frame rewrite the quads while frames are in flight.
-void CreateBuffers() { Buffers.Create(Vertices, VertexCount, Indices, IndexCount, VertexUpdates::Often); }
+void CreateBuffers() { Buffers.Create(Vertices, VertexCount, Indices, IndexCount); }
 
 void BindGeometry() { Buffers.Bind(); }
 

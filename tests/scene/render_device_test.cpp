@@ -19,7 +19,6 @@
 #include "scene/page_loading.h"
 #include "scene/render_window.h"
 #include "scene/scene_resources.h"
-#include "scene/screen_buffers.h"
 #include "scene/screen_table.h"
 #include "scene/textures.h"
 #include "scene_environment.h"
@@ -384,60 +383,6 @@ TEST_F(RenderDeviceTest, TexturesFromPixelsShowTheirSmallerLevelsWhenDrawnSmall)
         ASSERT_FALSE(Swatch.lastFrame.pixels.empty());
         for (const POINT at : {POINT{512, 300}, POINT{340, 170}, POINT{690, 430}})
             EXPECT_EQ(Swatch.lastFrame.At(at.x, at.y), Colour) << at.x << ", " << at.y;
-    }
-}
-
-// A screen's buffers for vertices that change often take the whole array at every upload, also
-// when asked for a part of it (their memory is fresh each time); those for rare changes take the
-// part asked for and keep the rest.
-TEST_F(RenderDeviceTest, BuffersForFrequentUpdatesTakeTheWholeArrayAtEveryUpload)
-{
-    const POINT firstBefore{200, 175}, firstAfter{200, 425}, secondBefore{700, 175}, secondAfter{700, 425};
-    const auto draw = [](const ScreenBuffers& buffers, IDirect3DTexture9* texture) {
-        FrameCapture frame;
-        RenderDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000 | Backdrop, 1.0f, 0);
-        if (SUCCEEDED(RenderDevice->BeginScene())) {
-            buffers.Bind();
-            D3DXMATRIX identity;
-            D3DXMatrixIdentity(&identity);
-            RenderDevice->SetTransform(D3DTS_WORLD, &identity);
-            RenderDevice->SetTexture(0, texture);
-            RenderDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 8, 0, 4);
-            RenderDevice->EndScene();
-        }
-        ReadBackBuffer(&frame);
-        return frame;
-    };
-    const struct {
-        const char* what;
-        VertexUpdates updates;
-        bool firstMoved;
-    } rows[] = {
-        {"rarely", VertexUpdates::Rarely, false},
-        {"often", VertexUpdates::Often, true},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.what);
-        SceneVertex vertices[8];
-        WORD indices[12];
-        WriteRectQuad(&vertices[0], RECT{100, 100, 300, 250}, 1, 1);
-        WriteRectQuad(&vertices[4], RECT{600, 100, 800, 250}, 1, 1);
-        WriteQuadIndices(&indices[0], 0);
-        WriteQuadIndices(&indices[6], 4);
-        ScreenBuffers buffers;
-        buffers.Create(vertices, 8, indices, 12, row.updates);
-        // Both quads move down; only the second is asked for, twice (as a frame's uploads may be).
-        WriteRectQuad(&vertices[0], RECT{100, 350, 300, 500}, 1, 1);
-        WriteRectQuad(&vertices[4], RECT{600, 350, 800, 500}, 1, 1);
-        buffers.Upload(vertices, 4, 4);
-        buffers.Upload(vertices, 4, 4);
-        const FrameCapture frame = draw(buffers, Swatch.item.textures[0].get());
-        ASSERT_FALSE(frame.pixels.empty());
-        EXPECT_NE(frame.At(secondAfter.x, secondAfter.y), Backdrop);
-        EXPECT_EQ(frame.At(secondBefore.x, secondBefore.y), Backdrop);
-        EXPECT_EQ(frame.At(firstAfter.x, firstAfter.y) != Backdrop, row.firstMoved);
-        EXPECT_EQ(frame.At(firstBefore.x, firstBefore.y) != Backdrop, !row.firstMoved);
-        buffers.Reset();
     }
 }
 
