@@ -68,6 +68,13 @@ KeptPictures& Made()
     static KeptPictures* const pictures = new KeptPictures();
     return *pictures;
 }
+// The GUI thread's shared pictures: copies of the decoded ones, so that the copies other threads
+// ask for never touch a picture it reads without the lock.
+KeptPictures& SharedCopies()
+{
+    static KeptPictures* const pictures = new KeptPictures();
+    return *pictures;
+}
 
 }  // namespace
 
@@ -82,7 +89,7 @@ SharedPicture SharedStyleImage(const std::wstring& name, HMODULE module)
 {
     if (name.empty())
         return SharedPicture();
-    return Decoded().Shared(module, name, [&] { return LoadImageResourceOrFile(name.c_str(), module); });
+    return SharedCopies().Shared(module, name, [&] { return LoadStyleImage(name, module); });
 }
 
 BitmapPtr MadeStyleImage(const std::wstring& key, HMODULE module, const std::function<BitmapPtr()>& make)

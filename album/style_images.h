@@ -20,10 +20,11 @@ BitmapPtr LoadStyleImage(const std::wstring& name, HMODULE module);
 
 // A picture several holders show and none draws on: it is only read, copied or drawn from.
 using SharedPicture = std::shared_ptr<GpBitmap>;
-// The kept picture itself, as LoadStyleImage would copy it, shared instead of copied (a cover's
-// book is a megabyte); null as there. It stays valid after it is no longer kept. GUI thread
-// only: it is read without the lock that guards the copies, so no other thread may copy style
-// pictures while one is held.
+// The picture LoadStyleImage would copy, shared instead of copied (a cover's book is a
+// megabyte); null as there. One copy of the decoded picture is made on the first ask and kept
+// apart from it (StyleImageCacheSize of them), so the copies other threads ask for never touch
+// it; it stays valid after it is no longer kept. GUI thread only: its holders read it without a
+// lock.
 SharedPicture SharedStyleImage(const std::wstring& name, HMODULE module);
 
 // A copy of the picture `make` gives, made the first time `key` is asked for with this module
