@@ -626,7 +626,9 @@ int CAlbum::Save(const std::wstring& target)
 
     // Written beside the target and put in its place only when complete: a failed save leaves
     // the album that was there as it was. The album file the photos are copied from is closed
-    // before that, so the target may be that very file.
+    // before that, so the target may be that very file. Like every other file the program
+    // replaces, the new one is not forced to the disk first: the system writes it back as it
+    // does any copied file (forcing it cost more than twice the copy itself).
     std::vector<StoredPhotoPlace> placed;
     const bool saved = WriteFileReplacingWith(file, [&](HANDLE handle) {
         BufferedFileSink sink(handle);
@@ -653,7 +655,7 @@ int CAlbum::Save(const std::wstring& target)
         // Only photos of the album file are read after they were asked for.
         if (sink.ReadFailed())
             NoteUnreadable(out, out.sourceName);
-        return written && FlushFileBuffers(handle);
+        return written;
     });
     if (!saved)
         return 0;
