@@ -506,30 +506,22 @@ void FoldCornerHint(HWND editor)
 
 void (*const FirstSpreadFinish[])(HWND editor) = {FinishHelpPage, FoldCornerHint};
 
-// One step of the opening work left for the message loop: the first spread's finish, then the
-// panels; each step queues the next. (The title field, hidden until the title is edited, is
-// placed when it opens.)
+// One step of the opening work left for the message loop: the first spread's finish, the
+// panels, then the title field (hidden until the title is edited, and placed when it opens;
+// an edit before this step makes it itself); each step queues the next.
 void RunOpenStep(HWND editor, size_t step)
 {
     const size_t finishing = std::size(FirstSpreadFinish);
+    const size_t panelsMade = finishing + std::size(ChildPanels);
     if (step < finishing)
         FirstSpreadFinish[step](editor);
-    else if (step - finishing < std::size(ChildPanels))
+    else if (step < panelsMade)
         CreateChildPanel(editor, ChildPanels[step - finishing]);
+    else if (step == panelsMade)
+        MakeTitleField();
     else
         return;
     PostEditorStep(editor, MessageEditorOpenStep, step + 1, 0);
-}
-
-HWND CreateTitleField(HWND editor)
-{
-    const DWORD extended = RightToLeft ? WS_EX_RIGHT | WS_EX_RTLREADING : 0;
-    const HWND field = CreateWindowExW(extended, L"EDIT", L"", WS_CHILD | ES_CENTER | ES_AUTOHSCROLL, 0, 0,
-                                       100, 20, editor, nullptr, GetModuleHandleW(nullptr), nullptr);
-    // Titles are kept to what the album file can hold.
-    if (field)
-        SendMessageW(field, EM_LIMITTEXT, AlbumCaptionLimit, 0);
-    return field;
 }
 
 bool InitAlbumEditor(HWND window)
@@ -545,8 +537,6 @@ bool InitAlbumEditor(HWND window)
     AlbumEditor.backBuffer = MakePageArea();
     if (!IsImageValid(AlbumEditor.backBuffer.get()))
         return false;
-    MoveWindow(window, 0, 0, 1024, 600, FALSE);
-    AlbumEditor.titleField = CreateTitleField(window);
     AlbumEditor.coverTurn->owner = window;
     AlbumEditor.spreadTurn->owner = window;
     // The closed book shows at once with its flat pages; the help card, and the corner hint's
@@ -556,7 +546,9 @@ bool InitAlbumEditor(HWND window)
     LayoutPageSlots();
     LayOutCoverTitle();
     RedrawPageArea();
-    ShowWindow(window, SW_SHOW);
+    // Brought to the screen's size (the template's dialog units give about it) as it is shown:
+    // one move instead of a resize and then a show.
+    SetWindowPos(window, HWND_TOP, 0, 0, 1024, 600, SWP_SHOWWINDOW);
     UpdateWindow(window);
     // The first spread shows; its finish and the panels around it follow from the message loop.
     PostEditorStep(window, MessageEditorOpenStep, 0, 0);
@@ -878,6 +870,23 @@ void OnPageTurnDone(bool turned)
     RedrawPageArea();
     if (AlbumEditorWindow)
         InvalidateRect(AlbumEditorWindow, nullptr, FALSE);
+}
+
+HWND MakeTitleField()
+{
+    if (AlbumEditor.titleField || !AlbumEditorWindow)
+        return AlbumEditor.titleField;
+    const DWORD extended = RightToLeft ? WS_EX_RIGHT | WS_EX_RTLREADING : 0;
+    const HWND field = CreateWindowExW(extended, L"EDIT", L"", WS_CHILD | ES_CENTER | ES_AUTOHSCROLL, 0, 0, 100, 20,
+                                       AlbumEditorWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!field)
+        return nullptr;
+    // Below the panels, as when it was the editor's first child; titles are kept to what the
+    // album file can hold.
+    SetWindowPos(field, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SendMessageW(field, EM_LIMITTEXT, AlbumCaptionLimit, 0);
+    AlbumEditor.titleField = field;
+    return field;
 }
 
 bool IsAlbumEditorIdle()

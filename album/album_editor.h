@@ -88,7 +88,7 @@ struct AlbumEditorState {
     RECT titleInArea{};
     RECT keyboardWindow{};               // the keyboard icon at the title's right end
     RECT keyboardInArea{};
-    HWND titleField = nullptr;           // the EDIT control over the title
+    HWND titleField = nullptr;           // the EDIT control over the title (MakeTitleField)
     UniqueBrush titleFieldBrush;
     UniqueFont titleFieldFont;
 
@@ -131,6 +131,9 @@ CPageTurn* SetupPageTurnImages(int kind);
 void OnPageTurnDone(bool turned);
 // No drag, turn, drop, add-button animation or list slide under way.
 bool IsAlbumEditorIdle();
+// The title field, hidden until the title is edited: made by the open's last step, or by the
+// first edit when that comes sooner; null while the editor is closed or when it cannot be made.
+HWND MakeTitleField();
 // A press outside the title field while it is open on the cover: hide the keyboard and the
 // field; an empty field gets the default title.
 void EndCoverTitleEdit();

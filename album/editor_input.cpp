@@ -157,7 +157,7 @@ bool TitleFieldOpen()
 
 void OpenTitleField(bool withKeyboard)
 {
-    const HWND field = Editor().titleField;
+    const HWND field = MakeTitleField();
     if (!field)
         return;
     PlaceTitleField();

@@ -12,6 +12,7 @@
 
 #include "album/album_editor.h"
 #include "album/album_test_support.h"
+#include "album/editor_input.h"
 #include "album/editor_steps.h"
 #include "album/page_list_panel.h"
 #include "foundation/thumb_grid.h"
@@ -365,6 +366,40 @@ TEST_F(EditorWindow, APressWaitingGoesBeforeTheFirstSpreadsFinish)
     EXPECT_FALSE(AlbumEditor.keyboardPressed);
     EXPECT_FALSE(IsWindowVisible(AlbumEditor.titleField));
     EXPECT_NE(AlbumEditor.coverTurn->dragPoint.x, -1);
+}
+
+// The title field is made after the first spread shows; a tap on the title before the loop
+// has run makes it there and then, over the title, and what is typed in it names the album.
+TEST_F(EditorWindow, TheTitleCanBeEditedRightAfterTheOpen)
+{
+    const HWND editor = CreateAlbumEditor(trip_);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(AlbumEditor.titleField, nullptr) << "made once the first spread shows";
+    const RECT title = AlbumEditor.titleWindow;
+    ASSERT_FALSE(IsRectEmpty(&title));
+    OnPageAreaDown(editor, POINT{(title.left + title.right) / 2, (title.top + title.bottom) / 2});
+    const HWND field = AlbumEditor.titleField;
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(GetParent(field), editor);
+    EXPECT_TRUE(IsWindowVisible(field));
+    RECT placed{};
+    GetWindowRect(field, &placed);
+    MapWindowPoints(nullptr, editor, reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_TRUE(EqualRect(&placed, &title)) << placed.left << "," << placed.top << " " << placed.right << ","
+                                            << placed.bottom;
+    wchar_t shown[AlbumCaptionLimit + 2] = {};
+    GetWindowTextW(field, shown, AlbumCaptionLimit + 2);
+    EXPECT_EQ(Narrow(shown), "Trip");
+    EXPECT_EQ(SendMessageW(field, EM_GETLIMITTEXT, 0, 0), AlbumCaptionLimit);
+    EXPECT_FALSE(AlbumEditor.modified) << "opening the field changes nothing";
+
+    SetWindowTextW(field, L"Summer");
+    Pump();  // the open's steps follow; the field stays the one the tap made
+    EXPECT_EQ(AlbumEditor.titleField, field);
+    EXPECT_TRUE(IsWindowVisible(field));
+    EXPECT_EQ(Narrow(AlbumEditor.title), "Summer");
+    EXPECT_TRUE(AlbumEditor.modified);
+    EXPECT_EQ(Narrow(AlbumEditor.album->pages[0]->right->slots[1].caption), "Summer");
 }
 
 TEST_F(EditorWindow, TurnsMoveThroughThePagesAndPastTheLastAddAPage)
