@@ -217,6 +217,21 @@ bool MayReplaceOpenAlbum()
 
 // ---- Skins and the two page turns ---------------------------------------------------------
 
+// Pictures of the editor closed last, for the next editor, which fills them anew (every redraw
+// puts the whole page area, and the help page is the panel's part again before its card): a
+// fresh picture costs a page fault for every page filled. Never destroyed, so that they do not
+// outlive GDI+ at the program's exit.
+struct KeptEditorPictures {
+    BitmapPtr pageArea;
+    BitmapPtr helpPage;
+};
+
+KeptEditorPictures& KeptPictures()
+{
+    static KeptEditorPictures* const kept = new KeptEditorPictures();
+    return *kept;
+}
+
 bool LoadAlbumEditorSkins()
 {
     AlbumEditor.panelBackground = SharedSkinImage(L"bg_panel_Photo_02.png", InstanceHandle);
@@ -227,22 +242,13 @@ bool LoadAlbumEditorSkins()
         if (!(AlbumEditor.*skin.image))
             return false;
     }
-    return BuildEditorHelpPage();
-}
-
-// The page area's picture of the editor closed last, for the next editor: every redraw puts the
-// whole area anew, and a fresh picture of its size costs a page fault for every page filled.
-// Never destroyed, so it does not outlive GDI+ at the program's exit.
-BitmapPtr& KeptPageArea()
-{
-    static BitmapPtr* const kept = new BitmapPtr();
-    return *kept;
+    return BuildEditorHelpPage(std::move(KeptPictures().helpPage));
 }
 
 BitmapPtr MakePageArea()
 {
     using namespace EditorLayout;
-    BitmapPtr& kept = KeptPageArea();
+    BitmapPtr& kept = KeptPictures().pageArea;
     const RECT size = kept ? GetBitmapRect(kept.get()) : RECT{};
     if (size.right == PageAreaWidth && size.bottom == PageAreaHeight)
         return std::move(kept);
@@ -255,9 +261,10 @@ void ReleaseEditorImages()
         (AlbumEditor.*skin.image).reset();
     AlbumEditor.panelBackground = nullptr;
     if (AlbumEditor.backBuffer)
-        KeptPageArea() = std::move(AlbumEditor.backBuffer);
+        KeptPictures().pageArea = std::move(AlbumEditor.backBuffer);
+    if (AlbumEditor.helpPage)
+        KeptPictures().helpPage = std::move(AlbumEditor.helpPage);
     AlbumEditor.secondBuffer.reset();
-    AlbumEditor.helpPage.reset();
     AlbumEditor.flyingImage.reset();
     AlbumEditor.dragImage.reset();
 }

@@ -287,13 +287,20 @@ void PaintTurnInProgress(HWND window)
         DrawBitmapOnDC(dc.get(), picture, &Spread, PlaceFit, Spread);
 }
 
-bool BuildEditorHelpPage()
+bool BuildEditorHelpPage(BitmapPtr reuse)
 {
     using namespace EditorLayout;
     if (!AlbumEditor.panelBackground)
         return false;
-    AlbumEditor.helpPage =
-        CropBitmap(AlbumEditor.panelBackground, Spread.left, Spread.top, CoverLeft, Spread.bottom);
+    // The opaque panel's rows give what drawing its part does, card and all covered again.
+    const RECT part{Spread.left, Spread.top, CoverLeft, Spread.bottom};
+    const SIZE size = reuse ? SizeOf(reuse.get()) : SIZE{};
+    if (size.cx == Width(part) && size.cy == Height(part) &&
+        CopyPixels(reuse.get(), POINT{0, 0}, AlbumEditor.panelBackground, part, PixelCopy::OnlyOpaque)) {
+        AlbumEditor.helpPage = std::move(reuse);
+        return true;
+    }
+    AlbumEditor.helpPage = CropBitmap(AlbumEditor.panelBackground, part.left, part.top, part.right, part.bottom);
     return AlbumEditor.helpPage != nullptr;
 }
 

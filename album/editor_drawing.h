@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "foundation/gdiplus_handles.h"
+
 // Recomposes the back buffer; does not update the window.
 void RedrawPageArea();
 // Copies the back buffer to the device context at the page area, unscaled.
@@ -12,8 +14,9 @@ void PaintPageArea(HDC dc);
 // Draws the active page turn's picture onto the window (a turn or drag in progress).
 void PaintTurnInProgress(HWND window);
 // Makes the help page shown left of the closed book, still without its card (the panel's
-// picture there); false when it cannot be made.
-bool BuildEditorHelpPage();
+// picture there), in `reuse` when that is a picture of its size (the closed editor's help
+// page); false when it cannot be made.
+bool BuildEditorHelpPage(BitmapPtr reuse);
 // Draws the help card onto the help page; false when an image is missing. Once a page.
 bool PutHelpCardOnPage();
 // Lays out the cover's title and the keyboard icon at its right end; no window is touched.

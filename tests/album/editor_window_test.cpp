@@ -368,6 +368,31 @@ TEST_F(EditorWindow, APressWaitingGoesBeforeTheFirstSpreadsFinish)
     EXPECT_NE(AlbumEditor.coverTurn->dragPoint.x, -1);
 }
 
+// Every open's help page is the panel's part again until its card follows, also when it is the
+// picture of the editor closed before, which had its card.
+TEST_F(EditorWindow, EveryOpenShowsTheHelpPageBareUntilItsCardFollows)
+{
+    for (int open = 0; open < 2; ++open) {
+        const HWND editor = CreateAlbumEditor(trip_);
+        ASSERT_NE(editor, nullptr) << "open " << open;
+        GpBitmap* const page = AlbumEditor.helpPage.get();
+        GpBitmap* const panel = AlbumEditor.panelBackground;
+        ASSERT_TRUE(page && panel) << "open " << open;
+        const RECT size = GetBitmapRect(page);
+        ASSERT_EQ(size.right, 514 - 183) << "open " << open;  // the spread's left to the cover
+        ASSERT_EQ(size.bottom, 410) << "open " << open;
+        int differing = 0;
+        for (int y = 0; y < size.bottom; ++y)
+            for (int x = 0; x < size.right; ++x)
+                differing += PixelAt(page, x, y) != PixelAt(panel, 183 + x, 98 + y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "open " << open;
+        Pump();
+        EXPECT_FALSE(Near(PixelAt(page, 165, 205), PixelAt(panel, 183 + 165, 98 + 205), 2)) << "open " << open;
+        SendMessageW(editor, WM_CLOSE, 0, 0);
+        Pump();
+    }
+}
+
 // The title field is made after the first spread shows; a tap on the title before the loop
 // has run makes it there and then, over the title, and what is typed in it names the album.
 TEST_F(EditorWindow, TheTitleCanBeEditedRightAfterTheOpen)
