@@ -10,8 +10,14 @@
 //
 //   editor_bench.exe PICTOVA_EXE [PHOTO]
 // (PHOTO: the photo dropped; without it a 4000 x 3000 JPEG is made) prints editor_drop_redraw,
-// editor_open_50_first_spread (bench/run.sh sets it against album_open_50_time) and
-// editor_open_50_settled.
+// editor_open_50_first_spread (bench/run.sh sets it against album_open_50_time),
+// editor_open_50_settled, and editor_bare_window_time: a popup of the editor's size with nothing
+// in it, created, shown and painted with a picture of the page area's size, the part of the
+// first spread's time that is the window system's.
+//
+// As in the program, the editor's owner is the main window, which is made first and stays: the
+// thread's first top-level window also costs Wine's input-method window, which opening the
+// editor from the program never pays for.
 #include <windows.h>
 
 #include <algorithm>
@@ -30,9 +36,11 @@
 #include "bench_support.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
+#include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
 #include "foundation/thumb_list.h"
+#include "foundation/win_handles.h"
 
 namespace {
 
@@ -144,6 +152,52 @@ EditorOpenTimes TimedEditorOpen(const std::wstring& file)
     return best;
 }
 
+// The bare window: the page area's picture copied to its place, nothing erased.
+LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ERASEBKGND)
+        return 1;
+    if (message != WM_PAINT)
+        return DefWindowProcW(window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(window, &paint);
+    const HDC source = reinterpret_cast<HDC>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    using namespace EditorLayout;
+    BitBlt(dc, PageArea.left, PageArea.top, PageAreaWidth, PageAreaHeight, source, 0, 0, SRCCOPY);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+// A popup of the editor's size owned by the main window, created, shown and painted; the best
+// of three in ms, the windows destroyed untimed (-1: it could not be made).
+double TimedBareWindow()
+{
+    const WNDCLASSW windowClass{0, BareWindowProc, 0, 0, GetModuleHandleW(nullptr), nullptr, nullptr,
+                                nullptr, nullptr, L"PictovaBenchBareWindow"};
+    RegisterClassW(&windowClass);
+    // The page area's picture, filled once so that no run pays for its first writing.
+    const UniqueMemDC source(CreateCompatibleDC(nullptr));
+    const UniqueBitmap picture = CreateBlackDibSection(EditorLayout::PageAreaWidth, EditorLayout::PageAreaHeight);
+    if (!source || !picture)
+        return -1;
+    const SelectionGuard select(source.get(), picture.get());
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        const double start = NowMs();
+        UniqueWindow window(CreateWindowExW(0, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 1024, 600, MainWindow,
+                                            nullptr, windowClass.hInstance, nullptr));
+        if (!window)
+            return -1;
+        SetWindowLongPtrW(window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(source.get()));
+        ShowWindow(window.get(), SW_SHOW);
+        UpdateWindow(window.get());
+        best = std::min(best, NowMs() - start);
+        window.reset();
+        Pump();
+    }
+    return best;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -161,6 +215,12 @@ int wmain(int argc, wchar_t** argv)
     LanguageModule = language.get();
     SkinFontName = L"Tahoma";
     InitAlbumTemplates();
+    const UniqueWindow mainWindow(CreateWindowExW(0, L"STATIC", L"Pictova", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 600,
+                                                  nullptr, nullptr, nullptr, nullptr));
+    if (!mainWindow)
+        return BenchFailed("editor_bench", "could not make the main window");
+    MainWindow = mainWindow.get();
+    Pump();
     const std::wstring folder = TempPath(L"editor-bench");
     DeleteTree(folder);
     CreateDirectoryW(folder.c_str(), nullptr);
@@ -202,6 +262,10 @@ int wmain(int argc, wchar_t** argv)
         return BenchFailed("editor_bench", "the editor did not open the album of 50 photos");
     std::printf("editor_open_50_first_spread: %.1f ms\n", open.firstSpread);
     std::printf("editor_open_50_settled: %.1f ms\n", open.settled);
+    const double bare = TimedBareWindow();
+    if (bare < 0)
+        return BenchFailed("editor_bench", "could not make the bare window");
+    std::printf("editor_bare_window_time: %.1f ms\n", bare);
     DeleteTree(folder);
     return 0;
 }
