@@ -1,7 +1,8 @@
 // Paging under load: the largest gap between two shown frames while pages are turned quickly, the
 // frames drawn by the program's own frame timer, and the page loader builds slow cards (again with
-// the machine kept busy: _busy), what making one card's texture costs the GUI thread, and how many
-// entries hold cards after paging through a long list.
+// the machine kept busy: _busy, beside the frames of the same screen at rest under that load),
+// what making one card's texture costs the GUI thread, and how many entries hold cards after
+// paging through a long list.
 // Prints "name: value unit" lines.
 // Usage: paging_bench <Pictova.exe> (the program whose dialog and skin images it uses)
 #include <windows.h>
@@ -321,6 +322,8 @@ int wmain(int argc, wchar_t** argv)
         // The same turns while the machine is busy: this process keeps more threads spinning
         // than there are processors.
         const BusyThreads busy(BusyThreadCount());
+        // The same frames with nothing paged first: what the load alone does to the frames.
+        std::printf("idle_max_frame_gap_busy: %.1f ms\n", MaxFrameGapIdle(3000));
         MaxTurnMs = MaxTakeMs = MaxCardsMs = 0;
         std::printf("page_turn_max_frame_gap_busy: %.1f ms\n", MaxFrameGapWhileTurning());
         std::printf("page_turn_max_frame_cards_cost_busy: %.2f ms\n", MaxCardsMs);
