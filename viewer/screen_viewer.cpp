@@ -278,6 +278,14 @@ struct NeighbourSearch {
 };
 NeighbourSearch Search;
 
+// The search moves on to the next entry its way.
+void PassCandidate()
+{
+    const int n = FileList.count();
+    ++Search.tried;
+    Search.candidate = (Search.candidate + (Search.forward ? 1 : -1) + n) % n;
+}
+
 void CancelNeighbourSearch()
 {
     if (Search.decoding && Decoder)
@@ -389,9 +397,7 @@ bool LoadEntryTexture(CSceneItem& item, int entry)
 // there is nothing to show) none found.
 void ContinueNeighbourSearch()
 {
-    const int n = FileList.count();
-    const int step = Search.forward ? 1 : -1;
-    for (; Search.tried < n; ++Search.tried, Search.candidate = (Search.candidate + step + n) % n) {
+    for (; Search.tried < FileList.count(); PassCandidate()) {
         if (!IsOpenable(FileList.entries[Search.candidate].kind))
             continue;
         const EntryPicture started = StartEntryPicture(ViewerPreloadItem, Search.candidate);
@@ -439,9 +445,7 @@ void TakeCandidatePhoto(PictureLoad outcome, const ViewerPhoto::ScreenPhoto& pho
         View.preloadReady = 1;
         return;
     }
-    const int n = FileList.count();
-    ++Search.tried;
-    Search.candidate = (Search.candidate + (Search.forward ? 1 : -1) + n) % n;
+    PassCandidate();
     ContinueNeighbourSearch();
 }
 

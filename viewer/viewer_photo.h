@@ -88,8 +88,6 @@ public:
     bool TakeIfDone(PictureLoad& outcome, ScreenPhoto& out);
     // Drops the awaited photo: its decode is not waited for and its result never handed out.
     void Cancel();
-    // Whether a photo asked for has not been taken or cancelled yet.
-    bool Awaiting() const { return awaiting_; }
 
 private:
     struct Request {
