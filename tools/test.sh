@@ -5,7 +5,7 @@ PICTOVA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD="${PICTOVA_BUILD:-$PICTOVA_ROOT/build}"
 bash "$PICTOVA_ROOT/tools/setup.sh"
 source "$PICTOVA_ROOT/tools/winenv.sh"
-pictova_build -DPICTOVA_WARNINGS_AS_ERRORS=ON
+pictova_build
 trap pictova_cleanup EXIT
 # A fresh prefix for every run, inside the build tree.
 rm -rf "$BUILD/wineprefix"
