@@ -7,10 +7,16 @@ bash "$PICTOVA_ROOT/tools/setup.sh"
 source "$PICTOVA_ROOT/tools/winenv.sh"
 pictova_build
 trap pictova_cleanup EXIT
-# A fresh prefix for every run, inside the build tree.
-rm -rf "$BUILD/wineprefix"
+# Fresh prefixes for every run, inside the build tree: one set up as a template, copied for
+# the tests that share this display and for each program that runs in a session of its own
+# (tools/own_session.sh).
+rm -rf "$BUILD"/wineprefix*
 pictova_display private
 pictova_printer
-pictova_wine
+pictova_wine_template "$BUILD/wineprefix-template"
+export WINEPREFIX="$BUILD/wineprefix"
+pictova_wine_copy "$BUILD/wineprefix-template"
 cd "$BUILD"
-ctest --output-on-failure -j "$jobs" "$@"
+# The test programs mostly wait on windows, screens and other processes: even on a machine of
+# two cores the programs that run in sessions of their own run side by side.
+ctest --output-on-failure -j "$(( jobs > 8 ? jobs : 8 ))" "$@"

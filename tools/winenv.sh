@@ -48,14 +48,37 @@ pictova_wine() {
   if [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/tahoma.ttf" ]; then
     cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   fi
-  wineserver -p >/dev/null 2>&1 </dev/null &
+  # Up before the next line (it puts itself in the background once it listens).
+  wineserver -p >/dev/null 2>&1 </dev/null || true
   # The faces a Windows tablet has: Tahoma comes with Wine (fonts-wine); the others map to
-  # the metric-compatible Liberation faces.
-  local fonts='HKCU\Software\Wine\Fonts\Replacements'
-  wine reg add "$fonts" /v 'Microsoft Sans Serif' /d 'Tahoma' /f >/dev/null 2>&1 </dev/null || true
-  wine reg add "$fonts" /v 'Arial' /d 'Liberation Sans' /f >/dev/null 2>&1 </dev/null || true
-  wine reg add "$fonts" /v 'Times New Roman' /d 'Liberation Serif' /f >/dev/null 2>&1 </dev/null || true
-  wine reg add "$fonts" /v 'Courier New' /d 'Liberation Mono' /f >/dev/null 2>&1 </dev/null || true
+  # the metric-compatible Liberation faces. A prefix copied from one set up here has them.
+  if ! grep -q '"Courier New"="Liberation Mono"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    local fonts='HKCU\Software\Wine\Fonts\Replacements'
+    wine reg add "$fonts" /v 'Microsoft Sans Serif' /d 'Tahoma' /f >/dev/null 2>&1 </dev/null || true
+    wine reg add "$fonts" /v 'Arial' /d 'Liberation Sans' /f >/dev/null 2>&1 </dev/null || true
+    wine reg add "$fonts" /v 'Times New Roman' /d 'Liberation Serif' /f >/dev/null 2>&1 </dev/null || true
+    wine reg add "$fonts" /v 'Courier New' /d 'Liberation Mono' /f >/dev/null 2>&1 </dev/null || true
+  fi
+}
+
+# A prefix set up by pictova_wine in DIR, to be copied by pictova_wine_copy: its wineserver is
+# ended, so that its registry is on disk and nothing changes it while it is copied.
+pictova_wine_template() {
+  export WINEPREFIX="$1"
+  pictova_wine
+  wineserver -k >/dev/null 2>&1 </dev/null || true
+  wineserver -w >/dev/null 2>&1 </dev/null || true
+}
+
+# WINEPREFIX made afresh as a copy of the prefix TEMPLATE (quicker than booting one), then
+# started as pictova_wine starts any prefix: with a wineserver of its own.
+pictova_wine_copy() {
+  rm -rf "$WINEPREFIX"
+  cp -a "$1" "$WINEPREFIX"
+  pictova_wine
+  # Wine's services start with the prefix's first program and live as long as its wineserver:
+  # started here, they do not hold the output pipe of the first test that runs in it.
+  wine wineboot >/dev/null 2>&1 </dev/null || true
 }
 
 # A cups-pdf queue that Wine's spooler lists. Its own cups-pdf settings put every job in

@@ -182,8 +182,9 @@ TEST_F(AlbumEditorEndToEnd, BuildsSavesAndReopensAnAlbum)
     SettledScreenshot(PageArea, L"album-e2e-page2");
     Tap(DeleteModeButton);
     Sleep(500);
+    const int windowsBefore = VisibleWindowCount(program_->id());
     Tap(PageListItem(2));
-    Sleep(1500);
+    ASSERT_TRUE(WaitForAnotherWindow(program_->id(), windowsBefore)) << "the delete question shows";
     MessageBoxSetup setup{};
     ASSERT_TRUE(MessageBoxSetupForType(MessageBoxYesNo, setup));
     const RECT yes = MessageBoxButtonRect(setup.layout, MessageBoxFirstButton);

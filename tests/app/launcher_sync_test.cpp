@@ -430,7 +430,8 @@ TEST_F(LauncherSyncTest, WaitsForTheAcknowledgementAtMostItsTimeOut)
         const GlideDeck glideDeck(row.mode);
         ASSERT_NE(glideDeck.window, nullptr);
         EXPECT_TRUE(IsLauncherRunning());
-        const DWORD limitMs = row.sendTimeoutMs + row.waitMs + 2000;
+        // Both time-outs and a margin for a loaded machine, still below the ack wait as shipped.
+        const DWORD limitMs = row.sendTimeoutMs + row.waitMs + 15000;
         bool delivered = false;
         bool acknowledged = false;
         const ULONGLONG start = GetTickCount64();

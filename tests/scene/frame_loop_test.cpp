@@ -260,12 +260,13 @@ TEST_F(FrameLoopWindow, DrawsWhileAnItemMovesThenSleepsUntilInputComes)
 TEST_F(FrameLoopWindow, APressIsTimedByItsMessageNotByTheFrameThatHandlesIt)
 {
     PressTime = 0;
-    const DWORD posted = GetTickCount();
     PostMessageW(RenderWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    const DWORD posted = GetTickCount();
     Sleep(400);  // a slow frame: the press waits in the queue
     Pump(100);
     ASSERT_NE(PressTime, 0u) << "the press reached the screen";
-    EXPECT_LT(PressTime - posted, 200u) << "the press's own time, not the time it was handled";
+    // Handled at least 400 ms after it was posted: a time before half of that is the press's own.
+    EXPECT_LT(static_cast<LONG>(PressTime - posted), 200) << "the press's own time, not the time it was handled";
     PostMessageW(RenderWindow, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
     PumpUntilIdle(5000);
 }

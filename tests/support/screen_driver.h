@@ -144,6 +144,32 @@ inline int VisibleWindowCount(DWORD processId)
     return search.count;
 }
 
+// Waits until the process shows more visible top-level windows than `shownBefore` (a dialog,
+// a message box or a pop-up has come); false when none came within `ms`.
+inline bool WaitForAnotherWindow(DWORD processId, int shownBefore, DWORD ms = 20000)
+{
+    const ULONGLONG end = GetTickCount64() + ms;
+    while (VisibleWindowCount(processId) <= shownBefore) {
+        if (GetTickCount64() > end)
+            return false;
+        Sleep(100);
+    }
+    return true;
+}
+
+// Waits for a busy pop-up of the program to come and, after its success picture, to go.
+// False when none came.
+inline bool WaitForBusyPopup(DWORD processId, int windowsWithout)
+{
+    if (!WaitForAnotherWindow(processId, windowsWithout))
+        return false;
+    const ULONGLONG end = GetTickCount64() + 30000;
+    while (VisibleWindowCount(processId) > windowsWithout && GetTickCount64() < end)
+        Sleep(200);
+    Sleep(500);
+    return true;
+}
+
 inline HWND WaitForMainWindow(const wchar_t* className, DWORD processId, DWORD ms)
 {
     return WaitForVisibleWindow(className, processId, ms);

@@ -132,23 +132,6 @@ bool SetSetting(const wchar_t* name, DWORD value)
            ERROR_SUCCESS;
 }
 
-// Waits for a busy pop-up of the program to come and, after its success picture, to go.
-// False when none came.
-bool WaitForBusyPopup(DWORD processId, int windowsWithout)
-{
-    ULONGLONG end = GetTickCount64() + 10000;
-    while (VisibleWindowCount(processId) <= windowsWithout) {
-        if (GetTickCount64() > end)
-            return false;
-        Sleep(100);
-    }
-    end = GetTickCount64() + 30000;
-    while (VisibleWindowCount(processId) > windowsWithout && GetTickCount64() < end)
-        Sleep(200);
-    Sleep(500);
-    return true;
-}
-
 std::string FileBytes(const std::wstring& path) { return TempFolder::ReadFileBytes(path); }
 
 class ViewerEndToEnd : public DrivenProgramTest {
