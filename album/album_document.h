@@ -211,8 +211,9 @@ private:
     // pages other than the current one, whose photos are let go after drawing).
     AlbumDrawnPhotos LoadSlotPhotos(const std::vector<AlbumPhotoSlot*>& slots, bool slotSized);
     // LoadSlotPhotos in two steps, so that the caller draws what needs no photo while the
-    // photos are decoded: Start hands them to the decoding threads; Finish waits for them, puts
-    // them into the slots or into pending.drawn, and returns that (once finished, at once).
+    // photos are decoded: Start hands them to the decoding threads; Finish takes them (decoding
+    // itself what the threads have not finished), puts them into the slots or into
+    // pending.drawn, and returns that (once finished, at once).
     PendingSlotPhotos StartSlotPhotos(const std::vector<AlbumPhotoSlot*>& slots, bool slotSized) const;
     AlbumDrawnPhotos& FinishSlotPhotos(PendingSlotPhotos& pending);
     // The slot's photo loaded the way of any photo file (a photo still in the album file is
@@ -220,7 +221,7 @@ private:
     void LoadSlotPhotoFile(AlbumPhotoSlot& slot);
     SlotPhotoRequest PhotoRequest(const AlbumPhotoSlot& slot, bool slotSized) const;
     // RenderSide with the photos of the side being decoded already (null: decoded here); they
-    // are waited for once the side's background is drawn.
+    // are taken once the side's background is drawn.
     BitmapPtr RenderSideWith(AlbumPage* page, int kind, bool reload, PendingSlotPhotos* decoded);
     BitmapPtr DrawCover(bool reloadPhoto);
     void ReleasePhotoUnlessCurrent(AlbumPage* page, AlbumPhotoSlot& slot);

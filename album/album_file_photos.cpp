@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <new>
 #include <utility>
@@ -15,8 +17,6 @@ namespace {
 
 // Threads of one decoder: a spread shows at most eight photos, and a tablet has a few cores.
 constexpr size_t MaxDecodeThreads = 4;
-// How long the asker waits for its workers before it decodes what is missing itself.
-constexpr DWORD DecodeWaitMs = 30000;
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
@@ -115,130 +115,165 @@ SlotPhotoPixels DecodeSlotPhoto(const SlotPhotoRequest& request)
 
 namespace {
 
-// The decoding threads and the lock that lets one batch at a time use them.
-struct DecodeWorkers {
-    using Worker = RequestWorker<SlotPhotoRequest, SlotPhotoPixels>;
+// One photo of a batch on a decoding thread: the batch it belongs to and its number in it.
+struct SlotJob {
+    uint64_t batch = 0;
+    size_t index = 0;
+    SlotPhotoRequest request;
+};
 
-    DecodeWorkers() : ready(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+struct SlotJobResult {
+    uint64_t batch = 0;
+    size_t index = 0;
+    SlotPhotoPixels pixels;
+};
 
-    // Threads for count requests, made the first time they are needed; false when none can run.
+// The program's decoding threads, shared by every batch of every thread. A batch's photos are
+// handed out as jobs; each result names the batch and the job it was made for and reaches that
+// batch only. The lock guards the pool's lists and is never held while a photo decodes.
+class DecodePool {
+public:
+    using Worker = RequestWorker<SlotJob, SlotJobResult>;
+
+    // Hands the batch's photos to the threads (made the first time they are needed) and returns
+    // the batch's number; 0 when no thread can run.
+    uint64_t Hand(const std::vector<SlotPhotoRequest>& requests)
+    {
+        const CriticalSectionLock hold(lock_);
+        if (!Reserve(requests.size()))
+            return 0;
+        const uint64_t batch = ++lastBatch_;
+        arrived_[batch];
+        // Each thread gets every n-th photo; one a full thread refuses is left to the batch.
+        for (size_t i = 0; i < requests.size(); ++i)
+            threads_[i % threads_.size()]->Add(SlotJob{batch, i, requests[i]});
+        return batch;
+    }
+
+    // A photo of the batch that no thread has started, taken back for the caller to decode;
+    // false when there is none.
+    bool TakeBack(uint64_t batch, SlotJob& out)
+    {
+        const CriticalSectionLock hold(lock_);
+        const auto ofBatch = [batch](const SlotJob& job) { return job.batch == batch; };
+        for (auto at = threads_.rbegin(); at != threads_.rend(); ++at) {
+            if ((*at)->TakeBack(ofBatch, out))
+                return true;
+        }
+        return false;
+    }
+
+    // The batch's results handed over since its last collect, in no particular order. Results
+    // of other batches are kept for them; those of batches closed meanwhile are dropped.
+    std::vector<SlotJobResult> Collect(uint64_t batch)
+    {
+        std::vector<SlotJobResult> dropped;
+        const CriticalSectionLock hold(lock_);
+        for (const auto& thread : threads_) {
+            for (SlotJobResult& result : thread->TakeResults()) {
+                const auto owner = arrived_.find(result.batch);
+                (owner != arrived_.end() ? owner->second : dropped).push_back(std::move(result));
+            }
+        }
+        return std::exchange(arrived_[batch], {});
+    }
+
+    // Forgets the batch: its photos not started are taken back and its results dropped.
+    void Close(uint64_t batch)
+    {
+        SlotJob job;
+        while (TakeBack(batch, job)) {
+        }
+        const CriticalSectionLock hold(lock_);
+        arrived_.erase(batch);
+    }
+
+private:
+    // Threads for count photos; false when none can run.
     bool Reserve(size_t count)
     {
-        if (!ready)
-            return false;
         SYSTEM_INFO system{};
         GetSystemInfo(&system);
         const size_t cores = std::max<size_t>(1, system.dwNumberOfProcessors);
         const size_t wanted = std::min({count, MaxDecodeThreads, cores});
-        const HANDLE event = ready.get();
-        while (threads.size() < wanted) {
+        while (threads_.size() < wanted) {
             auto worker = std::make_unique<Worker>(
                 L"SlotPhotoDecoder",
-                [](const SlotPhotoRequest& request, SlotPhotoPixels& out) {
-                    out = DecodeSlotPhoto(request);
+                [](const SlotJob& job, SlotJobResult& out) {
+                    out.batch = job.batch;
+                    out.index = job.index;
+                    out.pixels = DecodeSlotPhoto(job.request);
                     return true;
                 },
-                [event] { SetEvent(event); });
+                nullptr);
             if (!worker->Start())
                 break;
-            threads.push_back(std::move(worker));
+            threads_.push_back(std::move(worker));
         }
-        return !threads.empty();
+        return !threads_.empty();
     }
 
-    // Hands the requests out, each worker every n-th, numbered by their place in the list.
-    void Hand(const std::vector<SlotPhotoRequest>& requests)
-    {
-        const size_t n = threads.size();
-        std::vector<std::vector<SlotPhotoRequest>> shares(n);
-        for (size_t i = 0; i < requests.size(); ++i) {
-            shares[i % n].push_back(requests[i]);
-            shares[i % n].back().id = i;
-        }
-        for (size_t w = 0; w < n; ++w)
-            threads[w]->Restart(std::move(shares[w]), Worker::Queued::Drop);
-    }
-
-    // Takes back what comes before the wait runs out; what does not come is left undone
-    // (done[i] false) and dropped if it comes later.
-    void Collect(const std::vector<SlotPhotoRequest>& requests, std::vector<SlotPhotoPixels>& results,
-                 std::vector<bool>& done)
-    {
-        size_t left = requests.size();
-        while (left > 0 && WaitForSingleObject(ready.get(), DecodeWaitMs) == WAIT_OBJECT_0) {
-            for (const auto& worker : threads) {
-                for (SlotPhotoPixels& result : worker->TakeResults()) {
-                    if (result.id >= requests.size() || done[result.id])
-                        continue;
-                    const size_t at = result.id;
-                    results[at] = std::move(result);
-                    results[at].id = requests[at].id;
-                    done[at] = true;
-                    --left;
-                }
-            }
-        }
-        Cancel();
-    }
-
-    void Cancel()
-    {
-        for (const auto& worker : threads)
-            worker->Cancel();
-    }
-
-    CriticalSection lock;  // held by the batch the workers are decoding, from Hand to Collect
-    // Guarded by lock.
-    UniqueHandle ready;
-    std::vector<std::unique_ptr<Worker>> threads;
+    CriticalSection lock_;
+    // Guarded by lock_.
+    std::vector<std::unique_ptr<Worker>> threads_;
+    std::map<uint64_t, std::vector<SlotJobResult>> arrived_;  // an entry for each open batch
+    uint64_t lastBatch_ = 0;
 };
 
-DecodeWorkers& SharedDecodeWorkers()
+DecodePool& SharedDecodePool()
 {
-    static DecodeWorkers workers;
-    return workers;
+    static DecodePool pool;
+    return pool;
 }
 
 }  // namespace
 
 SlotPhotoBatch::SlotPhotoBatch(std::vector<SlotPhotoRequest> requests) : requests_(std::move(requests))
 {
-    if (requests_.size() <= 1)
-        return;
-    DecodeWorkers& workers = SharedDecodeWorkers();
-    workers.lock.Enter();
-    onWorkers_ = workers.Reserve(requests_.size());
-    if (onWorkers_)
-        workers.Hand(requests_);
-    else
-        workers.lock.Leave();
+    if (requests_.size() > 1)
+        batch_ = SharedDecodePool().Hand(requests_);
 }
 
 SlotPhotoBatch::~SlotPhotoBatch()
 {
-    if (onWorkers_)
-        SharedDecodeWorkers().Cancel();
-    Release();
-}
-
-void SlotPhotoBatch::Release()
-{
-    if (std::exchange(onWorkers_, false))
-        SharedDecodeWorkers().lock.Leave();
+    if (batch_)
+        SharedDecodePool().Close(batch_);
 }
 
 std::vector<SlotPhotoPixels> SlotPhotoBatch::Take()
 {
     std::vector<SlotPhotoPixels> results(requests_.size());
     std::vector<bool> done(requests_.size(), false);
-    if (onWorkers_)
-        SharedDecodeWorkers().Collect(requests_, results, done);
-    Release();
-    // What has not come back is decoded here.
-    for (size_t i = 0; i < requests_.size(); ++i) {
-        if (!done[i])
-            results[i] = DecodeSlotPhoto(requests_[i]);
+    const auto settle = [&] {
+        if (!batch_)
+            return;
+        for (SlotJobResult& result : SharedDecodePool().Collect(batch_)) {
+            if (result.index < done.size() && !done[result.index]) {
+                results[result.index] = std::move(result.pixels);
+                done[result.index] = true;
+            }
+        }
+    };
+    const auto decodeHere = [&](size_t index) {
+        results[index] = DecodeSlotPhoto(requests_[index]);
+        done[index] = true;
+    };
+    // Photos no thread has started are decoded here, from the last, while the threads work
+    // from the first.
+    for (SlotJob job;;) {
+        settle();
+        if (!batch_ || !SharedDecodePool().TakeBack(batch_, job))
+            break;
+        decodeHere(job.index);
     }
+    // What a thread is still decoding is decoded here as well: this thread never waits for one.
+    for (size_t i = 0; i < requests_.size(); ++i) {
+        settle();
+        if (!done[i])
+            decodeHere(i);
+    }
+    if (batch_)
+        SharedDecodePool().Close(std::exchange(batch_, 0));
     requests_.clear();
     return results;
 }

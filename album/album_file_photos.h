@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,16 +50,16 @@ RECT ScaleCrop(const RECT& crop, int imageWidth, int imageHeight, int decodedWid
 SlotPhotoPixels DecodeSlotPhoto(const SlotPhotoRequest& request);
 
 // A batch of photos decoded on a few worker threads while the thread that asked does other
-// work; Take waits for them. The threads are the whole program's: started the first time a
-// batch needs them, they wait for the next batch (the next spread, the next album opened)
-// instead of being started again. Batches from several threads take turns: a second asker waits
-// in its constructor until the first has taken its results (or dropped its batch). A single
-// request is decoded by Take on the calling thread, as is one whose worker gave nothing back (it
-// could not start, or its work failed).
+// work. The threads are the whole program's: started the first time a batch needs them, they
+// serve every batch of every thread (the next spread, the next album opened), each result going
+// to the batch and photo it was made for. Take never waits for a thread: it decodes on the
+// calling thread the photos no thread has started, from the last, and, once none is left, those
+// a thread is still decoding too. A single photo is decoded by Take alone.
 class SlotPhotoBatch {
 public:
     explicit SlotPhotoBatch(std::vector<SlotPhotoRequest> requests);
-    // A batch never taken is dropped: its late results go nowhere.
+    // A batch never taken is dropped: its photos not started are taken back, its late results
+    // go nowhere.
     ~SlotPhotoBatch();
     SlotPhotoBatch(const SlotPhotoBatch&) = delete;
     SlotPhotoBatch& operator=(const SlotPhotoBatch&) = delete;
@@ -67,11 +68,9 @@ public:
     std::vector<SlotPhotoPixels> Take();
 
 private:
-    void Release();
-
     std::vector<SlotPhotoRequest> requests_;
-    bool onWorkers_ = false;  // the workers have the requests, and this batch holds their lock
+    uint64_t batch_ = 0;  // the batch's number on the decoding threads; 0 when it has none
 };
 
-// A batch decoded and waited for at once.
+// A batch decoded and taken at once.
 std::vector<SlotPhotoPixels> DecodeSlotPhotos(const std::vector<SlotPhotoRequest>& requests);

@@ -5,6 +5,7 @@
 
 #include "foundation/shell_state.h"
 #include "foundation/texts.h"
+#include "foundation/win_handles.h"
 #include "resources/text_ids.h"
 
 namespace {
@@ -13,9 +14,14 @@ constexpr LANGID FallbackLanguage = 0x0409;
 // A face every Windows tablet has, for a module that names none.
 constexpr wchar_t DefaultSkinFace[] = L"Tahoma";
 
-HMODULE LoadAsData(const std::wstring& path)
+// The modules loaded here; LanguageModule and FallbackLanguageModule name them for the texts.
+UniqueModule LoadedLanguage;
+UniqueModule LoadedFallback;
+
+UniqueModule LoadAsData(const std::wstring& path)
 {
-    return LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    return UniqueModule(
+        LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
 }
 
 }  // namespace
@@ -33,11 +39,13 @@ void LoadLanguageModule(const std::wstring& folder, LANGID language)
 {
     FreeLanguageModule();
     RightToLeft = IsRightToLeftLanguage(language);
-    LanguageModule = LoadAsData(LanguageModulePath(folder, language));
-    if (language != FallbackLanguage || !LanguageModule)
-        FallbackLanguageModule = LoadAsData(LanguageModulePath(folder, FallbackLanguage));
-    if (!LanguageModule)
-        std::swap(LanguageModule, FallbackLanguageModule);
+    LoadedLanguage = LoadAsData(LanguageModulePath(folder, language));
+    if (language != FallbackLanguage || !LoadedLanguage)
+        LoadedFallback = LoadAsData(LanguageModulePath(folder, FallbackLanguage));
+    if (!LoadedLanguage)
+        std::swap(LoadedLanguage, LoadedFallback);
+    LanguageModule = LoadedLanguage.get();
+    FallbackLanguageModule = LoadedFallback.get();
     SkinFontName = LoadText(TextSkinFace);
     if (SkinFontName.empty())
         SkinFontName = DefaultSkinFace;
@@ -45,8 +53,8 @@ void LoadLanguageModule(const std::wstring& folder, LANGID language)
 
 void FreeLanguageModule()
 {
-    if (FallbackLanguageModule)
-        FreeLibrary(std::exchange(FallbackLanguageModule, nullptr));
-    if (LanguageModule)
-        FreeLibrary(std::exchange(LanguageModule, nullptr));
+    LanguageModule = nullptr;
+    FallbackLanguageModule = nullptr;
+    LoadedFallback.reset();
+    LoadedLanguage.reset();
 }

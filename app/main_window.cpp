@@ -218,11 +218,7 @@ void ShowInFront()
 
 void ExitProgram()
 {
-    if (HANDLE event = CreateEventW(nullptr, FALSE, FALSE, SingleInstanceEventName)) {
-        InterlockedExchange(&ExitRequested, 1);
-        SetEvent(event);
-        CloseHandle(event);
-    }
+    InterlockedExchange(&ExitRequested, 1);
     HandOverToLauncher(LauncherCodeExit);
     RestoreDisplayMode();
     DeviceLost = 0;

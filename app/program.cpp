@@ -3,12 +3,15 @@
 #include <objbase.h>
 #include <libxml/parser.h>
 
+#include <utility>
+
 #include "album/album_editor.h"
 #include "album/album_file.h"
 #include "album/basket_file.h"
 #include "album/album_hooks.h"
 #include "app/command_line.h"
 #include "app/display_mode.h"
+#include "app/instance_wake.h"
 #include "app/language.h"
 #include "app/launcher_sync.h"
 #include "app/main_window.h"
@@ -19,7 +22,6 @@
 #include "foundation/album_work_folder.h"
 #include "foundation/busy_popup.h"
 #include "foundation/gdiplus_session.h"
-#include "foundation/guarded_call.h"
 #include "foundation/path_helpers.h"
 #include "foundation/registry_helpers.h"
 #include "foundation/shell_state.h"
@@ -130,20 +132,6 @@ void RouteKeyToUploadDialogs(const MSG& message)
 
 }  // namespace
 
-DWORD WINAPI InstanceWakeThreadProc(void* event)
-{
-    const UniqueHandle wake(static_cast<HANDLE>(event));
-    return GuardedCall(L"InstanceWakeThreadProc", DWORD{0}, [&] {
-        while (InterlockedCompareExchange(&ExitRequested, 0, 0) == 0) {
-            if (WaitForSingleObject(wake.get(), INFINITE) != WAIT_OBJECT_0)
-                break;
-            if (InterlockedCompareExchange(&ExitRequested, 0, 0) == 0 && MainWindow)
-                SendMessageW(MainWindow, MessageShowInFront, 0, 0);
-        }
-        return DWORD{0};
-    });
-}
-
 int RunMessageLoop()
 {
     MSG message;
@@ -161,18 +149,15 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
     InstanceHandle = instance;
     const std::wstring commandLinePath = FilePathFromArguments(arguments);
 
-    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, SingleInstanceEventName);
-    if (!event || event == INVALID_HANDLE_VALUE)
+    UniqueHandle event(CreateEventW(nullptr, FALSE, FALSE, SingleInstanceEventName));
+    if (!event)
         return 0;
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        SetEvent(event);
-        CloseHandle(event);
+        SetEvent(event.get());
         return 0;
     }
-    if (HANDLE thread = CreateThread(nullptr, 0, InstanceWakeThreadProc, event, 0, nullptr))
-        CloseHandle(thread);
-    else
-        CloseHandle(event);
+    InstanceWakeThread wakeThread;
+    wakeThread.Start(std::move(event));
 
     // A drive without a medium is listed and entered quietly, without the system's
     // "no disk" dialog.
@@ -228,6 +213,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         }
     }
     const int exitCode = MainWindow ? RunMessageLoop() : 1;
+    wakeThread.Stop();
     CloseBusyPopup();  // its thread draws with GDI+, which ends with this function
     DestroyPhotoBasket();
 

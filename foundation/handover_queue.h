@@ -61,6 +61,13 @@ public:
         return ++generation_;
     }
 
+    // How many results wait (any thread).
+    size_t size() const
+    {
+        const CriticalSectionLock hold(lock_);
+        return items_.size();
+    }
+
     unsigned generation() const
     {
         const CriticalSectionLock hold(lock_);

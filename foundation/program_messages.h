@@ -31,7 +31,7 @@ enum MainCommand : int {
 
 // Private messages of the main window.
 constexpr UINT MessageAnswerLauncher = WM_USER;  // posted on the launcher's query: answer it; no parameters
-constexpr UINT MessageShowInFront = 2140;        // sent by the single-instance wake-up thread: come to the front; no parameters
+constexpr UINT MessageShowInFront = 2140;        // posted by the single-instance wake-up thread: come to the front; no parameters
 constexpr UINT MessageRestoreDisplay = 2141;     // posted once minimised: give the display its own mode back (wParam 1, unread)
 
 // Private messages of the 3-D window. None carries a pointer: the receiver takes what the

@@ -2,15 +2,27 @@
 // hands its results back through a HandoverQueue (foundation/handover_queue.h): one ring per
 // batch, nothing locked while a request is worked on.
 //
-// This is the pattern a new loader copies (scene/image_loaders.h's page loader and
-// foundation/thumb_loader.h's thumbnail loader are built on it):
+// This is the pattern a new worker copies (scene/image_loaders.h's page loader,
+// foundation/thumb_loader.h's thumbnail loader and album/album_file_photos.cpp's slot-photo
+// decoder are built on it):
 // - The work function runs on the worker thread and makes pixels or bytes, never textures,
 //   bitmaps the GUI thread draws, or windows. It gets a copy of its request, which carries ids
 //   and paths, never pointers into GUI state.
+// - Long work (an upload, an export) takes the Control as its third argument: it polls
+//   Cancelled() between steps and returns false when it is set, and hands progress over with
+//   Report(), through the same queue and ring as the results, before its own result. The Result
+//   type says which results are progress.
 // - The GUI thread replaces the requests (Restart) whenever what it shows changes. With
-//   Queued::Drop, results already queued and those of the request being worked on are dropped;
-//   with Queued::Keep they stay, and the GUI thread checks each against what it shows.
+//   Queued::Drop, results already queued and those of the request being worked on are dropped,
+//   and that request's Control says Cancelled; with Queued::Keep they stay, and the GUI thread
+//   checks each against what it shows. Cancel and Stop cancel as Drop does.
 // - The ring (a PostMessage to a window of the GUI thread) tells the GUI thread to TakeResults.
+// - The GUI thread never waits for a result. What it needs at once it makes itself: TakeBack
+//   returns a request the worker has not started yet, so that the asking thread works on it
+//   (album/album_file_photos.cpp and viewer/viewer_photo.cpp do).
+// - Bounds keep the worker from growing: Add refuses a request and Restart keeps only the first
+//   ones beyond the requests bound (the caller then does without, or does them itself), and the
+//   worker starts no request while the results bound waits for the GUI thread.
 // - Stop never terminates the thread: a thread killed inside a decoder could leave its locks
 //   held. One still busy after the timeout keeps its own reference to the state and ends alone.
 // - No exception leaves the thread: a request whose work throws hands nothing over.
@@ -20,7 +32,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -30,17 +45,60 @@
 #include "foundation/handover_queue.h"
 #include "foundation/win_handles.h"
 
+// The most requests waiting for a worker and results waiting for the GUI thread; 0 for no bound.
+struct RequestWorkerBounds {
+    size_t requests = 1024;
+    size_t results = 256;
+};
+
 template <typename Request, typename Result>
 class RequestWorker {
+    struct State;
+
 public:
+    // What the work of one request may ask while it runs (worker thread).
+    class Control {
+    public:
+        // True once the request is no longer wanted: a Cancel, a Restart with Queued::Drop or a
+        // Stop since the worker took it. Its result would be dropped; the work returns false.
+        bool Cancelled() const { return state_.exiting || state_.results.generation() != generation_; }
+        // Hands a progress result over now, ahead of the request's own result; false (nothing
+        // handed over) once cancelled, or while the results waiting leave no room for it besides
+        // the one kept for the request's own result.
+        bool Report(Result progress) const
+        {
+            if (Cancelled() || !state_.HasRoom(2))
+                return false;
+            return state_.results.PushFor(generation_, std::move(progress));
+        }
+
+    private:
+        friend class RequestWorker;
+        Control(State& state, unsigned generation) : state_(state), generation_(generation) {}
+        State& state_;
+        const unsigned generation_;
+    };
+
     // Makes the result of one request on the worker thread; false when there is nothing to hand
     // over.
-    using Work = std::function<bool(const Request&, Result&)>;
+    using Work = std::function<bool(const Request&, Result&, const Control&)>;
+    // Work that runs to its end without looking at its Control.
+    using PlainWork = std::function<bool(const Request&, Result&)>;
     enum class Queued { Keep, Drop };
+    using Bounds = RequestWorkerBounds;
 
     // name shows in the debugger output; ring is called on the worker thread.
-    RequestWorker(std::wstring name, Work work, std::function<void()> ring)
-        : state_(std::make_shared<State>(std::move(name), std::move(work), std::move(ring)))
+    RequestWorker(std::wstring name, Work work, std::function<void()> ring, Bounds bounds = {})
+        : state_(std::make_shared<State>(std::move(name), std::move(work), std::move(ring), bounds))
+    {
+    }
+    RequestWorker(std::wstring name, PlainWork work, std::function<void()> ring, Bounds bounds = {})
+        : RequestWorker(
+              std::move(name),
+              Work([work = std::move(work)](const Request& request, Result& result, const Control&) {
+                  return work(request, result);
+              }),
+              std::move(ring), bounds)
     {
     }
     ~RequestWorker() { Stop(); }
@@ -72,34 +130,68 @@ public:
             ResumeThread(thread_.get());
     }
 
-    // Replaces the requests and wakes the thread; the request being worked on is finished first.
-    void Restart(std::vector<Request> requests, Queued queued)
+    // Replaces the requests and wakes the thread; the request being worked on is finished first
+    // (cancelled with Queued::Drop). False when the requests bound left some out: the first ones
+    // are kept.
+    bool Restart(std::vector<Request> requests, Queued queued)
     {
+        const size_t bound = state_->bounds.requests;
+        const bool all = bound == 0 || requests.size() <= bound;
+        const auto end = all ? requests.end() : requests.begin() + static_cast<std::ptrdiff_t>(bound);
         {
+            std::deque<Request> dropped;
             const CriticalSectionLock hold(state_->lock);
             if (queued == Queued::Drop)
                 state_->results.Clear();
-            state_->requests = std::move(requests);
-            state_->nextRequest = 0;
+            dropped.swap(state_->requests);
+            state_->requests.assign(std::make_move_iterator(requests.begin()),
+                                    std::make_move_iterator(end));
         }
         Wake();
+        return all;
     }
 
-    // Adds one request after those waiting.
-    void Add(Request request)
+    // Adds one request after those waiting; false (not added) when the requests bound is reached.
+    bool Add(Request request)
     {
         {
             const CriticalSectionLock hold(state_->lock);
+            if (state_->bounds.requests && state_->requests.size() >= state_->bounds.requests)
+                return false;
             state_->requests.push_back(std::move(request));
         }
         Wake();
+        return true;
+    }
+
+    // Takes the last waiting request which accepts back, so that the caller works on it itself;
+    // false when the worker has started or finished every such request (any thread).
+    template <typename Which>
+    bool TakeBack(Which which, Request& out)
+    {
+        const CriticalSectionLock hold(state_->lock);
+        std::deque<Request>& waiting = state_->requests;
+        for (auto at = waiting.rbegin(); at != waiting.rend(); ++at) {
+            if (which(*at)) {
+                out = std::move(*at);
+                waiting.erase(std::next(at).base());
+                return true;
+            }
+        }
+        return false;
     }
 
     // Drops the requests, the queued results and the result being made.
     void Cancel() { state_->Cancel(); }
 
     // Everything handed over since the last take, oldest first (GUI thread).
-    std::vector<Result> TakeResults() { return state_->results.TakeAll(); }
+    std::vector<Result> TakeResults()
+    {
+        std::vector<Result> taken = state_->results.TakeAll();
+        if (state_->bounds.results && taken.size() >= state_->bounds.results)
+            Wake();  // the worker waits for room
+        return taken;
+    }
 
     // Asks the thread to end and waits up to timeoutMs for it; true when it ended.
     bool Stop(DWORD timeoutMs = 6000)
@@ -130,8 +222,8 @@ public:
 private:
     // Everything the thread touches; the thread holds a reference of its own.
     struct State {
-        State(std::wstring name, Work work, std::function<void()> ring)
-            : name(std::move(name)), work(std::move(work)), results(std::move(ring))
+        State(std::wstring name, Work work, std::function<void()> ring, Bounds bounds)
+            : name(std::move(name)), work(std::move(work)), bounds(bounds), results(std::move(ring))
         {
         }
 
@@ -146,15 +238,18 @@ private:
             }
         }
 
+        // Works through the requests until none is left or the results bound is reached (a
+        // TakeResults that makes room wakes the thread again).
         void Pass()
         {
             Request request;
             unsigned generation = 0;
-            while (!exiting && NextRequest(request, generation)) {
+            while (!exiting && HasRoom(1) && NextRequest(request, generation)) {
+                const Control control(*this, generation);
                 Result result;
                 bool made = false;
                 try {
-                    made = work(request, result);
+                    made = work(request, result, control);
                 } catch (...) {
                     made = false;
                 }
@@ -166,30 +261,33 @@ private:
         bool NextRequest(Request& out, unsigned& generation)
         {
             const CriticalSectionLock hold(lock);
-            if (nextRequest >= requests.size())
+            if (requests.empty())
                 return false;
-            out = requests[nextRequest++];
+            out = std::move(requests.front());
+            requests.pop_front();
             generation = results.generation();
             return true;
         }
 
+        // True when count more results fit under the results bound.
+        bool HasRoom(size_t count) const { return bounds.results == 0 || results.size() + count <= bounds.results; }
+
         void Cancel()
         {
-            std::vector<Request> dropped;
+            std::deque<Request> dropped;
             const CriticalSectionLock hold(lock);
             results.Clear();
             dropped.swap(requests);
-            nextRequest = 0;
         }
 
         const std::wstring name;
         const Work work;
+        const Bounds bounds;
         HandoverQueue<Result> results;
         std::atomic<bool> exiting{false};
         // Guarded by lock (taken before the queue's own lock, never after it).
         CriticalSection lock;
-        std::vector<Request> requests;
-        size_t nextRequest = 0;
+        std::deque<Request> requests;
         // Unnamed auto-reset events: nothing outside the process wakes or stops the worker.
         UniqueHandle wake;
         UniqueHandle exit;

@@ -20,8 +20,8 @@ extern HMODULE FallbackLanguageModule;
 
 // The main window (dialog 1600): owner of the 3-D window and of the top-level dialogs.
 extern HWND MainWindow;
-// Set by the exit command just before it signals the single-instance event; read by the
-// wake-up thread after the event hand-over.
+// Set by the exit command; the single-instance wake-up thread brings no window to the front
+// once it is set.
 extern volatile LONG ExitRequested;
 // Set when the Direct3D device may have been lost (window restored or minimised); the
 // frame step checks the device and clears it. GUI thread only.

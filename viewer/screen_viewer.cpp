@@ -318,7 +318,7 @@ PictureLoad DecodeWithTexture(const std::wstring& path, ViewerPhoto::ScreenPhoto
         // The photo's quad as the open will write it, uploaded meanwhile too.
         WritePhotoQuadFor(static_cast<float>(size.cx), static_cast<float>(size.cy));
     }
-    const PictureLoad outcome = decoder.Wait(photo);
+    const PictureLoad outcome = decoder.Finish(photo);
     if (outcome == PictureLoad::Loaded && pending)
         texture = pending->Fill(photo);
     return outcome;
@@ -387,7 +387,7 @@ bool LoadEntryTexture(CSceneItem& item, int entry)
     if (started != EntryPicture::Decoding)
         return started == EntryPicture::Made;
     ViewerPhoto::ScreenPhoto photo;
-    const PictureLoad outcome = PhotoDecoder().Wait(photo);
+    const PictureLoad outcome = PhotoDecoder().Finish(photo);
     return TakeDecodedPhoto(item, entry, outcome, photo, {});
 }
 
@@ -458,12 +458,12 @@ void TakeNeighbourPhoto()
         TakeCandidatePhoto(outcome, photo);
 }
 
-// The search to its end now, waiting for each candidate's decode.
+// The search to its end now, each candidate's decode finished at once.
 void FinishNeighbourSearch()
 {
     while (Search.decoding) {
         ViewerPhoto::ScreenPhoto photo;
-        const PictureLoad outcome = Decoder ? Decoder->Wait(photo) : PictureLoad::Unreadable;
+        const PictureLoad outcome = Decoder ? Decoder->Finish(photo) : PictureLoad::Unreadable;
         TakeCandidatePhoto(outcome, photo);
     }
 }

@@ -140,23 +140,31 @@ ComPtr<IDirect3DTexture9> PendingPhotoTexture::Fill(const ScreenPhoto& photo)
     return std::move(texture_);
 }
 
+namespace {
+
+// LoadScreenPhoto, with a photo too large for the memory left unreadable.
+PictureLoad DecodeScreenPhoto(const std::wstring& path, ScreenPhoto& out)
+{
+    try {
+        return LoadScreenPhoto(path, out);
+    } catch (const std::bad_alloc&) {
+        out = ScreenPhoto{};
+        return PictureLoad::Unreadable;
+    }
+}
+
+}  // namespace
+
 ScreenPhotoDecoder::ScreenPhotoDecoder(void (*ring)())
-    : done_(std::make_shared<UniqueHandle>(CreateEventW(nullptr, FALSE, FALSE, nullptr))),
-      worker_(
+    : worker_(
           L"ScreenPhotoDecoder",
           [](const Request& request, Result& result) {
               result.id = request.id;
-              // Every request hands a result over, so that the GUI thread's wait ends.
-              try {
-                  result.outcome = LoadScreenPhoto(request.path, result.photo);
-              } catch (const std::bad_alloc&) {
-                  result.photo = ScreenPhoto{};
-                  result.outcome = PictureLoad::Unreadable;
-              }
+              // A photo that cannot be shown is handed over too: its outcome says why.
+              result.outcome = DecodeScreenPhoto(request.path, result.photo);
               return true;
           },
-          [done = done_, ring] {
-              SetEvent(done->get());
+          [ring] {
               if (ring)
                   ring();
           })
@@ -166,20 +174,27 @@ ScreenPhotoDecoder::ScreenPhotoDecoder(void (*ring)())
 bool ScreenPhotoDecoder::Begin(const std::wstring& path)
 {
     if (!started_)
-        started_ = *done_ && worker_.Start();
+        started_ = worker_.Start();
     if (!started_)
         return false;
     worker_.Restart({Request{++lastId_, path}}, RequestWorker<Request, Result>::Queued::Drop);
     awaiting_ = true;
+    lastPath_ = path;
     return true;
 }
 
-PictureLoad ScreenPhotoDecoder::Wait(ScreenPhoto& out)
+PictureLoad ScreenPhotoDecoder::Finish(ScreenPhoto& out)
 {
     PictureLoad outcome = PictureLoad::Unreadable;
-    while (!TakeIfDone(outcome, out) && awaiting_)
-        WaitForSingleObject(done_->get(), INFINITE);
-    return outcome;
+    if (!awaiting_ || TakeIfDone(outcome, out))
+        return outcome;
+    // Not handed over yet: decoded here rather than waited for. A decode the worker has started
+    // goes on there, its result dropped, unless it is handed over before this one starts.
+    Request notStarted;
+    if (!worker_.TakeBack([](const Request&) { return true; }, notStarted) && TakeIfDone(outcome, out))
+        return outcome;
+    Cancel();
+    return DecodeScreenPhoto(lastPath_, out);
 }
 
 bool ScreenPhotoDecoder::TakeIfDone(PictureLoad& outcome, ScreenPhoto& out)

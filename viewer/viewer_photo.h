@@ -4,7 +4,8 @@
 //
 // A tapped photo is decoded on the viewer's decoder thread (ScreenPhotoDecoder) while the GUI
 // thread readies its texture (PendingPhotoTexture), so the texture's making and the wait for the
-// frames still in flight pass during the decode instead of after it. The shown photo's neighbours
+// frames still in flight pass during the decode instead of after it; a decode not finished by
+// then is done on the GUI thread. The shown photo's neighbours
 // are decoded on the same thread while frames go on; the GUI thread takes each photo when the
 // decoder rings and makes its texture then.
 #pragma once
@@ -68,7 +69,8 @@ private:
 
 // One photo at a time decoded for the screen on a worker thread of its own, made on first use
 // and kept, so that no open pays for a thread's start. The GUI thread starts a decode, then
-// either waits for it while it does its own share of the open, or goes on and takes the photo
+// either does its own share of the open and finishes the photo (decoding it itself when the
+// worker has not handed it over: it never waits for the worker), or goes on and takes the photo
 // once the decoder rings. Only the photo the last Begin asked for is ever handed out; the photo's
 // pixels move to the GUI thread with it (GUI thread, every function).
 class ScreenPhotoDecoder {
@@ -80,9 +82,10 @@ public:
     // Starts decoding the file's photo in place of any decode asked for before; false when the
     // thread cannot run (the caller then decodes it itself).
     bool Begin(const std::wstring& path);
-    // Waits for the photo the last Begin asked for: LoadScreenPhoto's outcome and photo.
-    // Unreadable at once when none is awaited (it was taken or cancelled).
-    PictureLoad Wait(ScreenPhoto& out);
+    // The photo the last Begin asked for, now: LoadScreenPhoto's outcome and photo, as the worker
+    // handed it over or else decoded here. Unreadable when none is awaited (it was taken or
+    // cancelled).
+    PictureLoad Finish(ScreenPhoto& out);
     // The photo the last Begin asked for when it has been handed over, without waiting: true,
     // with outcome and out set, once; false while it decodes or when none is awaited.
     bool TakeIfDone(PictureLoad& outcome, ScreenPhoto& out);
@@ -99,13 +102,11 @@ private:
         PictureLoad outcome = PictureLoad::Unreadable;
         ScreenPhoto photo;
     };
-    // Set by the worker's ring (its thread) when a result is queued; auto-reset. Shared with the
-    // ring, which a worker left running after Stop may still call.
-    std::shared_ptr<UniqueHandle> done_;
     RequestWorker<Request, Result> worker_;
     bool started_ = false;
     bool awaiting_ = false;
     unsigned lastId_ = 0;
+    std::wstring lastPath_;  // the file of the last Begin
 };
 
 }  // namespace ViewerPhoto

@@ -1,10 +1,12 @@
 // Slot photos decoded for drawing: the size a photo is decoded at for its slot and crop, a batch
 // decoded on the workers giving what one-by-one decoding gives, in the order asked (also to two
-// threads asking at once), and a spread drawn from large photos decoded at their slots' size
-// showing the part its crop chose.
+// threads asking at once, and to two batches alive on one thread), and a spread drawn from large
+// photos decoded at their slots' size showing the part its crop chose.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "album/album_document.h"
@@ -161,6 +163,66 @@ TEST(SlotPhotoDecoding, ABatchOnTheWorkersGivesWhatOneByOneDecodingGivesInTheOrd
         EXPECT_EQ(fromThis[i].pixels.width, expected[i].width);
         EXPECT_EQ(mirrored.pixels.width, expected[i].width);
         EXPECT_TRUE(fromThis[i].pixels.pixels == mirrored.pixels.pixels);
+    }
+}
+
+TEST(SlotPhotoDecoding, TwoBatchesAliveOnOneThreadEachGetTheirOwnPhotos)
+{
+    // Photos of different widths, so that a photo handed to the wrong request shows.
+    TempFolder temp;
+    constexpr int Photos = 6;
+    const auto widthOf = [](size_t photo) { return 40 + 8 * static_cast<int>(photo); };
+    std::vector<SlotPhotoRequest> first;
+    for (size_t photo = 0; photo < Photos; ++photo) {
+        SlotPhotoRequest request;
+        request.path = temp.Child(L"photo" + std::to_wstring(photo) + L".jpg");
+        ASSERT_TRUE(WriteBytes(request.path, SolidPicture(widthOf(photo), 30, Blue, L"image/jpeg")));
+        request.id = photo;
+        first.push_back(request);
+    }
+    const std::vector<SlotPhotoRequest> second(first.rbegin(), first.rend());
+
+    enum class Order { FirstTakenFirst, SecondTakenFirst, FirstDropped };
+    const struct {
+        const char* what;
+        Order order;
+    } rows[] = {
+        {"the first batch taken first", Order::FirstTakenFirst},
+        {"the second batch taken first", Order::SecondTakenFirst},
+        {"the first batch dropped untaken", Order::FirstDropped},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto one = std::make_unique<SlotPhotoBatch>(first);
+        auto two = std::make_unique<SlotPhotoBatch>(second);
+        std::vector<SlotPhotoPixels> fromOne;
+        std::vector<SlotPhotoPixels> fromTwo;
+        switch (row.order) {
+        case Order::FirstTakenFirst:
+            fromOne = one->Take();
+            fromTwo = two->Take();
+            break;
+        case Order::SecondTakenFirst:
+            fromTwo = two->Take();
+            fromOne = one->Take();
+            break;
+        case Order::FirstDropped:
+            one.reset();
+            fromTwo = two->Take();
+            break;
+        }
+        const auto expect = [&](const char* batch, const std::vector<SlotPhotoRequest>& asked,
+                                const std::vector<SlotPhotoPixels>& got) {
+            ASSERT_EQ(got.size(), asked.size()) << batch;
+            for (size_t i = 0; i < asked.size(); ++i) {
+                EXPECT_EQ(got[i].id, asked[i].id) << batch << ", request " << i;
+                EXPECT_EQ(got[i].outcome, PictureLoad::Loaded) << batch << ", request " << i;
+                EXPECT_EQ(got[i].pixels.width, widthOf(asked[i].id)) << batch << ", request " << i;
+            }
+        };
+        if (row.order != Order::FirstDropped)
+            expect("first", first, fromOne);
+        expect("second", second, fromTwo);
     }
 }
 
