@@ -1,6 +1,8 @@
-// The nine screens of the 3-D window and the table of their nine handlers.
+// The nine screens of the 3-D window and the table of their handlers.
 // A screen is a column of the table. Every column starts with harmless empty handlers
-// (InstallEmptyScreens), which the screens replace with their own as they are built.
+// (InstallEmptyScreens), which the screens replace with their own as they are built. The engine
+// (frame loop, device resets, draw callbacks) reaches a screen only through its column and names
+// no screen.
 #pragma once
 
 #include <windows.h>
@@ -29,6 +31,17 @@ using ScreenDestroyFn = void (*)();
 using ScreenRestoreDeviceFn = void (*)();
 using ScreenInvalidateDeviceFn = void (*)();
 using ScreenUpdateVertexBufferFn = void (*)(int firstVertex, int count);
+// Two optional slots, null for a screen without them:
+// - timer: the screen's own timers (foundation/program_messages.h: the slideshow's toolbar and
+//   delay, the album book's), handed over by the frame loop while the screen is current instead
+//   of drawing a frame; a screen ignores ids that are not its own;
+// - drawName: the text the screen shows over its name item (the image item at vertex 68),
+//   drawn with DrawSceneText (draw_callbacks.h) while that item is drawn;
+// - childMessage: what the screen's own child windows on the 3-D window send it (WM_COMMAND,
+//   WM_CTLCOLOREDIT: the save-as screen's name field), answered as a dialog procedure answers.
+using ScreenTimerFn = void (*)(WPARAM timerId, LPARAM lParam);
+using ScreenDrawNameFn = void (*)();
+using ScreenChildMessageFn = INT_PTR (*)(UINT message, WPARAM wParam, LPARAM lParam);
 
 // entry = ScreenTable.<slot>[screen]; Create is cleared after its one call.
 struct ScreenTableSlots {
@@ -41,6 +54,9 @@ struct ScreenTableSlots {
     ScreenRestoreDeviceFn restoreDevice[ScreenCount];
     ScreenInvalidateDeviceFn invalidateDevice[ScreenCount];
     ScreenUpdateVertexBufferFn updateVertexBuffer[ScreenCount];
+    ScreenTimerFn timer[ScreenCount];
+    ScreenDrawNameFn drawName[ScreenCount];
+    ScreenChildMessageFn childMessage[ScreenCount];
 };
 extern ScreenTableSlots ScreenTable;
 
@@ -49,7 +65,8 @@ extern ScreenTableSlots ScreenTable;
 extern BYTE ScreenCreated[ScreenCount];
 
 // Fills every column with the empty screen: Create marks the screen created and activates it,
-// Render clears the window to grey and presents, every other slot does nothing.
+// Render clears the window to grey and presents, every other slot does nothing; the empty
+// screen takes no timers, draws no name and has no child windows.
 void InstallEmptyScreens();
 // False while the screen's column still holds the empty screen: the buttons that lead to a
 // screen not built yet do nothing rather than show an empty window.

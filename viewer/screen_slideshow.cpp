@@ -757,6 +757,14 @@ int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+void TakeTimer(WPARAM timerId, LPARAM lParam)
+{
+    if (timerId != SlideshowToolbarTimerId && timerId != SlideshowDelayTimerId)
+        return;
+    HandleInput(MainWindow, WM_TIMER, timerId, lParam);
+    LastFrameTime.Touch();  // the slideshow's own work is not frame time
+}
+
 int Create()
 {
     ScreenCreated[ScreenSlideshow] = 1;
@@ -937,7 +945,7 @@ void InstallSlideshowScreen()
     using namespace SlideshowScreen;
     InstallScreen(ScreenSlideshow,
                   {HandleInput, Create, Activate, Render, Leave, Destroy, RestoreDevice, InvalidateDevice,
-                   UpdateVertexBuffer},
+                   UpdateVertexBuffer, TakeTimer},
                   {Controls, ControlCount});
     InstallScreenKit(Kit);
 }

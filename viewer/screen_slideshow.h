@@ -154,6 +154,9 @@ void Destroy();
 void RestoreDevice();
 void InvalidateDevice();
 void UpdateVertexBuffer(int firstVertex, int count);
+// The timer slot: the toolbar's hiding steps and the delay, handled as HandleInput handles them;
+// the time they take is not counted as frame time.
+void TakeTimer(WPARAM timerId, LPARAM lParam);
 
 // Click handlers and image builders of the control table. A button's (a control of the looks
 // table) runs on the release that acts; the arrows and sub-menu items get the press as well.
