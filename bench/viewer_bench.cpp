@@ -95,7 +95,7 @@ double OpenFromTapMs(int entry)
     for (int run = 0; run < 3; ++run) {
         ScreenTable.leave[ScreenViewer]();
         const double start = NowMs();
-        if (!BrowseViewerHooks.prepareToOpen(entry))
+        if (!BrowseScreen::Browse.viewerHooks.prepareToOpen(entry))
             return -1;
         CurrentEntry = entry;
         Handover.ViewerReturnCode = ViewerCameFrom::Browse;

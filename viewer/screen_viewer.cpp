@@ -1501,5 +1501,5 @@ void InstallViewerScreen()
                    UpdateVertexBuffer},
                   {Controls, ControlCount});
     InstallScreenKit(Kit);
-    BrowseViewerHooks.prepareToOpen = PrepareToOpen;
+    BrowseScreen::Browse.viewerHooks.prepareToOpen = PrepareToOpen;
 }

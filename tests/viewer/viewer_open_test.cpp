@@ -189,7 +189,7 @@ TEST_F(ViewerOpen, ATappedFileOpensItselfOrTheUserIsToldWhyNot)
         SCOPED_TRACE(testing::Message() << "file " << testing::PrintToString(std::wstring(row.name)));
         Told.clear();
         const int entry = AddFile(row.name, row.bytes, row.kind);
-        const bool opens = BrowseViewerHooks.prepareToOpen(entry);
+        const bool opens = BrowseScreen::Browse.viewerHooks.prepareToOpen(entry);
         EXPECT_EQ(opens, row.told == 0);
         if (row.told == 0) {
             EXPECT_TRUE(Told.empty());
@@ -219,7 +219,7 @@ TEST_F(ViewerOpen, AProgressiveJpegCutAfterItsFirstScanOpensAsItsCardShowsIt)
     // Cut at the middle: the first scans (the whole picture, coarsely) are in.
     const int entry = AddFile(L"cut.jpg", bytes.substr(0, bytes.size() / 2), FileKindJpeg);
     EXPECT_TRUE(LoadPhoto(FileList.entries[entry].path, 187, 187, nullptr, nullptr)) << "its card shows it";
-    ASSERT_TRUE(BrowseViewerHooks.prepareToOpen(entry));
+    ASSERT_TRUE(BrowseScreen::Browse.viewerHooks.prepareToOpen(entry));
     EXPECT_TRUE(Told.empty());
     EXPECT_EQ(ViewerScreen::View.preparedPhoto.width, 960);
     EXPECT_EQ(ViewerScreen::View.preparedPhoto.height, 600);
@@ -227,7 +227,7 @@ TEST_F(ViewerOpen, AProgressiveJpegCutAfterItsFirstScanOpensAsItsCardShowsIt)
     // Cut inside its first scan, it shows nowhere, and the user is told.
     const int early = AddFile(L"early.jpg", bytes.substr(0, 400), FileKindJpeg);
     EXPECT_FALSE(LoadPhoto(FileList.entries[early].path, 187, 187, nullptr, nullptr));
-    EXPECT_FALSE(BrowseViewerHooks.prepareToOpen(early));
+    EXPECT_FALSE(BrowseScreen::Browse.viewerHooks.prepareToOpen(early));
     ASSERT_EQ(Told.size(), 1u);
     EXPECT_EQ(Told[0], LoadText(TextCannotShow));
 }
@@ -272,7 +272,7 @@ TEST_F(ViewerOpenOnScreen, OpeningShowsTheChosenEntryOrNothingNeverANeighbour)
         << "the user is told and taken back";
 
     CurrentEntry = thin;
-    ASSERT_TRUE(BrowseViewerHooks.prepareToOpen(thin));
+    ASSERT_TRUE(BrowseScreen::Browse.viewerHooks.prepareToOpen(thin));
     ViewerScreen::OpenSelectedPhoto();
     EXPECT_EQ(ViewerShared.viewerEntry, thin);
     EXPECT_TRUE(ViewerPhotoItem.textures[0]);
@@ -332,7 +332,7 @@ TEST_F(ViewerOpenOnScreen, ATappedPhotoArrivesInItsTextureLaidOutAsItsPixels)
         SCOPED_TRACE(testing::Message() << "file " << testing::PrintToString(std::wstring(row.name)));
         ASSERT_FALSE(row.bytes.empty());
         const int entry = AddFile(row.name, row.bytes, row.kind);
-        ASSERT_EQ(BrowseViewerHooks.prepareToOpen(entry), row.opens);
+        ASSERT_EQ(BrowseScreen::Browse.viewerHooks.prepareToOpen(entry), row.opens);
         if (!row.opens)
             continue;
         ViewerPhoto::ScreenPhoto photo;
@@ -417,7 +417,7 @@ TEST_F(ViewerOpenOnScreen, PagingPreloadsTheNextShowablePhotoAndDropsOneLeftBehi
         SCOPED_TRACE(testing::Message() << "step " << row);
         if (step.move == Move::Open) {
             CurrentEntry = step.shown;
-            ASSERT_TRUE(BrowseViewerHooks.prepareToOpen(step.shown));
+            ASSERT_TRUE(BrowseScreen::Browse.viewerHooks.prepareToOpen(step.shown));
             ViewerScreen::Create();  // opens the entry
         } else {
             Page(step.move == Move::Next);
