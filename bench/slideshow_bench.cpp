@@ -57,9 +57,9 @@ void Measure(const char* name, DWORD effect)
         for (int i = 0; i < 300 && !CanStartTransition(); ++i)  // let the previous change end
             DrawFrame(0.015f);
         DrawFrame(0.015f);
-        Show.forward = 1;
+        Slideshow.forward = 1;
         StartTransition();
-        Show.preloaded = 0;
+        Slideshow.preloaded = 0;
         // The frames only: the photo decode of the change itself is not frame time (the frame
         // that ends a change still loads the photo after it).
         const double start = ProcessCpuMs();
@@ -118,7 +118,7 @@ void MeasureFrameGaps(const char* name, DWORD effect, const char* suffix)
     using namespace SlideshowScreen;
     SlideshowEffectId = effect;
     int changes = 0;
-    int shown = CurrentPhoto.entryIndex;
+    int shown = Slideshow.currentPhoto.entryIndex;
     double worst = 0;
     double last = NowMs();
     const double giveUp = last + 60000;
@@ -131,8 +131,8 @@ void MeasureFrameGaps(const char* name, DWORD effect, const char* suffix)
         const double now = NowMs();
         worst = std::max(worst, now - last);
         last = now;
-        if (CurrentPhoto.entryIndex != shown) {
-            shown = CurrentPhoto.entryIndex;
+        if (Slideshow.currentPhoto.entryIndex != shown) {
+            shown = Slideshow.currentPhoto.entryIndex;
             ++changes;
         }
     }
@@ -173,10 +173,10 @@ int wmain(int argc, wchar_t** argv)
         Measure(e.name, e.effect);
     KillTimer(RenderWindow, FrameTimerId);
     HandleMessages();
-    SlideshowScreen::SlideshowPlatform.setTimer = BenchSetTimer;
-    SlideshowScreen::SlideshowPlatform.killTimer = BenchKillTimer;
-    TakePhotoTexture = SlideshowScreen::SlideshowPlatform.takePhotoTexture;
-    SlideshowScreen::SlideshowPlatform.takePhotoTexture = TimedTakePhotoTexture;
+    SlideshowScreen::Slideshow.platform.setTimer = BenchSetTimer;
+    SlideshowScreen::Slideshow.platform.killTimer = BenchKillTimer;
+    TakePhotoTexture = SlideshowScreen::Slideshow.platform.takePhotoTexture;
+    SlideshowScreen::Slideshow.platform.takePhotoTexture = TimedTakePhotoTexture;
     for (const auto& e : effects)
         MeasureFrameGaps(e.name, e.effect, "");
     {

@@ -3,6 +3,27 @@
 // (InstallEmptyScreens), which the screens replace with their own as they are built. The engine
 // (frame loop, device resets, draw callbacks) reaches a screen only through its column and names
 // no screen.
+//
+// How a new screen is written (viewer/screen_viewer.h is the example to copy; the slideshow shows
+// the timer slot, scene/screen_names.h the drawName and childMessage slots):
+//   1. one unit, screen_<name>.h and .cpp (helpers of a large screen in units of their own), its
+//      functions in a namespace named for the screen (ViewerScreen: the Screen... names below are
+//      the screen numbers);
+//   2. its state in one struct named for the screen and one object of it (ViewerState Viewer):
+//      what its handlers keep between messages (what Activate resets at once may be a struct of
+//      its own inside it, as the viewer's State), its seams (a Platform of the calls it makes to
+//      the world outside it, which tests replace), its scene items, vertices, indices and
+//      ScreenBuffers. Beside it only constant tables (controls, looks, the kit) stay at file scope;
+//      what the screen shares with other screens goes through foundation/screen_handover.h;
+//   3. the nine slot handlers below, and where it needs them the optional ones: a timer slot for
+//      the timers it sets, a drawName slot for a name over its name item, a childMessage slot for
+//      child windows of its own. Create marks ScreenCreated[screen], hands its vertex array to
+//      ScreenVertexArrays (scene_item.h), makes its items and buffers and activates the screen;
+//      InvalidateDevice and RestoreDevice let go of and remake what goes with the device;
+//   4. one Install<Name>Screen puts the handlers into the column with InstallScreen
+//      (screen_controls.h) and its chrome with InstallScreenKit (screen_kit.h); the program's
+//      start (app/program.cpp) calls it.
+// GUI thread only.
 #pragma once
 
 #include <windows.h>

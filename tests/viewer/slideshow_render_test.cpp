@@ -82,9 +82,9 @@ protected:
         }
         DrawFrame(0.015f);
         SlideshowEffectId = effect;
-        Show.forward = 1;
+        Slideshow.forward = 1;
         StartTransition();
-        Show.preloaded = 0;
+        Slideshow.preloaded = 0;
         for (int i = 0; i < frames; ++i)
             DrawFrame(0.015f);
         FrameCapture capture;
