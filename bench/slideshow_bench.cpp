@@ -20,7 +20,6 @@
 #include "scene/render_window.h"
 #include "scene/screen_table.h"
 #include "viewer/screen_slideshow.h"
-#include "viewer/slideshow_state.h"
 #include "bench/bench_support.h"
 
 namespace {
@@ -50,7 +49,7 @@ bool MakePhotos(const std::wstring& folder)
 void Measure(const char* name, DWORD effect)
 {
     using namespace SlideshowScreen;
-    SlideshowEffectId = effect;
+    SlideshowScreen::Slideshow.effectId = effect;
     int frames = 0;
     double cpu = 0;
     while (frames < 100) {
@@ -116,7 +115,7 @@ void HandleMessages()
 void MeasureFrameGaps(const char* name, DWORD effect, const char* suffix)
 {
     using namespace SlideshowScreen;
-    SlideshowEffectId = effect;
+    SlideshowScreen::Slideshow.effectId = effect;
     int changes = 0;
     int shown = Slideshow.currentPhoto.entryIndex;
     double worst = 0;

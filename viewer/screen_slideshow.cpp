@@ -21,7 +21,6 @@
 #include "scene/scene_resources.h"
 #include "scene/screen_buffers.h"
 #include "scene/textures.h"
-#include "viewer/slideshow_state.h"
 #include "viewer/viewer_state.h"
 
 namespace SlideshowScreen {
@@ -447,7 +446,7 @@ int OnDelayItem(HWND, UINT message, WPARAM, LPARAM)
     if (message != WM_LBUTTONDOWN)
         return 1;
     Slideshow.press.Press(FirstDelayItem + K);
-    SlideshowDelayId = FirstDelayItem + K;
+    Slideshow.delayId = FirstDelayItem + K;
     ShowMenuSelection(MenuDelay, K);
     Slideshow.platform.killTimer(SlideshowDelayTimerId);
     Slideshow.delayMs = DelayMs[K];
@@ -462,7 +461,7 @@ int OnEffectItem(HWND, UINT message, WPARAM, LPARAM)
         return 1;
     Slideshow.press.Press(FirstEffectItem + K);
     ShowMenuSelection(MenuEffect, K);
-    SlideshowEffectId = FirstEffectItem + K;
+    Slideshow.effectId = FirstEffectItem + K;
     return 1;
 }
 
@@ -801,11 +800,11 @@ void Activate()
     LoadControlTextures(Items, ArrowPrevious, PhotoArea);
     BuildMenuImages();
     // Ids outside their range (the settings bring them into range) leave the sub-menu bare.
-    if (!Slideshow.controlItems[DelayMenu].textures[0] && DelayMsFor(SlideshowDelayId, 0) != 0)
-        ShowMenuSelection(MenuDelay, static_cast<int>(SlideshowDelayId) - FirstDelayItem);
-    if (!Slideshow.controlItems[EffectMenu].textures[0] && SlideshowEffectId >= FirstEffectItem &&
-        SlideshowEffectId < FirstEffectItem + EffectItemCount)
-        ShowMenuSelection(MenuEffect, static_cast<int>(SlideshowEffectId) - FirstEffectItem);
+    if (!Slideshow.controlItems[DelayMenu].textures[0] && DelayMsFor(Slideshow.delayId, 0) != 0)
+        ShowMenuSelection(MenuDelay, static_cast<int>(Slideshow.delayId) - FirstDelayItem);
+    if (!Slideshow.controlItems[EffectMenu].textures[0] && Slideshow.effectId >= FirstEffectItem &&
+        Slideshow.effectId < FirstEffectItem + EffectItemCount)
+        ShowMenuSelection(MenuEffect, static_cast<int>(Slideshow.effectId) - FirstEffectItem);
     LoadControlTextures(Items, 6, 21);
     LoadControlTextures(Items, 31, 33);
 
@@ -849,7 +848,7 @@ void Activate()
     if (!Slideshow.preloaded)
         return;
     StartTransition();
-    Slideshow.delayMs = DelayMsFor(SlideshowDelayId, Slideshow.delayMs);
+    Slideshow.delayMs = DelayMsFor(Slideshow.delayId, Slideshow.delayMs);
     Slideshow.preloaded = 0;
     SetFitButtonLooks();
     Slideshow.platform.showCursor(false);

@@ -100,6 +100,10 @@ SceneTransform PhotoRestTransform();
 // The screen, one object (Slideshow): the state its handlers keep (Activate resets what it says),
 // its seams, its scene items and geometry, and the sub-menu images it builds.
 struct SlideshowState {
+    // The delay and effect choices (delay 22 to 25, effect 26 to 30), kept between runs in the
+    // settings: the program's start sets them and its end writes them.
+    DWORD delayId = 22;
+    DWORD effectId = 26;
     BYTE toolbarShown = 0;
     BYTE delayMenuShown = 0;
     BYTE effectMenuShown = 0;

@@ -11,7 +11,6 @@
 #include "scene/screen_table.h"
 #include "viewer/screen_slideshow.h"
 #include "viewer/slideshow_effects.h"
-#include "viewer/slideshow_state.h"
 
 namespace SlideshowScreen {
 
@@ -192,7 +191,7 @@ void StartRandomTransition()
 void StartTransition()
 {
     PrepareNextPhoto();
-    switch (SlideshowEffectId) {
+    switch (Slideshow.effectId) {
     case 27: StartPush(Slideshow.forward != 0); break;
     case 28: StartIris(); break;
     case 29: StartMosaic(); break;
@@ -204,7 +203,7 @@ void StartTransition()
 bool CanStartTransition()
 {
     const bool moving = CurrentKeyMoving(Slideshow.outgoingPhoto) || CurrentKeyMoving(Slideshow.currentPhoto);
-    return TransitionFinished(SlideshowEffectId, Slideshow.transitions, moving);
+    return TransitionFinished(Slideshow.effectId, Slideshow.transitions, moving);
 }
 
 bool AdvanceTransition(float elapsed)

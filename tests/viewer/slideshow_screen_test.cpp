@@ -14,7 +14,6 @@
 #include "scene/page_items.h"
 #include "scene/screen_table.h"
 #include "viewer/screen_slideshow.h"
-#include "viewer/slideshow_state.h"
 #include "viewer/viewer_state.h"
 
 namespace {
@@ -126,8 +125,8 @@ protected:
         Slideshow.platform = {FakeSetTimer, FakeKillTimer, FakePost, FakeCursor,
                              FakeSwitch,   FakeLoad,      FakeAsk,  FakeTakeTexture};
         CurrentScreen = ScreenSlideshow;
-        SlideshowDelayId = 22;
-        SlideshowEffectId = 26;
+        Slideshow.delayId = 22;
+        Slideshow.effectId = 26;
         Handover.SlideshowReturnScreen = ScreenBrowse;
         CurrentEntry = 1;
         FileList.currentSlot = 0;
@@ -244,7 +243,7 @@ TEST_F(SlideshowScreenTest, EachDelayStartsAfterTheChangeAndTheTickShowsTheNextP
     } cases[] = {{22, "set 114 1000"}, {23, "set 114 3000"}, {24, "set 114 5000"}, {25, "set 114 10000"}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.id);
-        SlideshowDelayId = row.id;
+        Slideshow.delayId = row.id;
         Log.clear();
         Start({Folder(L"sub"), Photo(L"a.jpg"), Photo(L"broken.jpg"), Photo(L"c.jpg")});
         EXPECT_FALSE(Logged(row.timer)) << "the delay waits for the first change to end";
@@ -393,7 +392,7 @@ TEST_F(SlideshowScreenTest, AfterAPressOnTheToolbarTheMenusCloseByThemselvesAndT
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
-        SlideshowEffectId = 26;
+        Slideshow.effectId = 26;
         // More photos than the changes that may come, so that the show does not come round.
         Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg"), Photo(L"d.jpg"), Photo(L"e.jpg"),
                Photo(L"f.jpg")});
@@ -485,7 +484,7 @@ TEST_F(SlideshowScreenTest, ADelayItemRestartsTheTimerAtOnceAndTheFirstOverlappi
         SCOPED_TRACE(row.x);
         Log.clear();
         Tap(row.x, 470);
-        EXPECT_EQ(SlideshowDelayId, row.id);
+        EXPECT_EQ(Slideshow.delayId, row.id);
         ASSERT_EQ(Log.size(), 4u);
         EXPECT_EQ(Log[0], "kill 113");
         EXPECT_EQ(Log[1], "kill 114");
@@ -498,7 +497,7 @@ TEST_F(SlideshowScreenTest, ADelayItemRestartsTheTimerAtOnceAndTheFirstOverlappi
     EXPECT_EQ(Slideshow.delayMenuShown, 0);
     EXPECT_EQ(Slideshow.effectMenuShown, 1);
     Tap(680, 470);
-    EXPECT_EQ(SlideshowEffectId, 29u);
+    EXPECT_EQ(Slideshow.effectId, 29u);
 }
 
 TEST_F(SlideshowScreenTest, FitButtonsFollowTheModeAndTheDisabledOneIgnoresAPress)
@@ -572,7 +571,7 @@ TEST_F(SlideshowScreenTest, CloseHidesOpenMenusAtOnceAndReturnsToTheStartingScre
 
 TEST_F(SlideshowScreenTest, PushMovesBothPhotosAcrossIn150Frames)
 {
-    SlideshowEffectId = 27;
+    Slideshow.effectId = 27;
     CurrentEntry = 1;
     Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg")});
     const auto x = [](const CSceneItem& item) {
@@ -610,7 +609,7 @@ TEST_F(SlideshowScreenTest, IrisDraws64DiscsAndMosaic100FramesOfTiles)
     } cases[] = {{28, 64}, {29, 100}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.effect);
-        SlideshowEffectId = row.effect;
+        Slideshow.effectId = row.effect;
         Log.clear();
         Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg")});
         Frames(row.framesDrawing / 2);
@@ -631,7 +630,7 @@ TEST_F(SlideshowScreenTest, IrisDraws64DiscsAndMosaic100FramesOfTiles)
 
 TEST_F(SlideshowScreenTest, ADelayTickDuringAChangeKeepsTheTimerSoTheShowGoesOn)
 {
-    SlideshowEffectId = 28;
+    Slideshow.effectId = 28;
     Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg")});
     Frames(10);
     Log.clear();
@@ -646,7 +645,7 @@ TEST_F(SlideshowScreenTest, ADelayTickDuringAChangeKeepsTheTimerSoTheShowGoesOn)
 
 TEST_F(SlideshowScreenTest, RandomPicksEveryEffectInASeededSequenceAndKeepsTheSetting)
 {
-    SlideshowEffectId = 30;
+    Slideshow.effectId = 30;
     const auto run = [this](unsigned seed) {
         Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg")});
         SeedSlideshowRandom(seed);
@@ -662,7 +661,7 @@ TEST_F(SlideshowScreenTest, RandomPicksEveryEffectInASeededSequenceAndKeepsTheSe
     const std::vector<int> first = run(2024);
     EXPECT_EQ(std::set<int>(first.begin(), first.end()).size(), 4u);
     EXPECT_EQ(run(2024), first);
-    EXPECT_EQ(SlideshowEffectId, 30u);
+    EXPECT_EQ(Slideshow.effectId, 30u);
 }
 
 TEST(SlideshowScreenLayout, ControlTransformsAndStartEntries)
