@@ -342,6 +342,28 @@ TEST_F(SlideshowScreenTest, ASinglePhotoFollowsItself)
     EXPECT_EQ(Slideshow.outgoingPhoto.entryIndex, 1);
 }
 
+TEST_F(SlideshowScreenTest, ItsTimerSlotTakesTheToolbarAndDelayTimersAndNoOther)
+{
+    Start({Photo(L"a.jpg"), Photo(L"b.jpg")});
+    Frames(1);
+    const int shown = Slideshow.currentPhoto.entryIndex;
+    const int next = Slideshow.preloadPhoto.entryIndex;
+    ASSERT_NE(shown, next);
+    TakeTimer(AlbumBookTimerId, 0);
+    TakeTimer(FrameTimerId, 0);
+    EXPECT_EQ(Slideshow.currentPhoto.entryIndex, shown) << "not its timers";
+    TakeTimer(SlideshowDelayTimerId, 0);
+    EXPECT_EQ(Slideshow.currentPhoto.entryIndex, next) << "the delay ran out";
+
+    FinishChange();
+    ShowToolbar();
+    Settle();
+    TakeTimer(AlbumBookTimerId, 0);
+    EXPECT_EQ(Slideshow.toolbarShown, 1);
+    TakeTimer(SlideshowToolbarTimerId, 0);
+    EXPECT_EQ(Slideshow.toolbarShown, 0) << "the toolbar's time is over";
+}
+
 TEST_F(SlideshowScreenTest, ATapShowsTheToolbarForThreeSecondsAndSubMenusCloseFirst)
 {
     Start({Photo(L"a.jpg"), Photo(L"b.jpg")});
