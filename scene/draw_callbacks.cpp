@@ -339,9 +339,9 @@ void SetupImageItem(CSceneItem& item, BYTE show, const wchar_t* name, int owner,
     item.secondIndex = -1;
 }
 
-void SetupUntransformedItem(CSceneItem& item, D3DMATERIAL9 material, int first, int start)
+void SetupUntransformedItem(CSceneItem& item, int owner, D3DMATERIAL9 material, int first, int start)
 {
-    item.ownerScreen = ScreenSlideshow;
+    item.ownerScreen = owner;
     item.material = ItemMaterial(material);
     item.textures[0].reset();
     item.imageName.clear();

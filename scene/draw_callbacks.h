@@ -28,8 +28,8 @@ void SetupEntryItem(CSceneItem& item, int owner, D3DMATERIAL9 material, int entr
 // An image of its own, named (at most 259 characters), and no list entry (DrawImageItem).
 void SetupImageItem(CSceneItem& item, BYTE show, const wchar_t* name, int owner, D3DMATERIAL9 material, int first,
                     int start, ComposeCallback compose);
-// A quad of the slideshow drawn without a transform (DrawUntransformedItem), shown.
-void SetupUntransformedItem(CSceneItem& item, D3DMATERIAL9 material, int first, int start);
+// A quad drawn without a transform (DrawUntransformedItem: the slideshow's mosaic tiles), shown.
+void SetupUntransformedItem(CSceneItem& item, int owner, D3DMATERIAL9 material, int first, int start);
 
 // A line of text in the scene's name font, white and vertically centred in rect (window pixels),
 // right-aligned and read right to left in a right-to-left language. A screen's drawName slot

@@ -52,7 +52,7 @@ using ScreenDestroyFn = void (*)();
 using ScreenRestoreDeviceFn = void (*)();
 using ScreenInvalidateDeviceFn = void (*)();
 using ScreenUpdateVertexBufferFn = void (*)(int firstVertex, int count);
-// Two optional slots, null for a screen without them:
+// Three optional slots, null for a screen without them:
 // - timer: the screen's own timers (foundation/program_messages.h: the slideshow's toolbar and
 //   delay, the album book's), handed over by the frame loop while the screen is current instead
 //   of drawing a frame; a screen ignores ids that are not its own;

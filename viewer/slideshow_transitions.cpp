@@ -164,7 +164,7 @@ void StartMosaic()
     WriteMosaicVertices(Slideshow.vertices);
     for (int k = 0; k < MosaicTileCount; ++k) {
         CSceneItem& tile = Slideshow.tileItems[k];
-        SetupUntransformedItem(tile, MaterialAllWhite, TileFirstVertex + 4 * k, 6 * k);
+        SetupUntransformedItem(tile, ScreenSlideshow, MaterialAllWhite, TileFirstVertex + 4 * k, 6 * k);
         const SceneVertex* quad = Slideshow.vertices + tile.firstVertex;
         SceneTransform centre = PhotoRestTransform();
         centre.x = (quad[0].x + quad[2].x) / 2;
