@@ -39,7 +39,6 @@
 #include "scene/screen_table.h"
 #include "touchpanel/touch_report.h"
 #include "upload/upload_state.h"
-#include "viewer/slideshow_state.h"
 #include "viewer/screen_slideshow.h"
 #include "viewer/screen_viewer.h"
 #include "viewer/touch_pinch.h"
@@ -185,8 +184,8 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         CreatePhotoBasket();
         const Settings settings = ReadSettings();
         CurrentFolder = settings.lastPath;
-        SlideshowDelayId = settings.lastDelayTime;
-        SlideshowEffectId = settings.lastEffect;
+        SlideshowScreen::Slideshow.delayId = settings.lastDelayTime;
+        SlideshowScreen::Slideshow.effectId = settings.lastEffect;
         InstallEmptyScreens();
         InstallBrowseScreen();
         InstallBrowseHooks();
@@ -218,7 +217,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
     DestroyPhotoBasket();
 
     ShowCursor(TRUE);
-    WriteSettings(Settings{CurrentFolder, SlideshowDelayId, SlideshowEffectId});
+    WriteSettings(Settings{CurrentFolder, SlideshowScreen::Slideshow.delayId, SlideshowScreen::Slideshow.effectId});
     ShutdownScene();
     RemoveAlbumWorkFolder(workRoot);
     EndLauncherSync();

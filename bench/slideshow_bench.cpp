@@ -20,7 +20,6 @@
 #include "scene/render_window.h"
 #include "scene/screen_table.h"
 #include "viewer/screen_slideshow.h"
-#include "viewer/slideshow_state.h"
 #include "bench/bench_support.h"
 
 namespace {
@@ -50,16 +49,16 @@ bool MakePhotos(const std::wstring& folder)
 void Measure(const char* name, DWORD effect)
 {
     using namespace SlideshowScreen;
-    SlideshowEffectId = effect;
+    SlideshowScreen::Slideshow.effectId = effect;
     int frames = 0;
     double cpu = 0;
     while (frames < 100) {
         for (int i = 0; i < 300 && !CanStartTransition(); ++i)  // let the previous change end
             DrawFrame(0.015f);
         DrawFrame(0.015f);
-        Show.forward = 1;
+        Slideshow.forward = 1;
         StartTransition();
-        Show.preloaded = 0;
+        Slideshow.preloaded = 0;
         // The frames only: the photo decode of the change itself is not frame time (the frame
         // that ends a change still loads the photo after it).
         const double start = ProcessCpuMs();
@@ -116,9 +115,9 @@ void HandleMessages()
 void MeasureFrameGaps(const char* name, DWORD effect, const char* suffix)
 {
     using namespace SlideshowScreen;
-    SlideshowEffectId = effect;
+    SlideshowScreen::Slideshow.effectId = effect;
     int changes = 0;
-    int shown = CurrentPhoto.entryIndex;
+    int shown = Slideshow.currentPhoto.entryIndex;
     double worst = 0;
     double last = NowMs();
     const double giveUp = last + 60000;
@@ -131,8 +130,8 @@ void MeasureFrameGaps(const char* name, DWORD effect, const char* suffix)
         const double now = NowMs();
         worst = std::max(worst, now - last);
         last = now;
-        if (CurrentPhoto.entryIndex != shown) {
-            shown = CurrentPhoto.entryIndex;
+        if (Slideshow.currentPhoto.entryIndex != shown) {
+            shown = Slideshow.currentPhoto.entryIndex;
             ++changes;
         }
     }
@@ -173,10 +172,10 @@ int wmain(int argc, wchar_t** argv)
         Measure(e.name, e.effect);
     KillTimer(RenderWindow, FrameTimerId);
     HandleMessages();
-    SlideshowScreen::SlideshowPlatform.setTimer = BenchSetTimer;
-    SlideshowScreen::SlideshowPlatform.killTimer = BenchKillTimer;
-    TakePhotoTexture = SlideshowScreen::SlideshowPlatform.takePhotoTexture;
-    SlideshowScreen::SlideshowPlatform.takePhotoTexture = TimedTakePhotoTexture;
+    SlideshowScreen::Slideshow.platform.setTimer = BenchSetTimer;
+    SlideshowScreen::Slideshow.platform.killTimer = BenchKillTimer;
+    TakePhotoTexture = SlideshowScreen::Slideshow.platform.takePhotoTexture;
+    SlideshowScreen::Slideshow.platform.takePhotoTexture = TimedTakePhotoTexture;
     for (const auto& e : effects)
         MeasureFrameGaps(e.name, e.effect, "");
     {

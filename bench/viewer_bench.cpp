@@ -42,9 +42,9 @@ void RenderUntilShown()
 {
     for (int i = 0; i < 400; ++i) {
         RenderFrame(0.015f);
-        const ViewerScreen::State& view = ViewerScreen::View;
-        if (!view.photoChanging && view.photoDrawnOnce && !ViewerPhotoItem.keys.empty() &&
-            ViewerPhotoItem.keys.size() == 1)
+        const ViewerScreen::State& view = ViewerScreen::Viewer.state;
+        if (!view.photoChanging && view.photoDrawnOnce && !ViewerScreen::Viewer.photoItem.keys.empty() &&
+            ViewerScreen::Viewer.photoItem.keys.size() == 1)
             return;
     }
 }
@@ -61,7 +61,8 @@ void WaitForPreload()
 // The first frame that shows the new photo (its slide starting).
 void RenderUntilFirstDrawn()
 {
-    for (int i = 0; i < 50 && !(ViewerScreen::View.photoDrawnOnce && !ViewerScreen::View.photoChanging); ++i)
+    const ViewerScreen::State& view = ViewerScreen::Viewer.state;
+    for (int i = 0; i < 50 && !(view.photoDrawnOnce && !view.photoChanging); ++i)
         RenderFrame(0.015f);
 }
 
@@ -95,7 +96,7 @@ double OpenFromTapMs(int entry)
     for (int run = 0; run < 3; ++run) {
         ScreenTable.leave[ScreenViewer]();
         const double start = NowMs();
-        if (!BrowseViewerHooks.prepareToOpen(entry))
+        if (!BrowseScreen::Browse.viewerHooks.prepareToOpen(entry))
             return -1;
         CurrentEntry = entry;
         Handover.ViewerReturnCode = ViewerCameFrom::Browse;
@@ -153,7 +154,7 @@ void PrintPagingFigures(const std::vector<std::wstring>& photos)
     double longestStep = 0;
     for (size_t page = 0; page < photos.size(); ++page) {
         const double start = NowMs();
-        ViewerScreen::View.pressedControl = ViewerScreen::NextArrow;
+        ViewerScreen::Viewer.state.pressedControl = ViewerScreen::NextArrow;
         ViewerScreen::OnNextClick(RenderWindow, WM_LBUTTONUP, 0, 0);
         RequestFrames();
         longestStep = std::max(longestStep, NowMs() - start);
@@ -232,7 +233,7 @@ int wmain(int argc, wchar_t** argv)
             RenderFrame(0.015f);
         WaitForPreload();
         const double start = NowMs();
-        ViewerScreen::View.pressedControl = ViewerScreen::NextArrow;
+        ViewerScreen::Viewer.state.pressedControl = ViewerScreen::NextArrow;
         ViewerScreen::OnNextClick(RenderWindow, WM_LBUTTONUP, 0, 0);
         RenderUntilFirstDrawn();
         page = std::min(page, NowMs() - start);
@@ -254,7 +255,7 @@ int wmain(int argc, wchar_t** argv)
         std::printf("viewer_contrast_panel_open_12mp: %.0f ms\n", NowMs() - start);
         double best = 1e9;
         for (int run = 0; run < 3; ++run) {
-            ViewerScreen::View.contrastValue = run % 2 ? -4 : 5;
+            ViewerScreen::Viewer.state.contrastValue = run % 2 ? -4 : 5;
             start = NowMs();
             ViewerScreen::ApplyContrast(RenderWindow);
             best = std::min(best, NowMs() - start);

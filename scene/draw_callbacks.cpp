@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "scene/render_device.h"
 #include "scene/scene_hooks.h"
@@ -12,8 +11,6 @@
 #include "scene/textures.h"
 
 BYTE ShowSelectionFrame = 0;
-std::wstring SaveAsPickedPath;
-std::wstring AlbumBrowserPickedPath;
 PanelPosition ContrastPanelPosition;
 
 namespace {
@@ -165,61 +162,12 @@ void DrawCurrentEntryFrame(const CSceneItem& item, const ItemMatrices& matrices,
         SceneHooks.updatePageItemTexCoords();
 }
 
-std::wstring FileNamePart(const std::wstring& path)
-{
-    const size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
-void DrawSceneText(const std::wstring& text, RECT rect, DWORD format)
-{
-    ID3DXFont* const font = SceneFonts[3].get();
-    if (!font || !SceneSprite || text.empty())
-        return;
-    D3DXMATRIX identity;
-    D3DXMatrixIdentity(&identity);
-    SceneSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE);
-    SceneSprite->SetTransform(&identity);
-    font->DrawTextW(SceneSprite.get(), text.c_str(), static_cast<int>(text.size()), &rect, format, 0xFFFFFFFF);
-    SceneSprite->End();
-}
-
-// The album name as shown: measuring a name costs a font layout, so it is done once per name.
-const std::wstring& ShownAlbumName(const std::wstring& path, DWORD rtl)
-{
-    static std::wstring lastPath;
-    static DWORD lastRtl = 0;
-    static const void* lastFont = nullptr;  // which font measured it; compared, never used
-    static std::wstring shown;
-    ID3DXFont* const font = SceneFonts[3].get();
-    if (path == lastPath && rtl == lastRtl && font == lastFont)
-        return shown;
-    lastPath = path;
-    lastRtl = rtl;
-    lastFont = font;
-    shown = FileNamePart(path);
-    if (font && !shown.empty()) {
-        RECT measured{0, 0, 0, 0};
-        font->DrawTextW(nullptr, shown.c_str(), static_cast<int>(shown.size()), &measured, DT_CALCRECT | rtl,
-                        0xFFFFFFFF);
-        shown = ShortenToWidth(shown, measured.right - measured.left, 650);
-    }
-    return shown;
-}
-
 void DrawNameText(const CSceneItem& item, const SceneTransform&)
 {
-    if (!RenderDevice || item.firstVertex != NameItemFirstVertex)
+    if (!RenderDevice || item.firstVertex != NameItemFirstVertex || CurrentScreen < 0 || CurrentScreen >= ScreenCount)
         return;
-    const DWORD rtl = RightToLeft ? DT_RTLREADING : 0;
-    const DWORD format = RightToLeft ? (DT_RTLREADING | DT_RIGHT | DT_VCENTER) : DT_VCENTER;
-    if (CurrentScreen == ScreenSaveAs) {
-        const std::wstring text =
-            SaveAsPickedPath.empty() ? Handover.SaveAsDefaultName : FileNamePart(SaveAsPickedPath);
-        DrawSceneText(text, RECT{179, 50, 849, 124}, format);
-    } else if (CurrentScreen == ScreenAlbumBrowser && !AlbumBrowserPickedPath.empty()) {
-        DrawSceneText(ShownAlbumName(AlbumBrowserPickedPath, rtl), RECT{200, 51, 850, 123}, format);
-    }
+    if (ScreenDrawNameFn drawName = ScreenTable.drawName[CurrentScreen])
+        drawName();
 }
 
 void RecordPanelPosition(const CSceneItem&, const SceneTransform& current)
@@ -248,6 +196,20 @@ constexpr DrawStyle BookBarStyle{BookQuad, CentredMatrices, BindOwnTexture, null
 constexpr DrawStyle BookSubmenuStyle{BookQuad, BookSubmenuMatrices, BindOwnTexture, nullptr, nullptr};
 
 }  // namespace
+
+void DrawSceneText(const std::wstring& text, RECT rect)
+{
+    ID3DXFont* const font = SceneFonts[3].get();
+    if (!RenderDevice || !font || !SceneSprite || text.empty())
+        return;
+    const DWORD format = RightToLeft ? (DT_RTLREADING | DT_RIGHT | DT_VCENTER) : DT_VCENTER;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    SceneSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE);
+    SceneSprite->SetTransform(&identity);
+    font->DrawTextW(SceneSprite.get(), text.c_str(), static_cast<int>(text.size()), &rect, format, 0xFFFFFFFF);
+    SceneSprite->End();
+}
 
 ItemMatrices CentredMatrices(const QuadCorners& q, const SceneTransform& t)
 {
@@ -377,9 +339,9 @@ void SetupImageItem(CSceneItem& item, BYTE show, const wchar_t* name, int owner,
     item.secondIndex = -1;
 }
 
-void SetupUntransformedItem(CSceneItem& item, D3DMATERIAL9 material, int first, int start)
+void SetupUntransformedItem(CSceneItem& item, int owner, D3DMATERIAL9 material, int first, int start)
 {
-    item.ownerScreen = ScreenSlideshow;
+    item.ownerScreen = owner;
     item.material = ItemMaterial(material);
     item.textures[0].reset();
     item.imageName.clear();

@@ -28,8 +28,13 @@ void SetupEntryItem(CSceneItem& item, int owner, D3DMATERIAL9 material, int entr
 // An image of its own, named (at most 259 characters), and no list entry (DrawImageItem).
 void SetupImageItem(CSceneItem& item, BYTE show, const wchar_t* name, int owner, D3DMATERIAL9 material, int first,
                     int start, ComposeCallback compose);
-// A quad of the slideshow drawn without a transform (DrawUntransformedItem), shown.
-void SetupUntransformedItem(CSceneItem& item, D3DMATERIAL9 material, int first, int start);
+// A quad drawn without a transform (DrawUntransformedItem: the slideshow's mosaic tiles), shown.
+void SetupUntransformedItem(CSceneItem& item, int owner, D3DMATERIAL9 material, int first, int start);
+
+// A line of text in the scene's name font, white and vertically centred in rect (window pixels),
+// right-aligned and read right to left in a right-to-left language. A screen's drawName slot
+// draws its name with it while its name item (the image item at vertex 68) is drawn.
+void DrawSceneText(const std::wstring& text, RECT rect);
 
 // Fog for one item while it travels toward the key that carries this callback.
 void FogKeyCallback(float value);
@@ -38,8 +43,6 @@ void SetSceneFog(float density);
 
 // What the callbacks read besides the item. The screens that own them set them.
 extern BYTE ShowSelectionFrame;          // frame the current entry's card
-extern std::wstring SaveAsPickedPath;    // the entry picked on the save-as screen, or empty
-extern std::wstring AlbumBrowserPickedPath;  // the album picked on the album browser, or empty
 // The contrast panel's interpolated position, recorded while the panel is drawn and read while
 // its knob is drawn in the same frame.
 struct PanelPosition {

@@ -1,7 +1,6 @@
 #include "scene/render_window.h"
 
 #include <dbt.h>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -25,14 +24,12 @@ StoredMessage StoredInputMessage;
 float FrameSeconds = 0;
 FrameClock LastFrameTime(timeGetTime);
 BYTE SceneReady = 0;
-HWND SaveAsNameEdit = nullptr;
-HWND SaveAsFocusWindow = nullptr;
-HBRUSH SaveAsEditBrush = nullptr;
-HFONT SaveAsEditFont = nullptr;
 
 namespace {
 
 constexpr int SurfaceId = 100;
+
+bool CurrentScreenValid() { return CurrentScreen >= 0 && CurrentScreen < ScreenCount; }
 
 std::unique_ptr<GdiplusSession> SceneGdiplus;
 DeviceLossScript LossScript(-1);
@@ -95,7 +92,7 @@ bool ResetDevice()
     for (int screen = 0; screen < ScreenCount; ++screen)
         if (screen != CurrentScreen && ScreenCreated[screen] && ScreenTable.restoreDevice[screen])
             ScreenTable.restoreDevice[screen]();
-    if (CurrentScreen >= 0 && CurrentScreen < ScreenCount && ScreenTable.restoreDevice[CurrentScreen])
+    if (CurrentScreenValid() && ScreenTable.restoreDevice[CurrentScreen])
         ScreenTable.restoreDevice[CurrentScreen]();
     if (SceneHooks.startPageLoad)
         SceneHooks.startPageLoad();
@@ -145,10 +142,22 @@ void DriveMessageFrame(UINT message, WPARAM wParam)
     StopFramesWhenSettled();
 }
 
-void CallScreenInput(int screen, WPARAM timer, LPARAM lParam)
+// A screen's own timer goes to the current screen, when it takes timers.
+void CallScreenTimer(WPARAM timer, LPARAM lParam)
 {
-    if (ScreenHandleInputFn input = ScreenTable.handleInput[screen])
-        input(MainWindow, WM_TIMER, timer, lParam);
+    if (!CurrentScreenValid())
+        return;
+    if (ScreenTimerFn take = ScreenTable.timer[CurrentScreen])
+        take(timer, lParam);
+}
+
+// What a screen's own child window sends goes to the current screen.
+INT_PTR CallScreenChildMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!CurrentScreenValid())
+        return FALSE;
+    ScreenChildMessageFn answer = ScreenTable.childMessage[CurrentScreen];
+    return answer ? answer(message, wParam, lParam) : FALSE;
 }
 
 void DispatchStoredMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -160,42 +169,14 @@ void DispatchStoredMessage(UINT message, WPARAM wParam, LPARAM lParam)
             SceneHooks.startLoaders();
         break;
     case StoredAction::SlideshowTimer:
-        if (CurrentScreen == ScreenSlideshow) {
-            CallScreenInput(ScreenSlideshow, wParam, lParam);
-            LastFrameTime.Touch();  // the slideshow's own work is not frame time
-        } else if (CurrentScreen == ScreenAlbumBook && wParam == SlideshowToolbarTimerId) {
-            CallScreenInput(ScreenAlbumBook, wParam, lParam);
-        }
-        break;
     case StoredAction::AlbumBookTimer:
-        if (CurrentScreen == ScreenAlbumBook)
-            CallScreenInput(ScreenAlbumBook, wParam, lParam);
+        CallScreenTimer(wParam, lParam);
         break;
     case StoredAction::Frame:
         DriveMessageFrame(message, wParam);
         break;
     }
     StoredInputMessage.id = 0;
-}
-
-bool HasForbiddenNameChar(const wchar_t* text)
-{
-    for (; *text; ++text)
-        if (*text < 32 || wcschr(L"\\/:*?\"<>|", *text))
-            return true;
-    return false;
-}
-
-void FilterSaveAsName()
-{
-    if (!SaveAsNameEdit)
-        return;
-    wchar_t name[260] = L"";
-    GetWindowTextW(SaveAsNameEdit, name, 260);
-    if (name[0] && HasForbiddenNameChar(name)) {
-        MessageBeep(0);
-        SendMessageW(SaveAsNameEdit, WM_CHAR, 8, 0);
-    }
 }
 
 // Says why the screen on show cannot go on and browses again: the top level when the folder
@@ -210,13 +191,6 @@ void SayAndBrowse(UINT textId, bool folderGone)
         SceneHooks.forgetViewerEntry();
     if (SceneHooks.switchScreen)
         SceneHooks.switchScreen(ScreenBrowse);
-}
-
-void DestroySaveAsEdit()
-{
-    for (HWND* window : {&SaveAsNameEdit, &SaveAsFocusWindow})
-        if (*window)
-            DestroyWindow(std::exchange(*window, nullptr));
 }
 
 }  // namespace
@@ -272,7 +246,6 @@ bool InitScene()
 void ShutdownScene()
 {
     SceneReady = 0;
-    DestroySaveAsEdit();
     CleanupScene();
     ReleaseRenderDevice();
     SceneGdiplus.reset();
@@ -303,7 +276,7 @@ bool RenderFrame(float elapsed)
             return false;
         }
     }
-    if (CurrentScreen < 0 || CurrentScreen >= ScreenCount)
+    if (!CurrentScreenValid())
         return false;
     FrameSeconds = elapsed;
     if (SceneHooks.makeWaitingTextures)
@@ -354,13 +327,8 @@ INT_PTR HandleRenderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         DriveMessageFrame(message, wParam);
         return TRUE;
     case WM_COMMAND:
-        if (HIWORD(wParam) == EN_CHANGE)
-            FilterSaveAsName();
-        return FALSE;
     case WM_CTLCOLOREDIT:
-        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        SetTextColor(reinterpret_cast<HDC>(wParam), 0xFFFFFF);
-        return reinterpret_cast<INT_PTR>(SaveAsEditBrush);
+        return CallScreenChildMessage(message, wParam, lParam);
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
@@ -391,10 +359,6 @@ INT_PTR HandleRenderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             DestroyWindow(std::exchange(RenderSurface, nullptr));
         if (RenderWindow)
             DestroyWindow(std::exchange(RenderWindow, nullptr));
-        if (SaveAsEditBrush)
-            DeleteObject(std::exchange(SaveAsEditBrush, nullptr));
-        if (SaveAsEditFont)
-            DeleteObject(std::exchange(SaveAsEditFont, nullptr));
         return FALSE;
     case WM_DESTROY:
         // The handwriting tool's ready event is the soft keyboard's own and closes with it.

@@ -28,13 +28,6 @@ extern FrameClock LastFrameTime;
 // 1 once Setup succeeded: only then do messages drive frames.
 extern BYTE SceneReady;
 
-// The save-as screen's name edit, its one-pixel focus window, and the edit's brush and font;
-// the 3-D window colours the edit and the scene's shut-down destroys them.
-extern HWND SaveAsNameEdit;
-extern HWND SaveAsFocusWindow;
-extern HBRUSH SaveAsEditBrush;
-extern HFONT SaveAsEditFont;
-
 // Called once by the program's entry: window, device and shared scene; false (after a message
 // for a Direct3D or set-up failure, and the exit command to the main window) when it cannot.
 bool InitScene();

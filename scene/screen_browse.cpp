@@ -31,9 +31,7 @@
 
 using namespace BrowseScreen;
 
-CSceneItem BrowseControlItems[ControlCount];
-BrowseViewerHookTable BrowseViewerHooks;
-int RotateDirection = 0;
+BrowseState BrowseScreen::Browse;
 
 namespace {
 
@@ -48,23 +46,6 @@ constexpr float ZoomDepth = 75.0f;
 // The band between the path bar and the bottom bar where a horizontal flick turns the page.
 constexpr int FlickMinDistance = 150;
 constexpr RECT FlickBand{0, 101, 1023, 535};
-
-SceneVertex Vertices[VertexCount];
-WORD Indices[IndexCount];
-ScreenBuffers Buffers;
-
-// A card held by the finger in the scattered arrangement.
-struct CardDrag {
-    bool active = false;
-    bool rotate = false;  // grabbed near its edge: the card turns
-    int item = -1;
-    POINT last{};  // screen pixels
-    DWORD pressTime = 0;  // the press message's own time
-};
-CardDrag Drag;
-POINT PressPoint{};
-int PressEntry = -1;  // the card under the last press, -1 for none
-ControlPress Press;
 
 std::wstring AlbumTabPath();
 
@@ -133,7 +114,7 @@ constexpr ControlLooks ButtonLooks[] = {
 
 const ScreenKit Kit{ScreenBrowse,
                     Controls,
-                    BrowseControlItems,
+                    Browse.controlItems,
                     {ButtonLooks, static_cast<int>(std::size(ButtonLooks))},
                     {{ViewerTab, AlbumTabPressed, UploadTabPressed}, WindowsPressed, CubeportPressed, Minimize, Close},
                     TabViewer,
@@ -343,8 +324,8 @@ void BuildVertexArray()
         const int column = k % 4;
         const float left = 252.0f * column + 10 - 512;
         const float top = 300 - (218.66667f * row - 3.1666667f + 105);
-        WriteCardQuad(&Vertices[4 * k], left, top, u, v);
-        WriteCardQuad(&Vertices[4 * (k + EntriesPerPage)], left + 1024, top, u, v);
+        WriteCardQuad(&Browse.vertices[4 * k], left, top, u, v);
+        WriteCardQuad(&Browse.vertices[4 * (k + EntriesPerPage)], left + 1024, top, u, v);
         SceneTransform& anchor = PileAnchors[k][0];
         anchor.x = left + 116;
         anchor.y = top - 112.5f;
@@ -360,31 +341,31 @@ void BuildVertexArray()
         PageItems[i].SetKey(start);
     }
     for (int c = 0; c < ControlCount; ++c)
-        WriteRectQuad(&Vertices[4 * (ControlFirstQuad + c)], Controls[c].rect, 1, 1);
+        WriteRectQuad(&Browse.vertices[4 * (ControlFirstQuad + c)], Controls[c].rect, 1, 1);
 }
 
 void BuildIndexArray()
 {
     for (int q = 0; q < IndexCount / 6; ++q)
-        WriteQuadIndices(&Indices[6 * q], static_cast<WORD>(4 * q));
+        WriteQuadIndices(&Browse.indices[6 * q], static_cast<WORD>(4 * q));
 }
 
-void CreateBuffers() { Buffers.Create(Vertices, VertexCount, Indices, IndexCount); }
+void CreateBuffers() { Browse.buffers.Create(Browse.vertices, VertexCount, Browse.indices, IndexCount); }
 
-void BindGeometry() { Buffers.Bind(); }
+void BindGeometry() { Browse.buffers.Bind(); }
 
 void SetBlending() { ApplyTextureAlphaBlending(RenderDevice.get()); }
 
 void LoadControlTextures()
 {
-    for (CSceneItem& item : BrowseControlItems)
+    for (CSceneItem& item : Browse.controlItems)
         if (!item.imageName.empty() && !item.textures[0])
             LoadSceneItemTexture(&item);
 }
 
 void ReleaseControlItems()
 {
-    for (CSceneItem& item : BrowseControlItems)
+    for (CSceneItem& item : Browse.controlItems)
         item.Release();
 }
 
@@ -454,7 +435,7 @@ int Open(bool fromButton)
     const bool album = item.kind == FileKindAlbum && IsAlbumFileHook(path);
     switch (DecideOpen(item.kind, album)) {
     case OpenAction::Viewer: {
-        if (BrowseViewerHooks.prepareToOpen && !BrowseViewerHooks.prepareToOpen(entry))
+        if (Browse.viewerHooks.prepareToOpen && !Browse.viewerHooks.prepareToOpen(entry))
             break;
         ViewerReturn.rememberedEntry = entry;
         ViewerReturn.currentPage = FileList.currentPage;
@@ -557,40 +538,42 @@ int ItemOfCurrentPageEntry(int entry) { return CurrentGroupBase() + (entry - Ent
 
 void DragMove(POINT point)
 {
-    const DragOffset offset = MoveDragOffset(point.x - Drag.last.x, point.y - Drag.last.y, FileList.zoomStep);
+    const POINT last = Browse.drag.last;
+    const DragOffset offset = MoveDragOffset(point.x - last.x, point.y - last.y, FileList.zoomStep);
     SceneTransform delta;
     delta.x = offset.x;
     delta.y = offset.y;
-    PageItems[Drag.item].OffsetKey(&delta);
-    Drag.last = point;
+    PageItems[Browse.drag.item].OffsetKey(&delta);
+    Browse.drag.last = point;
 }
 
 void DragRotate(POINT point)
 {
-    CSceneItem& item = PageItems[Drag.item];
+    CSceneItem& item = PageItems[Browse.drag.item];
     SceneTransform key;
     item.GetKey(&key);
     const POINT centre{static_cast<LONG>(key.x), static_cast<LONG>(key.y)};
-    const std::optional<float> turned = RotateDragRotation(key.rotation, centre, ScenePoint(Drag.last), ScenePoint(point));
+    const std::optional<float> turned =
+        RotateDragRotation(key.rotation, centre, ScenePoint(Browse.drag.last), ScenePoint(point));
     if (!turned)
         return;
     key.rotation = *turned;
     item.SetKey(key);
-    Drag.last = point;
+    Browse.drag.last = point;
 }
 
 int OnMouseMove(POINT point)
 {
     if (FolderPathBar)
         FolderPathBar->OnMouseMove(MAKELPARAM(point.x, point.y));
-    if (const int pressed = Press.pressed(); pressed >= 0) {
-        if (SlideButtonPress(Kit, Press, point))
+    if (const int pressed = Browse.press.pressed(); pressed >= 0) {
+        if (SlideButtonPress(Kit, Browse.press, point))
             ShowArrangeRestingLook(pressed);
         return 1;
     }
-    if (!Drag.active || Drag.item < 0 || Drag.item >= PageItemCount)
+    if (!Browse.drag.active || Browse.drag.item < 0 || Browse.drag.item >= PageItemCount)
         return 0;
-    if (Drag.rotate)
+    if (Browse.drag.rotate)
         DragRotate(point);
     else
         DragMove(point);
@@ -599,17 +582,17 @@ int OnMouseMove(POINT point)
 
 int OnButtonDown(POINT point)
 {
-    PressPoint = point;
-    PressEntry = -1;
-    Press.Drop();
-    Drag.active = false;
+    Browse.pressPoint = point;
+    Browse.pressEntry = -1;
+    Browse.press.Drop();
+    Browse.drag.active = false;
     const bool onBar = FolderPathBar && FolderPathBar->OnLButtonDown(MAKELPARAM(point.x, point.y));
     BYTE visible[ControlCount];
     for (int c = 0; c < ControlCount; ++c)
-        visible[c] = BrowseControlItems[c].visible;
+        visible[c] = Browse.controlItems[c].visible;
     const ControlHit hit = HitControl(point, visible, PileArrangement, CubeportVisible);
     if (hit.control >= 0) {
-        Press.Press(hit.pressed ? hit.control : -1);
+        Browse.press.Press(hit.pressed ? hit.control : -1);
         if (hit.pressedLook >= 0)
             ShowPressedLook(Kit, hit.pressedLook);
         return 1;
@@ -623,18 +606,18 @@ int OnButtonDown(POINT point)
     const int item = ItemOfCurrentPageEntry(entry);
     if (item < 0 || item >= PageItemCount)
         return 0;
-    PressEntry = entry;
+    Browse.pressEntry = entry;
     CurrentEntry = -1;
-    Drag.item = item;
+    Browse.drag.item = item;
     FileList.currentSlot = item;
     ShowSelectionFrame = 1;
     if (IsOpenable(FileList.entries[entry].kind)) {
         CurrentEntry = entry;
         if (PileArrangement != 0) {
-            Drag.active = true;
-            Drag.rotate = border != 0;
-            Drag.pressTime = StoredInputMessage.time;
-            Drag.last = point;
+            Browse.drag.active = true;
+            Browse.drag.rotate = border != 0;
+            Browse.drag.pressTime = StoredInputMessage.time;
+            Browse.drag.last = point;
         }
     }
     BringPageItemToTop();
@@ -645,18 +628,18 @@ int OnButtonUp(HWND window, POINT point, WPARAM wParam, LPARAM lParam)
 {
     if (FolderPathBar)
         FolderPathBar->OnLButtonUp(MAKELPARAM(point.x, point.y));
-    if (const int pressed = Press.pressed(); pressed >= 0) {
-        const int control = ReleaseButton(Kit, Press, point);
+    if (const int pressed = Browse.press.pressed(); pressed >= 0) {
+        const int control = ReleaseButton(Kit, Browse.press, point);
         ShowArrangeRestingLook(pressed);
         if (control >= 0 && IsButtonEnabled(Kit, control))
             CallControlHandler(Controls[control], window, WM_LBUTTONUP, wParam, lParam);
         return 1;
     }
-    if (Drag.active) {
-        Drag.active = false;
-        if (Drag.rotate)
+    if (Browse.drag.active) {
+        Browse.drag.active = false;
+        if (Browse.drag.rotate)
             return 1;
-        if (!IsTap(Drag.pressTime, StoredInputMessage.time)) {
+        if (!IsTap(Browse.drag.pressTime, StoredInputMessage.time)) {
             DragMove(point);
             return 1;
         }
@@ -667,9 +650,9 @@ int OnButtonUp(HWND window, POINT point, WPARAM wParam, LPARAM lParam)
         }
         return 1;
     }
-    const int entry = PressEntry >= 0 ? HitCard(point, nullptr) : -1;
-    const bool sameCard = entry >= 0 && entry == PressEntry;
-    PressEntry = -1;
+    const int entry = Browse.pressEntry >= 0 ? HitCard(point, nullptr) : -1;
+    const bool sameCard = entry >= 0 && entry == Browse.pressEntry;
+    Browse.pressEntry = -1;
     if (sameCard) {
         const CFileItem& item = FileList.entries[entry];
         if (PileArrangement == 0 && IsOpenable(item.kind)) {
@@ -681,7 +664,7 @@ int OnButtonUp(HWND window, POINT point, WPARAM wParam, LPARAM lParam)
             return 1;
         }
     }
-    switch (ClassifyFlick(PressPoint, point)) {
+    switch (ClassifyFlick(Browse.pressPoint, point)) {
     case Gesture::FlickForward:
         return OnPageForwardClick(window, WM_LBUTTONUP, wParam, lParam);
     case Gesture::FlickBack:
@@ -699,8 +682,8 @@ int OnPathBarChanged()
     ReloadFileList(CurrentFileMask);
     if (FolderPathBar)
         FolderPathBar->SetPath(CurrentFolder);
-    BrowseControlItems[ZoomInDisabled].visible = 0;
-    BrowseControlItems[ZoomOutDisabled].visible = 1;
+    Browse.controlItems[ZoomInDisabled].visible = 0;
+    Browse.controlItems[ZoomOutDisabled].visible = 1;
     return 1;
 }
 
@@ -708,16 +691,16 @@ void SetControlKeys()
 {
     for (int c = 0; c < ControlCount; ++c) {
         const SceneTransform key = ControlTransform(c);
-        BrowseControlItems[c].SetKey(key);
-        BrowseControlItems[c].AddKey(key, nullptr);
+        Browse.controlItems[c].SetKey(key);
+        Browse.controlItems[c].AddKey(key, nullptr);
     }
 }
 
 void ResetControlLooks()
 {
     for (int c = ArrangeScatteredPressed; c <= Play; ++c)
-        BrowseControlItems[c].visible = 0;
-    BrowseControlItems[ZoomOutDisabled].visible = 1;
+        Browse.controlItems[c].visible = 0;
+    Browse.controlItems[ZoomOutDisabled].visible = 1;
     ShowChromeAtRest(Kit);
 }
 
@@ -772,7 +755,7 @@ void ApplyLooks()
     in.arrangement = PileArrangement;
     in.cubeportVisible = CubeportVisible;
     const Looks looks = ComputeLooks(in);
-    CSceneItem* items = BrowseControlItems;
+    CSceneItem* items = Browse.controlItems;
     items[PageBack].visible = looks.pageBack;
     items[PageForward].visible = looks.pageForward;
     items[ArrangeStraight].visible = looks.straight;
@@ -789,7 +772,7 @@ void ApplyLooks()
 
 int BrowseScreen::Create()
 {
-    ScreenVertexArrays[ScreenBrowse] = Vertices;
+    ScreenVertexArrays[ScreenBrowse] = Browse.vertices;
     if (!CurrentFolder.empty() && !PathExists(CurrentFolder))
         CurrentFolder.clear();
     CurrentFileMask = FileKindAllButPdf;
@@ -805,7 +788,7 @@ int BrowseScreen::Create()
 
     BuildVertexArray();
     for (int c = 0; c < ControlCount; ++c) {
-        CSceneItem& item = BrowseControlItems[c];
+        CSceneItem& item = Browse.controlItems[c];
         SetupImageItem(item, 1, Controls[c].imageName, ScreenBrowse, MaterialAllWhite, 4 * (ControlFirstQuad + c),
                        6 * (ControlFirstQuad + c), ComposeWorldNoRotation);
         item.controlIndex = c;
@@ -826,8 +809,8 @@ int BrowseScreen::Create()
 void BrowseScreen::Activate()
 {
     ShowSelectionFrame = 1;
-    Press.Drop();
-    Drag.active = false;
+    Browse.press.Drop();
+    Browse.drag.active = false;
     ReturnFromViewer();
     LoadControlTextures();
     ResetControlLooks();
@@ -846,17 +829,17 @@ int BrowseScreen::Render(float seconds)
     RenderDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF707070, 1.0f, 0);
     if (SUCCEEDED(RenderDevice->BeginScene())) {
         BindGeometry();
-        BrowseControlItems[Background].Draw(seconds);
+        Browse.controlItems[Background].Draw(seconds);
         RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
         ApplyLooks();
         for (const int item : CardDrawOrder(FileList.currentPage, FileList.previousPage, FileList.pageCount,
                                             EntryCount(), PileOrder))
             PageItems[item].Draw(seconds);
         for (int c = 0; c <= Play; ++c)
-            BrowseControlItems[c].Draw(seconds);
+            Browse.controlItems[c].Draw(seconds);
         ShowLauncherLook(Kit);
         for (int c = ViewerTab; c < ControlCount; ++c)
-            BrowseControlItems[c].Draw(seconds);
+            Browse.controlItems[c].Draw(seconds);
         if (FolderPathBar)
             FolderPathBar->Render(seconds);
         BindGeometry();
@@ -882,15 +865,15 @@ void BrowseScreen::Destroy()
         delete FolderPathBar;
         FolderPathBar = nullptr;
     }
-    Buffers.Reset();
-    if (ScreenVertexArrays[ScreenBrowse] == Vertices)
+    Browse.buffers.Reset();
+    if (ScreenVertexArrays[ScreenBrowse] == Browse.vertices)
         ScreenVertexArrays[ScreenBrowse] = nullptr;
 }
 
 void BrowseScreen::InvalidateDevice()
 {
     ReleaseControlItems();
-    Buffers.Reset();
+    Browse.buffers.Reset();
     // The list is read again with the kinds it was loaded with; the entries keep their marks
     // and the selection is found again by its path.
     const std::wstring selected = FileList.Has(CurrentEntry) ? FileList.entries[CurrentEntry].path : std::wstring();
@@ -925,7 +908,7 @@ void BrowseScreen::UpdateVertexBuffer(int firstVertex, int count)
         firstVertex = 0;
         count = VertexCount;
     }
-    Buffers.Upload(Vertices, firstVertex, count);
+    Browse.buffers.Upload(Browse.vertices, firstVertex, count);
 }
 
 void BrowseScreen::ShowPage()
@@ -959,14 +942,14 @@ int BrowseScreen::HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 int BrowseScreen::OnPageBackClick(HWND, UINT, WPARAM, LPARAM)
 {
-    if (BrowseControlItems[PageBack].visible && FileList.currentPage > 0)
+    if (Browse.controlItems[PageBack].visible && FileList.currentPage > 0)
         TurnPage(VK_LEFT);
     return 1;
 }
 
 int BrowseScreen::OnPageForwardClick(HWND, UINT, WPARAM, LPARAM)
 {
-    if (BrowseControlItems[PageForward].visible && FileList.currentPage < FileList.pageCount - 1)
+    if (Browse.controlItems[PageForward].visible && FileList.currentPage < FileList.pageCount - 1)
         TurnPage(VK_RIGHT);
     return 1;
 }
@@ -983,7 +966,7 @@ int BrowseScreen::OnFullScreenClick(HWND, UINT, WPARAM, LPARAM) { return Open(tr
 int BrowseScreen::OnRotateLeftClick(HWND, UINT, WPARAM, LPARAM)
 {
     if (EntryCount() > 0) {
-        RotateDirection = 0;
+        Browse.rotateDirection = 0;
         SwitchTo(ScreenRotate);
     }
     return 1;
@@ -992,7 +975,7 @@ int BrowseScreen::OnRotateLeftClick(HWND, UINT, WPARAM, LPARAM)
 int BrowseScreen::OnRotateRightClick(HWND, UINT, WPARAM, LPARAM)
 {
     if (EntryCount() > 0) {
-        RotateDirection = 1;
+        Browse.rotateDirection = 1;
         SwitchTo(ScreenRotate);
     }
     return 1;

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "scene/scene_item.h"
+#include "scene/screen_buffers.h"
 #include "scene/screen_controls.h"
+#include "scene/screen_kit.h"
 
 namespace BrowseScreen {
 
@@ -60,6 +62,40 @@ enum Control : int {
 constexpr int CardQuadCount = 16;
 constexpr int VertexCount = 4 * (CardQuadCount + ControlCount);
 constexpr int IndexCount = 6 * (CardQuadCount + ControlCount);
+
+// What the viewer does for the browse screen; the viewer installs it. Before a photo opens:
+// false, after telling the user why, when the viewer cannot show it (the browse screen stays).
+struct ViewerHookTable {
+    bool (*prepareToOpen)(int entry) = nullptr;
+};
+
+// A card held by the finger in the scattered arrangement.
+struct CardDrag {
+    bool active = false;
+    bool rotate = false;  // grabbed near its edge: the card turns
+    int item = -1;
+    POINT last{};  // screen pixels
+    DWORD pressTime = 0;  // the press message's own time
+};
+
+// The screen's state, one object (Browse). The cards themselves are the page items
+// (page_items.h) and the list is the file list's (file_list.h).
+struct BrowseState {
+    CSceneItem controlItems[ControlCount];
+    SceneVertex vertices[VertexCount];
+    WORD indices[IndexCount];
+    ScreenBuffers buffers;
+    // Presses: the card dragged, where the last press was and the card under it (-1 for none),
+    // and the pressed control.
+    CardDrag drag;
+    POINT pressPoint{};
+    int pressEntry = -1;
+    ControlPress press;
+    // Which way the rotate screen turns the photos: 0 left, 1 right.
+    int rotateDirection = 0;
+    ViewerHookTable viewerHooks;
+};
+extern BrowseState Browse;
 
 int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int Create();
@@ -167,17 +203,6 @@ struct PageReturn {
 PageReturn PagesForEntry(int entry, int count, int savedCurrent, int savedPrevious);
 
 }  // namespace BrowseScreen
-
-// What the viewer does for the browse screen; the viewer installs it. Before a photo opens:
-// false, after telling the user why, when the viewer cannot show it (the browse screen stays).
-struct BrowseViewerHookTable {
-    bool (*prepareToOpen)(int entry) = nullptr;
-};
-extern BrowseViewerHookTable BrowseViewerHooks;
-
-extern CSceneItem BrowseControlItems[BrowseScreen::ControlCount];
-// Which way the rotate screen turns the photos: 0 left, 1 right.
-extern int RotateDirection;
 
 // Puts screen 0 into the screen table and registers its controls.
 void InstallBrowseScreen();

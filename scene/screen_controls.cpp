@@ -110,5 +110,8 @@ void InstallScreen(int screen, const ScreenHandlers& handlers, ScreenControlTabl
     ScreenTable.restoreDevice[screen] = handlers.restoreDevice;
     ScreenTable.invalidateDevice[screen] = handlers.invalidateDevice;
     ScreenTable.updateVertexBuffer[screen] = handlers.updateVertexBuffer;
+    ScreenTable.timer[screen] = handlers.timer;
+    ScreenTable.drawName[screen] = handlers.drawName;
+    ScreenTable.childMessage[screen] = handlers.childMessage;
     ScreenControlTables[screen] = controls;
 }

@@ -60,7 +60,8 @@ int CallControlHandler(const ScreenControl& control, HWND window, UINT message, 
 // window comes in that window's pixels).
 POINT SurfacePoint(HWND window, LPARAM lParam);
 
-// A screen's nine handlers, in the order of the screen table's slots.
+// A screen's handlers, in the order of the screen table's slots: the nine every screen has, then
+// the optional ones (null when it has none).
 struct ScreenHandlers {
     ScreenHandleInputFn handleInput;
     ScreenCreateFn create;
@@ -71,6 +72,9 @@ struct ScreenHandlers {
     ScreenRestoreDeviceFn restoreDevice;
     ScreenInvalidateDeviceFn invalidateDevice;
     ScreenUpdateVertexBufferFn updateVertexBuffer;
+    ScreenTimerFn timer = nullptr;
+    ScreenDrawNameFn drawName = nullptr;
+    ScreenChildMessageFn childMessage = nullptr;
 };
 // Puts a screen's handlers into the screen table and registers its control table.
 void InstallScreen(int screen, const ScreenHandlers& handlers, ScreenControlTable controls);

@@ -56,6 +56,9 @@ void InstallEmptyScreens()
         ScreenTable.restoreDevice[screen] = EmptySlot;
         ScreenTable.invalidateDevice[screen] = EmptySlot;
         ScreenTable.updateVertexBuffer[screen] = EmptyUpdateVertexBuffer;
+        ScreenTable.timer[screen] = nullptr;
+        ScreenTable.drawName[screen] = nullptr;
+        ScreenTable.childMessage[screen] = nullptr;
     }
 }
 

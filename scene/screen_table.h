@@ -1,6 +1,29 @@
-// The nine screens of the 3-D window and the table of their nine handlers.
+// The nine screens of the 3-D window and the table of their handlers.
 // A screen is a column of the table. Every column starts with harmless empty handlers
-// (InstallEmptyScreens), which the screens replace with their own as they are built.
+// (InstallEmptyScreens), which the screens replace with their own as they are built. The engine
+// (frame loop, device resets, draw callbacks) reaches a screen only through its column and names
+// no screen.
+//
+// How a new screen is written (viewer/screen_viewer.h is the example to copy; the slideshow shows
+// the timer slot, scene/screen_names.h the drawName and childMessage slots):
+//   1. one unit, screen_<name>.h and .cpp (helpers of a large screen in units of their own), its
+//      functions in a namespace named for the screen (ViewerScreen: the Screen... names below are
+//      the screen numbers);
+//   2. its state in one struct named for the screen and one object of it (ViewerState Viewer):
+//      what its handlers keep between messages (what Activate resets at once may be a struct of
+//      its own inside it, as the viewer's State), its seams (a Platform of the calls it makes to
+//      the world outside it, which tests replace), its scene items, vertices, indices and
+//      ScreenBuffers. Beside it only constant tables (controls, looks, the kit) stay at file scope;
+//      what the screen shares with other screens goes through foundation/screen_handover.h;
+//   3. the nine slot handlers below, and where it needs them the optional ones: a timer slot for
+//      the timers it sets, a drawName slot for a name over its name item, a childMessage slot for
+//      child windows of its own. Create marks ScreenCreated[screen], hands its vertex array to
+//      ScreenVertexArrays (scene_item.h), makes its items and buffers and activates the screen;
+//      InvalidateDevice and RestoreDevice let go of and remake what goes with the device;
+//   4. one Install<Name>Screen puts the handlers into the column with InstallScreen
+//      (screen_controls.h) and its chrome with InstallScreenKit (screen_kit.h); the program's
+//      start (app/program.cpp) calls it.
+// GUI thread only.
 #pragma once
 
 #include <windows.h>
@@ -29,6 +52,17 @@ using ScreenDestroyFn = void (*)();
 using ScreenRestoreDeviceFn = void (*)();
 using ScreenInvalidateDeviceFn = void (*)();
 using ScreenUpdateVertexBufferFn = void (*)(int firstVertex, int count);
+// Three optional slots, null for a screen without them:
+// - timer: the screen's own timers (foundation/program_messages.h: the slideshow's toolbar and
+//   delay, the album book's), handed over by the frame loop while the screen is current instead
+//   of drawing a frame; a screen ignores ids that are not its own;
+// - drawName: the text the screen shows over its name item (the image item at vertex 68),
+//   drawn with DrawSceneText (draw_callbacks.h) while that item is drawn;
+// - childMessage: what the screen's own child windows on the 3-D window send it (WM_COMMAND,
+//   WM_CTLCOLOREDIT: the save-as screen's name field), answered as a dialog procedure answers.
+using ScreenTimerFn = void (*)(WPARAM timerId, LPARAM lParam);
+using ScreenDrawNameFn = void (*)();
+using ScreenChildMessageFn = INT_PTR (*)(UINT message, WPARAM wParam, LPARAM lParam);
 
 // entry = ScreenTable.<slot>[screen]; Create is cleared after its one call.
 struct ScreenTableSlots {
@@ -41,6 +75,9 @@ struct ScreenTableSlots {
     ScreenRestoreDeviceFn restoreDevice[ScreenCount];
     ScreenInvalidateDeviceFn invalidateDevice[ScreenCount];
     ScreenUpdateVertexBufferFn updateVertexBuffer[ScreenCount];
+    ScreenTimerFn timer[ScreenCount];
+    ScreenDrawNameFn drawName[ScreenCount];
+    ScreenChildMessageFn childMessage[ScreenCount];
 };
 extern ScreenTableSlots ScreenTable;
 
@@ -49,7 +86,8 @@ extern ScreenTableSlots ScreenTable;
 extern BYTE ScreenCreated[ScreenCount];
 
 // Fills every column with the empty screen: Create marks the screen created and activates it,
-// Render clears the window to grey and presents, every other slot does nothing.
+// Render clears the window to grey and presents, every other slot does nothing; the empty
+// screen takes no timers, draws no name and has no child windows.
 void InstallEmptyScreens();
 // False while the screen's column still holds the empty screen: the buttons that lead to a
 // screen not built yet do nothing rather than show an empty window.

@@ -21,19 +21,11 @@
 #include "scene/scene_resources.h"
 #include "scene/screen_buffers.h"
 #include "scene/textures.h"
-#include "viewer/slideshow_state.h"
 #include "viewer/viewer_state.h"
 
 namespace SlideshowScreen {
 
-State Show;
-CSceneItem ControlItems[ControlCount];
-CSceneItem OutgoingPhoto;
-CSceneItem CurrentPhoto;
-CSceneItem PreloadPhoto;
-CSceneItem TileItems[MosaicTileCount];
-SceneVertex Vertices[SlideshowVertexCount];
-WORD Indices[SlideshowIndexCount];
+SlideshowState Slideshow;
 
 namespace {
 
@@ -116,19 +108,11 @@ constexpr ControlLooks ButtonLooks[] = {
 };
 constexpr int FitButtons[3] = {FitWholeButton, FitWidthButton, FitHeightButton};
 
-// The nine sub-menu images, built at run time with one item highlighted; the sub-menu items
-// only show them.
-constexpr int MenuImageCount = DelayItemCount + EffectItemCount;
-ComPtr<IDirect3DTexture9> MenuImages[MenuImageCount];
-int BuildingDelay = 0;   // the selection the builders draw
-int BuildingEffect = 0;
-
-ControlTransforms Transforms[ControlCount];
-ScreenBuffers Buffers;
-const ScreenControlItems Items{ScreenSlideshow, Controls, ControlItems, Vertices, ControlFirstVertex, ControlFirstIndex};
+const ScreenControlItems Items{ScreenSlideshow,    Controls,           Slideshow.controlItems,
+                               Slideshow.vertices, ControlFirstVertex, ControlFirstIndex};
 const ScreenKit Kit{ScreenSlideshow,
                     Controls,
-                    ControlItems,
+                    Slideshow.controlItems,
                     {ButtonLooks, static_cast<int>(std::size(ButtonLooks))},
                     NoChrome,
                     -1,
@@ -179,33 +163,33 @@ void DefaultAskPhoto(SlideRequest request) { AskSlidePhoto(std::move(request), T
 // No photo is left to show: the timers stop and the user is told, once.
 void NothingLeftToShow()
 {
-    SlideshowPlatform.killTimer(SlideshowToolbarTimerId);
-    SlideshowPlatform.killTimer(SlideshowDelayTimerId);
-    if (!Show.exhausted)
-        SlideshowPlatform.postNothingToShow();
-    Show.exhausted = 1;
+    Slideshow.platform.killTimer(SlideshowToolbarTimerId);
+    Slideshow.platform.killTimer(SlideshowDelayTimerId);
+    if (!Slideshow.exhausted)
+        Slideshow.platform.postNothingToShow();
+    Slideshow.exhausted = 1;
 }
 
 ComPtr<IDirect3DTexture9> MenuImage(int index)
 {
-    return index >= 0 && index < MenuImageCount ? MenuImages[index] : ComPtr<IDirect3DTexture9>();
+    return index >= 0 && index < MenuImageCount ? Slideshow.menuImages[index] : ComPtr<IDirect3DTexture9>();
 }
 
 void BuildMenuImages()
 {
     for (int i = 0; i < MenuImageCount; ++i) {
-        if (MenuImages[i])
+        if (Slideshow.menuImages[i])
             continue;
         BitmapPtr image;
         if (i < DelayItemCount) {
-            BuildingDelay = i;
+            Slideshow.buildingDelay = i;
             image = BuildDelayMenuImage(ScreenSlideshow);
         } else {
-            BuildingEffect = i - DelayItemCount;
+            Slideshow.buildingEffect = i - DelayItemCount;
             image = BuildEffectMenuImage(ScreenSlideshow);
         }
         if (image)
-            MenuImages[i] = CreateTextureFromBitmap(image.get());
+            Slideshow.menuImages[i] = CreateTextureFromBitmap(image.get());
     }
 }
 
@@ -239,23 +223,26 @@ void LoadAllControlTextures()
 
 void WriteVertexArray()
 {
-    WritePhotoQuads(Vertices);
-    WriteMosaicVertices(Vertices);  // sized by the photo quads
+    WritePhotoQuads(Slideshow.vertices);
+    WriteMosaicVertices(Slideshow.vertices);  // sized by the photo quads
     WriteControlQuads(Items, ControlCount);
-    WriteIrisVertices(Vertices);
+    WriteIrisVertices(Slideshow.vertices);
 }
 
-void CreateBuffers() { Buffers.Create(Vertices, SlideshowVertexCount, Indices, SlideshowIndexCount); }
+void CreateBuffers()
+{
+    Slideshow.buffers.Create(Slideshow.vertices, SlideshowVertexCount, Slideshow.indices, SlideshowIndexCount);
+}
 
 void SetDrawStates() { ApplyTextureAlphaBlending(RenderDevice.get()); }
 
-void SetHidden(int control) { ControlItems[control].SetKey(Transforms[control].hidden); }
+void SetHidden(int control) { Slideshow.controlItems[control].SetKey(Slideshow.transforms[control].hidden); }
 
 // A sub-menu rises small from below the toolbar and grows; it shrinks in place and drops.
 void MoveSubmenu(int control, bool show)
 {
-    CSceneItem& item = ControlItems[control];
-    const ControlTransforms& t = Transforms[control];
+    CSceneItem& item = Slideshow.controlItems[control];
+    const ControlTransforms& t = Slideshow.transforms[control];
     SceneTransform between = show ? t.hidden : t.shown;
     if (show) {
         between.y = t.shown.y;
@@ -269,14 +256,14 @@ void MoveSubmenu(int control, bool show)
 
 void MoveToolbar(bool show)
 {
-    const auto target = [show](int c) { return show ? Transforms[c].shown : Transforms[c].hidden; };
+    const auto target = [show](int c) { return show ? Slideshow.transforms[c].shown : Slideshow.transforms[c].hidden; };
     for (int c = ArrowPrevious; c <= ToolbarBackground; ++c)
-        ControlItems[c].AddKey(target(c), nullptr);
+        Slideshow.controlItems[c].AddKey(target(c), nullptr);
     const auto place = [&target](int c) {
-        if (ControlItems[c].visible)
-            ControlItems[c].AddKey(target(c), nullptr);
+        if (Slideshow.controlItems[c].visible)
+            Slideshow.controlItems[c].AddKey(target(c), nullptr);
         else
-            ControlItems[c].SetKey(target(c));
+            Slideshow.controlItems[c].SetKey(target(c));
     };
     for (int c = 6; c <= 21; ++c)
         place(c);
@@ -288,60 +275,60 @@ void MoveToolbar(bool show)
 int RestingLook(int control)
 {
     const bool fitMode = control >= FitWholeButton && control <= FitHeightButton &&
-                         Show.fitMode == FitWhole + (control - FitWholeButton);
+                         Slideshow.fitMode == FitWhole + (control - FitWholeButton);
     return fitMode ? LookPressed : LookNormal;
 }
 
 // The pause and play buttons share a place: one of them shows.
 void ShowPlayPause()
 {
-    HideLooks(Kit, Show.paused ? PauseButton : PlayButton);
-    ShowLook(Kit, Show.paused ? PlayButton : PauseButton, LookNormal);
+    HideLooks(Kit, Slideshow.paused ? PauseButton : PlayButton);
+    ShowLook(Kit, Slideshow.paused ? PlayButton : PauseButton, LookNormal);
 }
 
 // One step of hiding: open sub-menus first, the toolbar half a second later.
 void ToolbarHidingStep()
 {
-    if (!Show.toolbarShown)
+    if (!Slideshow.toolbarShown)
         return;
-    if (Show.delayMenuShown || Show.effectMenuShown) {
-        if (Show.delayMenuShown)
+    if (Slideshow.delayMenuShown || Slideshow.effectMenuShown) {
+        if (Slideshow.delayMenuShown)
             ShowMenu(MenuDelay, false);
-        if (Show.effectMenuShown)
+        if (Slideshow.effectMenuShown)
             ShowMenu(MenuEffect, false);
-        SlideshowPlatform.setTimer(SlideshowToolbarTimerId, ToolbarStepMs);
+        Slideshow.platform.setTimer(SlideshowToolbarTimerId, ToolbarStepMs);
         return;
     }
     ShowMenu(MenuToolbar, false);
-    Show.mayAdvance = 1;
-    SlideshowPlatform.killTimer(SlideshowToolbarTimerId);
+    Slideshow.mayAdvance = 1;
+    Slideshow.platform.killTimer(SlideshowToolbarTimerId);
 }
 
 void DelayOver()
 {
-    if (!Show.mayAdvance || Show.paused)
+    if (!Slideshow.mayAdvance || Slideshow.paused)
         return;
     // A change still running keeps the timer: its next tick tries again, so a show whose
     // change outlasted the delay does not stop for good.
-    if (TransitionInProgress(Show.transitions))
+    if (TransitionInProgress(Slideshow.transitions))
         return;
     // The next photo is still being made: the change starts when it comes.
-    if (Show.awaitedTicket != 0) {
-        Show.changeWaiting = 1;
+    if (Slideshow.awaitedTicket != 0) {
+        Slideshow.changeWaiting = 1;
         return;
     }
-    SlideshowPlatform.killTimer(SlideshowDelayTimerId);
-    Show.forward = 1;
+    Slideshow.platform.killTimer(SlideshowDelayTimerId);
+    Slideshow.forward = 1;
     StartTransition();
-    Show.preloaded = 0;
+    Slideshow.preloaded = 0;
 }
 
 void StepPhoto(bool forward)
 {
-    Show.forward = forward ? 1 : 0;
-    Show.preloaded = 0;
+    Slideshow.forward = forward ? 1 : 0;
+    Slideshow.preloaded = 0;
     StartTransition();
-    Show.preloaded = 0;
+    Slideshow.preloaded = 0;
 }
 
 int CallHandler(int control, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -358,16 +345,16 @@ int HitToolbarControl(POINT point)
                 return c;
         for (int c = PauseButton; c <= EffectButton; ++c)
             if (InsideControl(c, point))
-                return c == PauseButton && Show.paused ? PlayButton : c;
+                return c == PauseButton && Slideshow.paused ? PlayButton : c;
     }
     for (int c = ArrowPrevious; c <= ArrowNext; ++c)
         if (InsideControl(c, point))
             return c;
-    if (Show.delayMenuShown && InsideControl(DelayMenu, point))
+    if (Slideshow.delayMenuShown && InsideControl(DelayMenu, point))
         for (int k = 0; k < DelayItemCount; ++k)
             if (InsideControl(FirstDelayItem + k, point))
                 return FirstDelayItem + k;
-    if (Show.effectMenuShown && InsideControl(EffectMenu, point))
+    if (Slideshow.effectMenuShown && InsideControl(EffectMenu, point))
         for (int k = 0; k < EffectItemCount; ++k)
             if (InsideControl(FirstEffectItem + k, point))
                 return FirstEffectItem + k;
@@ -376,79 +363,79 @@ int HitToolbarControl(POINT point)
 
 int OnButtonDown(HWND window, WPARAM wParam, LPARAM lParam, POINT point)
 {
-    Show.pressPoint = {-1, -1};
-    SlideshowPlatform.killTimer(SlideshowToolbarTimerId);
-    Show.pressSeen = 1;
-    Show.press.Drop();
-    if (Show.toolbarShown) {
+    Slideshow.pressPoint = {-1, -1};
+    Slideshow.platform.killTimer(SlideshowToolbarTimerId);
+    Slideshow.pressSeen = 1;
+    Slideshow.press.Drop();
+    if (Slideshow.toolbarShown) {
         const int hit = HitToolbarControl(point);
         if (hit >= 0 && Kit.looks.Find(hit)) {
-            PressButton(Kit, Show.press, window, hit);
+            PressButton(Kit, Slideshow.press, window, hit);
             return 1;
         }
         if (hit >= 0)
             return CallHandler(hit, window, WM_LBUTTONDOWN, wParam, lParam);
     }
     if (InsideControl(PhotoArea, point)) {
-        Show.press.Press(PhotoArea);
-        Show.pressPoint = point;
+        Slideshow.press.Press(PhotoArea);
+        Slideshow.pressPoint = point;
     }
-    return Show.toolbarShown ? 0 : 1;
+    return Slideshow.toolbarShown ? 0 : 1;
 }
 
 int OnButtonUp(HWND window, WPARAM wParam, LPARAM lParam, POINT point)
 {
-    if (!Show.pressSeen)
+    if (!Slideshow.pressSeen)
         return 1;
-    Show.pressSeen = 0;
-    const int pressed = Show.press.pressed();
-    if (Show.toolbarShown) {
+    Slideshow.pressSeen = 0;
+    const int pressed = Slideshow.press.pressed();
+    if (Slideshow.toolbarShown) {
         if (pressed == PhotoArea) {
-            Show.press.Drop();
+            Slideshow.press.Drop();
             ToolbarHidingStep();
             return 0;
         }
         // Released off the control without a move in between: the press is dropped. A press
         // dragged off its control was dropped already.
-        const int control = pressed == -1 ? -1 : ReleaseButton(Kit, Show.press, point);
+        const int control = pressed == -1 ? -1 : ReleaseButton(Kit, Slideshow.press, point);
         const int result = control >= 0 ? CallHandler(control, window, WM_LBUTTONUP, wParam, lParam) : 0;
         // The press stopped the hiding; unless the show was closed, the toolbar (open sub-menus
         // first) hides again after its full time, and the show goes on by itself.
         if (control != CloseButton)
-            SlideshowPlatform.setTimer(SlideshowToolbarTimerId, ToolbarShowMs);
+            Slideshow.platform.setTimer(SlideshowToolbarTimerId, ToolbarShowMs);
         return result;
     }
     if (pressed == -1)
         return 0;
     if (pressed == PhotoArea) {
-        Show.press.Drop();
-        SlideshowPlatform.showCursor(true);
+        Slideshow.press.Drop();
+        Slideshow.platform.showCursor(true);
         ShowMenu(MenuToolbar, true);
-        Show.mayAdvance = 0;
-        SlideshowPlatform.setTimer(SlideshowToolbarTimerId, ToolbarShowMs);
+        Slideshow.mayAdvance = 0;
+        Slideshow.platform.setTimer(SlideshowToolbarTimerId, ToolbarShowMs);
     }
     return 0;
 }
 
 int OnPointerMove(POINT point)
 {
-    if (Show.toolbarShown)
-        SlideButtonPress(Kit, Show.press, point);
-    if (Show.pressPoint.x == -1 && Show.pressPoint.y == -1)
+    if (Slideshow.toolbarShown)
+        SlideButtonPress(Kit, Slideshow.press, point);
+    if (Slideshow.pressPoint.x == -1 && Slideshow.pressPoint.y == -1)
         return 0;
-    if (!Show.pressSeen)
+    if (!Slideshow.pressSeen)
         return 1;
-    if (!Show.paused)
+    if (!Slideshow.paused)
         return 0;
-    const int dx = point.x - Show.pressPoint.x;
-    const int dy = point.y - Show.pressPoint.y;
+    const int dx = point.x - Slideshow.pressPoint.x;
+    const int dy = point.y - Slideshow.pressPoint.y;
     if (std::abs(dx) <= std::abs(dy) || (dx >= -SwipeThreshold && dx <= SwipeThreshold))
         return 1;
     const bool forward = dx < -SwipeThreshold;
-    Show.press.Press(forward ? ArrowNext : ArrowPrevious);
+    Slideshow.press.Press(forward ? ArrowNext : ArrowPrevious);
     if (CanStartTransition())
         StepPhoto(forward);
-    Show.pressSeen = 0;  // the release that follows is not a tap
+    Slideshow.pressSeen = 0;  // the release that follows is not a tap
     return 1;
 }
 
@@ -458,12 +445,12 @@ int OnDelayItem(HWND, UINT message, WPARAM, LPARAM)
 {
     if (message != WM_LBUTTONDOWN)
         return 1;
-    Show.press.Press(FirstDelayItem + K);
-    SlideshowDelayId = FirstDelayItem + K;
+    Slideshow.press.Press(FirstDelayItem + K);
+    Slideshow.delayId = FirstDelayItem + K;
     ShowMenuSelection(MenuDelay, K);
-    SlideshowPlatform.killTimer(SlideshowDelayTimerId);
-    Show.delayMs = DelayMs[K];
-    SlideshowPlatform.setTimer(SlideshowDelayTimerId, Show.delayMs);
+    Slideshow.platform.killTimer(SlideshowDelayTimerId);
+    Slideshow.delayMs = DelayMs[K];
+    Slideshow.platform.setTimer(SlideshowDelayTimerId, Slideshow.delayMs);
     return 1;
 }
 
@@ -472,9 +459,9 @@ int OnEffectItem(HWND, UINT message, WPARAM, LPARAM)
 {
     if (message != WM_LBUTTONDOWN)
         return 1;
-    Show.press.Press(FirstEffectItem + K);
+    Slideshow.press.Press(FirstEffectItem + K);
     ShowMenuSelection(MenuEffect, K);
-    SlideshowEffectId = FirstEffectItem + K;
+    Slideshow.effectId = FirstEffectItem + K;
     return 1;
 }
 
@@ -483,7 +470,7 @@ int OnArrowClick(int control, UINT message)
     if (!CanStartTransition())
         return 1;
     if (message == WM_LBUTTONDOWN)
-        Show.press.Press(control);
+        Slideshow.press.Press(control);
     else
         StepPhoto(control == ArrowNext);
     return 1;
@@ -491,12 +478,12 @@ int OnArrowClick(int control, UINT message)
 
 int OnFitClick(int fitMode)
 {
-    Show.fitMode = fitMode;
+    Slideshow.fitMode = fitMode;
     ReloadCurrentPhoto();
     // The next photo is made again in the new mode: now when it was made (or asked for) already,
     // else at the end of the change.
-    Show.preloaded = 0;
-    if (Show.preloadAsked)
+    Slideshow.preloaded = 0;
+    if (Slideshow.preloadAsked)
         AskNextPhoto();
     SetFitButtonLooks();
     return 1;
@@ -505,8 +492,8 @@ int OnFitClick(int fitMode)
 int OnMenuButtonClick(int menu)
 {
     const int other = menu == MenuDelay ? MenuEffect : MenuDelay;
-    BYTE& shown = menu == MenuDelay ? Show.delayMenuShown : Show.effectMenuShown;
-    const BYTE otherShown = menu == MenuDelay ? Show.effectMenuShown : Show.delayMenuShown;
+    BYTE& shown = menu == MenuDelay ? Slideshow.delayMenuShown : Slideshow.effectMenuShown;
+    const BYTE otherShown = menu == MenuDelay ? Slideshow.effectMenuShown : Slideshow.delayMenuShown;
     if (!shown) {
         if (otherShown)
             ShowMenu(other, false);
@@ -519,7 +506,6 @@ int OnMenuButtonClick(int menu)
 
 }  // namespace
 
-Platform SlideshowPlatform = DefaultPlatform();
 
 Platform DefaultPlatform()
 {
@@ -593,16 +579,16 @@ int StartSearchEntry(int returnScreen, int currentEntry, int slotEntry, int view
 
 bool PreloadNeighbour(int from, bool forward)
 {
-    PreloadPhoto.textures[0].reset();
+    Slideshow.preloadPhoto.textures[0].reset();
     for (const SlideCandidate& candidate : SlideCandidates(FileList.entries, from, forward)) {
-        PreloadPhoto.entryIndex = candidate.entryIndex;
+        Slideshow.preloadPhoto.entryIndex = candidate.entryIndex;
         int width = 1024, height = 600;
-        if (SlideshowPlatform.loadPhoto(&PreloadPhoto, Show.fitMode, width, height)) {
-            PreloadPhoto.spare[0] = static_cast<float>(width);
-            PreloadPhoto.spare[1] = static_cast<float>(height);
+        if (Slideshow.platform.loadPhoto(&Slideshow.preloadPhoto, Slideshow.fitMode, width, height)) {
+            Slideshow.preloadPhoto.spare[0] = static_cast<float>(width);
+            Slideshow.preloadPhoto.spare[1] = static_cast<float>(height);
             return true;
         }
-        PreloadPhoto.textures[0].reset();
+        Slideshow.preloadPhoto.textures[0].reset();
     }
     NothingLeftToShow();
     return false;
@@ -610,24 +596,24 @@ bool PreloadNeighbour(int from, bool forward)
 
 void AskNextPhoto()
 {
-    PreloadPhoto.textures[0].reset();
-    Show.preloaded = 0;
-    Show.preloadAsked = 1;
-    if (++Show.lastTicket == 0)
-        Show.lastTicket = 1;
-    Show.awaitedTicket = Show.lastTicket;
+    Slideshow.preloadPhoto.textures[0].reset();
+    Slideshow.preloaded = 0;
+    Slideshow.preloadAsked = 1;
+    if (++Slideshow.lastTicket == 0)
+        Slideshow.lastTicket = 1;
+    Slideshow.awaitedTicket = Slideshow.lastTicket;
     SlideRequest request;
-    request.ticket = Show.awaitedTicket;
-    request.fitMode = Show.fitMode;
-    request.candidates = SlideCandidates(FileList.entries, CurrentPhoto.entryIndex, true);
-    SlideshowPlatform.askPhoto(std::move(request));
+    request.ticket = Slideshow.awaitedTicket;
+    request.fitMode = Slideshow.fitMode;
+    request.candidates = SlideCandidates(FileList.entries, Slideshow.currentPhoto.entryIndex, true);
+    Slideshow.platform.askPhoto(std::move(request));
 }
 
 void TakeSlidePhoto(SlidePhoto&& photo)
 {
-    if (photo.ticket == 0 || photo.ticket != Show.awaitedTicket)
+    if (photo.ticket == 0 || photo.ticket != Slideshow.awaitedTicket)
         return;
-    Show.awaitedTicket = 0;
+    Slideshow.awaitedTicket = 0;
     if (photo.entryIndex < 0) {
         NothingLeftToShow();
         return;
@@ -635,15 +621,15 @@ void TakeSlidePhoto(SlidePhoto&& photo)
     // A list reloaded meanwhile, or a texture the device cannot make: the change then looks for
     // the photo itself.
     const bool listed = FileList.Has(photo.entryIndex) && FileList.entries[photo.entryIndex].path == photo.path;
-    PreloadPhoto.entryIndex = photo.entryIndex;
-    if (listed && SlideshowPlatform.takePhotoTexture(&PreloadPhoto, photo)) {
-        PreloadPhoto.spare[0] = static_cast<float>(photo.width);
-        PreloadPhoto.spare[1] = static_cast<float>(photo.height);
-        Show.preloaded = 1;
+    Slideshow.preloadPhoto.entryIndex = photo.entryIndex;
+    if (listed && Slideshow.platform.takePhotoTexture(&Slideshow.preloadPhoto, photo)) {
+        Slideshow.preloadPhoto.spare[0] = static_cast<float>(photo.width);
+        Slideshow.preloadPhoto.spare[1] = static_cast<float>(photo.height);
+        Slideshow.preloaded = 1;
     } else {
-        PreloadPhoto.textures[0].reset();
+        Slideshow.preloadPhoto.textures[0].reset();
     }
-    if (std::exchange(Show.changeWaiting, BYTE{0}))
+    if (std::exchange(Slideshow.changeWaiting, BYTE{0}))
         DelayOver();
 }
 
@@ -652,17 +638,17 @@ void ShowMenu(int menu, bool show)
     switch (menu) {
     case MenuToolbar:
         MoveToolbar(show);
-        Show.toolbarShown = show ? 1 : 0;
+        Slideshow.toolbarShown = show ? 1 : 0;
         if (!show)
-            SlideshowPlatform.showCursor(false);
+            Slideshow.platform.showCursor(false);
         break;
     case MenuDelay:
         MoveSubmenu(DelayMenu, show);
-        Show.delayMenuShown = show ? 1 : 0;
+        Slideshow.delayMenuShown = show ? 1 : 0;
         break;
     case MenuEffect:
         MoveSubmenu(EffectMenu, show);
-        Show.effectMenuShown = show ? 1 : 0;
+        Slideshow.effectMenuShown = show ? 1 : 0;
         break;
     default:
         break;
@@ -672,14 +658,14 @@ void ShowMenu(int menu, bool show)
 void ShowMenuSelection(int menu, int k)
 {
     if (menu == MenuDelay && k >= 0 && k < DelayItemCount)
-        ControlItems[DelayMenu].textures[0] = MenuImage(k);
+        Slideshow.controlItems[DelayMenu].textures[0] = MenuImage(k);
     else if (menu == MenuEffect && k >= 0 && k < EffectItemCount)
-        ControlItems[EffectMenu].textures[0] = MenuImage(DelayItemCount + k);
+        Slideshow.controlItems[EffectMenu].textures[0] = MenuImage(DelayItemCount + k);
 }
 
 void SetFitButtonLooks()
 {
-    const std::array<int, 3> looks = FitButtonLooks(Show.fitMode, Show.wide != 0);
+    const std::array<int, 3> looks = FitButtonLooks(Slideshow.fitMode, Slideshow.wide != 0);
     for (int b = 0; b < 3; ++b)
         ShowLook(Kit, FitButtons[b], looks[b]);
 }
@@ -687,11 +673,11 @@ void SetFitButtonLooks()
 void ReloadCurrentPhoto()
 {
     int width = 1024, height = 600;
-    if (!SlideshowPlatform.loadPhoto(&CurrentPhoto, Show.fitMode, width, height))
+    if (!Slideshow.platform.loadPhoto(&Slideshow.currentPhoto, Slideshow.fitMode, width, height))
         return;
-    CurrentPhoto.spare[0] = static_cast<float>(width);
-    CurrentPhoto.spare[1] = static_cast<float>(height);
-    Show.wide = IsWidePhoto(width, height);
+    Slideshow.currentPhoto.spare[0] = static_cast<float>(width);
+    Slideshow.currentPhoto.spare[1] = static_cast<float>(height);
+    Slideshow.wide = IsWidePhoto(width, height);
 }
 
 int OnPreviousClick(HWND, UINT message, WPARAM, LPARAM) { return OnArrowClick(ArrowPrevious, message); }
@@ -705,43 +691,43 @@ int OnEffectMenuClick(HWND, UINT, WPARAM, LPARAM) { return OnMenuButtonClick(Men
 // Playing shows the pause button, paused the play button.
 int OnPlayPauseClick(HWND, UINT, WPARAM, LPARAM)
 {
-    Show.paused = Show.paused ? 0 : 1;
+    Slideshow.paused = Slideshow.paused ? 0 : 1;
     ShowPlayPause();
     return 1;
 }
 
 int OnCloseClick(HWND, UINT, WPARAM, LPARAM)
 {
-    if (Show.delayMenuShown) {
+    if (Slideshow.delayMenuShown) {
         SetHidden(DelayMenu);
-        Show.delayMenuShown = 0;
+        Slideshow.delayMenuShown = 0;
     }
-    if (Show.effectMenuShown) {
+    if (Slideshow.effectMenuShown) {
         SetHidden(EffectMenu);
-        Show.effectMenuShown = 0;
+        Slideshow.effectMenuShown = 0;
     }
-    SlideshowPlatform.killTimer(SlideshowToolbarTimerId);
-    SlideshowPlatform.killTimer(SlideshowDelayTimerId);
+    Slideshow.platform.killTimer(SlideshowToolbarTimerId);
+    Slideshow.platform.killTimer(SlideshowDelayTimerId);
     if (Handover.SlideshowReturnScreen == ScreenViewer)
         Handover.ViewerReturnCode = ViewerCameFrom::Slideshow;
-    SlideshowPlatform.switchScreen(Handover.SlideshowReturnScreen == ScreenViewer ? ScreenViewer : ScreenBrowse);
+    Slideshow.platform.switchScreen(Handover.SlideshowReturnScreen == ScreenViewer ? ScreenViewer : ScreenBrowse);
     return 1;
 }
 
 BitmapPtr BuildDelayMenuImage(int)
 {
-    return BuildMenuImage(L"slideshowsubmenu1.png", DelayLayout, DelayItemCount, BuildingDelay, 24.0f);
+    return BuildMenuImage(L"slideshowsubmenu1.png", DelayLayout, DelayItemCount, Slideshow.buildingDelay, 24.0f);
 }
 
 BitmapPtr BuildEffectMenuImage(int)
 {
-    return BuildMenuImage(L"slideshowsubmenu2.png", EffectLayout, EffectItemCount, BuildingEffect, 18.0f);
+    return BuildMenuImage(L"slideshowsubmenu2.png", EffectLayout, EffectItemCount, Slideshow.buildingEffect, 18.0f);
 }
 
 int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (InKeyMove(ControlItems[ToolbarBackground]) || InKeyMove(ControlItems[DelayMenu]) ||
-        InKeyMove(ControlItems[EffectMenu]))
+    if (InKeyMove(Slideshow.controlItems[ToolbarBackground]) || InKeyMove(Slideshow.controlItems[DelayMenu]) ||
+        InKeyMove(Slideshow.controlItems[EffectMenu]))
         return 0;
     switch (message) {
     case WM_LBUTTONDOWN: return OnButtonDown(window, wParam, lParam, SurfacePoint(window, lParam));
@@ -757,31 +743,39 @@ int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+void TakeTimer(WPARAM timerId, LPARAM lParam)
+{
+    if (timerId != SlideshowToolbarTimerId && timerId != SlideshowDelayTimerId)
+        return;
+    HandleInput(MainWindow, WM_TIMER, timerId, lParam);
+    LastFrameTime.Touch();  // the slideshow's own work is not frame time
+}
+
 int Create()
 {
     ScreenCreated[ScreenSlideshow] = 1;
-    ScreenVertexArrays[ScreenSlideshow] = Vertices;
+    ScreenVertexArrays[ScreenSlideshow] = Slideshow.vertices;
     WriteVertexArray();
-    WriteSlideshowIndices(Indices);
-    for (CSceneItem* photo : {&OutgoingPhoto, &CurrentPhoto, &PreloadPhoto})
+    WriteSlideshowIndices(Slideshow.indices);
+    for (CSceneItem* photo : {&Slideshow.outgoingPhoto, &Slideshow.currentPhoto, &Slideshow.preloadPhoto})
         SetupImageItem(*photo, 1, L"defaut.jpg\n", ScreenSlideshow, MaterialAllWhite, CurrentPhotoFirstVertex,
                        PhotoFirstIndex + 6, ComposeWorld);
-    OutgoingPhoto.firstVertex = OutgoingPhotoFirstVertex;
-    OutgoingPhoto.startIndex = PhotoFirstIndex;
+    Slideshow.outgoingPhoto.firstVertex = OutgoingPhotoFirstVertex;
+    Slideshow.outgoingPhoto.startIndex = PhotoFirstIndex;
     for (int c = ArrowPrevious; c <= PhotoArea; ++c)
         SetupControlItem(Items, c, 1, ComposeWorldNoRotation);
     LoadControlTextures(Items, ArrowPrevious, PhotoArea);
     BuildMenuImages();
     for (int c : {DelayMenu, EffectMenu}) {
         SetupControlItem(Items, c, 1, ComposeWorldZoomed);
-        ControlItems[c].draw = DrawEdgePivotItem;
+        Slideshow.controlItems[c].draw = DrawEdgePivotItem;
     }
-    BuildingDelay = BuildingEffect = 0;
+    Slideshow.buildingDelay = Slideshow.buildingEffect = 0;
     // Loading through the builders writes the sub-menu quads' extents; the items then show the
     // shared sub-menu images instead.
     for (int c : {DelayMenu, EffectMenu}) {
-        LoadSceneItemTexture(&ControlItems[c]);
-        ControlItems[c].textures[0].reset();
+        LoadSceneItemTexture(&Slideshow.controlItems[c]);
+        Slideshow.controlItems[c].textures[0].reset();
     }
     for (int c = 6; c <= 33; ++c) {
         if (c >= FirstDelayItem && c < 31)
@@ -790,10 +784,10 @@ int Create()
     }
     LoadControlTextures(Items, 6, 21);
     LoadControlTextures(Items, 31, 33);
-    Show.fitMode = FitHeight;
+    Slideshow.fitMode = FitHeight;
     CreateBuffers();
     for (int c = 0; c < ControlCount; ++c)
-        Transforms[c] = ControlTransformsFor(c);
+        Slideshow.transforms[c] = ControlTransformsFor(c);
     SetDrawStates();
     SeedSlideshowRandom(GetTickCount());
     Activate();
@@ -806,33 +800,33 @@ void Activate()
     LoadControlTextures(Items, ArrowPrevious, PhotoArea);
     BuildMenuImages();
     // Ids outside their range (the settings bring them into range) leave the sub-menu bare.
-    if (!ControlItems[DelayMenu].textures[0] && DelayMsFor(SlideshowDelayId, 0) != 0)
-        ShowMenuSelection(MenuDelay, static_cast<int>(SlideshowDelayId) - FirstDelayItem);
-    if (!ControlItems[EffectMenu].textures[0] && SlideshowEffectId >= FirstEffectItem &&
-        SlideshowEffectId < FirstEffectItem + EffectItemCount)
-        ShowMenuSelection(MenuEffect, static_cast<int>(SlideshowEffectId) - FirstEffectItem);
+    if (!Slideshow.controlItems[DelayMenu].textures[0] && DelayMsFor(Slideshow.delayId, 0) != 0)
+        ShowMenuSelection(MenuDelay, static_cast<int>(Slideshow.delayId) - FirstDelayItem);
+    if (!Slideshow.controlItems[EffectMenu].textures[0] && Slideshow.effectId >= FirstEffectItem &&
+        Slideshow.effectId < FirstEffectItem + EffectItemCount)
+        ShowMenuSelection(MenuEffect, static_cast<int>(Slideshow.effectId) - FirstEffectItem);
     LoadControlTextures(Items, 6, 21);
     LoadControlTextures(Items, 31, 33);
 
-    SetupImageItem(CurrentPhoto, 1, L"bg_panel_Photo_02.png", ScreenSlideshow, MaterialAllWhite,
+    SetupImageItem(Slideshow.currentPhoto, 1, L"bg_panel_Photo_02.png", ScreenSlideshow, MaterialAllWhite,
                    CurrentPhotoFirstVertex, PhotoFirstIndex + 6, ComposeWorld);
-    LoadSceneItemTexture(&CurrentPhoto);
+    LoadSceneItemTexture(&Slideshow.currentPhoto);
     SceneTransform rest;
     rest.z = SceneDepth;
-    CurrentPhoto.SetKey(rest);
+    Slideshow.currentPhoto.SetKey(rest);
 
-    for (SceneTransform* t : {&Transforms[PhotoArea].shown, &Transforms[PhotoArea].hidden})
+    for (SceneTransform* t : {&Slideshow.transforms[PhotoArea].shown, &Slideshow.transforms[PhotoArea].hidden})
         t->sx = t->sy = t->sz = 1.5f;
     for (int c = 0; c < ControlCount; ++c)
         if (c != DelayMenu && c != EffectMenu && IsDrawnControl(c))
             SetHidden(c);
-    Show.toolbarShown = 0;
+    Slideshow.toolbarShown = 0;
     SetHidden(DelayMenu);
     SetHidden(EffectMenu);
-    Show.delayMenuShown = Show.effectMenuShown = 0;
+    Slideshow.delayMenuShown = Slideshow.effectMenuShown = 0;
 
-    OutgoingPhoto.duration = CurrentPhoto.duration = PhotoMoveSeconds;
-    SlideshowPlatform.killTimer(SlideshowDelayTimerId);
+    Slideshow.outgoingPhoto.duration = Slideshow.currentPhoto.duration = PhotoMoveSeconds;
+    Slideshow.platform.killTimer(SlideshowDelayTimerId);
 
     const int slotEntry = FileList.currentSlot >= 0 && FileList.currentSlot < PageItemCount
                               ? PageItems[FileList.currentSlot].entryIndex
@@ -840,43 +834,43 @@ void Activate()
     const int start = StartSearchEntry(Handover.SlideshowReturnScreen, CurrentEntry, slotEntry,
                                        ViewerShared.playEntry, FileList.count());
 
-    Show.mayAdvance = 1;
-    Show.paused = 0;
+    Slideshow.mayAdvance = 1;
+    Slideshow.paused = 0;
     ShowPlayPause();
-    Show.press.Drop();
-    Show.pressPoint = {-1, -1};
-    Show.pressSeen = 0;
-    Show.exhausted = 0;
-    Show.ForgetAskedPhoto();
-    Show.transitions = TransitionFlags{};
-    Show.forward = 1;
-    Show.preloaded = PreloadNeighbour(start, true) ? 1 : 0;
-    if (!Show.preloaded)
+    Slideshow.press.Drop();
+    Slideshow.pressPoint = {-1, -1};
+    Slideshow.pressSeen = 0;
+    Slideshow.exhausted = 0;
+    Slideshow.ForgetAskedPhoto();
+    Slideshow.transitions = TransitionFlags{};
+    Slideshow.forward = 1;
+    Slideshow.preloaded = PreloadNeighbour(start, true) ? 1 : 0;
+    if (!Slideshow.preloaded)
         return;
     StartTransition();
-    Show.delayMs = DelayMsFor(SlideshowDelayId, Show.delayMs);
-    Show.preloaded = 0;
+    Slideshow.delayMs = DelayMsFor(Slideshow.delayId, Slideshow.delayMs);
+    Slideshow.preloaded = 0;
     SetFitButtonLooks();
-    SlideshowPlatform.showCursor(false);
-    Buffers.Bind();
+    Slideshow.platform.showCursor(false);
+    Slideshow.buffers.Bind();
 }
 
 void Leave()
 {
     CancelSlidePhoto();
-    Show.ForgetAskedPhoto();
-    for (CSceneItem& item : ControlItems)
+    Slideshow.ForgetAskedPhoto();
+    for (CSceneItem& item : Slideshow.controlItems)
         item.Release();
-    for (ComPtr<IDirect3DTexture9>& image : MenuImages)
+    for (ComPtr<IDirect3DTexture9>& image : Slideshow.menuImages)
         image.reset();
-    SlideshowPlatform.killTimer(SlideshowToolbarTimerId);
-    SlideshowPlatform.killTimer(SlideshowDelayTimerId);
-    for (CSceneItem* photo : {&OutgoingPhoto, &CurrentPhoto}) {
+    Slideshow.platform.killTimer(SlideshowToolbarTimerId);
+    Slideshow.platform.killTimer(SlideshowDelayTimerId);
+    for (CSceneItem* photo : {&Slideshow.outgoingPhoto, &Slideshow.currentPhoto}) {
         photo->Release();
         photo->entryIndex = -1;
     }
-    PreloadPhoto.Release();
-    for (CSceneItem& tile : TileItems)
+    Slideshow.preloadPhoto.Release();
+    for (CSceneItem& tile : Slideshow.tileItems)
         tile.Release();
 }
 
@@ -886,22 +880,22 @@ void Destroy()
         return;
     Leave();
     StopSlidePhotoLoader();
-    Buffers.Reset();
+    Slideshow.buffers.Reset();
     ScreenVertexArrays[ScreenSlideshow] = nullptr;
 }
 
 void InvalidateDevice()
 {
-    Buffers.Reset();
+    Slideshow.buffers.Reset();
     // The photos' textures go with the device, the tiles' shares and the next photo's too; the
     // next photo is asked for again at the end of the change.
-    OutgoingPhoto.textures[0].reset();
-    CurrentPhoto.textures[0].reset();
-    PreloadPhoto.textures[0].reset();
-    for (CSceneItem& tile : TileItems)
+    Slideshow.outgoingPhoto.textures[0].reset();
+    Slideshow.currentPhoto.textures[0].reset();
+    Slideshow.preloadPhoto.textures[0].reset();
+    for (CSceneItem& tile : Slideshow.tileItems)
         tile.textures[0].reset();
-    Show.preloaded = 0;
-    Show.ForgetAskedPhoto();
+    Slideshow.preloaded = 0;
+    Slideshow.ForgetAskedPhoto();
 }
 
 void RestoreDevice()
@@ -911,12 +905,12 @@ void RestoreDevice()
     if (CurrentScreen != ScreenSlideshow)
         return;
     LoadAllControlTextures();
-    for (CSceneItem* photo : {&CurrentPhoto, &OutgoingPhoto}) {
+    for (CSceneItem* photo : {&Slideshow.currentPhoto, &Slideshow.outgoingPhoto}) {
         int width = 1024, height = 600;
         if (photo->entryIndex >= 0)
-            SlideshowPlatform.loadPhoto(photo, Show.fitMode, width, height);
+            Slideshow.platform.loadPhoto(photo, Slideshow.fitMode, width, height);
     }
-    Buffers.Bind();
+    Slideshow.buffers.Bind();
 }
 
 void UpdateVertexBuffer(int first, int count)
@@ -927,7 +921,7 @@ void UpdateVertexBuffer(int first, int count)
     }
     if (count <= 0 || first + count > SlideshowVertexCount)
         return;
-    Buffers.Upload(Vertices, first, count);
+    Slideshow.buffers.Upload(Slideshow.vertices, first, count);
 }
 
 }  // namespace SlideshowScreen
@@ -937,7 +931,7 @@ void InstallSlideshowScreen()
     using namespace SlideshowScreen;
     InstallScreen(ScreenSlideshow,
                   {HandleInput, Create, Activate, Render, Leave, Destroy, RestoreDevice, InvalidateDevice,
-                   UpdateVertexBuffer},
+                   UpdateVertexBuffer, TakeTimer},
                   {Controls, ControlCount});
     InstallScreenKit(Kit);
 }

@@ -12,6 +12,7 @@
 
 #include "foundation/program_messages.h"
 #include "scene/scene_item.h"
+#include "scene/screen_buffers.h"
 #include "scene/screen_controls.h"
 #include "scene/screen_kit.h"
 #include "viewer/slideshow_effects.h"
@@ -43,6 +44,7 @@ enum Control : int {
 };
 constexpr int DelayItemCount = 4;
 constexpr int EffectItemCount = 5;
+constexpr int MenuImageCount = DelayItemCount + EffectItemCount;
 // How long the toolbar stays, and its hiding steps (timers: foundation/program_messages.h).
 constexpr UINT ToolbarShowMs = 3000;
 constexpr UINT ToolbarStepMs = 500;
@@ -90,11 +92,18 @@ struct Platform {
     // made.
     bool (*takePhotoTexture)(CSceneItem* item, const SlidePhoto& photo);
 };
-extern Platform SlideshowPlatform;
 Platform DefaultPlatform();
 
-// The screen's state (program-wide, reset by Activate where it says so).
-struct State {
+// Where a photo rests: in the middle of the screen, at the scene's depth.
+SceneTransform PhotoRestTransform();
+
+// The screen, one object (Slideshow): the state its handlers keep (Activate resets what it says),
+// its seams, its scene items and geometry, and the sub-menu images it builds.
+struct SlideshowState {
+    // The delay and effect choices (delay 22 to 25, effect 26 to 30), kept between runs in the
+    // settings: the program's start sets them and its end writes them.
+    DWORD delayId = 22;
+    DWORD effectId = 26;
     BYTE toolbarShown = 0;
     BYTE delayMenuShown = 0;
     BYTE effectMenuShown = 0;
@@ -131,18 +140,31 @@ struct State {
     int tileOrder[MosaicTileCount] = {};
     // The transition the current change runs (random picks one per change).
     TransitionKind kind = TransitionCut;
-};
-extern State Show;
+    // Where the outgoing and the current photo rest once a push has moved them.
+    SceneTransform outgoingRest = PhotoRestTransform();
+    SceneTransform currentRest = PhotoRestTransform();
 
-// The scene items: one per control, the outgoing and current photos, the preload item and the
-// mosaic tiles. Photo and preload items keep the photo's size in spare[0] and spare[1].
-extern CSceneItem ControlItems[ControlCount];
-extern CSceneItem OutgoingPhoto;
-extern CSceneItem CurrentPhoto;
-extern CSceneItem PreloadPhoto;
-extern CSceneItem TileItems[MosaicTileCount];
-extern SceneVertex Vertices[SlideshowVertexCount];
-extern WORD Indices[SlideshowIndexCount];
+    Platform platform = DefaultPlatform();
+
+    // The scene items: one per control, the outgoing and current photos, the preload item and
+    // the mosaic tiles. Photo and preload items keep the photo's size in spare[0] and spare[1].
+    CSceneItem controlItems[ControlCount];
+    CSceneItem outgoingPhoto;
+    CSceneItem currentPhoto;
+    CSceneItem preloadPhoto;
+    CSceneItem tileItems[MosaicTileCount];
+    SceneVertex vertices[SlideshowVertexCount];
+    WORD indices[SlideshowIndexCount];
+    ScreenBuffers buffers;
+    // Each control's shown and hidden place.
+    ControlTransforms transforms[ControlCount];
+    // The nine sub-menu images, built at run time with one item highlighted (the sub-menu items
+    // only show them), and the selection the builders draw.
+    ComPtr<IDirect3DTexture9> menuImages[MenuImageCount];
+    int buildingDelay = 0;
+    int buildingEffect = 0;
+};
+extern SlideshowState Slideshow;
 
 // Screen table slots.
 int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -154,6 +176,9 @@ void Destroy();
 void RestoreDevice();
 void InvalidateDevice();
 void UpdateVertexBuffer(int firstVertex, int count);
+// The timer slot: the toolbar's hiding steps and the delay, handled as HandleInput handles them;
+// the time they take is not counted as frame time.
+void TakeTimer(WPARAM timerId, LPARAM lParam);
 
 // Click handlers and image builders of the control table. A button's (a control of the looks
 // table) runs on the release that acts; the arrows and sub-menu items get the press as well.

@@ -36,15 +36,9 @@
 
 using namespace ViewerGeometry;
 
-CSceneItem ViewerControlItems[ViewerScreen::ControlCount];
-CSceneItem ViewerPhotoItem;
-CSceneItem ViewerPreloadItem;
-SceneVertex ViewerVertices[4 * ViewerScreen::QuadCount];
-
 namespace ViewerScreen {
 
-State View;
-Platform ViewerPlatform = DefaultPlatform();
+ViewerState Viewer;
 
 Platform DefaultPlatform() { return {ShowSkinMessageBox, ShowBusyPopup, FinishBusyPopup, SystemGetGestureInfo}; }
 
@@ -126,11 +120,8 @@ namespace {
 constexpr float PhotoSlide = 1024.0f;
 constexpr DWORD TextColour = 0xFF858585;
 
-WORD Indices[6 * QuadCount];
-ScreenBuffers Buffers;
 // Control k's quad follows the photo's.
-const ScreenControlItems Items{ScreenViewer, Controls, ViewerControlItems, ViewerVertices, 4, 6};
-ControlPlaces Places[ControlCount];
+const ScreenControlItems Items{ScreenViewer, Controls, Viewer.controlItems, Viewer.vertices, 4, 6};
 bool LeaveThroughChrome(HWND window, ChromeExit exit);
 void WritePhotoQuadFor(float w, float h);
 bool MayPressButton(HWND window, int control);
@@ -155,7 +146,7 @@ constexpr ControlLooks ButtonLooks[] = {
 
 const ScreenKit Kit{ScreenViewer,
                     Controls,
-                    ViewerControlItems,
+                    Viewer.controlItems,
                     {ButtonLooks, static_cast<int>(std::size(ButtonLooks))},
                     {{ViewerTab, AlbumTab, UploadTab}, LauncherWindowsLook, LauncherCubeportLook, MinimizeButton,
                      CloseButton},
@@ -192,31 +183,26 @@ void SetDrawStates()
     RenderDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 }
 
-// The quads as last handed to the vertex buffer. An upload waits for the frames still drawing
-// from the buffer, so quads that did not change are not uploaded again (an open mostly changes
-// none, or only the photo's, uploaded while the photo decodes). Cleared with the buffer.
-std::vector<SceneVertex> UploadedVertices;
-
 void CreateBuffers()
 {
-    Buffers.Create(ViewerVertices, 4 * QuadCount, Indices, 6 * QuadCount);
-    UploadedVertices.assign(std::begin(ViewerVertices), std::end(ViewerVertices));
+    Viewer.buffers.Create(Viewer.vertices, 4 * QuadCount, Viewer.indices, 6 * QuadCount);
+    Viewer.uploadedVertices.assign(std::begin(Viewer.vertices), std::end(Viewer.vertices));
 }
 
 void ResetBuffers()
 {
-    Buffers.Reset();
-    UploadedVertices.clear();
+    Viewer.buffers.Reset();
+    Viewer.uploadedVertices.clear();
 }
 
 void WriteGeometry()
 {
-    WritePhotoQuad(&ViewerVertices[0], 800, 600);
+    WritePhotoQuad(&Viewer.vertices[0], 800, 600);
     WriteControlQuads(Items, ControlCount);
     for (int q = 0; q < QuadCount; ++q)
-        WriteQuadIndices(&Indices[6 * q], static_cast<WORD>(4 * q));
+        WriteQuadIndices(&Viewer.indices[6 * q], static_cast<WORD>(4 * q));
     for (int k = 0; k < ControlCount; ++k)
-        Places[k] = ControlTransforms(k, Controls[k].rect);
+        Viewer.places[k] = ControlTransforms(k, Controls[k].rect);
 }
 
 void LoadScreenTextures()
@@ -227,8 +213,8 @@ void LoadScreenTextures()
 
 void SetupItems()
 {
-    SetupImageItem(ViewerPhotoItem, 1, L"default.jpg", ScreenViewer, MaterialAllWhite, 0, 0, ComposeWorld);
-    ViewerPreloadItem.Init();
+    SetupImageItem(Viewer.photoItem, 1, L"default.jpg", ScreenViewer, MaterialAllWhite, 0, 0, ComposeWorld);
+    Viewer.preloadItem.Init();
     for (int k = 0; k < ControlCount; ++k) {
         const BYTE shown = (k <= NextArrow) || (k >= TitleBar && k <= PhotoArea) || k == ContrastKnob ||
                            k == ContrastPanel;
@@ -237,9 +223,9 @@ void SetupItems()
             compose = ComposeWorldZoomed;
         SetupControlItem(Items, k, shown, compose);
         if (k == ContrastPanel)
-            ViewerControlItems[k].draw = DrawContrastPanelItem;
+            Viewer.controlItems[k].draw = DrawContrastPanelItem;
         else if (k == ContrastKnob)
-            ViewerControlItems[k].draw = DrawContrastKnobItem;
+            Viewer.controlItems[k].draw = DrawContrastKnobItem;
     }
 }
 
@@ -295,10 +281,10 @@ void CancelNeighbourSearch()
 
 void ForgetPreparedPhoto()
 {
-    View.preparedEntry = -1;
-    View.preparedPath.clear();
-    View.preparedPhoto = ViewerPhoto::ScreenPhoto{};
-    View.preparedTexture.reset();
+    Viewer.state.preparedEntry = -1;
+    Viewer.state.preparedPath.clear();
+    Viewer.state.preparedPhoto = ViewerPhoto::ScreenPhoto{};
+    Viewer.state.preparedTexture.reset();
 }
 
 // The photo of the file decoded for the screen on the decoder's thread while this thread makes
@@ -362,9 +348,9 @@ EntryPicture StartEntryPicture(CSceneItem& item, int entry)
         item.spare[1] = static_cast<float>(h);
         return EntryPicture::Made;
     }
-    if (View.preparedEntry == entry && View.preparedPath == file.path) {
-        const ViewerPhoto::ScreenPhoto photo = std::move(View.preparedPhoto);
-        ComPtr<IDirect3DTexture9> texture = std::move(View.preparedTexture);
+    if (Viewer.state.preparedEntry == entry && Viewer.state.preparedPath == file.path) {
+        const ViewerPhoto::ScreenPhoto photo = std::move(Viewer.state.preparedPhoto);
+        ComPtr<IDirect3DTexture9> texture = std::move(Viewer.state.preparedTexture);
         ForgetPreparedPhoto();
         return TakeDecodedPhoto(item, entry, PictureLoad::Loaded, photo, std::move(texture)) ? EntryPicture::Made
                                                                                           : EntryPicture::Failed;
@@ -400,9 +386,9 @@ void ContinueNeighbourSearch()
     for (; Search.tried < FileList.count(); PassCandidate()) {
         if (!IsOpenable(FileList.entries[Search.candidate].kind))
             continue;
-        const EntryPicture started = StartEntryPicture(ViewerPreloadItem, Search.candidate);
+        const EntryPicture started = StartEntryPicture(Viewer.preloadItem, Search.candidate);
         if (started == EntryPicture::Made) {
-            View.preloadReady = 1;
+            Viewer.state.preloadReady = 1;
             return;
         }
         if (started == EntryPicture::Decoding) {
@@ -417,8 +403,8 @@ void ContinueNeighbourSearch()
 void StartNeighbourSearch(int entry, bool forward)
 {
     CancelNeighbourSearch();
-    ViewerPreloadItem.Release();
-    View.preloadReady = 0;
+    Viewer.preloadItem.Release();
+    Viewer.state.preloadReady = 0;
     const int n = FileList.count();
     if (n == 0) {  // the folder was emptied meanwhile
         PostNothingToShow();
@@ -441,8 +427,8 @@ void TakeCandidatePhoto(PictureLoad outcome, const ViewerPhoto::ScreenPhoto& pho
         StartNeighbourSearch(Search.from, Search.forward);
         return;
     }
-    if (TakeDecodedPhoto(ViewerPreloadItem, Search.candidate, outcome, photo, {}, TexturePool::Dynamic)) {
-        View.preloadReady = 1;
+    if (TakeDecodedPhoto(Viewer.preloadItem, Search.candidate, outcome, photo, {}, TexturePool::Dynamic)) {
+        Viewer.state.preloadReady = 1;
         return;
     }
     PassCandidate();
@@ -472,18 +458,18 @@ void FinishNeighbourSearch()
 // CurrentPhotoBitmap first asks for it.
 void LoadPhotoBitmap()
 {
-    View.photoBitmap.reset();
-    View.screenBitmap.reset();
-    View.photoBitmapPending = false;
+    Viewer.state.photoBitmap.reset();
+    Viewer.state.screenBitmap.reset();
+    Viewer.state.photoBitmapPending = false;
     const std::wstring path = CurrentPath();
     if (path.empty())
         return;
     if (IsAlbumEntry()) {
         if (ViewerAlbumHooks.readPreview)
-            View.photoBitmap = ViewerAlbumHooks.readPreview(path);
+            Viewer.state.photoBitmap = ViewerAlbumHooks.readPreview(path);
         return;
     }
-    View.photoBitmapPending = true;
+    Viewer.state.photoBitmapPending = true;
 }
 
 // The whole image of the shown photo as a 32-bit bitmap. The file is read into memory whole,
@@ -496,11 +482,11 @@ void DecodePhotoBitmap()
     Gdiplus::PixelFormat format = 0;
     if (loaded && gp::GdipGetImagePixelFormat(loaded.get(), &format) == Gdiplus::Ok &&
         (format == PixelFormat32bppARGB || format == PixelFormat32bppPARGB)) {
-        View.photoBitmap = std::move(loaded);
+        Viewer.state.photoBitmap = std::move(loaded);
         return;
     }
     BitmapPtr copy = CloneBitmap(loaded.get());
-    View.photoBitmap = copy ? std::move(copy) : std::move(loaded);
+    Viewer.state.photoBitmap = copy ? std::move(copy) : std::move(loaded);
 }
 
 void RememberShownPhoto()
@@ -513,14 +499,14 @@ void RememberShownPhoto()
 
 void DrawChangeFrameNow()
 {
-    View.photoChanging = 1;
+    Viewer.state.photoChanging = 1;
     if (RenderDevice && CurrentScreen == ScreenViewer)
         Render(FrameSeconds);
 }
 
 void WritePhotoQuadFor(float w, float h)
 {
-    WritePhotoQuad(&ViewerVertices[0], w, h);
+    WritePhotoQuad(&Viewer.vertices[0], w, h);
     UpdateVertexBuffer(0, 0);
 }
 
@@ -531,11 +517,11 @@ SceneTransform TakeNewPhoto(float w, float h, bool album)
     WritePhotoQuadFor(w, h);
     LoadPhotoBitmap();
     SceneTransform target = CentredTarget(w, h);
-    const float s = LoadScale(View.fitMode, w, h, album);
-    View.photoIsWide = IsWide(w, h) ? 1 : 0;
-    View.fitScaleX = View.fitScaleY = s;
+    const float s = LoadScale(Viewer.state.fitMode, w, h, album);
+    Viewer.state.photoIsWide = IsWide(w, h) ? 1 : 0;
+    Viewer.state.fitScaleX = Viewer.state.fitScaleY = s;
     target.sx = target.sy = s;
-    View.editedBitmap.reset();
+    Viewer.state.editedBitmap.reset();
     RememberShownPhoto();
     return target;
 }
@@ -548,92 +534,92 @@ void LoadNeighbourPhoto(bool forward)
         FinishNeighbourSearch();
     // The loading text shows only while a photo is decoded; a preloaded photo (the one a tap
     // opens always is) starts its slide with the next frame.
-    if (View.preloadReady && View.preloadForward == (forward ? 1 : 0)) {
-        View.photoChanging = 0;
-        View.photoDrawnOnce = 0;
+    if (Viewer.state.preloadReady && Viewer.state.preloadForward == (forward ? 1 : 0)) {
+        Viewer.state.photoChanging = 0;
+        Viewer.state.photoDrawnOnce = 0;
     } else {
         DrawChangeFrameNow();
     }
-    ViewerPhotoItem.Release();
-    if (!(View.preloadReady && View.preloadForward == (forward ? 1 : 0))) {
-        View.preloadForward = forward ? 1 : 0;
-        View.preloadReady = PreloadNeighbour(ViewerShared.viewerEntry, forward) ? 1 : 0;
+    Viewer.photoItem.Release();
+    if (!(Viewer.state.preloadReady && Viewer.state.preloadForward == (forward ? 1 : 0))) {
+        Viewer.state.preloadForward = forward ? 1 : 0;
+        Viewer.state.preloadReady = PreloadNeighbour(ViewerShared.viewerEntry, forward) ? 1 : 0;
     }
-    if (!View.preloadReady) {
-        ViewerPhotoItem.spare[0] = 800;
-        ViewerPhotoItem.spare[1] = 600;
+    if (!Viewer.state.preloadReady) {
+        Viewer.photoItem.spare[0] = 800;
+        Viewer.photoItem.spare[1] = 600;
         return;
     }
     // The photo item takes the preloaded texture over, with the name of its file.
-    ViewerPhotoItem.textures[0] = std::move(ViewerPreloadItem.textures[0]);
-    ViewerPhotoItem.imageName = ViewerPreloadItem.imageName.empty() ? L"default.jpg" : ViewerPreloadItem.imageName;
-    const float w = static_cast<float>(static_cast<int>(ViewerPreloadItem.spare[0]));
-    const float h = static_cast<float>(static_cast<int>(ViewerPreloadItem.spare[1]));
-    ViewerPhotoItem.spare[0] = w;
-    ViewerPhotoItem.spare[1] = h;
-    ViewerPhotoItem.entryIndex = ViewerPreloadItem.entryIndex;
-    ViewerShared.viewerEntry = ViewerPreloadItem.entryIndex;
-    View.preloadReady = 0;
+    Viewer.photoItem.textures[0] = std::move(Viewer.preloadItem.textures[0]);
+    Viewer.photoItem.imageName = Viewer.preloadItem.imageName.empty() ? L"default.jpg" : Viewer.preloadItem.imageName;
+    const float w = static_cast<float>(static_cast<int>(Viewer.preloadItem.spare[0]));
+    const float h = static_cast<float>(static_cast<int>(Viewer.preloadItem.spare[1]));
+    Viewer.photoItem.spare[0] = w;
+    Viewer.photoItem.spare[1] = h;
+    Viewer.photoItem.entryIndex = Viewer.preloadItem.entryIndex;
+    ViewerShared.viewerEntry = Viewer.preloadItem.entryIndex;
+    Viewer.state.preloadReady = 0;
 
     const SceneTransform target = TakeNewPhoto(w, h, IsAlbumEntry());
     SceneTransform start = CentredTarget(w, h);
     start.x += forward ? PhotoSlide : -PhotoSlide;
-    ViewerPhotoItem.SetKey(start);
-    ViewerPhotoItem.AddKey(target, nullptr);
+    Viewer.photoItem.SetKey(start);
+    Viewer.photoItem.AddKey(target, nullptr);
 }
 
 void ReloadInPlace()
 {
     DrawChangeFrameNow();
-    ViewerPhotoItem.entryIndex = ViewerShared.viewerEntry;
+    Viewer.photoItem.entryIndex = ViewerShared.viewerEntry;
     int w = ScreenWidth, h = ScreenHeight;
-    if (LoadEntryImageTexture(&ViewerPhotoItem, 2, w, h, 1, true) != EntryTexture::Made)
+    if (LoadEntryImageTexture(&Viewer.photoItem, 2, w, h, 1, true) != EntryTexture::Made)
         return;
-    ViewerPhotoItem.spare[0] = static_cast<float>(w);
-    ViewerPhotoItem.spare[1] = static_cast<float>(h);
-    ViewerPhotoItem.SetKey(TakeNewPhoto(static_cast<float>(w), static_cast<float>(h), false));
+    Viewer.photoItem.spare[0] = static_cast<float>(w);
+    Viewer.photoItem.spare[1] = static_cast<float>(h);
+    Viewer.photoItem.SetKey(TakeNewPhoto(static_cast<float>(w), static_cast<float>(h), false));
 }
 
-float QuadWidth() { return ViewerVertices[2].x - ViewerVertices[0].x + 1; }
-float QuadHeight() { return ViewerVertices[2].y - ViewerVertices[0].y + 1; }
+float QuadWidth() { return Viewer.vertices[2].x - Viewer.vertices[0].x + 1; }
+float QuadHeight() { return Viewer.vertices[2].y - Viewer.vertices[0].y + 1; }
 
 void Fit(Action action)
 {
-    SceneTransform key = CurrentKeyOf(ViewerPhotoItem, RestKey());
+    SceneTransform key = CurrentKeyOf(Viewer.photoItem, RestKey());
     const float s = FitActionScale(action, QuadWidth(), QuadHeight(), GetRotationDegrees());
     key.x = key.y = 0;
     key.sx = key.sy = s;
     UpdateZoomButtons(s);
-    ViewerPhotoItem.AddKey(key, nullptr);
+    Viewer.photoItem.AddKey(key, nullptr);
 }
 
 void Turn(Action action)
 {
-    SceneTransform key = CurrentKeyOf(ViewerPhotoItem, RestKey());
-    const float s = TurnScale(View.fitMode, QuadWidth(), QuadHeight(), GetRotationDegrees(), key.sx);
+    SceneTransform key = CurrentKeyOf(Viewer.photoItem, RestKey());
+    const float s = TurnScale(Viewer.state.fitMode, QuadWidth(), QuadHeight(), GetRotationDegrees(), key.sx);
     UpdateZoomButtons(s);
-    if (View.fitMode != FitFree)
+    if (Viewer.state.fitMode != FitFree)
         key.sx = key.sy = s;
     key.rotation += action == Action::TurnLeft ? QuarterTurn : -QuarterTurn;
     key.x = key.y = 0;
-    ViewerPhotoItem.AddKey(key, nullptr);
+    Viewer.photoItem.AddKey(key, nullptr);
 }
 
 void Zoom(Action action)
 {
-    SceneTransform key = CurrentKeyOf(ViewerPhotoItem, RestKey());
+    SceneTransform key = CurrentKeyOf(Viewer.photoItem, RestKey());
     float x = 0, y = 0;
-    if (!ZoomStep(action, View.fitScaleX, View.fitScaleY, key.sx, &x, &y))
+    if (!ZoomStep(action, Viewer.state.fitScaleX, Viewer.state.fitScaleY, key.sx, &x, &y))
         return;
     key.sx = x;
     key.sy = y;
     key.x = key.y = 0;
     UpdateZoomButtons(x);
-    ViewerPhotoItem.AddKey(key, nullptr);
+    Viewer.photoItem.AddKey(key, nullptr);
     for (int button : {WholeButton, FitWidthButton, FitHeightButton})
         if (!IsAlbumEntry() || IsControlEnabled(button))
             SetControlState(LookNormal, button);
-    View.fitMode = FitFree;
+    Viewer.state.fitMode = FitFree;
 }
 
 void DrawCentredText(const std::wstring& text, RECT rect)
@@ -652,36 +638,37 @@ void DrawCentredText(const std::wstring& text, RECT rect)
 
 void DrawContrastValue()
 {
-    const CSceneItem& panel = ViewerControlItems[ContrastPanel];
-    if (View.contrastPanelShown != 1 || !panel.HasKey() ||
-        panel.keys.front().transform.sy != Places[ContrastPanel].shown.sy || IsMoving(panel))
+    const CSceneItem& panel = Viewer.controlItems[ContrastPanel];
+    if (Viewer.state.contrastPanelShown != 1 || !panel.HasKey() ||
+        panel.keys.front().transform.sy != Viewer.places[ContrastPanel].shown.sy || IsMoving(panel))
         return;
     wchar_t text[16];
-    swprintf(text, ARRAYSIZE(text), View.contrastValue >= 0 ? L"+%d" : L" %d", View.contrastValue);
-    const int ax = static_cast<int>(View.contrastValueAnchorX);
-    const int ay = static_cast<int>(View.contrastValueAnchorY);
+    swprintf(text, ARRAYSIZE(text), Viewer.state.contrastValue >= 0 ? L"+%d" : L" %d", Viewer.state.contrastValue);
+    const int ax = static_cast<int>(Viewer.state.contrastValueAnchorX);
+    const int ay = static_cast<int>(Viewer.state.contrastValueAnchorY);
     DrawCentredText(text, RECT{ax - 25 + 512, 300 - ay, ax + 25 + 512, 330 - ay});
-    Buffers.Bind();
+    Viewer.buffers.Bind();
 }
 
 void DrawPhoto(float elapsed)
 {
-    if (!View.photoChanging) {
-        ViewerPhotoItem.Draw(View.photoDrawnOnce ? elapsed : 0.0f);
-        View.photoDrawnOnce = 1;
-    } else if (View.photoDrawnOnce) {
+    if (!Viewer.state.photoChanging) {
+        Viewer.photoItem.Draw(Viewer.state.photoDrawnOnce ? elapsed : 0.0f);
+        Viewer.state.photoDrawnOnce = 1;
+    } else if (Viewer.state.photoDrawnOnce) {
         DrawCentredText(LoadText(TextLoading), RECT{0, 0, ScreenWidth, ScreenHeight});
-        Buffers.Bind();
-        View.photoDrawnOnce = 0;
+        Viewer.buffers.Bind();
+        Viewer.state.photoDrawnOnce = 0;
     } else {
-        View.photoChanging = 0;
+        Viewer.state.photoChanging = 0;
     }
 }
 
 bool FitModeButton(int button)
 {
-    return (button == WholeButton && View.fitMode == FitWhole) || (button == FitWidthButton && View.fitMode == FitWidth) ||
-           (button == FitHeightButton && View.fitMode == FitHeight);
+    const int fitMode = Viewer.state.fitMode;
+    return (button == WholeButton && fitMode == FitWhole) || (button == FitWidthButton && fitMode == FitWidth) ||
+           (button == FitHeightButton && fitMode == FitHeight);
 }
 
 void ResetButtonLooksAfterChange()
@@ -696,18 +683,18 @@ void ResetButtonLooksAfterChange()
 void ChangePhoto(HWND window, bool forward)
 {
     if (AskSaveChanges(window, 0, 0) == SaveAnswer::Stay) {
-        View.pressedControl = -1;
+        Viewer.state.pressedControl = -1;
         return;
     }
     ClearEditFlags();
     ResetContrastPanel();
-    if (View.fitMode == FitFree)
-        View.fitMode = FitHeight;
+    if (Viewer.state.fitMode == FitFree)
+        Viewer.state.fitMode = FitHeight;
     StoredInputMessage.id = 0;
     RunActionCode(forward ? Action::Next : Action::Previous);
-    View.preloadPending = 1;
+    Viewer.state.preloadPending = 1;
     ResetButtonLooksAfterChange();
-    View.pressedControl = -1;
+    Viewer.state.pressedControl = -1;
 }
 
 int Dispatch(int control, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -723,7 +710,7 @@ int ControlAt(POINT p)
     for (int k = 0; k <= NextArrow; ++k)
         if (PtInRect(&Controls[k].rect, p))
             return k;
-    if (View.contrastPanelShown == 1 && PtInRect(&Controls[ContrastPanel].rect, p))
+    if (Viewer.state.contrastPanelShown == 1 && PtInRect(&Controls[ContrastPanel].rect, p))
         return ContrastPanel;
     for (int k = TitleBar; k <= PhotoArea; ++k)
         if (PtInRect(&Controls[k].rect, p))
@@ -735,10 +722,10 @@ int ControlAt(POINT p)
 int FollowButtonPress(HWND window, UINT message, POINT p, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_MOUSEMOVE) {
-        SlideButtonPress(Kit, View.buttonPress, p);
+        SlideButtonPress(Kit, Viewer.state.buttonPress, p);
         return 1;
     }
-    const int control = ReleaseButton(Kit, View.buttonPress, p);
+    const int control = ReleaseButton(Kit, Viewer.state.buttonPress, p);
     return control >= 0 ? Dispatch(control, window, WM_LBUTTONUP, wParam, lParam) : 1;
 }
 
@@ -747,7 +734,7 @@ bool LeaveThroughChrome(HWND window, ChromeExit exit)
     if (exit == ChromeExit::Close) {
         if (AskSaveChanges(window, 0, 1) == SaveAnswer::Stay)
             return false;
-        if (View.contrastPanelShown)
+        if (Viewer.state.contrastPanelShown)
             ResetContrastPanel();
         return true;
     }
@@ -782,24 +769,24 @@ std::wstring CurrentPath()
 
 bool PhotoLoaded()
 {
-    return View.photoBitmap != nullptr || (View.photoBitmapPending && ViewerPhotoItem.textures[0]);
+    return Viewer.state.photoBitmap != nullptr || (Viewer.state.photoBitmapPending && Viewer.photoItem.textures[0]);
 }
 
 GpBitmap* CurrentPhotoBitmap()
 {
-    if (View.photoBitmapPending && !View.photoBitmap) {
-        View.photoBitmapPending = false;
+    if (Viewer.state.photoBitmapPending && !Viewer.state.photoBitmap) {
+        Viewer.state.photoBitmapPending = false;
         DecodePhotoBitmap();
     }
-    return View.photoBitmap.get();
+    return Viewer.state.photoBitmap.get();
 }
 
 bool IsAlbumEntry() { return (CurrentKind() & FileKindAlbum) != 0; }
 
 bool SomethingMoves()
 {
-    return IsMoving(ViewerPhotoItem) || IsMoving(ViewerControlItems[BottomBar]) ||
-           IsMoving(ViewerControlItems[ContrastPanel]);
+    return IsMoving(Viewer.photoItem) || IsMoving(Viewer.controlItems[BottomBar]) ||
+           IsMoving(Viewer.controlItems[ContrastPanel]);
 }
 
 // ---- Looks ----
@@ -808,7 +795,7 @@ void SetControlState(int look, int control) { ShowLook(Kit, control, look); }
 
 bool IsControlEnabled(int button) { return IsButtonEnabled(Kit, button); }
 
-void ReleaseControl() { DropButtonPress(Kit, View.buttonPress); }
+void ReleaseControl() { DropButtonPress(Kit, Viewer.state.buttonPress); }
 
 void ShowPanel(int show, int which)
 {
@@ -816,11 +803,11 @@ void ShowPanel(int show, int which)
         ShowContrastPanel(show);
         return;
     }
-    const auto target = [show](int k) { return show ? Places[k].shown : Places[k].hidden; };
+    const auto target = [show](int k) { return show ? Viewer.places[k].shown : Viewer.places[k].hidden; };
     for (int k : {TitleBar, EditBar, BottomBar, PreviousArrow, NextArrow})
-        ViewerControlItems[k].AddKey(target(k), nullptr);
+        Viewer.controlItems[k].AddKey(target(k), nullptr);
     const auto move = [&target](int k) {
-        CSceneItem& item = ViewerControlItems[k];
+        CSceneItem& item = Viewer.controlItems[k];
         if (item.visible)
             item.AddKey(target(k), nullptr);
         else
@@ -832,7 +819,7 @@ void ShowPanel(int show, int which)
         move(k);
     for (int k = 53; k <= 65; ++k)
         move(k);
-    View.toolbarsShown = show;
+    Viewer.state.toolbarsShown = show;
 }
 
 // ---- Photos ----
@@ -841,20 +828,20 @@ bool PreloadNeighbour(int entry, bool forward)
 {
     StartNeighbourSearch(entry, forward);
     FinishNeighbourSearch();
-    return View.preloadReady != 0;
+    return Viewer.state.preloadReady != 0;
 }
 
 bool PreloadDecoding() { return Search.decoding; }
 
 void RunActionCode(Action action)
 {
-    View.action = action;
+    Viewer.state.action = action;
     RunAction();
 }
 
 void RunAction()
 {
-    switch (View.action) {
+    switch (Viewer.state.action) {
     case Action::Previous:
         LoadNeighbourPhoto(false);
         break;
@@ -862,30 +849,30 @@ void RunAction()
         LoadNeighbourPhoto(true);
         break;
     case Action::Whole:
-        View.action = View.photoIsWide ? Action::FitWidth : Action::FitHeight;
+        Viewer.state.action = Viewer.state.photoIsWide ? Action::FitWidth : Action::FitHeight;
         RunAction();
         break;
     case Action::FitWidth:
     case Action::FitHeight:
-        Fit(View.action);
+        Fit(Viewer.state.action);
         break;
     case Action::TurnLeft:
     case Action::TurnRight:
-        Turn(View.action);
+        Turn(Viewer.state.action);
         break;
     case Action::Reload:
         ReloadInPlace();
         break;
     case Action::ZoomIn:
     case Action::ZoomOut:
-        Zoom(View.action);
+        Zoom(Viewer.state.action);
         break;
     default:
         break;
     }
 }
 
-RECT GetPhotoScreenRect() { return PhotoScreenRect(ViewerVertices, CurrentKeyOf(ViewerPhotoItem, RestKey())); }
+RECT GetPhotoScreenRect() { return PhotoScreenRect(Viewer.vertices, CurrentKeyOf(Viewer.photoItem, RestKey())); }
 
 bool IsPointOnPhoto(int x, int y) { return PointInRect(GetPhotoScreenRect(), x, y); }
 
@@ -895,12 +882,12 @@ bool ClampPan(int* dx, int* dy) { return ViewerGeometry::ClampPan(GetPhotoScreen
 
 int GetRotationDegrees()
 {
-    return ClockwiseDegrees(ViewerPhotoItem.HasKey() ? ViewerPhotoItem.keys.front().transform.rotation : 0.0f);
+    return ClockwiseDegrees(Viewer.photoItem.HasKey() ? Viewer.photoItem.keys.front().transform.rotation : 0.0f);
 }
 
 void UpdateZoomButtons(float scale)
 {
-    const double F = View.fitScaleX;
+    const double F = Viewer.state.fitScaleX;
     if (F * 1.01 >= scale) {
         SetControlState(LookDisabled, ZoomOutButton);
         SetControlState(LookNormal, ZoomInButton);
@@ -920,19 +907,19 @@ void UpdateFitButtons(unsigned kind)
     }
     SetControlState(LookDisabled, SaveButton);
     SetControlState(LookNormal, SaveAsButton);
-    switch (View.fitMode) {
+    switch (Viewer.state.fitMode) {
     case FitWhole:
         SetControlState(LookPressed, WholeButton);
-        SetControlState(LookDisabled, View.photoIsWide ? FitWidthButton : FitHeightButton);
+        SetControlState(LookDisabled, Viewer.state.photoIsWide ? FitWidthButton : FitHeightButton);
         break;
     case FitWidth:
         SetControlState(LookPressed, FitWidthButton);
-        if (View.photoIsWide)
+        if (Viewer.state.photoIsWide)
             SetControlState(LookDisabled, WholeButton);
         break;
     case FitHeight:
         SetControlState(LookPressed, FitHeightButton);
-        if (!View.photoIsWide)
+        if (!Viewer.state.photoIsWide)
             SetControlState(LookDisabled, WholeButton);
         break;
     default:
@@ -942,35 +929,35 @@ void UpdateFitButtons(unsigned kind)
 
 void CreateViewerTexture()
 {
-    GpBitmap* bitmap = View.editedBitmap ? View.editedBitmap.get() : CurrentPhotoBitmap();
+    GpBitmap* bitmap = Viewer.state.editedBitmap ? Viewer.state.editedBitmap.get() : CurrentPhotoBitmap();
     if (!bitmap)
         return;
     // Only the picture changes: the photo keeps its place, zoom and turn.
-    std::vector<CSceneKey> keys = std::move(ViewerPhotoItem.keys);
-    ViewerPhotoItem.Release();
-    ViewerPhotoItem.keys = std::move(keys);
+    std::vector<CSceneKey> keys = std::move(Viewer.photoItem.keys);
+    Viewer.photoItem.Release();
+    Viewer.photoItem.keys = std::move(keys);
     int w = ScreenWidth, h = ScreenHeight;
     std::vector<BYTE> data;
     if (!FitBitmapToBmpData(bitmap, w, h, data))
         return;
     int imageWidth = 0, imageHeight = 0;
-    ViewerPhotoItem.textures[0] = CreateTextureFromBmpData(data, &imageWidth, &imageHeight);
-    if (!ViewerPhotoItem.textures[0])
+    Viewer.photoItem.textures[0] = CreateTextureFromBmpData(data, &imageWidth, &imageHeight);
+    if (!Viewer.photoItem.textures[0])
         return;
-    if (ViewerPhotoItem.imageName.empty())
-        ViewerPhotoItem.imageName = L"default.jpg";
+    if (Viewer.photoItem.imageName.empty())
+        Viewer.photoItem.imageName = L"default.jpg";
 }
 
 // ---- Context ----
 
 void SaveContext()
 {
-    SavedContext& c = View.context;
+    SavedContext& c = Viewer.state.context;
     for (int k = 0; k < ControlCount; ++k) {
-        c.controls[k] = CurrentKeyOf(ViewerControlItems[k], SceneTransform{});
-        c.visible[k] = ViewerControlItems[k].visible;
+        c.controls[k] = CurrentKeyOf(Viewer.controlItems[k], SceneTransform{});
+        c.visible[k] = Viewer.controlItems[k].visible;
     }
-    c.photo = CurrentKeyOf(ViewerPhotoItem, SceneTransform{});
+    c.photo = CurrentKeyOf(Viewer.photoItem, SceneTransform{});
     c.folder = CurrentFolder;
     c.entries = FileList.entries;
     for (CFileItem& entry : c.entries)
@@ -981,7 +968,7 @@ void SaveContext()
 
 void RestoreContext()
 {
-    SavedContext& c = View.context;
+    SavedContext& c = Viewer.state.context;
     CurrentScreen = ScreenViewer;
     if (c.saved) {
         CurrentFolder = c.folder;
@@ -992,18 +979,18 @@ void RestoreContext()
         ++FileList.generation;
         c.saved = false;
     }
-    View.preloadReady = PreloadNeighbour(ViewerShared.viewerEntry, View.preloadForward != 0) ? 1 : 0;
-    if (!View.preloadReady)
+    Viewer.state.preloadReady = PreloadNeighbour(ViewerShared.viewerEntry, Viewer.state.preloadForward != 0) ? 1 : 0;
+    if (!Viewer.state.preloadReady)
         return;
     if (GetFileKind(CurrentPath()) != FileKindAlbum)
         CreateViewerTexture();
     else
         RunActionCode(Action::Reload);
     for (int k = 0; k < ControlCount; ++k) {
-        ViewerControlItems[k].SetKey(c.controls[k]);
-        ViewerControlItems[k].visible = c.visible[k];
+        Viewer.controlItems[k].SetKey(c.controls[k]);
+        Viewer.controlItems[k].visible = c.visible[k];
     }
-    ViewerPhotoItem.SetKey(c.photo);
+    Viewer.photoItem.SetKey(c.photo);
     if (!IsModified())
         SetControlState(LookDisabled, SaveButton);
 }
@@ -1019,16 +1006,16 @@ bool PrepareToOpen(int entry)
     const PictureLoad outcome = DecodeWithTexture(path, photo, texture);
     if (outcome != PictureLoad::Loaded) {
         const UINT text = outcome == PictureLoad::TooLarge ? TextTooLargeToShow : TextCannotShow;
-        if (ViewerPlatform.messageBox)
-            ViewerPlatform.messageBox(LoadText(text).c_str(), RenderWindow, MessageBoxOk);
+        if (Viewer.platform.messageBox)
+            Viewer.platform.messageBox(LoadText(text).c_str(), RenderWindow, MessageBoxOk);
         return false;
     }
-    View.preparedEntry = entry;
-    View.preparedPath = path;
+    Viewer.state.preparedEntry = entry;
+    Viewer.state.preparedPath = path;
     if (texture)
         photo.pixels = std::vector<BYTE>();  // the texture holds them
-    View.preparedPhoto = std::move(photo);
-    View.preparedTexture = std::move(texture);
+    Viewer.state.preparedPhoto = std::move(photo);
+    Viewer.state.preparedTexture = std::move(texture);
     return true;
 }
 
@@ -1052,38 +1039,38 @@ void OpenSelectedPhoto()
     }
     if (start < 0 || start >= n)
         start = 0;
-    View.fitMode = FitHeight;
-    View.preloadForward = 1;
+    Viewer.state.fitMode = FitHeight;
+    Viewer.state.preloadForward = 1;
     const int before = (start - 1 + n) % n;
     ViewerShared.playEntry = before;
     // The chosen photo opens itself, never a neighbour in its place; only an entry that is no
     // photo (no selection came with the switch) looks for the next one that is.
     if (IsOpenable(FileList.entries[start].kind)) {
-        ViewerPreloadItem.Release();
-        View.preloadReady = LoadEntryTexture(ViewerPreloadItem, start) ? 1 : 0;
-        if (!View.preloadReady)
+        Viewer.preloadItem.Release();
+        Viewer.state.preloadReady = LoadEntryTexture(Viewer.preloadItem, start) ? 1 : 0;
+        if (!Viewer.state.preloadReady)
             PostNothingToShow();
     } else {
-        View.preloadReady = PreloadNeighbour(before, true) ? 1 : 0;
+        Viewer.state.preloadReady = PreloadNeighbour(before, true) ? 1 : 0;
     }
     ForgetPreparedPhoto();
-    if (!View.preloadReady)
+    if (!Viewer.state.preloadReady)
         return;
     ViewerShared.viewerEntry = before;
     StoredInputMessage.id = 0;
     RunActionCode(Action::Next);
-    View.preloadPending = 1;
+    Viewer.state.preloadPending = 1;
     ResetContrastPanel();
     ClearEditFlags();
     for (int k = 0; k < ControlCount; ++k)
-        ViewerControlItems[k].SetKey(Places[k].hidden);
+        Viewer.controlItems[k].SetKey(Viewer.places[k].hidden);
     SetControlState(LookDisabled, ZoomOutButton);
     SetControlState(LookNormal, ZoomInButton);
     UpdateFitButtons(CurrentKind());
     SetControlState(LookPressed, ViewerTab);
     ShowPanel(1, BottomBar);
-    View.contrastPanelShown = 0;
-    View.toolbarHidePending = 0;
+    Viewer.state.contrastPanelShown = 0;
+    Viewer.state.toolbarHidePending = 0;
 }
 
 // ---- Gestures and touch ----
@@ -1095,16 +1082,17 @@ int OnGesture(WPARAM, LPARAM lParam)
     GESTUREINFO info{};
     info.cbSize = sizeof info;
     SetLastError(0);
-    if (!ViewerPlatform.getGestureInfo(reinterpret_cast<HGESTUREINFO>(lParam), &info))
+    if (!Viewer.platform.getGestureInfo(reinterpret_cast<HGESTUREINFO>(lParam), &info))
         return 0;
-    if (const Action action = View.gestureTracker.OnGesture(info.dwID, info.ullArguments); action != Action::None)
+    const Action action = Viewer.state.gestureTracker.OnGesture(info.dwID, info.ullArguments);
+    if (action != Action::None)
         RunActionCode(action);
     return 0;
 }
 
 void EndPinch()
 {
-    View.pinch.End();
+    Viewer.state.pinch.End();
     TwoFingerTouch.store(0);
 }
 
@@ -1121,7 +1109,7 @@ void OnTouchReport(const TouchReport& report)
     ReleaseControl();
     if (SomethingMoves())
         return;
-    if (const Action action = View.pinch.OnTwoContacts(report); action != Action::None)
+    if (const Action action = Viewer.state.pinch.OnTwoContacts(report); action != Action::None)
         RunActionCode(action);
 }
 
@@ -1145,15 +1133,15 @@ int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     const POINT p = SurfacePoint(window, lParam);
     if (message == WM_LBUTTONUP) {
-        View.draggingPhoto = 0;
+        Viewer.state.draggingPhoto = 0;
         EndKnobDrag(window);
     }
-    if (View.buttonPress.pressed() >= 0) {
+    if (Viewer.state.buttonPress.pressed() >= 0) {
         if (message != WM_LBUTTONDOWN)
             return FollowButtonPress(window, message, p, wParam, lParam);
         ReleaseControl();  // a press whose release never came
     }
-    if (View.toolbarsShown != 1)
+    if (Viewer.state.toolbarsShown != 1)
         return Dispatch(PhotoArea, window, message, wParam, lParam);
     const int control = ControlAt(p);
     if (control < 0)
@@ -1162,8 +1150,8 @@ int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     // was not pressed does nothing.
     if (Kit.looks.Find(control)) {
         if (message == WM_LBUTTONDOWN) {
-            View.pressedControl = -1;  // one press at a time
-            PressButton(Kit, View.buttonPress, window, control);
+            Viewer.state.pressedControl = -1;  // one press at a time
+            PressButton(Kit, Viewer.state.buttonPress, window, control);
         }
         return 1;
     }
@@ -1174,7 +1162,7 @@ int OnListClick(HWND window, UINT, WPARAM, LPARAM)
 {
     if (AskSaveChanges(window, 0, 0) == SaveAnswer::Stay)
         return 1;
-    if (View.contrastPanelShown)
+    if (Viewer.state.contrastPanelShown)
         ResetContrastPanel();
     RememberShownPhoto();
     Switch(ScreenBrowse);
@@ -1190,17 +1178,17 @@ void FitClick(int button, Action action, int fitMode)
         if (other != button)
             SetControlState(LookNormal, other);
     RunActionCode(action);
-    View.fitMode = fitMode;
+    Viewer.state.fitMode = fitMode;
     SetControlState(LookPressed, button);
     switch (button) {
     case WholeButton:
-        SetControlState(LookDisabled, View.photoIsWide ? FitWidthButton : FitHeightButton);
+        SetControlState(LookDisabled, Viewer.state.photoIsWide ? FitWidthButton : FitHeightButton);
         break;
     case FitWidthButton:
-        SetControlState(View.photoIsWide ? LookDisabled : LookNormal, WholeButton);
+        SetControlState(Viewer.state.photoIsWide ? LookDisabled : LookNormal, WholeButton);
         break;
     default:
-        SetControlState(View.photoIsWide ? LookNormal : LookDisabled, WholeButton);
+        SetControlState(Viewer.state.photoIsWide ? LookNormal : LookDisabled, WholeButton);
         break;
     }
 }
@@ -1215,7 +1203,7 @@ int TurnOrZoomHandler(Action action)
 {
     RunActionCode(action);
     if (action == Action::TurnLeft || action == Action::TurnRight) {
-        View.rotationChanged = 1;
+        Viewer.state.rotationChanged = 1;
         SetControlState(LookNormal, SaveButton);
     }
     return 1;
@@ -1238,9 +1226,9 @@ int OnPlayClick(HWND window, UINT, WPARAM, LPARAM)
     ViewerShared.playEntry = ViewerShared.viewerEntry;
     if (AskSaveChanges(window, 0, 0) == SaveAnswer::Stay)
         return 1;
-    if (View.contrastPanelShown) {
-        ViewerControlItems[ContrastPanel].SetKey(Places[ContrastPanel].hidden);
-        ViewerControlItems[ContrastKnob].SetKey(Places[ContrastKnob].hidden);
+    if (Viewer.state.contrastPanelShown) {
+        Viewer.controlItems[ContrastPanel].SetKey(Viewer.places[ContrastPanel].hidden);
+        Viewer.controlItems[ContrastKnob].SetKey(Viewer.places[ContrastKnob].hidden);
     }
     if (!IsAlbumEntry()) {
         Handover.SlideshowReturnScreen = ScreenViewer;
@@ -1259,8 +1247,8 @@ int ArrowHandler(int arrow, HWND window, UINT message)
     if (!IsPointerMessage(message))
         return 0;
     if (message == WM_LBUTTONDOWN)
-        View.pressedControl = arrow;
-    else if (message == WM_LBUTTONUP && View.pressedControl == arrow)
+        Viewer.state.pressedControl = arrow;
+    else if (message == WM_LBUTTONUP && Viewer.state.pressedControl == arrow)
         ChangePhoto(window, arrow == NextArrow);
     return 1;
 }
@@ -1282,9 +1270,9 @@ int OnBarPress(HWND window, UINT message, WPARAM, LPARAM lParam)
             break;
         }
     if (message == WM_LBUTTONDOWN)
-        View.pressedControl = bar;
+        Viewer.state.pressedControl = bar;
     else if (message == WM_LBUTTONUP)
-        View.pressedControl = -1;
+        Viewer.state.pressedControl = -1;
     return 1;
 }
 
@@ -1296,51 +1284,51 @@ int OnPhotoArea(HWND window, UINT message, WPARAM, LPARAM lParam)
     switch (message) {
     case WM_LBUTTONDOWN:
         if (IsPointOnPhoto(p.x, p.y)) {
-            View.draggingPhoto = 1;
-            View.lastPointerPoint = p;
+            Viewer.state.draggingPhoto = 1;
+            Viewer.state.lastPointerPoint = p;
         }
-        View.pressPoint = p;
-        View.pressedControl = PhotoArea;
+        Viewer.state.pressPoint = p;
+        Viewer.state.pressedControl = PhotoArea;
         break;
     case WM_MOUSEMOVE:
-        if (View.pressedControl != PhotoArea) {
+        if (Viewer.state.pressedControl != PhotoArea) {
             ReleaseControl();
             break;
         }
-        if (View.draggingPhoto) {
-            int dx = p.x - View.lastPointerPoint.x;
-            int dy = p.y - View.lastPointerPoint.y;
+        if (Viewer.state.draggingPhoto) {
+            int dx = p.x - Viewer.state.lastPointerPoint.x;
+            int dy = p.y - Viewer.state.lastPointerPoint.y;
             if (ClampPan(&dx, &dy)) {
                 SceneTransform delta;
                 delta.x = static_cast<float>(dx);
                 delta.y = static_cast<float>(-dy);
-                ViewerPhotoItem.OffsetKey(&delta);
+                Viewer.photoItem.OffsetKey(&delta);
             }
-            View.lastPointerPoint = p;
+            Viewer.state.lastPointerPoint = p;
         }
-        if (View.pressPoint.x != -1 && !PhotoExceedsScreen()) {
-            if (const Action swipe = SwipeAction(View.pressPoint, p); swipe != Action::None) {
+        if (Viewer.state.pressPoint.x != -1 && !PhotoExceedsScreen()) {
+            if (const Action swipe = SwipeAction(Viewer.state.pressPoint, p); swipe != Action::None) {
                 const int arrow = swipe == Action::Previous ? PreviousArrow : NextArrow;
-                View.pressedControl = arrow;
+                Viewer.state.pressedControl = arrow;
                 ArrowHandler(arrow, window, WM_LBUTTONUP);
             }
         }
         break;
     case WM_LBUTTONUP:
-        if (View.pressedControl != PhotoArea)
+        if (Viewer.state.pressedControl != PhotoArea)
             break;
-        View.draggingPhoto = 0;
-        if (View.pressPoint.x != -1 && IsTap(View.pressPoint, p)) {
-            if (!View.toolbarsShown) {
+        Viewer.state.draggingPhoto = 0;
+        if (Viewer.state.pressPoint.x != -1 && IsTap(Viewer.state.pressPoint, p)) {
+            if (!Viewer.state.toolbarsShown) {
                 ShowPanel(1, BottomBar);
-            } else if (View.contrastPanelShown) {
+            } else if (Viewer.state.contrastPanelShown) {
                 ShowPanel(0, ContrastPanel);
-                View.toolbarHidePending = 1;
+                Viewer.state.toolbarHidePending = 1;
             } else {
                 ShowPanel(0, BottomBar);
             }
         }
-        View.pressedControl = -1;
+        Viewer.state.pressedControl = -1;
         break;
     default:
         break;
@@ -1353,7 +1341,7 @@ int OnPhotoArea(HWND window, UINT message, WPARAM, LPARAM lParam)
 int Create()
 {
     ScreenCreated[ScreenViewer] = 1;
-    ScreenVertexArrays[ScreenViewer] = ViewerVertices;
+    ScreenVertexArrays[ScreenViewer] = Viewer.vertices;
     WriteGeometry();
     SetupItems();
     LoadScreenTextures();
@@ -1374,12 +1362,12 @@ void Activate()
         RestoreContext();
     else
         OpenSelectedPhoto();
-    View.buttonPress.Drop();
+    Viewer.state.buttonPress.Drop();
     ShowChromeAtRest(Kit);
     TwoFingerTouch.store(0);
-    View.pinch.End();
+    Viewer.state.pinch.End();
     SetTouchPinchTarget(RenderWindow);
-    Buffers.Bind();
+    Viewer.buffers.Bind();
 }
 
 int Render(float elapsed)
@@ -1388,39 +1376,39 @@ int Render(float elapsed)
         return 1;
     RenderDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF707070, 1.0f, 0);
     if (SUCCEEDED(RenderDevice->BeginScene())) {
-        Buffers.Bind();
+        Viewer.buffers.Bind();
         RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-        ViewerControlItems[PhotoArea].Draw(elapsed);
+        Viewer.controlItems[PhotoArea].Draw(elapsed);
         RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
         DrawPhoto(elapsed);
-        ViewerControlItems[ContrastPanel].Draw(elapsed);
-        ViewerControlItems[ContrastKnob].Draw(elapsed);
+        Viewer.controlItems[ContrastPanel].Draw(elapsed);
+        Viewer.controlItems[ContrastKnob].Draw(elapsed);
         DrawContrastValue();
         ShowLauncherLook(Kit);
         for (int k : {TitleBar, EditBar, BottomBar})
-            ViewerControlItems[k].Draw(elapsed);
+            Viewer.controlItems[k].Draw(elapsed);
         for (int k = 0; k <= ContrastButton; ++k)
-            ViewerControlItems[k].Draw(elapsed);
-        ViewerControlItems[PreviousArrow].Draw(elapsed);
-        ViewerControlItems[NextArrow].Draw(elapsed);
+            Viewer.controlItems[k].Draw(elapsed);
+        Viewer.controlItems[PreviousArrow].Draw(elapsed);
+        Viewer.controlItems[NextArrow].Draw(elapsed);
         for (int k = 32; k <= 51; ++k)
-            ViewerControlItems[k].Draw(elapsed);
+            Viewer.controlItems[k].Draw(elapsed);
         for (int k = 53; k <= 65; ++k)
-            ViewerControlItems[k].Draw(elapsed);
+            Viewer.controlItems[k].Draw(elapsed);
         RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
         RenderDevice->EndScene();
     }
     PresentScene();
-    if (!IsMoving(ViewerPhotoItem) && View.preloadPending) {
+    if (!IsMoving(Viewer.photoItem) && Viewer.state.preloadPending) {
         // The neighbour decodes on the decoder's thread while frames go on.
-        View.preloadPending = 0;
-        StartNeighbourSearch(ViewerShared.viewerEntry, View.preloadForward != 0);
-        if (!View.preloadReady && !Search.decoding)
+        Viewer.state.preloadPending = 0;
+        StartNeighbourSearch(ViewerShared.viewerEntry, Viewer.state.preloadForward != 0);
+        if (!Viewer.state.preloadReady && !Search.decoding)
             return 1;
     }
-    if (View.toolbarHidePending && !IsMoving(ViewerControlItems[ContrastPanel])) {
-        View.toolbarHidePending = 0;
-        if (View.toolbarsShown)
+    if (Viewer.state.toolbarHidePending && !IsMoving(Viewer.controlItems[ContrastPanel])) {
+        Viewer.state.toolbarHidePending = 0;
+        if (Viewer.state.toolbarsShown)
             ShowPanel(0, BottomBar);
     }
     return 1;
@@ -1432,12 +1420,12 @@ int Render(float elapsed)
 void Leave()
 {
     SetTouchPinchTarget(nullptr);
-    for (CSceneItem& item : ViewerControlItems)
+    for (CSceneItem& item : Viewer.controlItems)
         item.keys.clear();
-    ViewerPhotoItem.Release();
+    Viewer.photoItem.Release();
     CancelNeighbourSearch();
-    ViewerPreloadItem.Release();
-    View.preloadReady = 0;
+    Viewer.preloadItem.Release();
+    Viewer.state.preloadReady = 0;
     ForgetPreparedPhoto();
 }
 
@@ -1446,15 +1434,15 @@ void Destroy()
     Leave();
     Decoder.reset();
     PhotoBell.Close();
-    for (CSceneItem& item : ViewerControlItems)
+    for (CSceneItem& item : Viewer.controlItems)
         item.Release();
     CloseTouchPinchHandover();
     ResetBuffers();
     ScreenVertexArrays[ScreenViewer] = nullptr;
-    View.editedBitmap.reset();
-    View.screenBitmap.reset();
-    View.photoBitmap.reset();
-    View.saveAsBitmap.reset();
+    Viewer.state.editedBitmap.reset();
+    Viewer.state.screenBitmap.reset();
+    Viewer.state.photoBitmap.reset();
+    Viewer.state.saveAsBitmap.reset();
 }
 
 void RestoreDevice()
@@ -1465,30 +1453,30 @@ void RestoreDevice()
         return;
     LoadScreenTextures();
     CreateViewerTexture();
-    Buffers.Bind();
+    Viewer.buffers.Bind();
 }
 
 void InvalidateDevice()
 {
-    ViewerPhotoItem.Release();
+    Viewer.photoItem.Release();
     // The neighbour's texture goes with the device; the neighbour is asked for again.
-    if (View.preloadReady || Search.decoding)
-        View.preloadPending = 1;
+    if (Viewer.state.preloadReady || Search.decoding)
+        Viewer.state.preloadPending = 1;
     CancelNeighbourSearch();
-    ViewerPreloadItem.Release();
-    View.preloadReady = 0;
-    for (CSceneItem& item : ViewerControlItems)
+    Viewer.preloadItem.Release();
+    Viewer.state.preloadReady = 0;
+    for (CSceneItem& item : Viewer.controlItems)
         item.Release();
     ResetBuffers();
 }
 
 void UpdateVertexBuffer(int, int)
 {
-    if (UploadedVertices.size() == std::size(ViewerVertices) &&
-        std::memcmp(UploadedVertices.data(), ViewerVertices, sizeof ViewerVertices) == 0)
+    if (Viewer.uploadedVertices.size() == std::size(Viewer.vertices) &&
+        std::memcmp(Viewer.uploadedVertices.data(), Viewer.vertices, sizeof Viewer.vertices) == 0)
         return;
-    Buffers.Upload(ViewerVertices, 0, 4 * QuadCount);
-    UploadedVertices.assign(std::begin(ViewerVertices), std::end(ViewerVertices));
+    Viewer.buffers.Upload(Viewer.vertices, 0, 4 * QuadCount);
+    Viewer.uploadedVertices.assign(std::begin(Viewer.vertices), std::end(Viewer.vertices));
 }
 
 }  // namespace ViewerScreen
@@ -1501,5 +1489,5 @@ void InstallViewerScreen()
                    UpdateVertexBuffer},
                   {Controls, ControlCount});
     InstallScreenKit(Kit);
-    BrowseViewerHooks.prepareToOpen = PrepareToOpen;
+    BrowseScreen::Browse.viewerHooks.prepareToOpen = PrepareToOpen;
 }

@@ -12,6 +12,7 @@
 #include "foundation/gdiplus_handles.h"
 #include "scene/file_list.h"
 #include "scene/scene_item.h"
+#include "scene/screen_buffers.h"
 #include "scene/screen_controls.h"
 #include "scene/screen_kit.h"
 #include "touchpanel/touch_report.h"
@@ -71,7 +72,6 @@ struct Platform {
     // GetGestureInfo: Wine has no gestures, so a test feeds the records.
     GetGestureInfoFn getGestureInfo;
 };
-extern Platform ViewerPlatform;
 Platform DefaultPlatform();
 
 // The viewer as the save-as, album and upload tabs leave it, put back when they return.
@@ -84,7 +84,8 @@ struct SavedContext {
     bool saved = false;
 };
 
-// The screen's state (program-wide; Activate and the photo changes reset what they say).
+// What the screen's handlers keep from message to message (Activate and the photo changes reset
+// what they say; a test starts from State{}).
 struct State {
     // Press and screen state: a button's press (a control of the looks table), and the press
     // of the arrows, bars, photo area and contrast panel (-1 for none).
@@ -150,7 +151,26 @@ struct State {
 
     SavedContext context;
 };
-extern State View;
+
+// The screen, one object (Viewer): its state, its seams, and its scene items and geometry (the
+// photo's quad, then one quad per control), which live as long as the program.
+struct ViewerState {
+    State state;
+    Platform platform = DefaultPlatform();
+    CSceneItem controlItems[ControlCount];
+    CSceneItem photoItem;
+    CSceneItem preloadItem;
+    SceneVertex vertices[4 * QuadCount];
+    WORD indices[6 * QuadCount];
+    ScreenBuffers buffers;
+    // The quads as last handed to the vertex buffer. An upload waits for the frames still drawing
+    // from the buffer, so quads that did not change are not uploaded again (an open mostly changes
+    // none, or only the photo's, uploaded while the photo decodes). Cleared with the buffer.
+    std::vector<SceneVertex> uploadedVertices;
+    // Each control's shown and hidden place.
+    ViewerGeometry::ControlPlaces places[ControlCount];
+};
+extern ViewerState Viewer;
 
 // Screen table slots.
 int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -226,8 +246,8 @@ void EndKnobDrag(HWND window);
 enum class SaveAnswer : int { Saved = 7, Discard = 8, Stay = 9 };
 // Asks before an edited photo is left.
 SaveAnswer AskSaveChanges(HWND window, UINT actionText, int finish);
-// The rotated, edited copy into View.saveAsBitmap and the entry's path into
-// View.saveAsSourcePath.
+// The rotated, edited copy into Viewer.state.saveAsBitmap and the entry's path into
+// Viewer.state.saveAsSourcePath.
 bool MakeSaveCopy();
 // Writes the edited photo over the entry's file (through a file beside it, so a failure leaves
 // the old file whole). A JPEG keeps its metadata; a quarter turn alone is made losslessly where
@@ -274,11 +294,6 @@ int OnPrintClick(HWND, UINT, WPARAM, LPARAM);
 void Switch(int screen);
 
 }  // namespace ViewerScreen
-
-extern CSceneItem ViewerControlItems[ViewerScreen::ControlCount];
-extern CSceneItem ViewerPhotoItem;
-extern CSceneItem ViewerPreloadItem;
-extern SceneVertex ViewerVertices[4 * ViewerScreen::QuadCount];
 
 // Puts screen 2 into the screen table and registers its controls.
 void InstallViewerScreen();

@@ -11,30 +11,26 @@
 #include "scene/screen_table.h"
 #include "viewer/screen_slideshow.h"
 #include "viewer/slideshow_effects.h"
-#include "viewer/slideshow_state.h"
 
 namespace SlideshowScreen {
 
-namespace {
-
-// A photo moved this far to the right is out of sight.
-constexpr float OffScreen = 1024.0f;
-
-SceneTransform RestTransform()
+SceneTransform PhotoRestTransform()
 {
     SceneTransform rest;
     rest.z = SceneDepth;
     return rest;
 }
 
+namespace {
+
+// A photo moved this far to the right is out of sight.
+constexpr float OffScreen = 1024.0f;
+
 SceneTransform Shifted(SceneTransform transform, float dx)
 {
     transform.x += dx;
     return transform;
 }
-
-SceneTransform OutgoingRest = RestTransform();
-SceneTransform CurrentRest = RestTransform();
 
 bool CurrentKeyMoving(const CSceneItem& item) { return item.HasKey() && item.keys.front().transform.moving; }
 
@@ -52,26 +48,26 @@ void HandPhotoOver(CSceneItem& to, CSceneItem& from)
 void MarkRunning(TransitionKind kind)
 {
     for (int k = 0; k < TransitionKindCount; ++k)
-        Show.transitions.running[k] = k == kind ? 1 : 0;
-    Show.kind = kind;
+        Slideshow.transitions.running[k] = k == kind ? 1 : 0;
+    Slideshow.kind = kind;
 }
 
 void StartPush(bool forward)
 {
-    Show.transitions.done[TransitionPush] = 0;
+    Slideshow.transitions.done[TransitionPush] = 0;
     const PushOffsets offsets = PushOffsetsFor(forward);
-    OutgoingPhoto.SetKey(OutgoingRest);
-    OutgoingPhoto.AddKey(Shifted(OutgoingRest, offsets.outgoingTarget), nullptr);
-    CurrentPhoto.SetKey(Shifted(CurrentRest, offsets.currentStart));
-    CurrentPhoto.AddKey(CurrentRest, nullptr);
-    OutgoingPhoto.elapsed = CurrentPhoto.elapsed = 0;
+    Slideshow.outgoingPhoto.SetKey(Slideshow.outgoingRest);
+    Slideshow.outgoingPhoto.AddKey(Shifted(Slideshow.outgoingRest, offsets.outgoingTarget), nullptr);
+    Slideshow.currentPhoto.SetKey(Shifted(Slideshow.currentRest, offsets.currentStart));
+    Slideshow.currentPhoto.AddKey(Slideshow.currentRest, nullptr);
+    Slideshow.outgoingPhoto.elapsed = Slideshow.currentPhoto.elapsed = 0;
     MarkRunning(TransitionPush);
 }
 
 void SetRestKeys()
 {
-    OutgoingPhoto.SetKey(OutgoingRest);
-    CurrentPhoto.SetKey(CurrentRest);
+    Slideshow.outgoingPhoto.SetKey(Slideshow.outgoingRest);
+    Slideshow.currentPhoto.SetKey(Slideshow.currentRest);
 }
 
 void DrawIrisDisc(int ring)
@@ -79,8 +75,8 @@ void DrawIrisDisc(int ring)
     if (!RenderDevice)
         return;
     // The world transform is the one the outgoing photo left: the identity at rest.
-    RenderDevice->SetMaterial(&CurrentPhoto.material);
-    RenderDevice->SetTexture(0, CurrentPhoto.textures[0].get());
+    RenderDevice->SetMaterial(&Slideshow.currentPhoto.material);
+    RenderDevice->SetTexture(0, Slideshow.currentPhoto.textures[0].get());
     RenderDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, IrisCentreVertex, (ring - 1) * IrisRingSteps + 37,
                                        IrisFirstIndex + IrisIndicesPerRing * (ring - 1), IrisRingSteps);
 }
@@ -88,9 +84,9 @@ void DrawIrisDisc(int ring)
 void DrawTiles(int count, float elapsed)
 {
     for (int i = 0; i < count; ++i) {
-        CSceneItem& tile = TileItems[Show.tileOrder[i]];
+        CSceneItem& tile = Slideshow.tileItems[Slideshow.tileOrder[i]];
         // Taken at draw time: a device reset may have replaced the photo's texture.
-        tile.textures[0] = CurrentPhoto.textures[0];
+        tile.textures[0] = Slideshow.currentPhoto.textures[0];
         tile.Draw(elapsed);
     }
 }
@@ -99,23 +95,23 @@ void DrawTiles(int count, float elapsed)
 // of the background loader, once. False when no photo is left to show.
 bool EndOfTransition()
 {
-    if (Show.preloaded || Show.preloadAsked || !Show.forward || Show.exhausted)
+    if (Slideshow.preloaded || Slideshow.preloadAsked || !Slideshow.forward || Slideshow.exhausted)
         return true;
-    SlideshowPlatform.setTimer(SlideshowDelayTimerId, Show.delayMs);
+    Slideshow.platform.setTimer(SlideshowDelayTimerId, Slideshow.delayMs);
     AskNextPhoto();
-    return !Show.exhausted;
+    return !Slideshow.exhausted;
 }
 
 void DrawControls(float elapsed)
 {
-    ControlItems[DelayMenu].Draw(elapsed);
-    ControlItems[EffectMenu].Draw(elapsed);
+    Slideshow.controlItems[DelayMenu].Draw(elapsed);
+    Slideshow.controlItems[EffectMenu].Draw(elapsed);
     for (int c = ArrowPrevious; c <= ToolbarBackground; ++c)
-        ControlItems[c].Draw(elapsed);
+        Slideshow.controlItems[c].Draw(elapsed);
     for (int c = 6; c <= 21; ++c)
-        ControlItems[c].Draw(elapsed);
+        Slideshow.controlItems[c].Draw(elapsed);
     for (int c = 31; c <= 33; ++c)
-        ControlItems[c].Draw(elapsed);
+        Slideshow.controlItems[c].Draw(elapsed);
 }
 
 }  // namespace
@@ -123,29 +119,30 @@ void DrawControls(float elapsed)
 void PrepareNextPhoto()
 {
     // A photo still being made for the change before is no longer awaited.
-    Show.ForgetAskedPhoto();
-    HandPhotoOver(OutgoingPhoto, CurrentPhoto);
-    if (!Show.preloaded) {
-        Show.preloaded = PreloadNeighbour(OutgoingPhoto.entryIndex, Show.forward != 0) ? 1 : 0;
-        if (!Show.preloaded) {
-            CurrentPhoto.spare[0] = 800;
-            CurrentPhoto.spare[1] = 600;
+    Slideshow.ForgetAskedPhoto();
+    HandPhotoOver(Slideshow.outgoingPhoto, Slideshow.currentPhoto);
+    if (!Slideshow.preloaded) {
+        Slideshow.preloaded = PreloadNeighbour(Slideshow.outgoingPhoto.entryIndex, Slideshow.forward != 0) ? 1 : 0;
+        if (!Slideshow.preloaded) {
+            Slideshow.currentPhoto.spare[0] = 800;
+            Slideshow.currentPhoto.spare[1] = 600;
             return;
         }
     }
-    HandPhotoOver(CurrentPhoto, PreloadPhoto);
-    CurrentPhoto.spare[0] = std::floor(CurrentPhoto.spare[0]);
-    CurrentPhoto.spare[1] = std::floor(CurrentPhoto.spare[1]);
-    OutgoingRest = RestTransform();
-    CurrentRest = RestTransform();
-    Show.wide = IsWidePhoto(static_cast<int>(CurrentPhoto.spare[0]), static_cast<int>(CurrentPhoto.spare[1]));
+    HandPhotoOver(Slideshow.currentPhoto, Slideshow.preloadPhoto);
+    Slideshow.currentPhoto.spare[0] = std::floor(Slideshow.currentPhoto.spare[0]);
+    Slideshow.currentPhoto.spare[1] = std::floor(Slideshow.currentPhoto.spare[1]);
+    Slideshow.outgoingRest = PhotoRestTransform();
+    Slideshow.currentRest = PhotoRestTransform();
+    const CSceneItem& photo = Slideshow.currentPhoto;
+    Slideshow.wide = IsWidePhoto(static_cast<int>(photo.spare[0]), static_cast<int>(photo.spare[1]));
 }
 
 void StartCut()
 {
-    Show.transitions.done[TransitionCut] = 0;
-    OutgoingPhoto.SetKey(Shifted(OutgoingRest, OffScreen));
-    CurrentPhoto.SetKey(CurrentRest);
+    Slideshow.transitions.done[TransitionCut] = 0;
+    Slideshow.outgoingPhoto.SetKey(Shifted(Slideshow.outgoingRest, OffScreen));
+    Slideshow.currentPhoto.SetKey(Slideshow.currentRest);
     MarkRunning(TransitionCut);
 }
 
@@ -154,37 +151,37 @@ void StartPushBackward() { StartPush(false); }
 
 void StartIris()
 {
-    Show.transitions.done[TransitionIris] = 0;
-    WriteIrisVertices(Vertices);
+    Slideshow.transitions.done[TransitionIris] = 0;
+    WriteIrisVertices(Slideshow.vertices);
     UpdateVertexBuffer(0, 0);
-    Show.irisCounter = 0;
+    Slideshow.irisCounter = 0;
     MarkRunning(TransitionIris);
 }
 
 void StartMosaic()
 {
-    Show.transitions.done[TransitionMosaic] = 0;
-    WriteMosaicVertices(Vertices);
+    Slideshow.transitions.done[TransitionMosaic] = 0;
+    WriteMosaicVertices(Slideshow.vertices);
     for (int k = 0; k < MosaicTileCount; ++k) {
-        CSceneItem& tile = TileItems[k];
-        SetupUntransformedItem(tile, MaterialAllWhite, TileFirstVertex + 4 * k, 6 * k);
-        const SceneVertex* quad = Vertices + tile.firstVertex;
-        SceneTransform centre = RestTransform();
+        CSceneItem& tile = Slideshow.tileItems[k];
+        SetupUntransformedItem(tile, ScreenSlideshow, MaterialAllWhite, TileFirstVertex + 4 * k, 6 * k);
+        const SceneVertex* quad = Slideshow.vertices + tile.firstVertex;
+        SceneTransform centre = PhotoRestTransform();
         centre.x = (quad[0].x + quad[2].x) / 2;
         centre.y = (quad[0].y + quad[1].y) / 2;
         tile.SetKey(centre);
-        tile.textures[0] = CurrentPhoto.textures[0];
+        tile.textures[0] = Slideshow.currentPhoto.textures[0];
     }
     UpdateVertexBuffer(0, 0);
-    ShuffleTileOrder(Show.tileOrder, SlideshowRandom);
-    Show.tilesShown = 0;
+    ShuffleTileOrder(Slideshow.tileOrder, SlideshowRandom);
+    Slideshow.tilesShown = 0;
     MarkRunning(TransitionMosaic);
 }
 
 void StartRandomTransition()
 {
     switch (TransitionForEffect(30, SlideshowRandom)) {
-    case TransitionPush: StartPush(Show.forward != 0); break;
+    case TransitionPush: StartPush(Slideshow.forward != 0); break;
     case TransitionIris: StartIris(); break;
     case TransitionMosaic: StartMosaic(); break;
     default: StartCut(); break;
@@ -194,8 +191,8 @@ void StartRandomTransition()
 void StartTransition()
 {
     PrepareNextPhoto();
-    switch (SlideshowEffectId) {
-    case 27: StartPush(Show.forward != 0); break;
+    switch (Slideshow.effectId) {
+    case 27: StartPush(Slideshow.forward != 0); break;
     case 28: StartIris(); break;
     case 29: StartMosaic(); break;
     case 30: StartRandomTransition(); break;
@@ -205,42 +202,42 @@ void StartTransition()
 
 bool CanStartTransition()
 {
-    const bool moving = CurrentKeyMoving(OutgoingPhoto) || CurrentKeyMoving(CurrentPhoto);
-    return TransitionFinished(SlideshowEffectId, Show.transitions, moving);
+    const bool moving = CurrentKeyMoving(Slideshow.outgoingPhoto) || CurrentKeyMoving(Slideshow.currentPhoto);
+    return TransitionFinished(Slideshow.effectId, Slideshow.transitions, moving);
 }
 
 bool AdvanceTransition(float elapsed)
 {
-    TransitionFlags& flags = Show.transitions;
+    TransitionFlags& flags = Slideshow.transitions;
     if (flags.running[TransitionMosaic]) {
         SetRestKeys();
-        OutgoingPhoto.Draw(elapsed);
-        const MosaicFrame frame = StepMosaic(Show.tilesShown);
+        Slideshow.outgoingPhoto.Draw(elapsed);
+        const MosaicFrame frame = StepMosaic(Slideshow.tilesShown);
         if (frame.drawTiles) {
             DrawTiles(frame.tilesDrawn, elapsed);
-            Show.tilesShown = frame.nextShown;
+            Slideshow.tilesShown = frame.nextShown;
             return true;
         }
         flags.done[TransitionMosaic] = 1;
-        CurrentPhoto.Draw(elapsed);
+        Slideshow.currentPhoto.Draw(elapsed);
         return EndOfTransition();
     }
     if (flags.running[TransitionIris]) {
         SetRestKeys();
-        OutgoingPhoto.Draw(elapsed);
-        const IrisFrame frame = StepIris(Show.irisCounter);
+        Slideshow.outgoingPhoto.Draw(elapsed);
+        const IrisFrame frame = StepIris(Slideshow.irisCounter);
         if (frame.drawRing) {
             DrawIrisDisc(frame.ring);
-            Show.irisCounter = frame.nextCounter;
+            Slideshow.irisCounter = frame.nextCounter;
             return true;
         }
         flags.done[TransitionIris] = 1;
-        CurrentPhoto.Draw(elapsed);
+        Slideshow.currentPhoto.Draw(elapsed);
         return EndOfTransition();
     }
-    OutgoingPhoto.Draw(PushFrameSeconds);
-    CurrentPhoto.Draw(PushFrameSeconds);
-    if (flags.running[TransitionPush] && !CurrentKeyMoving(CurrentPhoto)) {
+    Slideshow.outgoingPhoto.Draw(PushFrameSeconds);
+    Slideshow.currentPhoto.Draw(PushFrameSeconds);
+    if (flags.running[TransitionPush] && !CurrentKeyMoving(Slideshow.currentPhoto)) {
         flags.done[TransitionPush] = 1;
         return EndOfTransition();
     }

@@ -59,9 +59,9 @@ int ContrastLevel(int knobValue) { return 10 * knobValue; }
 BitmapPtr MakeScreenPicture()
 {
     BitmapPtr decoded;
-    GpBitmap* source = View.photoBitmap.get();
+    GpBitmap* source = Viewer.state.photoBitmap.get();
     int photoWidth = 0, photoHeight = 0;
-    if (!source && View.photoBitmapPending) {
+    if (!source && Viewer.state.photoBitmapPending) {
         decoded = LoadPhoto(CurrentPath(), ScreenWidth, ScreenHeight, &photoWidth, &photoHeight);
         source = decoded.get();
     }
@@ -85,16 +85,16 @@ BitmapPtr MakeScreenPicture()
 // picture of that size (the photo fitted to the screen), else made anew.
 void ShowEditedPicture()
 {
-    const RECT size = GetBitmapRect(View.editedBitmap.get());
-    const bool sameSize = size.right == static_cast<LONG>(ViewerPhotoItem.spare[0]) &&
-                          size.bottom == static_cast<LONG>(ViewerPhotoItem.spare[1]);
-    if (!sameSize || !RefillTexture(ViewerPhotoItem.textures[0].get(), View.editedBitmap.get()))
+    const RECT size = GetBitmapRect(Viewer.state.editedBitmap.get());
+    const bool sameSize = size.right == static_cast<LONG>(Viewer.photoItem.spare[0]) &&
+                          size.bottom == static_cast<LONG>(Viewer.photoItem.spare[1]);
+    if (!sameSize || !RefillTexture(Viewer.photoItem.textures[0].get(), Viewer.state.editedBitmap.get()))
         CreateViewerTexture();
 }
 constexpr float AnchorDrop = 45;
 
-CSceneItem& Knob() { return ViewerControlItems[ContrastKnob]; }
-CSceneItem& Panel() { return ViewerControlItems[ContrastPanel]; }
+CSceneItem& Knob() { return Viewer.controlItems[ContrastKnob]; }
+CSceneItem& Panel() { return Viewer.controlItems[ContrastPanel]; }
 ControlPlaces PlacesOf(int control) { return ControlTransforms(control, Controls[control].rect); }
 
 SceneTransform KeyOf(const CSceneItem& item, SceneTransform fallback)
@@ -105,8 +105,8 @@ SceneTransform KeyOf(const CSceneItem& item, SceneTransform fallback)
 
 void SetAnchor(float x, float knobY)
 {
-    View.contrastValueAnchorX = x;
-    View.contrastValueAnchorY = knobY + AnchorDrop;
+    Viewer.state.contrastValueAnchorX = x;
+    Viewer.state.contrastValueAnchorY = knobY + AnchorDrop;
 }
 
 void ShowSaveButtonForEdits() { SetControlState(IsModified() ? LookNormal : LookDisabled, SaveButton); }
@@ -115,9 +115,9 @@ void ShowSaveButtonForEdits() { SetControlState(IsModified() ? LookNormal : Look
 // what is shown: the picture differs from the file exactly when a non-zero level is applied.
 void ApplyIfChanged(HWND window)
 {
-    if (View.contrastValue != View.appliedContrastValue)
+    if (Viewer.state.contrastValue != Viewer.state.appliedContrastValue)
         ApplyContrast(window);
-    View.contrastChanged = View.appliedContrastValue != 0 ? 1 : 0;
+    Viewer.state.contrastChanged = Viewer.state.appliedContrastValue != 0 ? 1 : 0;
 }
 
 // The first "%s" of the question replaced by the action's caption; the text is never used as a
@@ -133,7 +133,7 @@ std::wstring QuestionWithAction(const std::wstring& question, const std::wstring
     return text;
 }
 
-void ShowGone() { ViewerPlatform.messageBox(LoadText(TextNotFound).c_str(), MainWindow, MessageBoxOk); }
+void ShowGone() { Viewer.platform.messageBox(LoadText(TextNotFound).c_str(), MainWindow, MessageBoxOk); }
 
 void PostNothingToShow()
 {
@@ -161,7 +161,7 @@ bool RefuseToLoseFrames()
     const std::wstring path = CurrentPath();
     if ((GetFileKind(path) & (FileKindGif | FileKindTiff)) == 0 || CountImageFrames(path) <= 1)
         return false;
-    ViewerPlatform.messageBox(LoadText(TextSaveLosesFrames).c_str(), MainWindow, MessageBoxOk);
+    Viewer.platform.messageBox(LoadText(TextSaveLosesFrames).c_str(), MainWindow, MessageBoxOk);
     return true;
 }
 
@@ -170,17 +170,17 @@ void SaveFromButton()
 {
     if (RefuseToLoseFrames())
         return;
-    ViewerPlatform.showBusy(LoadText(TextSaving).c_str());
+    Viewer.platform.showBusy(LoadText(TextSaving).c_str());
     const bool saved = SaveEditsOverFile();
-    ViewerPlatform.finishBusy(LoadText(saved ? TextDone : TextSaveFailed).c_str(), true);
+    Viewer.platform.finishBusy(LoadText(saved ? TextDone : TextSaveFailed).c_str(), true);
     if (!saved)
         return;  // the edits stay pending, so that the user can still save them elsewhere
     ResetContrastPanel();
-    View.fitMode = FitHeight;
+    Viewer.state.fitMode = FitHeight;
     RunActionCode(Action::Reload);
     for (int k = WholeButton; k <= ContrastButton; ++k)
         SetControlState(LookNormal, k);
-    UpdateZoomButtons(View.fitScaleX);
+    UpdateZoomButtons(Viewer.state.fitScaleX);
     UpdateFitButtons(CurrentKind());
 }
 
@@ -191,12 +191,12 @@ bool PointerMessage(UINT message)
 
 }  // namespace
 
-bool IsModified() { return View.contrastChanged || View.rotationChanged; }
+bool IsModified() { return Viewer.state.contrastChanged || Viewer.state.rotationChanged; }
 
 void ClearEditFlags()
 {
-    View.contrastChanged = 0;
-    View.rotationChanged = 0;
+    Viewer.state.contrastChanged = 0;
+    Viewer.state.rotationChanged = 0;
 }
 
 void ResetContrastPanel()
@@ -205,10 +205,10 @@ void ResetContrastPanel()
     Panel().SetKey(PlacesOf(ContrastPanel).hidden);
     Knob().SetKey(knob.hidden);
     SetAnchor(KnobRestX, knob.shown.y);
-    View.savedKnobTransform = knob.shown;
-    View.contrastPanelShown = 0;
-    View.contrastValue = 0;
-    View.appliedContrastValue = 0;
+    Viewer.state.savedKnobTransform = knob.shown;
+    Viewer.state.contrastPanelShown = 0;
+    Viewer.state.contrastValue = 0;
+    Viewer.state.appliedContrastValue = 0;
 }
 
 void ShowContrastPanel(int show)
@@ -220,24 +220,24 @@ void ShowContrastPanel(int show)
     if (!show) {
         const SceneTransform current = KeyOf(Panel(), panel.hidden);
         if (current.y == panel.shown.y && current.sx == 1.0f)
-            View.savedKnobTransform = KeyOf(Knob(), View.savedKnobTransform);
+            Viewer.state.savedKnobTransform = KeyOf(Knob(), Viewer.state.savedKnobTransform);
     }
-    SceneTransform smallKnob = View.savedKnobTransform;
+    SceneTransform smallKnob = Viewer.state.savedKnobTransform;
     smallKnob.sx = knob.hidden.sx;
     smallKnob.sy = knob.hidden.sy;
     smallKnob.sz = knob.hidden.sz;
     Panel().AddKey(smallPanel, nullptr);
     Knob().AddKey(smallKnob, nullptr);
     Panel().AddKey(show ? panel.shown : panel.hidden, nullptr);
-    Knob().AddKey(show ? View.savedKnobTransform : knob.hidden, nullptr);
-    View.contrastPanelShown = show ? 1 : 0;
+    Knob().AddKey(show ? Viewer.state.savedKnobTransform : knob.hidden, nullptr);
+    Viewer.state.contrastPanelShown = show ? 1 : 0;
 }
 
 GpBitmap* ScreenPhotoBitmap()
 {
-    if (!View.screenBitmap)
-        View.screenBitmap = MakeScreenPicture();
-    return View.screenBitmap.get();
+    if (!Viewer.state.screenBitmap)
+        Viewer.state.screenBitmap = MakeScreenPicture();
+    return Viewer.state.screenBitmap.get();
 }
 
 // The knob's value on the screen-sized picture: a pass over about half a megapixel, quick
@@ -247,42 +247,43 @@ ContrastResult ApplyContrast(HWND)
     BitmapPtr copy = CloneBitmap(ScreenPhotoBitmap());
     if (!copy)
         return ContrastResult::NotApplied;
-    View.editedBitmap.reset();
-    copy = AdjustContrast(std::move(copy), ContrastLevel(View.contrastValue));
+    Viewer.state.editedBitmap.reset();
+    copy = AdjustContrast(std::move(copy), ContrastLevel(Viewer.state.contrastValue));
     if (!copy) {
-        View.appliedContrastValue = 0;  // the picture shown is the photo itself again
+        Viewer.state.appliedContrastValue = 0;  // the picture shown is the photo itself again
         CreateViewerTexture();
         return ContrastResult::NotApplied;
     }
-    View.editedBitmap = std::move(copy);
-    View.appliedContrastValue = View.contrastValue;
+    Viewer.state.editedBitmap = std::move(copy);
+    Viewer.state.appliedContrastValue = Viewer.state.contrastValue;
     ShowEditedPicture();
     return ContrastResult::Shown;
 }
 
 void EndKnobDrag(HWND window)
 {
-    if (!View.draggingContrastKnob)
+    if (!Viewer.state.draggingContrastKnob)
         return;
     ApplyIfChanged(window);
-    View.draggingContrastKnob = 0;
+    Viewer.state.draggingContrastKnob = 0;
     ShowSaveButtonForEdits();
 }
 
 bool MakeSaveCopy()
 {
-    View.saveAsBitmap.reset();
-    View.saveAsSourcePath = CurrentPath();
+    Viewer.state.saveAsBitmap.reset();
+    Viewer.state.saveAsSourcePath = CurrentPath();
     GpBitmap* source = CurrentPhotoBitmap();
     // The screen shows the contrast on a screen-sized picture; the copy gets it at full size.
     const int degrees = GetRotationDegrees();
-    if (source && View.appliedContrastValue != 0) {
-        BitmapPtr adjusted = AdjustContrast(CloneBitmap(source), ContrastLevel(View.appliedContrastValue));
-        View.saveAsBitmap = adjusted && degrees > 0 ? MakeRotatedBitmap(adjusted.get(), degrees) : std::move(adjusted);
+    if (source && Viewer.state.appliedContrastValue != 0) {
+        BitmapPtr adjusted = AdjustContrast(CloneBitmap(source), ContrastLevel(Viewer.state.appliedContrastValue));
+        Viewer.state.saveAsBitmap =
+            adjusted && degrees > 0 ? MakeRotatedBitmap(adjusted.get(), degrees) : std::move(adjusted);
     } else {
-        View.saveAsBitmap = MakeRotatedBitmap(source, degrees);
+        Viewer.state.saveAsBitmap = MakeRotatedBitmap(source, degrees);
     }
-    return View.saveAsBitmap != nullptr;
+    return Viewer.state.saveAsBitmap != nullptr;
 }
 
 bool SaveEditsOverFile()
@@ -292,13 +293,13 @@ bool SaveEditsOverFile()
     if (path.empty()) {
         written = false;
     } else if (GetFileKind(path) == FileKindJpeg) {
-        const auto makeCopy = [] { return MakeSaveCopy() ? std::move(View.saveAsBitmap) : BitmapPtr(); };
-        written = SaveEditedJpeg(path, GetRotationDegrees(), View.appliedContrastValue != 0, makeCopy) !=
+        const auto makeCopy = [] { return MakeSaveCopy() ? std::move(Viewer.state.saveAsBitmap) : BitmapPtr(); };
+        written = SaveEditedJpeg(path, GetRotationDegrees(), Viewer.state.appliedContrastValue != 0, makeCopy) !=
                   JpegSaved::Failed;
     } else {
-        written = MakeSaveCopy() && SaveImageToFile(View.saveAsBitmap.get(), FileKindPng, path, nullptr);
+        written = MakeSaveCopy() && SaveImageToFile(Viewer.state.saveAsBitmap.get(), FileKindPng, path, nullptr);
     }
-    View.saveAsBitmap.reset();
+    Viewer.state.saveAsBitmap.reset();
     if (written)
         ClearEditFlags();
     return written;
@@ -315,7 +316,7 @@ SaveAnswer AskSaveChanges(HWND window, UINT actionText, int finish)
         return SaveAnswer::Discard;
     const std::wstring question =
         actionText ? QuestionWithAction(LoadText(TextSaveChangesBefore), LoadText(actionText)) : LoadText(TextSaveChanges);
-    const int answer = ViewerPlatform.messageBox(question.c_str(), window, MessageBoxYesNoCancel);
+    const int answer = Viewer.platform.messageBox(question.c_str(), window, MessageBoxYesNoCancel);
     if (answer == MessageBoxThirdButton)
         return SaveAnswer::Stay;
     if (!PathExists(path)) {
@@ -326,10 +327,10 @@ SaveAnswer AskSaveChanges(HWND window, UINT actionText, int finish)
         return SaveAnswer::Discard;
     if (RefuseToLoseFrames())
         return SaveAnswer::Stay;
-    ViewerPlatform.showBusy(LoadText(TextSaving).c_str());
+    Viewer.platform.showBusy(LoadText(TextSaving).c_str());
     const bool saved = SaveEditsOverFile();
     const UINT result = saved ? TextDone : (FolderExists(CurrentFolder) ? TextSaveFailed : TextNotFound);
-    ViewerPlatform.finishBusy(LoadText(result).c_str(), finish == 0);
+    Viewer.platform.finishBusy(LoadText(result).c_str(), finish == 0);
     // A write that failed keeps the photo and its edits on screen.
     return saved ? SaveAnswer::Saved : SaveAnswer::Stay;
 }
@@ -338,7 +339,7 @@ int OnContrastClick(HWND, UINT, WPARAM, LPARAM)
 {
     if (!PhotoLoaded())
         return 1;
-    const int show = View.contrastPanelShown == 1 ? 0 : 1;
+    const int show = Viewer.state.contrastPanelShown == 1 ? 0 : 1;
     if (show)
         ScreenPhotoBitmap();  // made while the panel opens, so that the first release is quick too
     ShowPanel(show, ContrastPanel);
@@ -353,44 +354,44 @@ int OnContrastDrag(HWND window, UINT message, WPARAM, LPARAM lParam)
     SceneTransform knob = KeyOf(Knob(), PlacesOf(ContrastKnob).shown);
     switch (message) {
     case WM_LBUTTONDOWN: {
-        View.pressedControl = ContrastPanel;
+        Viewer.state.pressedControl = ContrastPanel;
         const int left = static_cast<int>(knob.x - 25 + 512);
         const int top = static_cast<int>(300 - (knob.y + 25));
         const RECT hit{left, top, static_cast<int>(knob.x + 25 + 512), top + 50};
         if (PtInRect(&hit, p)) {
-            View.lastPointerPoint = p;
+            Viewer.state.lastPointerPoint = p;
             SetAnchor(knob.x, knob.y);
-            View.draggingContrastKnob = 1;
+            Viewer.state.draggingContrastKnob = 1;
         } else if (PtInRect(&SliderBar, p)) {
             knob.x = ClampToTravel(static_cast<float>(p.x - 512));
             SetAnchor(knob.x, knob.y);
-            View.contrastValue = KnobValue(knob.x);
+            Viewer.state.contrastValue = KnobValue(knob.x);
             Knob().SetKey(knob);
-            View.contrastTapMark = 1;
+            Viewer.state.contrastTapMark = 1;
         }
         break;
     }
     case WM_MOUSEMOVE:
-        if (View.pressedControl != -1 && View.pressedControl != ContrastPanel)
+        if (Viewer.state.pressedControl != -1 && Viewer.state.pressedControl != ContrastPanel)
             ReleaseControl();
-        if (View.pressedControl == ContrastPanel && View.draggingContrastKnob) {
-            const int dx = p.x - View.lastPointerPoint.x;
+        if (Viewer.state.pressedControl == ContrastPanel && Viewer.state.draggingContrastKnob) {
+            const int dx = p.x - Viewer.state.lastPointerPoint.x;
             const float x = knob.x + dx;
             if (KnobInTravel(x)) {
                 SetAnchor(x, knob.y);
-                View.contrastValue = KnobValue(x);
+                Viewer.state.contrastValue = KnobValue(x);
                 SceneTransform delta;
                 delta.x = static_cast<float>(dx);
                 Knob().OffsetKey(&delta);
             }
-            View.lastPointerPoint = p;
+            Viewer.state.lastPointerPoint = p;
         }
         break;
     case WM_LBUTTONUP:
-        if (View.pressedControl == ContrastPanel) {
-            if (View.contrastTapMark)
+        if (Viewer.state.pressedControl == ContrastPanel) {
+            if (Viewer.state.contrastTapMark)
                 ApplyIfChanged(window);
-            View.pressedControl = -1;
+            Viewer.state.pressedControl = -1;
             ShowSaveButtonForEdits();
         }
         break;
@@ -435,11 +436,11 @@ bool PrintCopy(HWND window)
         return false;
     std::wstring written;
     const bool saved =
-        EnsureWorkFolder() && SaveImageToFile(View.saveAsBitmap.get(), FileKindPng, AlbumWorkFolder, &written);
-    View.saveAsBitmap.reset();
+        EnsureWorkFolder() && SaveImageToFile(Viewer.state.saveAsBitmap.get(), FileKindPng, AlbumWorkFolder, &written);
+    Viewer.state.saveAsBitmap.reset();
     if (!saved)
         return false;
-    View.printCopyPath = written;
+    Viewer.state.printCopyPath = written;
     Handover.EditorPath = written;
     PostMessageW(GetParent(window), WM_COMMAND, CommandPrintWorkFile, reinterpret_cast<LPARAM>(window));
     return true;

@@ -1,6 +1,6 @@
 // What the viewer shares with the screens it starts (the slideshow and the album book), with
 // the album subsystem and with the touch panel's reader thread. GUI thread only, except
-// TwoFingerTouch (see there). The viewer's own state is ViewerScreen::State (screen_viewer.h).
+// TwoFingerTouch (see there). The viewer's own state is ViewerScreen::Viewer (screen_viewer.h).
 #pragma once
 
 #include <atomic>

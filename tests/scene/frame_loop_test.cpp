@@ -4,6 +4,9 @@
 #include <windows.h>
 #include <dbt.h>
 
+#include <vector>
+
+#include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
 #include "scene/frame_clock.h"
 #include "scene/frame_demand.h"
@@ -74,6 +77,71 @@ TEST(FrameLoop, StoredMessagesGoWhereTheirTimerSays)
         SCOPED_TRACE(testing::Message() << "message " << row.message << " wParam " << row.wParam);
         EXPECT_EQ(ClassifyStoredMessage(row.message, row.wParam), row.action);
     }
+}
+
+// What the screens' optional slots received: the screen and the timer id or message.
+struct SlotCall {
+    int screen;
+    UINT_PTR what;
+};
+std::vector<SlotCall> SlotCalls;
+template <int Screen>
+void RecordTimer(WPARAM timerId, LPARAM)
+{
+    SlotCalls.push_back({Screen, timerId});
+}
+template <int Screen>
+INT_PTR RecordChildMessage(UINT message, WPARAM, LPARAM)
+{
+    SlotCalls.push_back({Screen, message});
+    return 0x5A + Screen;
+}
+
+TEST(FrameLoop, ScreenTimersAndChildMessagesReachOnlyTheCurrentScreensSlots)
+{
+    const ScreenTableSlots saved = ScreenTable;
+    const int savedScreen = CurrentScreen;
+    ScreenTable.timer[ScreenSlideshow] = RecordTimer<ScreenSlideshow>;
+    ScreenTable.timer[ScreenAlbumBook] = RecordTimer<ScreenAlbumBook>;
+    ScreenTable.childMessage[ScreenSaveAs] = RecordChildMessage<ScreenSaveAs>;
+    ScreenTable.childMessage[ScreenAlbumBrowser] = RecordChildMessage<ScreenAlbumBrowser>;
+    struct Row {
+        int current;
+        UINT message;
+        WPARAM wParam;
+        int reached;  // the screen whose slot got it, -1 for none
+        INT_PTR answer;
+    };
+    const Row rows[] = {
+        {ScreenSlideshow, WM_TIMER, SlideshowToolbarTimerId, ScreenSlideshow, TRUE},
+        {ScreenSlideshow, WM_TIMER, SlideshowDelayTimerId, ScreenSlideshow, TRUE},
+        {ScreenAlbumBook, WM_TIMER, SlideshowToolbarTimerId, ScreenAlbumBook, TRUE},
+        {ScreenAlbumBook, WM_TIMER, AlbumBookTimerId, ScreenAlbumBook, TRUE},
+        {ScreenBrowse, WM_TIMER, SlideshowDelayTimerId, -1, TRUE},
+        {ScreenViewer, WM_TIMER, AlbumBookTimerId, -1, TRUE},
+        {ScreenSaveAs, WM_CTLCOLOREDIT, 0, ScreenSaveAs, 0x5A + ScreenSaveAs},
+        {ScreenAlbumBrowser, WM_COMMAND, MAKEWPARAM(7, EN_CHANGE), ScreenAlbumBrowser, 0x5A + ScreenAlbumBrowser},
+        {ScreenBrowse, WM_CTLCOLOREDIT, 0, -1, FALSE},
+        {ScreenSlideshow, WM_COMMAND, MAKEWPARAM(7, EN_CHANGE), -1, FALSE},
+        {-1, WM_TIMER, SlideshowDelayTimerId, -1, TRUE},
+        {-1, WM_CTLCOLOREDIT, 0, -1, FALSE},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "screen " << row.current << " message " << row.message << " wParam "
+                                        << row.wParam);
+        CurrentScreen = row.current;
+        SlotCalls.clear();
+        EXPECT_EQ(RenderWindowProc(nullptr, row.message, row.wParam, 0), row.answer);
+        if (row.reached < 0) {
+            EXPECT_TRUE(SlotCalls.empty());
+        } else {
+            ASSERT_EQ(SlotCalls.size(), 1u);
+            EXPECT_EQ(SlotCalls[0].screen, row.reached);
+            EXPECT_EQ(SlotCalls[0].what, row.message == WM_TIMER ? row.wParam : row.message);
+        }
+    }
+    CurrentScreen = savedScreen;
+    ScreenTable = saved;
 }
 
 TEST(FrameLoop, TypedCharactersNeedTheSceneWindowInFront)

@@ -226,7 +226,7 @@ TEST(SceneItem, DrawCallbacksPlayTheKeysLikeTheEngine)
         EXPECT_EQ(item.keys.size(), 1u);
     }
     CSceneItem untransformed;
-    SetupUntransformedItem(untransformed, D3DMATERIAL9{}, 0, 0);
+    SetupUntransformedItem(untransformed, ScreenSlideshow, D3DMATERIAL9{}, 0, 0);
     untransformed.AddKey(At(0), nullptr);
     untransformed.AddKey(At(1), nullptr);
     for (int frame = 0; frame < 3; ++frame)

@@ -17,7 +17,6 @@
 #include "scene/scene_environment.h"
 #include "support/temp_folder.h"
 #include "viewer/screen_slideshow.h"
-#include "viewer/slideshow_state.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ protected:
         CurrentScreen = ScreenSlideshow;
         CurrentEntry = 0;
         Handover.SlideshowReturnScreen = ScreenBrowse;
-        SlideshowDelayId = 22;
+        Slideshow.delayId = 22;
     }
     void TearDown() override
     {
@@ -73,7 +72,7 @@ protected:
     // The frame after this many frames of a change from the red photo to the blue one.
     FrameCapture FrameOf(DWORD effect, int frames)
     {
-        SlideshowEffectId = 26;  // the red photo arrives at once
+        Slideshow.effectId = 26;  // the red photo arrives at once
         if (!created_) {
             Create();
             created_ = true;
@@ -81,10 +80,10 @@ protected:
             Activate();
         }
         DrawFrame(0.015f);
-        SlideshowEffectId = effect;
-        Show.forward = 1;
+        Slideshow.effectId = effect;
+        Slideshow.forward = 1;
         StartTransition();
-        Show.preloaded = 0;
+        Slideshow.preloaded = 0;
         for (int i = 0; i < frames; ++i)
             DrawFrame(0.015f);
         FrameCapture capture;

@@ -14,7 +14,6 @@
 #include "scene/page_items.h"
 #include "scene/screen_table.h"
 #include "viewer/screen_slideshow.h"
-#include "viewer/slideshow_state.h"
 #include "viewer/viewer_state.h"
 
 namespace {
@@ -122,12 +121,12 @@ class SlideshowScreenTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = SlideshowPlatform;
-        SlideshowPlatform = {FakeSetTimer, FakeKillTimer, FakePost, FakeCursor,
+        saved_ = Slideshow.platform;
+        Slideshow.platform = {FakeSetTimer, FakeKillTimer, FakePost, FakeCursor,
                              FakeSwitch,   FakeLoad,      FakeAsk,  FakeTakeTexture};
         CurrentScreen = ScreenSlideshow;
-        SlideshowDelayId = 22;
-        SlideshowEffectId = 26;
+        Slideshow.delayId = 22;
+        Slideshow.effectId = 26;
         Handover.SlideshowReturnScreen = ScreenBrowse;
         CurrentEntry = 1;
         FileList.currentSlot = 0;
@@ -141,7 +140,7 @@ protected:
     void TearDown() override
     {
         Leave();
-        SlideshowPlatform = saved_;
+        Slideshow.platform = saved_;
         FileList.entries.clear();
     }
     // The first switch to the screen, with these entries.
@@ -158,7 +157,7 @@ protected:
     // Runs frames until the change in progress has ended (and the next photo is preloaded).
     void FinishChange()
     {
-        for (int i = 0; i < 400 && (!CanStartTransition() || TransitionInProgress(Show.transitions)); ++i)
+        for (int i = 0; i < 400 && (!CanStartTransition() || TransitionInProgress(Slideshow.transitions)); ++i)
             AdvanceTransition(0.015f);
         AdvanceTransition(0.015f);
     }
@@ -166,7 +165,7 @@ protected:
     void Settle()
     {
         for (int round = 0; round < 20; ++round)
-            for (CSceneItem& item : ControlItems)
+            for (CSceneItem& item : Slideshow.controlItems)
                 if (item.draw)
                     item.Draw(0.1f);
     }
@@ -177,7 +176,7 @@ protected:
         constexpr UINT Step = 100;
         for (UINT waited = 0; waited < ms; waited += Step) {
             Frames(7);
-            for (CSceneItem& item : ControlItems)
+            for (CSceneItem& item : Slideshow.controlItems)
                 if (item.draw)
                     item.Draw(Step / 1000.0f);
             std::vector<UINT_PTR> due;
@@ -202,7 +201,7 @@ protected:
     {
         Tap(500, 300);
         Settle();
-        ASSERT_EQ(Show.toolbarShown, 1);
+        ASSERT_EQ(Slideshow.toolbarShown, 1);
     }
 
 private:
@@ -231,7 +230,7 @@ TEST_F(SlideshowScreenTest, StartsAtTheEntryOfTheScreenThatStartedIt)
         ViewerShared.playEntry = row.playEntry;
         Start({Folder(L"sub"), Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg"), Photo(L"d.jpg")});
         Frames(1);
-        EXPECT_EQ(CurrentPhoto.entryIndex, row.expected);
+        EXPECT_EQ(Slideshow.currentPhoto.entryIndex, row.expected);
         Leave();
     }
 }
@@ -244,22 +243,22 @@ TEST_F(SlideshowScreenTest, EachDelayStartsAfterTheChangeAndTheTickShowsTheNextP
     } cases[] = {{22, "set 114 1000"}, {23, "set 114 3000"}, {24, "set 114 5000"}, {25, "set 114 10000"}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.id);
-        SlideshowDelayId = row.id;
+        Slideshow.delayId = row.id;
         Log.clear();
         Start({Folder(L"sub"), Photo(L"a.jpg"), Photo(L"broken.jpg"), Photo(L"c.jpg")});
         EXPECT_FALSE(Logged(row.timer)) << "the delay waits for the first change to end";
         Frames(1);  // a cut ends in its first frame
         EXPECT_EQ(Count(row.timer), 1);
-        EXPECT_EQ(PreloadPhoto.entryIndex, 3) << "the broken photo is passed over";
+        EXPECT_EQ(Slideshow.preloadPhoto.entryIndex, 3) << "the broken photo is passed over";
         Frames(3);
         EXPECT_EQ(Count(row.timer), 1) << "the end of a change acts once";
         Tick(SlideshowDelayTimerId);
         EXPECT_TRUE(Logged("kill 114"));
-        EXPECT_EQ(CurrentPhoto.entryIndex, 3);
-        EXPECT_EQ(OutgoingPhoto.entryIndex, 1);
+        EXPECT_EQ(Slideshow.currentPhoto.entryIndex, 3);
+        EXPECT_EQ(Slideshow.outgoingPhoto.entryIndex, 1);
         Frames(1);
         EXPECT_EQ(Count(row.timer), 2);
-        EXPECT_EQ(PreloadPhoto.entryIndex, 1) << "the search wraps past the folder";
+        EXPECT_EQ(Slideshow.preloadPhoto.entryIndex, 1) << "the search wraps past the folder";
         Leave();
     }
 }
@@ -300,10 +299,10 @@ TEST_F(SlideshowScreenTest, TheNextPhotoIsMadeInTheBackgroundAndADelayOverBefore
     EXPECT_EQ(Asked.size(), 1u) << "asked once a change";
     Log.clear();
     Tick(SlideshowDelayTimerId);
-    EXPECT_EQ(CurrentPhoto.entryIndex, 0) << "the delay ran out before the photo was made";
+    EXPECT_EQ(Slideshow.currentPhoto.entryIndex, 0) << "the delay ran out before the photo was made";
     EXPECT_FALSE(Logged("kill 114"));
     Answer();
-    EXPECT_EQ(CurrentPhoto.entryIndex, 2) << "the change starts as the photo comes";
+    EXPECT_EQ(Slideshow.currentPhoto.entryIndex, 2) << "the change starts as the photo comes";
     EXPECT_TRUE(Logged("kill 114"));
 }
 
@@ -315,9 +314,9 @@ TEST_F(SlideshowScreenTest, AnAnswerNoLongerAwaitedIsDroppedAndNoneToShowEndsThe
     Frames(1);
     ShowToolbar();
     Tap(1000, 300);  // the next arrow does not wait: the change looks for its photo itself
-    EXPECT_EQ(CurrentPhoto.entryIndex, 1);
+    EXPECT_EQ(Slideshow.currentPhoto.entryIndex, 1);
     Answer();
-    EXPECT_EQ(Show.preloaded, 0) << "the answer for the change before is dropped";
+    EXPECT_EQ(Slideshow.preloaded, 0) << "the answer for the change before is dropped";
 
     for (CFileItem& entry : FileList.entries)
         entry.path += L".broken";
@@ -336,11 +335,33 @@ TEST_F(SlideshowScreenTest, ASinglePhotoFollowsItself)
 {
     Start({Folder(L"sub"), Photo(L"only.jpg")});
     Frames(1);
-    EXPECT_EQ(CurrentPhoto.entryIndex, 1);
-    EXPECT_EQ(PreloadPhoto.entryIndex, 1);
+    EXPECT_EQ(Slideshow.currentPhoto.entryIndex, 1);
+    EXPECT_EQ(Slideshow.preloadPhoto.entryIndex, 1);
     Tick(SlideshowDelayTimerId);
-    EXPECT_EQ(CurrentPhoto.entryIndex, 1);
-    EXPECT_EQ(OutgoingPhoto.entryIndex, 1);
+    EXPECT_EQ(Slideshow.currentPhoto.entryIndex, 1);
+    EXPECT_EQ(Slideshow.outgoingPhoto.entryIndex, 1);
+}
+
+TEST_F(SlideshowScreenTest, ItsTimerSlotTakesTheToolbarAndDelayTimersAndNoOther)
+{
+    Start({Photo(L"a.jpg"), Photo(L"b.jpg")});
+    Frames(1);
+    const int shown = Slideshow.currentPhoto.entryIndex;
+    const int next = Slideshow.preloadPhoto.entryIndex;
+    ASSERT_NE(shown, next);
+    TakeTimer(AlbumBookTimerId, 0);
+    TakeTimer(FrameTimerId, 0);
+    EXPECT_EQ(Slideshow.currentPhoto.entryIndex, shown) << "not its timers";
+    TakeTimer(SlideshowDelayTimerId, 0);
+    EXPECT_EQ(Slideshow.currentPhoto.entryIndex, next) << "the delay ran out";
+
+    FinishChange();
+    ShowToolbar();
+    Settle();
+    TakeTimer(AlbumBookTimerId, 0);
+    EXPECT_EQ(Slideshow.toolbarShown, 1);
+    TakeTimer(SlideshowToolbarTimerId, 0);
+    EXPECT_EQ(Slideshow.toolbarShown, 0) << "the toolbar's time is over";
 }
 
 TEST_F(SlideshowScreenTest, ATapShowsTheToolbarForThreeSecondsAndSubMenusCloseFirst)
@@ -349,8 +370,8 @@ TEST_F(SlideshowScreenTest, ATapShowsTheToolbarForThreeSecondsAndSubMenusCloseFi
     Frames(1);
     Log.clear();
     Tap(500, 300);
-    EXPECT_EQ(Show.toolbarShown, 1);
-    EXPECT_EQ(Show.mayAdvance, 0);
+    EXPECT_EQ(Slideshow.toolbarShown, 1);
+    EXPECT_EQ(Slideshow.mayAdvance, 0);
     EXPECT_TRUE(Logged("set 113 3000"));
     EXPECT_TRUE(Logged("cursor on"));
     Log.clear();
@@ -358,24 +379,24 @@ TEST_F(SlideshowScreenTest, ATapShowsTheToolbarForThreeSecondsAndSubMenusCloseFi
     EXPECT_FALSE(Logged("kill 113"));
     Settle();
     Tick(SlideshowToolbarTimerId);
-    EXPECT_EQ(Show.toolbarShown, 0);
-    EXPECT_EQ(Show.mayAdvance, 1);
+    EXPECT_EQ(Slideshow.toolbarShown, 0);
+    EXPECT_EQ(Slideshow.mayAdvance, 1);
     EXPECT_TRUE(Logged("kill 113"));
     EXPECT_TRUE(Logged("cursor off"));
 
     Settle();
     ShowToolbar();
     Tap(492, 560);  // the delay button opens its sub-menu
-    EXPECT_EQ(Show.delayMenuShown, 1);
+    EXPECT_EQ(Slideshow.delayMenuShown, 1);
     Settle();
     Log.clear();
     Tap(900, 300);  // a tap outside the controls: one hiding step
-    EXPECT_EQ(Show.delayMenuShown, 0);
-    EXPECT_EQ(Show.toolbarShown, 1);
+    EXPECT_EQ(Slideshow.delayMenuShown, 0);
+    EXPECT_EQ(Slideshow.toolbarShown, 1);
     EXPECT_TRUE(Logged("set 113 500"));
     Settle();
     Tick(SlideshowToolbarTimerId);
-    EXPECT_EQ(Show.toolbarShown, 0);
+    EXPECT_EQ(Slideshow.toolbarShown, 0);
 }
 
 TEST_F(SlideshowScreenTest, AfterAPressOnTheToolbarTheMenusCloseByThemselvesAndTheShowGoesOn)
@@ -393,7 +414,7 @@ TEST_F(SlideshowScreenTest, AfterAPressOnTheToolbarTheMenusCloseByThemselvesAndT
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
-        SlideshowEffectId = 26;
+        Slideshow.effectId = 26;
         // More photos than the changes that may come, so that the show does not come round.
         Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg"), Photo(L"d.jpg"), Photo(L"e.jpg"),
                Photo(L"f.jpg")});
@@ -406,12 +427,12 @@ TEST_F(SlideshowScreenTest, AfterAPressOnTheToolbarTheMenusCloseByThemselvesAndT
         Input(WM_LBUTTONDOWN, row.press.x, row.press.y);
         Input(WM_MOUSEMOVE, row.release.x, row.release.y);
         Input(WM_LBUTTONUP, row.release.x, row.release.y);
-        const int shown = CurrentPhoto.entryIndex;
+        const int shown = Slideshow.currentPhoto.entryIndex;
         Wait(6000);
-        EXPECT_EQ(Show.delayMenuShown + Show.effectMenuShown, 0);
-        EXPECT_EQ(Show.toolbarShown, 0);
-        EXPECT_EQ(Show.paused, 0);
-        EXPECT_NE(CurrentPhoto.entryIndex, shown) << "the show goes on";
+        EXPECT_EQ(Slideshow.delayMenuShown + Slideshow.effectMenuShown, 0);
+        EXPECT_EQ(Slideshow.toolbarShown, 0);
+        EXPECT_EQ(Slideshow.paused, 0);
+        EXPECT_NE(Slideshow.currentPhoto.entryIndex, shown) << "the show goes on";
         Leave();
         Timers.clear();
     }
@@ -436,12 +457,12 @@ TEST_F(SlideshowScreenTest, SwipesChangeThePhotoOnlyWhilePausedAndOnlyWhenWideEn
         CurrentEntry = 1;
         Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg")});
         Frames(1);
-        Show.paused = row.paused ? 1 : 0;
+        Slideshow.paused = row.paused ? 1 : 0;
         Input(WM_LBUTTONDOWN, 600, 300);
         Input(WM_MOUSEMOVE, 600 + row.dx, 300 + row.dy);
         Input(WM_LBUTTONUP, 600 + row.dx, 300 + row.dy);
-        EXPECT_EQ(CurrentPhoto.entryIndex, row.expected);
-        EXPECT_EQ(Show.toolbarShown, row.expected == 1 ? 1 : 0) << "a swipe's release is no tap";
+        EXPECT_EQ(Slideshow.currentPhoto.entryIndex, row.expected);
+        EXPECT_EQ(Slideshow.toolbarShown, row.expected == 1 ? 1 : 0) << "a swipe's release is no tap";
         Leave();
     }
 }
@@ -452,20 +473,20 @@ TEST_F(SlideshowScreenTest, PauseButtonTogglesItsLookAndStopsTheDelay)
     Frames(1);
     ShowToolbar();
     Input(WM_LBUTTONDOWN, 322, 560);
-    EXPECT_TRUE(ControlItems[17].visible);
-    EXPECT_FALSE(ControlItems[9].visible);
+    EXPECT_TRUE(Slideshow.controlItems[17].visible);
+    EXPECT_FALSE(Slideshow.controlItems[9].visible);
     Input(WM_LBUTTONUP, 322, 560);
-    EXPECT_EQ(Show.paused, 1);
-    EXPECT_TRUE(ControlItems[13].visible);
+    EXPECT_EQ(Slideshow.paused, 1);
+    EXPECT_TRUE(Slideshow.controlItems[13].visible);
     for (int item : {9, 17, 21})
-        EXPECT_FALSE(ControlItems[item].visible) << item;
-    Show.mayAdvance = 1;
+        EXPECT_FALSE(Slideshow.controlItems[item].visible) << item;
+    Slideshow.mayAdvance = 1;
     Tick(SlideshowDelayTimerId);
-    EXPECT_EQ(CurrentPhoto.entryIndex, 1) << "paused";
+    EXPECT_EQ(Slideshow.currentPhoto.entryIndex, 1) << "paused";
     Tap(322, 560);
-    EXPECT_EQ(Show.paused, 0);
-    EXPECT_TRUE(ControlItems[9].visible);
-    EXPECT_FALSE(ControlItems[13].visible);
+    EXPECT_EQ(Slideshow.paused, 0);
+    EXPECT_TRUE(Slideshow.controlItems[9].visible);
+    EXPECT_FALSE(Slideshow.controlItems[13].visible);
 }
 
 TEST_F(SlideshowScreenTest, ADelayItemRestartsTheTimerAtOnceAndTheFirstOverlappingItemWins)
@@ -485,20 +506,20 @@ TEST_F(SlideshowScreenTest, ADelayItemRestartsTheTimerAtOnceAndTheFirstOverlappi
         SCOPED_TRACE(row.x);
         Log.clear();
         Tap(row.x, 470);
-        EXPECT_EQ(SlideshowDelayId, row.id);
+        EXPECT_EQ(Slideshow.delayId, row.id);
         ASSERT_EQ(Log.size(), 4u);
         EXPECT_EQ(Log[0], "kill 113");
         EXPECT_EQ(Log[1], "kill 114");
         EXPECT_EQ(Log[2], row.timer);
         EXPECT_EQ(Log[3], "set 113 3000") << "the menus hide again later";
-        EXPECT_EQ(Show.delayMenuShown, 1) << "the menu stays open";
+        EXPECT_EQ(Slideshow.delayMenuShown, 1) << "the menu stays open";
     }
     Tap(577, 560);  // the effect button closes the delay menu and opens its own
     Settle();
-    EXPECT_EQ(Show.delayMenuShown, 0);
-    EXPECT_EQ(Show.effectMenuShown, 1);
+    EXPECT_EQ(Slideshow.delayMenuShown, 0);
+    EXPECT_EQ(Slideshow.effectMenuShown, 1);
     Tap(680, 470);
-    EXPECT_EQ(SlideshowEffectId, 29u);
+    EXPECT_EQ(Slideshow.effectId, 29u);
 }
 
 TEST_F(SlideshowScreenTest, FitButtonsFollowTheModeAndTheDisabledOneIgnoresAPress)
@@ -518,17 +539,17 @@ TEST_F(SlideshowScreenTest, FitButtonsFollowTheModeAndTheDisabledOneIgnoresAPres
     Start({Photo(L"tall.jpg", 600, 900), Photo(L"wide.jpg", 2000, 600)});
     Frames(1);
     ShowToolbar();
-    EXPECT_TRUE(ControlItems[31].visible) << "a tall photo at fit height disables the whole-photo button";
+    EXPECT_TRUE(Slideshow.controlItems[31].visible) << "a tall photo at fit height disables the whole-photo button";
     Tap(67, 560);
-    EXPECT_EQ(Show.fitMode, FitHeight);
-    EXPECT_FALSE(ControlItems[14].visible);
+    EXPECT_EQ(Slideshow.fitMode, FitHeight);
+    EXPECT_FALSE(Slideshow.controlItems[14].visible);
     Tap(152, 560);
-    EXPECT_EQ(Show.fitMode, FitWidth);
+    EXPECT_EQ(Slideshow.fitMode, FitWidth);
     ASSERT_FALSE(Asked.empty());
     EXPECT_EQ(Asked.back().fitMode, FitWidth) << "the next photo is made again in the new mode";
     const int visible[] = {6, 15, 8};
     for (int item : visible)
-        EXPECT_TRUE(ControlItems[item].visible) << item;
+        EXPECT_TRUE(Slideshow.controlItems[item].visible) << item;
 }
 
 TEST_F(SlideshowScreenTest, DraggingOffAButtonRestoresItsLookAndCancelsIt)
@@ -537,10 +558,10 @@ TEST_F(SlideshowScreenTest, DraggingOffAButtonRestoresItsLookAndCancelsIt)
     Frames(1);
     ShowToolbar();
     Input(WM_LBUTTONDOWN, 407, 560);
-    EXPECT_TRUE(ControlItems[18].visible);
+    EXPECT_TRUE(Slideshow.controlItems[18].visible);
     Input(WM_MOUSEMOVE, 407, 300);
-    EXPECT_TRUE(ControlItems[10].visible);
-    EXPECT_FALSE(ControlItems[18].visible);
+    EXPECT_TRUE(Slideshow.controlItems[10].visible);
+    EXPECT_FALSE(Slideshow.controlItems[18].visible);
     Input(WM_MOUSEMOVE, 407, 560);
     Input(WM_LBUTTONUP, 407, 560);
     EXPECT_FALSE(Logged("switch 0"));
@@ -559,8 +580,8 @@ TEST_F(SlideshowScreenTest, CloseHidesOpenMenusAtOnceAndReturnsToTheStartingScre
         Settle();
         Log.clear();
         Tap(407, 560);
-        EXPECT_EQ(Show.delayMenuShown, 0);
-        EXPECT_EQ(ControlItems[DelayMenu].keys.size(), 1u) << "put away without a move";
+        EXPECT_EQ(Slideshow.delayMenuShown, 0);
+        EXPECT_EQ(Slideshow.controlItems[DelayMenu].keys.size(), 1u) << "put away without a move";
         EXPECT_TRUE(Logged("kill 113"));
         EXPECT_TRUE(Logged("kill 114"));
         EXPECT_TRUE(Logged("switch " + std::to_string(returnScreen)));
@@ -572,7 +593,7 @@ TEST_F(SlideshowScreenTest, CloseHidesOpenMenusAtOnceAndReturnsToTheStartingScre
 
 TEST_F(SlideshowScreenTest, PushMovesBothPhotosAcrossIn150Frames)
 {
-    SlideshowEffectId = 27;
+    Slideshow.effectId = 27;
     CurrentEntry = 1;
     Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg")});
     const auto x = [](const CSceneItem& item) {
@@ -581,25 +602,25 @@ TEST_F(SlideshowScreenTest, PushMovesBothPhotosAcrossIn150Frames)
                                           .x
                                     : item.keys[0].transform.x;
     };
-    EXPECT_FLOAT_EQ(x(CurrentPhoto), 1024.0f) << "forward: the new photo comes from the right";
-    EXPECT_FLOAT_EQ(x(OutgoingPhoto), 0.0f);
+    EXPECT_FLOAT_EQ(x(Slideshow.currentPhoto), 1024.0f) << "forward: the new photo comes from the right";
+    EXPECT_FLOAT_EQ(x(Slideshow.outgoingPhoto), 0.0f);
     Frames(75);
-    EXPECT_NEAR(x(CurrentPhoto), 512.0f, 8.0f);
-    EXPECT_NEAR(x(OutgoingPhoto), -512.0f, 8.0f);
+    EXPECT_NEAR(x(Slideshow.currentPhoto), 512.0f, 8.0f);
+    EXPECT_NEAR(x(Slideshow.outgoingPhoto), -512.0f, 8.0f);
     EXPECT_FALSE(CanStartTransition());
     Frames(73);
     EXPECT_FALSE(CanStartTransition());
     Frames(4);
     EXPECT_TRUE(CanStartTransition());
-    EXPECT_FLOAT_EQ(x(CurrentPhoto), 0.0f);
+    EXPECT_FLOAT_EQ(x(Slideshow.currentPhoto), 0.0f);
 
     // Backward: the arrow on the left.
     FinishChange();
     ShowToolbar();
     Tap(20, 300);
-    EXPECT_EQ(CurrentPhoto.entryIndex, 0);
-    EXPECT_FLOAT_EQ(x(CurrentPhoto), -1024.0f);
-    EXPECT_FLOAT_EQ(OutgoingPhoto.keys.back().transform.x, 1024.0f);
+    EXPECT_EQ(Slideshow.currentPhoto.entryIndex, 0);
+    EXPECT_FLOAT_EQ(x(Slideshow.currentPhoto), -1024.0f);
+    EXPECT_FLOAT_EQ(Slideshow.outgoingPhoto.keys.back().transform.x, 1024.0f);
 }
 
 TEST_F(SlideshowScreenTest, IrisDraws64DiscsAndMosaic100FramesOfTiles)
@@ -610,14 +631,14 @@ TEST_F(SlideshowScreenTest, IrisDraws64DiscsAndMosaic100FramesOfTiles)
     } cases[] = {{28, 64}, {29, 100}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.effect);
-        SlideshowEffectId = row.effect;
+        Slideshow.effectId = row.effect;
         Log.clear();
         Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg")});
         Frames(row.framesDrawing / 2);
         if (row.effect == 28)
-            EXPECT_EQ(Show.irisCounter, 32);
+            EXPECT_EQ(Slideshow.irisCounter, 32);
         else
-            EXPECT_EQ(Show.tilesShown, 200);
+            EXPECT_EQ(Slideshow.tilesShown, 200);
         EXPECT_FALSE(CanStartTransition());
         Frames(row.framesDrawing - row.framesDrawing / 2);
         EXPECT_FALSE(CanStartTransition()) << "the last frame of pieces";
@@ -631,22 +652,22 @@ TEST_F(SlideshowScreenTest, IrisDraws64DiscsAndMosaic100FramesOfTiles)
 
 TEST_F(SlideshowScreenTest, ADelayTickDuringAChangeKeepsTheTimerSoTheShowGoesOn)
 {
-    SlideshowEffectId = 28;
+    Slideshow.effectId = 28;
     Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg")});
     Frames(10);
     Log.clear();
     Tick(SlideshowDelayTimerId);
     EXPECT_FALSE(Logged("kill 114"));
-    EXPECT_EQ(CurrentPhoto.entryIndex, 1);
+    EXPECT_EQ(Slideshow.currentPhoto.entryIndex, 1);
     FinishChange();
     Tick(SlideshowDelayTimerId);
     EXPECT_TRUE(Logged("kill 114"));
-    EXPECT_EQ(CurrentPhoto.entryIndex, 2);
+    EXPECT_EQ(Slideshow.currentPhoto.entryIndex, 2);
 }
 
 TEST_F(SlideshowScreenTest, RandomPicksEveryEffectInASeededSequenceAndKeepsTheSetting)
 {
-    SlideshowEffectId = 30;
+    Slideshow.effectId = 30;
     const auto run = [this](unsigned seed) {
         Start({Photo(L"a.jpg"), Photo(L"b.jpg"), Photo(L"c.jpg")});
         SeedSlideshowRandom(seed);
@@ -654,7 +675,7 @@ TEST_F(SlideshowScreenTest, RandomPicksEveryEffectInASeededSequenceAndKeepsTheSe
         for (int change = 0; change < 12; ++change) {
             FinishChange();
             Tick(SlideshowDelayTimerId);
-            kinds.push_back(Show.kind);
+            kinds.push_back(Slideshow.kind);
         }
         Leave();
         return kinds;
@@ -662,7 +683,7 @@ TEST_F(SlideshowScreenTest, RandomPicksEveryEffectInASeededSequenceAndKeepsTheSe
     const std::vector<int> first = run(2024);
     EXPECT_EQ(std::set<int>(first.begin(), first.end()).size(), 4u);
     EXPECT_EQ(run(2024), first);
-    EXPECT_EQ(SlideshowEffectId, 30u);
+    EXPECT_EQ(Slideshow.effectId, 30u);
 }
 
 TEST(SlideshowScreenLayout, ControlTransformsAndStartEntries)

@@ -34,31 +34,31 @@ public:
     {
         ScriptedAnswers::answer = MessageBoxSecondButton;
         ScriptedAnswers::asked = 0;
-        ViewerScreen::ViewerPlatform = ViewerScreen::DefaultPlatform();
-        ViewerScreen::ViewerPlatform.messageBox = ScriptedAnswers::Box;
-        ViewerScreen::ViewerPlatform.showBusy = [](const wchar_t*) {};
-        ViewerScreen::ViewerPlatform.finishBusy = [](const wchar_t*, bool) {};
+        ViewerScreen::Viewer.platform = ViewerScreen::DefaultPlatform();
+        ViewerScreen::Viewer.platform.messageBox = ScriptedAnswers::Box;
+        ViewerScreen::Viewer.platform.showBusy = [](const wchar_t*) {};
+        ViewerScreen::Viewer.platform.finishBusy = [](const wchar_t*, bool) {};
         CurrentScreen = ScreenViewer;
         FileList.entries.clear();
         ViewerShared = ViewerSharedState{};
-        ViewerScreen::View = ViewerScreen::State{};
-        ViewerScreen::View.fitMode = ViewerGeometry::FitHeight;
+        ViewerScreen::Viewer.state = ViewerScreen::State{};
+        ViewerScreen::Viewer.state.fitMode = ViewerGeometry::FitHeight;
         for (int k = 0; k <= ViewerScreen::ContrastButton; ++k)
             ViewerScreen::SetControlState(LookNormal, k);
         ViewerScreen::ResetContrastPanel();
         PlacePhoto(1024, 600, 1.0f);
     }
-    void TearDown() override { ViewerScreen::ViewerPlatform.messageBox = nullptr; }
+    void TearDown() override { ViewerScreen::Viewer.platform.messageBox = nullptr; }
 
     // The photo item showing a w x h texture at scale s, centred, not moving.
     static void PlacePhoto(float w, float h, float s)
     {
-        ViewerGeometry::WritePhotoQuad(ViewerVertices, w, h);
+        ViewerGeometry::WritePhotoQuad(ViewerScreen::Viewer.vertices, w, h);
         SceneTransform key = ViewerGeometry::CentredTarget(w, h);
         key.x = key.y = 0;
         key.sx = key.sy = s;
-        ViewerPhotoItem.SetKey(key);
-        ViewerScreen::View.fitScaleX = ViewerScreen::View.fitScaleY = s;
+        ViewerScreen::Viewer.photoItem.SetKey(key);
+        ViewerScreen::Viewer.state.fitScaleX = ViewerScreen::Viewer.state.fitScaleY = s;
     }
     // The entry shown: a file of the list.
     static void ShowFile(const std::wstring& path, BitmapPtr photo)
@@ -68,8 +68,8 @@ public:
         entry.kind = FileKindPng;
         FileList.entries.assign(1, entry);
         ViewerShared.viewerEntry = 0;
-        ViewerScreen::View.photoBitmap = std::move(photo);
+        ViewerScreen::Viewer.state.photoBitmap = std::move(photo);
     }
     // The scale the photo item is heading for.
-    static float TargetScale() { return ViewerPhotoItem.keys.back().transform.sx; }
+    static float TargetScale() { return ViewerScreen::Viewer.photoItem.keys.back().transform.sx; }
 };

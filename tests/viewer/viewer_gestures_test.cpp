@@ -124,10 +124,10 @@ void SendGestures(const std::vector<GESTUREINFO>& script)
 {
     GestureScript = script;
     GestureNext = 0;
-    ViewerScreen::ViewerPlatform.getGestureInfo = ScriptedGestureInfo;
+    ViewerScreen::Viewer.platform.getGestureInfo = ScriptedGestureInfo;
     for (size_t i = 0; i < script.size(); ++i)
         ViewerScreen::HandleInput(nullptr, WM_GESTURE, 0, static_cast<LPARAM>(i + 1));
-    ViewerScreen::ViewerPlatform.getGestureInfo = SystemGetGestureInfo;
+    ViewerScreen::Viewer.platform.getGestureInfo = SystemGetGestureInfo;
 }
 
 }  // namespace
@@ -136,22 +136,22 @@ TEST_F(ViewerTest, ZoomGestureZoomsThePhotoOneStepAndRotationDoesNotTurnIt)
 {
     SendGestures({Gesture(GID_BEGIN, 0), Gesture(GID_ZOOM, 200), Gesture(GID_ZOOM, 260), Gesture(GID_END, 0)});
     EXPECT_FLOAT_EQ(TargetScale(), 1.5f);
-    EXPECT_EQ(ViewerScreen::View.fitMode, FitFree);
+    EXPECT_EQ(ViewerScreen::Viewer.state.fitMode, FitFree);
 
     PlacePhoto(1024, 600, 1.0f);
     SendGestures({Gesture(GID_BEGIN, 0), Gesture(GID_ROTATE, 100), Gesture(GID_ROTATE, 900), Gesture(GID_END, 0)});
-    EXPECT_EQ(ViewerPhotoItem.keys.size(), 1u);
-    EXPECT_FLOAT_EQ(ViewerPhotoItem.keys.back().transform.rotation, 0.0f);
+    EXPECT_EQ(ViewerScreen::Viewer.photoItem.keys.size(), 1u);
+    EXPECT_FLOAT_EQ(ViewerScreen::Viewer.photoItem.keys.back().transform.rotation, 0.0f);
 }
 
 TEST_F(ViewerTest, PhotoAtItsLargestZoomIgnoresAFurtherPinch)
 {
     PlacePhoto(1024, 600, 1.0f);
-    SceneTransform key = ViewerPhotoItem.keys.front().transform;
+    SceneTransform key = ViewerScreen::Viewer.photoItem.keys.front().transform;
     key.sx = key.sy = 2.0f;
-    ViewerPhotoItem.SetKey(key);
+    ViewerScreen::Viewer.photoItem.SetKey(key);
     ViewerScreen::RunActionCode(Action::ZoomIn);
-    EXPECT_EQ(ViewerPhotoItem.keys.size(), 1u);
+    EXPECT_EQ(ViewerScreen::Viewer.photoItem.keys.size(), 1u);
     EXPECT_FLOAT_EQ(TargetScale(), 2.0f);
 }
 
@@ -230,7 +230,7 @@ TEST_F(TouchHandoverTest, SpreadFromTheReaderThreadZoomsInOnTheGuiThread)
     FromReaderThread({TwoFingers(400, 300, 500, 300)});
     EXPECT_EQ(TwoFingerTouch.load(), 1);  // noted at once, before the GUI thread saw the report
     FromReaderThread({TwoFingers(350, 300, 551, 300)});
-    ASSERT_TRUE(PumpUntil([] { return ViewerPhotoItem.keys.size() == 2; }));
+    ASSERT_TRUE(PumpUntil([] { return ViewerScreen::Viewer.photoItem.keys.size() == 2; }));
     EXPECT_FLOAT_EQ(TargetScale(), 1.5f);
 
     FromReaderThread({OneFinger()});
@@ -247,13 +247,13 @@ TEST_F(TouchHandoverTest, ReportsAreIgnoredOnAnotherScreenOrWithoutTheViewer)
     CurrentScreen = ScreenBrowse;
     FromReaderThread({TwoFingers(400, 300, 500, 300), TwoFingers(300, 300, 650, 300)});
     PumpUntil([] { return false; }, 10);
-    EXPECT_EQ(ViewerPhotoItem.keys.size(), 1u);
+    EXPECT_EQ(ViewerScreen::Viewer.photoItem.keys.size(), 1u);
 
     CurrentScreen = ScreenViewer;
     SetTouchPinchTarget(nullptr);  // the viewer is not shown
     TwoFingerTouch.store(0);
     FromReaderThread({TwoFingers(400, 300, 500, 300), TwoFingers(300, 300, 650, 300)});
     PumpUntil([] { return false; }, 10);
-    EXPECT_EQ(ViewerPhotoItem.keys.size(), 1u);
+    EXPECT_EQ(ViewerScreen::Viewer.photoItem.keys.size(), 1u);
     EXPECT_EQ(TwoFingerTouch.load(), 0);
 }

@@ -95,15 +95,15 @@ protected:
     {
         ASSERT_TRUE(english_) << "the English language module was not built";
         Told.clear();
-        ViewerScreen::ViewerPlatform = ViewerScreen::DefaultPlatform();
-        ViewerScreen::ViewerPlatform.messageBox = RecordBox;
-        ViewerScreen::View = ViewerScreen::State{};
+        ViewerScreen::Viewer.platform = ViewerScreen::DefaultPlatform();
+        ViewerScreen::Viewer.platform.messageBox = RecordBox;
+        ViewerScreen::Viewer.state = ViewerScreen::State{};
         ViewerShared = ViewerSharedState{};
         FileList.entries.clear();
     }
     void TearDown() override
     {
-        ViewerScreen::ViewerPlatform.messageBox = nullptr;
+        ViewerScreen::Viewer.platform.messageBox = nullptr;
         FileList.entries.clear();
     }
 
@@ -189,18 +189,18 @@ TEST_F(ViewerOpen, ATappedFileOpensItselfOrTheUserIsToldWhyNot)
         SCOPED_TRACE(testing::Message() << "file " << testing::PrintToString(std::wstring(row.name)));
         Told.clear();
         const int entry = AddFile(row.name, row.bytes, row.kind);
-        const bool opens = BrowseViewerHooks.prepareToOpen(entry);
+        const bool opens = BrowseScreen::Browse.viewerHooks.prepareToOpen(entry);
         EXPECT_EQ(opens, row.told == 0);
         if (row.told == 0) {
             EXPECT_TRUE(Told.empty());
-            EXPECT_EQ(ViewerScreen::View.preparedEntry, entry);
-            EXPECT_EQ(ViewerScreen::View.preparedPhoto.width, row.width);
-            EXPECT_EQ(ViewerScreen::View.preparedPhoto.height, row.height);
+            EXPECT_EQ(ViewerScreen::Viewer.state.preparedEntry, entry);
+            EXPECT_EQ(ViewerScreen::Viewer.state.preparedPhoto.width, row.width);
+            EXPECT_EQ(ViewerScreen::Viewer.state.preparedPhoto.height, row.height);
         } else {
             ASSERT_EQ(Told.size(), 1u) << "one message box";
             EXPECT_EQ(Told[0], LoadText(row.told));
             EXPECT_FALSE(Told[0].empty());
-            EXPECT_EQ(ViewerScreen::View.preparedEntry, -1);
+            EXPECT_EQ(ViewerScreen::Viewer.state.preparedEntry, -1);
         }
     }
     EXPECT_NE(LoadText(TextCannotShow), LoadText(TextTooLargeToShow));
@@ -219,15 +219,15 @@ TEST_F(ViewerOpen, AProgressiveJpegCutAfterItsFirstScanOpensAsItsCardShowsIt)
     // Cut at the middle: the first scans (the whole picture, coarsely) are in.
     const int entry = AddFile(L"cut.jpg", bytes.substr(0, bytes.size() / 2), FileKindJpeg);
     EXPECT_TRUE(LoadPhoto(FileList.entries[entry].path, 187, 187, nullptr, nullptr)) << "its card shows it";
-    ASSERT_TRUE(BrowseViewerHooks.prepareToOpen(entry));
+    ASSERT_TRUE(BrowseScreen::Browse.viewerHooks.prepareToOpen(entry));
     EXPECT_TRUE(Told.empty());
-    EXPECT_EQ(ViewerScreen::View.preparedPhoto.width, 960);
-    EXPECT_EQ(ViewerScreen::View.preparedPhoto.height, 600);
+    EXPECT_EQ(ViewerScreen::Viewer.state.preparedPhoto.width, 960);
+    EXPECT_EQ(ViewerScreen::Viewer.state.preparedPhoto.height, 600);
 
     // Cut inside its first scan, it shows nowhere, and the user is told.
     const int early = AddFile(L"early.jpg", bytes.substr(0, 400), FileKindJpeg);
     EXPECT_FALSE(LoadPhoto(FileList.entries[early].path, 187, 187, nullptr, nullptr));
-    EXPECT_FALSE(BrowseViewerHooks.prepareToOpen(early));
+    EXPECT_FALSE(BrowseScreen::Browse.viewerHooks.prepareToOpen(early));
     ASSERT_EQ(Told.size(), 1u);
     EXPECT_EQ(Told[0], LoadText(TextCannotShow));
 }
@@ -265,19 +265,19 @@ TEST_F(ViewerOpenOnScreen, OpeningShowsTheChosenEntryOrNothingNeverANeighbour)
 
     CurrentEntry = damaged;
     ViewerScreen::OpenSelectedPhoto();
-    EXPECT_FALSE(ViewerPhotoItem.textures[0]) << "no photo shows";
+    EXPECT_FALSE(ViewerScreen::Viewer.photoItem.textures[0]) << "no photo shows";
     EXPECT_NE(ViewerShared.viewerEntry, damaged + 1) << "the next photo did not open in its place";
     MSG posted{};
     EXPECT_TRUE(PeekMessageW(&posted, RenderWindow, MessageNothingToShow, MessageNothingToShow, PM_REMOVE))
         << "the user is told and taken back";
 
     CurrentEntry = thin;
-    ASSERT_TRUE(BrowseViewerHooks.prepareToOpen(thin));
+    ASSERT_TRUE(BrowseScreen::Browse.viewerHooks.prepareToOpen(thin));
     ViewerScreen::OpenSelectedPhoto();
     EXPECT_EQ(ViewerShared.viewerEntry, thin);
-    EXPECT_TRUE(ViewerPhotoItem.textures[0]);
-    EXPECT_EQ(ViewerPhotoItem.spare[0], 2.0f) << "the thin photo keeps its proportions";
-    EXPECT_EQ(ViewerPhotoItem.spare[1], 600.0f);
+    EXPECT_TRUE(ViewerScreen::Viewer.photoItem.textures[0]);
+    EXPECT_EQ(ViewerScreen::Viewer.photoItem.spare[0], 2.0f) << "the thin photo keeps its proportions";
+    EXPECT_EQ(ViewerScreen::Viewer.photoItem.spare[1], 600.0f);
     ViewerScreen::Leave();
 }
 
@@ -332,7 +332,7 @@ TEST_F(ViewerOpenOnScreen, ATappedPhotoArrivesInItsTextureLaidOutAsItsPixels)
         SCOPED_TRACE(testing::Message() << "file " << testing::PrintToString(std::wstring(row.name)));
         ASSERT_FALSE(row.bytes.empty());
         const int entry = AddFile(row.name, row.bytes, row.kind);
-        ASSERT_EQ(BrowseViewerHooks.prepareToOpen(entry), row.opens);
+        ASSERT_EQ(BrowseScreen::Browse.viewerHooks.prepareToOpen(entry), row.opens);
         if (!row.opens)
             continue;
         ViewerPhoto::ScreenPhoto photo;
@@ -340,9 +340,9 @@ TEST_F(ViewerOpenOnScreen, ATappedPhotoArrivesInItsTextureLaidOutAsItsPixels)
         CurrentEntry = entry;
         ViewerScreen::OpenSelectedPhoto();
         ASSERT_EQ(ViewerShared.viewerEntry, entry);
-        EXPECT_EQ(ViewerPhotoItem.spare[0], static_cast<float>(photo.width));
-        EXPECT_EQ(ViewerPhotoItem.spare[1], static_cast<float>(photo.height));
-        ExpectTextureHoldsPhoto(ViewerPhotoItem.textures[0].get(), photo);
+        EXPECT_EQ(ViewerScreen::Viewer.photoItem.spare[0], static_cast<float>(photo.width));
+        EXPECT_EQ(ViewerScreen::Viewer.photoItem.spare[1], static_cast<float>(photo.height));
+        ExpectTextureHoldsPhoto(ViewerScreen::Viewer.photoItem.textures[0].get(), photo);
         ViewerScreen::Leave();
     }
 }
@@ -350,7 +350,7 @@ TEST_F(ViewerOpenOnScreen, ATappedPhotoArrivesInItsTextureLaidOutAsItsPixels)
 // Frames until the slide has ended and the neighbour's search has started.
 void RenderUntilPreloadStarts()
 {
-    for (int i = 0; i < 400 && ViewerScreen::View.preloadPending; ++i)
+    for (int i = 0; i < 400 && ViewerScreen::Viewer.state.preloadPending; ++i)
         ViewerScreen::Render(0.015f);
 }
 
@@ -358,7 +358,7 @@ void RenderUntilPreloadStarts()
 void Page(bool forward)
 {
     const int arrow = forward ? ViewerScreen::NextArrow : ViewerScreen::PreviousArrow;
-    ViewerScreen::View.pressedControl = arrow;
+    ViewerScreen::Viewer.state.pressedControl = arrow;
     (forward ? ViewerScreen::OnNextClick : ViewerScreen::OnPreviousClick)(RenderWindow, WM_LBUTTONUP, 0, 0);
 }
 
@@ -417,44 +417,44 @@ TEST_F(ViewerOpenOnScreen, PagingPreloadsTheNextShowablePhotoAndDropsOneLeftBehi
         SCOPED_TRACE(testing::Message() << "step " << row);
         if (step.move == Move::Open) {
             CurrentEntry = step.shown;
-            ASSERT_TRUE(BrowseViewerHooks.prepareToOpen(step.shown));
+            ASSERT_TRUE(BrowseScreen::Browse.viewerHooks.prepareToOpen(step.shown));
             ViewerScreen::Create();  // opens the entry
         } else {
             Page(step.move == Move::Next);
         }
         EXPECT_EQ(ViewerShared.viewerEntry, step.shown);
-        EXPECT_EQ(ViewerPhotoItem.entryIndex, step.shown);
-        EXPECT_TRUE(ViewerPhotoItem.textures[0]);
-        EXPECT_EQ(ViewerPhotoItem.spare[0], widths[step.shown]);
-        EXPECT_EQ(ViewerPhotoItem.spare[1], 600.0f);
+        EXPECT_EQ(ViewerScreen::Viewer.photoItem.entryIndex, step.shown);
+        EXPECT_TRUE(ViewerScreen::Viewer.photoItem.textures[0]);
+        EXPECT_EQ(ViewerScreen::Viewer.photoItem.spare[0], widths[step.shown]);
+        EXPECT_EQ(ViewerScreen::Viewer.photoItem.spare[1], 600.0f);
         RenderUntilPreloadStarts();
         if (step.answered)
             AnswerDecoderRings();
         if (step.preload < 0) {
             EXPECT_TRUE(ViewerScreen::PreloadDecoding());
-            EXPECT_EQ(ViewerScreen::View.preloadReady, 0);
+            EXPECT_EQ(ViewerScreen::Viewer.state.preloadReady, 0);
             continue;
         }
         EXPECT_FALSE(ViewerScreen::PreloadDecoding());
-        ASSERT_EQ(ViewerScreen::View.preloadReady, 1);
-        EXPECT_EQ(ViewerPreloadItem.entryIndex, step.preload);
-        EXPECT_EQ(ViewerPreloadItem.spare[0], widths[step.preload]);
+        ASSERT_EQ(ViewerScreen::Viewer.state.preloadReady, 1);
+        EXPECT_EQ(ViewerScreen::Viewer.preloadItem.entryIndex, step.preload);
+        EXPECT_EQ(ViewerScreen::Viewer.preloadItem.spare[0], widths[step.preload]);
         ViewerPhoto::ScreenPhoto photo;
         ASSERT_EQ(ViewerPhoto::LoadScreenPhoto(FileList.entries[step.preload].path, photo), PictureLoad::Loaded);
-        ExpectTextureHoldsPhoto(ViewerPreloadItem.textures[0].get(), photo);
-        EXPECT_EQ(ViewerPhotoItem.entryIndex, step.shown) << "the photo shown stays";
+        ExpectTextureHoldsPhoto(ViewerScreen::Viewer.preloadItem.textures[0].get(), photo);
+        EXPECT_EQ(ViewerScreen::Viewer.photoItem.entryIndex, step.shown) << "the photo shown stays";
     }
     // The neighbour's texture goes with the device, and the neighbour is preloaded again after.
-    const int preloaded = ViewerPreloadItem.entryIndex;
+    const int preloaded = ViewerScreen::Viewer.preloadItem.entryIndex;
     ViewerScreen::InvalidateDevice();
-    EXPECT_EQ(ViewerScreen::View.preloadReady, 0);
-    EXPECT_FALSE(ViewerPreloadItem.textures[0]);
+    EXPECT_EQ(ViewerScreen::Viewer.state.preloadReady, 0);
+    EXPECT_FALSE(ViewerScreen::Viewer.preloadItem.textures[0]);
     ViewerScreen::RestoreDevice();
     RenderUntilPreloadStarts();
     AnswerDecoderRings();
-    EXPECT_EQ(ViewerScreen::View.preloadReady, 1);
-    EXPECT_EQ(ViewerPreloadItem.entryIndex, preloaded);
-    EXPECT_TRUE(ViewerPreloadItem.textures[0]);
+    EXPECT_EQ(ViewerScreen::Viewer.state.preloadReady, 1);
+    EXPECT_EQ(ViewerScreen::Viewer.preloadItem.entryIndex, preloaded);
+    EXPECT_TRUE(ViewerScreen::Viewer.preloadItem.textures[0]);
 
     EXPECT_EQ(FileList.entries[b].loadFailed, 1);
     for (const int showable : {a, c, d, e})
@@ -471,8 +471,8 @@ TEST_F(ViewerOpenOnScreen, PagingPreloadsTheNextShowablePhotoAndDropsOneLeftBehi
     ASSERT_TRUE(DeleteFileW(FileList.entries[a].path.c_str()));
     RenderUntilPreloadStarts();
     AnswerDecoderRings();
-    EXPECT_EQ(ViewerScreen::View.preloadReady, 0);
-    EXPECT_FALSE(ViewerPreloadItem.textures[0]);
+    EXPECT_EQ(ViewerScreen::Viewer.state.preloadReady, 0);
+    EXPECT_FALSE(ViewerScreen::Viewer.preloadItem.textures[0]);
     EXPECT_TRUE(PeekMessageW(&posted, RenderWindow, MessageNothingToShow, MessageNothingToShow, PM_REMOVE));
 }
 

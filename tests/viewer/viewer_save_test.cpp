@@ -39,19 +39,19 @@ std::vector<BYTE> Bytes(const std::wstring& path)
 
 void TurnPhoto(int leftTurns)
 {
-    SceneTransform key = ViewerPhotoItem.keys.front().transform;
+    SceneTransform key = Viewer.photoItem.keys.front().transform;
     for (int i = 0; i < leftTurns; ++i)
         key.rotation = RestRotation(key.rotation + ViewerGeometry::QuarterTurn);
-    ViewerPhotoItem.SetKey(key);
-    View.rotationChanged = 1;
+    Viewer.photoItem.SetKey(key);
+    Viewer.state.rotationChanged = 1;
 }
 
 // The contrast panel standing open, its knob at rest.
 void OpenPanelAtOnce()
 {
     for (int k : {ContrastKnob, ContrastPanel})
-        ViewerControlItems[k].SetKey(ViewerGeometry::ControlTransforms(k, Controls[k].rect).shown);
-    View.contrastPanelShown = 1;
+        Viewer.controlItems[k].SetKey(ViewerGeometry::ControlTransforms(k, Controls[k].rect).shown);
+    Viewer.state.contrastPanelShown = 1;
 }
 
 // A photo file of the list, shown with its bitmap.
@@ -130,7 +130,7 @@ TEST_F(ViewerTest, FailedWriteLeavesTheFileAsItWasAndKeepsTheEdits)
     EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), SaveAnswer::Stay);
     EXPECT_EQ(Bytes(path), before);
     EXPECT_TRUE(IsModified());
-    EXPECT_EQ(View.rotationChanged, 1);
+    EXPECT_EQ(Viewer.state.rotationChanged, 1);
 
     // From the save button: the same, and the save button still offers to save.
     SetControlState(LookNormal, SaveButton);
@@ -169,7 +169,7 @@ TEST_F(ViewerTest, PromptAnswersAndAVanishedFile)
         EXPECT_EQ(AskSaveChanges(nullptr, 0, 0), row.result);
         EXPECT_EQ(ScriptedAnswers::asked, row.asked);
         EXPECT_EQ(Bytes(path) != before, row.fileChanged);
-        ViewerPhotoItem.SetKey(SceneTransform{0, 0, SceneDepth});
+        Viewer.photoItem.SetKey(SceneTransform{0, 0, SceneDepth});
     }
     // The file is gone: stay, whatever the edits.
     DeleteFileW(path.c_str());
@@ -188,23 +188,23 @@ TEST_F(ViewerTest, ContrastEditsAskBeforeTheyAreDropped)
 
     // A tap on the slider bar five steps right of rest, then its release: applied and pending.
     OnContrastDrag(nullptr, WM_LBUTTONDOWN, 0, at(rest + 5 * 17 + 3, 444));
-    EXPECT_EQ(View.contrastValue, 5);
+    EXPECT_EQ(Viewer.state.contrastValue, 5);
     OnContrastDrag(nullptr, WM_LBUTTONUP, 0, at(rest + 5 * 17 + 3, 444));
-    EXPECT_EQ(View.appliedContrastValue, 5);
-    ASSERT_TRUE(View.editedBitmap);
+    EXPECT_EQ(Viewer.state.appliedContrastValue, 5);
+    ASSERT_TRUE(Viewer.state.editedBitmap);
     EXPECT_TRUE(IsModified());
     EXPECT_TRUE(IsControlEnabled(SaveButton));
 
     // Dragging the knob to another value after that tap keeps the edit pending.
-    const float knobX = ViewerControlItems[ContrastKnob].keys.front().transform.x;
+    const float knobX = Viewer.controlItems[ContrastKnob].keys.front().transform.x;
     const int knobScreenX = static_cast<int>(knobX) + 512;
     OnContrastDrag(nullptr, WM_LBUTTONDOWN, 0, at(knobScreenX, 444));
-    ASSERT_EQ(View.draggingContrastKnob, 1);
+    ASSERT_EQ(Viewer.state.draggingContrastKnob, 1);
     OnContrastDrag(nullptr, WM_MOUSEMOVE, 0, at(knobScreenX + 34, 444));
-    EXPECT_EQ(View.contrastValue, 7);
+    EXPECT_EQ(Viewer.state.contrastValue, 7);
     EndKnobDrag(nullptr);  // the screen's own release step
     OnContrastDrag(nullptr, WM_LBUTTONUP, 0, at(knobScreenX + 34, 444));
-    EXPECT_EQ(View.appliedContrastValue, 7);
+    EXPECT_EQ(Viewer.state.appliedContrastValue, 7);
     EXPECT_TRUE(IsModified());
 
     // Leaving asks; going on without saving leaves the file alone.
@@ -226,7 +226,7 @@ TEST_F(ViewerTest, KnobBackAtRestLeavesNothingToSave)
     ASSERT_TRUE(IsModified());
     OnContrastDrag(nullptr, WM_LBUTTONDOWN, 0, at(rest, 444));
     OnContrastDrag(nullptr, WM_LBUTTONUP, 0, at(rest, 444));
-    EXPECT_EQ(View.appliedContrastValue, 0);
+    EXPECT_EQ(Viewer.state.appliedContrastValue, 0);
     EXPECT_FALSE(IsModified());
     EXPECT_FALSE(IsControlEnabled(SaveButton));
 }
@@ -245,7 +245,7 @@ TEST_F(ViewerTest, PrintWritesTheEditedCopyAndPostsThePrintCommand)
     ASSERT_TRUE(PeekMessageW(&message, parent, WM_COMMAND, WM_COMMAND, PM_REMOVE));
     EXPECT_EQ(message.wParam, static_cast<WPARAM>(CommandPrintWorkFile));
     EXPECT_EQ(message.lParam, reinterpret_cast<LPARAM>(child));
-    EXPECT_EQ(Handover.EditorPath, View.printCopyPath);
+    EXPECT_EQ(Handover.EditorPath, Viewer.state.printCopyPath);
     const BitmapPtr copy = LoadImageResourceOrFile(Handover.EditorPath.c_str(), nullptr);
     ASSERT_TRUE(copy);
     EXPECT_EQ(BitmapSize(copy.get()).cx, 48);  // turned as shown
@@ -265,11 +265,11 @@ TEST_F(ViewerTest, SaveAsHandsTheTurnedCopyToTheSaveAsScreen)
     SceneHooks.switchScreen = nullptr;
     EXPECT_EQ(switchedTo, ScreenSaveAs);
     EXPECT_EQ(Handover.SaveAsKind, SaveAsContent::ViewerPhoto);
-    EXPECT_EQ(View.saveAsSourcePath, path);
-    ASSERT_TRUE(View.saveAsBitmap);
-    EXPECT_EQ(BitmapSize(View.saveAsBitmap.get()).cx, 48);
+    EXPECT_EQ(Viewer.state.saveAsSourcePath, path);
+    ASSERT_TRUE(Viewer.state.saveAsBitmap);
+    EXPECT_EQ(BitmapSize(Viewer.state.saveAsBitmap.get()).cx, 48);
     EXPECT_TRUE(IsModified());  // until the save-as screen has written it
-    View.saveAsBitmap.reset();
+    Viewer.state.saveAsBitmap.reset();
 }
 
 // The chrome's clicks are the screen kit's; the viewer's hook asks before a tab or close leaves
@@ -326,8 +326,8 @@ TEST_F(ViewerTest, LeavingThroughTheChromeAsksAboutUnsavedEdits)
             EXPECT_EQ(Handover.EditorPath, path) << "the album tab opens the photo shown";
         }
         if (row.tab >= 0 && row.answer == MessageBoxThirdButton) {
-            EXPECT_TRUE(ViewerControlItems[row.tab].visible) << "the tab is up again";
-            EXPECT_TRUE(ViewerControlItems[FirstPressedLook + ViewerTab].visible) << "the viewer's tab is down";
+            EXPECT_TRUE(Viewer.controlItems[row.tab].visible) << "the tab is up again";
+            EXPECT_TRUE(Viewer.controlItems[FirstPressedLook + ViewerTab].visible) << "the viewer's tab is down";
         }
     }
     EXPECT_TRUE(IsModified()) << "going on without saving leaves the edits to whoever shows the photo next";
@@ -376,14 +376,14 @@ TEST_F(ViewerTest, ContrastShowsOnTheScreenPictureAndIsSavedAtFullSize)
     const BitmapPtr photo = MakeSolidBitmap(2000, 1200, 0xFF646464);  // channels at 100
     ASSERT_TRUE(SaveImageToFile(photo.get(), FileKindPng, path, nullptr));
     ViewerTest::ShowFile(path, CloneBitmap(photo.get()));
-    View.contrastValue = 5;  // level 50: 100 becomes (100 - 50) x 255 / 155 = 82
+    Viewer.state.contrastValue = 5;  // level 50: 100 becomes (100 - 50) x 255 / 155 = 82
     ASSERT_EQ(ApplyContrast(nullptr), ContrastResult::Shown);
-    View.contrastChanged = 1;
-    ASSERT_TRUE(View.editedBitmap);
-    EXPECT_EQ(BitmapSize(View.editedBitmap.get()).cx, 1000);
-    EXPECT_EQ(BitmapSize(View.editedBitmap.get()).cy, 600);
-    EXPECT_EQ(PixelAt(View.editedBitmap.get(), 500, 300), 0xFF525252u);
-    EXPECT_EQ(PixelAt(View.photoBitmap.get(), 0, 0), 0xFF646464u) << "the photo itself is left alone";
+    Viewer.state.contrastChanged = 1;
+    ASSERT_TRUE(Viewer.state.editedBitmap);
+    EXPECT_EQ(BitmapSize(Viewer.state.editedBitmap.get()).cx, 1000);
+    EXPECT_EQ(BitmapSize(Viewer.state.editedBitmap.get()).cy, 600);
+    EXPECT_EQ(PixelAt(Viewer.state.editedBitmap.get(), 500, 300), 0xFF525252u);
+    EXPECT_EQ(PixelAt(Viewer.state.photoBitmap.get(), 0, 0), 0xFF646464u) << "the photo itself is left alone";
 
     ScriptedAnswers::answer = MessageBoxFirstButton;
     ASSERT_EQ(AskSaveChanges(nullptr, 0, 0), SaveAnswer::Saved);
