@@ -38,6 +38,12 @@ using namespace ViewerGeometry;
 
 namespace ViewerScreen {
 
+namespace {
+void TakeNeighbourPhoto();
+}  // namespace
+
+ViewerState::ViewerState() : photoBell(L"PictovaViewerPhotoDoorbell", TakeNeighbourPhoto) {}
+
 ViewerState Viewer;
 
 Platform DefaultPlatform() { return {ShowSkinMessageBox, ShowBusyPopup, FinishBusyPopup, SystemGetGestureInfo}; }
@@ -235,48 +241,30 @@ void PostNothingToShow()
         PostMessageW(RenderWindow, MessageNothingToShow, 0, 0);
 }
 
-// The decoder of the viewer's photos (a tapped one, and the neighbours of the one shown), made
-// on first use and kept until the screen is destroyed. It rings PhotoBell, whose answer takes a
-// neighbour's photo on the GUI thread.
-std::unique_ptr<ViewerPhoto::ScreenPhotoDecoder> Decoder;
-void TakeNeighbourPhoto();
-Doorbell PhotoBell(L"PictovaViewerPhotoDoorbell", TakeNeighbourPhoto);
 
 ViewerPhoto::ScreenPhotoDecoder& PhotoDecoder()
 {
-    if (!Decoder) {
-        PhotoBell.Open();
-        Decoder = std::make_unique<ViewerPhoto::ScreenPhotoDecoder>([] { PhotoBell.Ring(); });
+    if (!Viewer.decoder) {
+        Viewer.photoBell.Open();
+        Viewer.decoder = std::make_unique<ViewerPhoto::ScreenPhotoDecoder>([] { Viewer.photoBell.Ring(); });
     }
-    return *Decoder;
+    return *Viewer.decoder;
 }
 
-// The search for the neighbour to preload (GUI thread): where it started and which way it goes,
-// the entry it tries and how many it has tried. While decoding, the candidate's photo decodes on
-// the decoder's thread as its last request.
-struct NeighbourSearch {
-    int from = 0;
-    bool forward = true;
-    int candidate = 0;
-    int tried = 0;
-    bool decoding = false;
-    std::wstring path;  // the candidate's file, checked against the list when its photo comes
-};
-NeighbourSearch Search;
 
 // The search moves on to the next entry its way.
 void PassCandidate()
 {
     const int n = FileList.count();
-    ++Search.tried;
-    Search.candidate = (Search.candidate + (Search.forward ? 1 : -1) + n) % n;
+    ++Viewer.search.tried;
+    Viewer.search.candidate = (Viewer.search.candidate + (Viewer.search.forward ? 1 : -1) + n) % n;
 }
 
 void CancelNeighbourSearch()
 {
-    if (Search.decoding && Decoder)
-        Decoder->Cancel();
-    Search.decoding = false;
+    if (Viewer.search.decoding && Viewer.decoder)
+        Viewer.decoder->Cancel();
+    Viewer.search.decoding = false;
 }
 
 void ForgetPreparedPhoto()
@@ -383,17 +371,17 @@ bool LoadEntryTexture(CSceneItem& item, int entry)
 // there is nothing to show) none found.
 void ContinueNeighbourSearch()
 {
-    for (; Search.tried < FileList.count(); PassCandidate()) {
-        if (!IsOpenable(FileList.entries[Search.candidate].kind))
+    for (; Viewer.search.tried < FileList.count(); PassCandidate()) {
+        if (!IsOpenable(FileList.entries[Viewer.search.candidate].kind))
             continue;
-        const EntryPicture started = StartEntryPicture(Viewer.preloadItem, Search.candidate);
+        const EntryPicture started = StartEntryPicture(Viewer.preloadItem, Viewer.search.candidate);
         if (started == EntryPicture::Made) {
             Viewer.state.preloadReady = 1;
             return;
         }
         if (started == EntryPicture::Decoding) {
-            Search.decoding = true;
-            Search.path = FileList.entries[Search.candidate].path;
+            Viewer.search.decoding = true;
+            Viewer.search.path = FileList.entries[Viewer.search.candidate].path;
             return;
         }
     }
@@ -410,10 +398,10 @@ void StartNeighbourSearch(int entry, bool forward)
         PostNothingToShow();
         return;
     }
-    Search.from = entry;
-    Search.forward = forward;
-    Search.candidate = ((entry + (forward ? 1 : -1)) % n + n) % n;
-    Search.tried = 0;
+    Viewer.search.from = entry;
+    Viewer.search.forward = forward;
+    Viewer.search.candidate = ((entry + (forward ? 1 : -1)) % n + n) % n;
+    Viewer.search.tried = 0;
     ContinueNeighbourSearch();
 }
 
@@ -422,12 +410,13 @@ void StartNeighbourSearch(int entry, bool forward)
 // without waiting for those in flight; InvalidateDevice drops it.
 void TakeCandidatePhoto(PictureLoad outcome, const ViewerPhoto::ScreenPhoto& photo)
 {
-    Search.decoding = false;
-    if (!FileList.Has(Search.candidate) || FileList.entries[Search.candidate].path != Search.path) {
-        StartNeighbourSearch(Search.from, Search.forward);
+    NeighbourSearch& search = Viewer.search;
+    search.decoding = false;
+    if (!FileList.Has(search.candidate) || FileList.entries[search.candidate].path != search.path) {
+        StartNeighbourSearch(search.from, search.forward);
         return;
     }
-    if (TakeDecodedPhoto(Viewer.preloadItem, Search.candidate, outcome, photo, {}, TexturePool::Dynamic)) {
+    if (TakeDecodedPhoto(Viewer.preloadItem, search.candidate, outcome, photo, {}, TexturePool::Dynamic)) {
         Viewer.state.preloadReady = 1;
         return;
     }
@@ -440,16 +429,16 @@ void TakeNeighbourPhoto()
 {
     PictureLoad outcome = PictureLoad::Unreadable;
     ViewerPhoto::ScreenPhoto photo;
-    if (Search.decoding && Decoder && Decoder->TakeIfDone(outcome, photo))
+    if (Viewer.search.decoding && Viewer.decoder && Viewer.decoder->TakeIfDone(outcome, photo))
         TakeCandidatePhoto(outcome, photo);
 }
 
 // The search to its end now, each candidate's decode finished at once.
 void FinishNeighbourSearch()
 {
-    while (Search.decoding) {
+    while (Viewer.search.decoding) {
         ViewerPhoto::ScreenPhoto photo;
-        const PictureLoad outcome = Decoder ? Decoder->Finish(photo) : PictureLoad::Unreadable;
+        const PictureLoad outcome = Viewer.decoder ? Viewer.decoder->Finish(photo) : PictureLoad::Unreadable;
         TakeCandidatePhoto(outcome, photo);
     }
 }
@@ -530,7 +519,7 @@ void LoadNeighbourPhoto(bool forward)
 {
     // A neighbour still decoding this way is waited for: paging on takes it as soon as it is
     // there. One the other way is dropped with the search.
-    if (Search.decoding && Search.forward == forward && Search.from == ViewerShared.viewerEntry)
+    if (Viewer.search.decoding && Viewer.search.forward == forward && Viewer.search.from == ViewerShared.viewerEntry)
         FinishNeighbourSearch();
     // The loading text shows only while a photo is decoded; a preloaded photo (the one a tap
     // opens always is) starts its slide with the next frame.
@@ -831,7 +820,7 @@ bool PreloadNeighbour(int entry, bool forward)
     return Viewer.state.preloadReady != 0;
 }
 
-bool PreloadDecoding() { return Search.decoding; }
+bool PreloadDecoding() { return Viewer.search.decoding; }
 
 void RunActionCode(Action action)
 {
@@ -1403,7 +1392,7 @@ int Render(float elapsed)
         // The neighbour decodes on the decoder's thread while frames go on.
         Viewer.state.preloadPending = 0;
         StartNeighbourSearch(ViewerShared.viewerEntry, Viewer.state.preloadForward != 0);
-        if (!Viewer.state.preloadReady && !Search.decoding)
+        if (!Viewer.state.preloadReady && !Viewer.search.decoding)
             return 1;
     }
     if (Viewer.state.toolbarHidePending && !IsMoving(Viewer.controlItems[ContrastPanel])) {
@@ -1432,8 +1421,8 @@ void Leave()
 void Destroy()
 {
     Leave();
-    Decoder.reset();
-    PhotoBell.Close();
+    Viewer.decoder.reset();
+    Viewer.photoBell.Close();
     for (CSceneItem& item : Viewer.controlItems)
         item.Release();
     CloseTouchPinchHandover();
@@ -1460,7 +1449,7 @@ void InvalidateDevice()
 {
     Viewer.photoItem.Release();
     // The neighbour's texture goes with the device; the neighbour is asked for again.
-    if (Viewer.state.preloadReady || Search.decoding)
+    if (Viewer.state.preloadReady || Viewer.search.decoding)
         Viewer.state.preloadPending = 1;
     CancelNeighbourSearch();
     Viewer.preloadItem.Release();

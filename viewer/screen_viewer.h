@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/doorbell.h"
 #include "foundation/gdiplus_handles.h"
 #include "scene/file_list.h"
 #include "scene/scene_item.h"
@@ -152,9 +153,23 @@ struct State {
     SavedContext context;
 };
 
+// The search for the neighbour to preload (GUI thread): where it started and which way it goes,
+// the entry it tries and how many it has tried. While decoding, the candidate's photo decodes on
+// the decoder's thread as its last request.
+struct NeighbourSearch {
+    int from = 0;
+    bool forward = true;
+    int candidate = 0;
+    int tried = 0;
+    bool decoding = false;
+    std::wstring path;  // the candidate's file, checked against the list when its photo comes
+};
+
 // The screen, one object (Viewer): its state, its seams, and its scene items and geometry (the
 // photo's quad, then one quad per control), which live as long as the program.
 struct ViewerState {
+    ViewerState();
+
     State state;
     Platform platform = DefaultPlatform();
     CSceneItem controlItems[ControlCount];
@@ -169,6 +184,12 @@ struct ViewerState {
     std::vector<SceneVertex> uploadedVertices;
     // Each control's shown and hidden place.
     ViewerGeometry::ControlPlaces places[ControlCount];
+    // The decoder of the viewer's photos (a tapped one, and the neighbours of the one shown), made
+    // on first use and kept until the screen is destroyed. It rings photoBell, whose answer takes
+    // a neighbour's photo on the GUI thread.
+    std::unique_ptr<ViewerPhoto::ScreenPhotoDecoder> decoder;
+    Doorbell photoBell;
+    NeighbourSearch search;
 };
 extern ViewerState Viewer;
 
