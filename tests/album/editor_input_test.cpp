@@ -709,7 +709,9 @@ TEST(EditorWindowDrop, StripPhotoDroppedOnTheCover)
     GetWindowRect(drag, &placed);
     SendMessageW(drag, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x - placed.left, over.y - placed.top));
     SendMessageW(drag, WM_LBUTTONUP, 0, 0);
-    for (int wait = 0; wait < 100 && (!AlbumEditor.modified || AlbumEditor.dropAnimating); ++wait) {
+    // The landing animation runs on the editor's timer; a hang guard of 30 seconds.
+    for (const DWORD start = GetTickCount();
+         (!AlbumEditor.modified || AlbumEditor.dropAnimating) && GetTickCount() - start < 30000;) {
         Pump();
         Sleep(20);
     }

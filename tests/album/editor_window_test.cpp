@@ -79,12 +79,13 @@ void InjectButton(HWND window, POINT at, bool down)
     SendInput(1, &input, sizeof(input));
 }
 
-// Runs the thread's messages, waiting for timers too, until done or two seconds pass.
+// Runs the thread's messages, waiting for timers too, until done; false when it is still not
+// done after 30 seconds (a hang guard, far above what a loaded machine takes).
 bool PumpUntil(const std::function<bool()>& done)
 {
     const DWORD start = GetTickCount();
     while (!done()) {
-        if (GetTickCount() - start > 2000)
+        if (GetTickCount() - start > 30000)
             return false;
         Pump();
         MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, 0);

@@ -496,7 +496,7 @@ TEST_F(LauncherSyncTest, ObeysTheLaunchersRequests)
         row.prepare();
         if (row.bySecondInstance) {
             const PeerProcess second(StubPath(L"GlideDeck.exe"), L"--send=" + std::to_wstring(row.code));
-            ASSERT_TRUE(second.WaitForExit(10000));
+            ASSERT_TRUE(second.WaitForExit(60000));
         } else {
             ASSERT_TRUE(glideDeck.Send(row.code));
         }

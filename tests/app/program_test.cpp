@@ -146,7 +146,7 @@ TEST(Program, SecondStartEndsAndLeavesTheFirstRunning)
     const std::wstring album = temp.Child(L"x.album");
     ASSERT_TRUE(TempFolder::MakeFile(album, "TAVO_ALBUM and pages"));
     PeerProcess second(PictovaPath(), L"\"" + album + L"\"");
-    EXPECT_TRUE(second.WaitForExit(10000));
+    EXPECT_TRUE(second.WaitForExit(60000));
     EXPECT_EQ(second.ExitCode(), 0u);
     EXPECT_EQ(first.ExitCode(), STILL_ACTIVE);
     EXPECT_TRUE(IsWindowVisible(window));

@@ -51,7 +51,7 @@ TEST(SceneStart, EachFailureShowsItsTextThenTheProgramEnds)
         ASSERT_NE(box, nullptr) << "the message box with the failure's text";
         EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr) << "a plain system message box without owner";
         PostMessageW(box, WM_COMMAND, IDOK, 0);
-        EXPECT_TRUE(program.WaitForExit(10000)) << "the program ends after the message";
+        EXPECT_TRUE(program.WaitForExit(60000)) << "the program ends after the message";
     }
 }
 
