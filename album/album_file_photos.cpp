@@ -175,7 +175,8 @@ public:
                 (owner != arrived_.end() ? owner->second : dropped).push_back(std::move(result));
             }
         }
-        return std::exchange(arrived_[batch], {});
+        const auto own = arrived_.find(batch);
+        return own != arrived_.end() ? std::exchange(own->second, {}) : std::vector<SlotJobResult>();
     }
 
     // Forgets the batch: its photos not started are taken back and its results dropped.

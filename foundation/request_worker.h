@@ -47,7 +47,7 @@
 
 // The most requests waiting for a worker and results waiting for the GUI thread; 0 for no bound.
 struct RequestWorkerBounds {
-    size_t requests = 1024;
+    size_t requests = 4096;
     size_t results = 256;
 };
 
