@@ -9,6 +9,7 @@
 #include "album/photo_strip.h"
 #include "album/title_bar_input.h"
 #include "foundation/busy_popup.h"
+#include "foundation/chrome.h"
 #include "foundation/guarded_call.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
@@ -20,7 +21,6 @@
 #include "foundation/skin_message_box.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
-#include "scene/screen_kit.h"
 
 HWND TitleBarWindow = nullptr;
 
@@ -98,10 +98,10 @@ void ComposeMenuButton(int menu, const BitmapPtr (&faces)[2])
     const std::wstring caption = LoadText(look.caption);
     const SIZE iconSize = SizeOf(icons[Normal].get());
     const int wide = MeasureCaptionWidth(caption, 18);
-    const int narrow = iconSize.cx + wide <= tb::MenuButtonWidth ? wide : MeasureCaptionWidth(caption, 15);
+    const int narrow = iconSize.cx + wide <= MenuButtonWidth ? wide : MeasureCaptionWidth(caption, 15);
     CaptionLayout layout = MenuButtonLayout(iconSize.cx, iconSize.cy, wide, narrow);
     const LONG left = tb::ButtonRects[menu].left;
-    const RECT onStrip{left, 0, left + tb::MenuButtonWidth, tb::MenuButtonHeight};
+    const RECT onStrip{left, 0, left + MenuButtonWidth, MenuButtonHeight};
     OffsetRect(&layout.icon, left, 0);
     OffsetRect(&layout.caption, left, 0);
     for (const int which : {Normal, Pressed}) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "foundation/skin_message_box.h"
 
 namespace {
 
@@ -52,20 +51,6 @@ int PressableMenuAt(POINT point, const TitleBarPressRules& rules)
 }
 
 }  // namespace
-
-CaptionLayout MenuButtonLayout(int iconWidth, int iconHeight, int captionWidth18, int captionWidth15)
-{
-    CaptionLayout layout{};
-    const bool fits = iconWidth + captionWidth18 <= MenuButtonWidth;
-    const int captionWidth = fits ? captionWidth18 : captionWidth15;
-    layout.size = fits ? 18.0f : 15.0f;
-    const int left = std::max(0, (MenuButtonWidth - iconWidth - captionWidth) / 2);
-    const int top = std::max(0, (MenuButtonHeight - iconHeight) / 2);
-    layout.icon = RECT{left, top, left + iconWidth, top + iconHeight};
-    const int captionLeft = std::min(left + iconWidth, MenuButtonWidth);
-    layout.caption = RECT{captionLeft, 0, std::min(captionLeft + captionWidth, MenuButtonWidth), MenuButtonHeight};
-    return layout;
-}
 
 bool PressTitleBar(TitleBarPressState& state, POINT point, const TitleBarPressRules& rules)
 {
@@ -151,38 +136,4 @@ TitleBarRelease ReleaseTitleBar(TitleBarPressState& state, POINT point)
 bool AlbumHasUnsavedWork(bool modified, bool hasFile, bool writtenToWorkFolder)
 {
     return modified || (!hasFile && writtenToWorkFolder);
-}
-
-SaveAnswerStep StepForSaveAnswer(int answer, bool hasFile)
-{
-    switch (answer) {
-    case MessageBoxFirstButton:
-        return hasFile ? SaveAnswerStep::SaveInPlace : SaveAnswerStep::SaveAsScreen;
-    case MessageBoxSecondButton:
-        return SaveAnswerStep::GoOn;
-    default:
-        return SaveAnswerStep::Stop;
-    }
-}
-
-SaveQuestionOutcome OutcomeOfSaveStep(SaveAnswerStep step, bool savedInPlace)
-{
-    switch (step) {
-    case SaveAnswerStep::GoOn:
-        return SaveQuestionOutcome::GoOn;
-    case SaveAnswerStep::SaveInPlace:
-        return savedInPlace ? SaveQuestionOutcome::GoOn : SaveQuestionOutcome::Stop;
-    case SaveAnswerStep::SaveAsScreen:
-        return SaveQuestionOutcome::SaveAsScreen;
-    default:
-        return SaveQuestionOutcome::Stop;
-    }
-}
-
-std::wstring QuestionNamingTab(const std::wstring& question, const std::wstring& tabName)
-{
-    const size_t token = question.find(L"%s");
-    if (token == std::wstring::npos)
-        return question;
-    return question.substr(0, token) + tabName + question.substr(token + 2);
 }

@@ -9,7 +9,8 @@
 #include <array>
 #include <string>
 
-#include "scene/screen_kit.h"
+#include "foundation/chrome.h"
+#include "foundation/save_question.h"
 
 namespace TitleBar {
 
@@ -41,16 +42,10 @@ constexpr RECT ButtonRects[ButtonCount] = {
 };
 constexpr RECT TabRects[TabCount] = {{135, 0, 284, 45}, {283, 0, 432, 45}, {431, 0, 580, 45}};
 constexpr RECT MenuStrip{0, 45, 1024, 99};
-constexpr int MenuButtonWidth = 139;
-constexpr int MenuButtonHeight = 54;
 
 }  // namespace TitleBar
 
-// Where a menu button's icon and caption go, in the button's own coordinates: the caption at 18
-// points, or at 15 when icon and caption are wider than the button; the icon unscaled and
-// centred upright, the caption right after it, both centred together across the button. A
-// caption still too wide ends at the button's edge, where the drawing shortens it.
-CaptionLayout MenuButtonLayout(int iconWidth, int iconHeight, int captionWidth18, int captionWidth15);
+// Where a menu button's icon and caption go: MenuButtonLayout (foundation/chrome.h).
 
 // What is pressed. Tab 1, the editor's own, is selected at rest; a side tab is selected only
 // while a press on it lasts.
@@ -105,21 +100,4 @@ TitleBarRelease ReleaseTitleBar(TitleBarPressState& state, POINT point);
 // which is emptied at exit).
 bool AlbumHasUnsavedWork(bool modified, bool hasFile, bool writtenToWorkFolder);
 
-// What the answer to the question leads to: 9 (and a box that could not open) stops, 8 goes on
-// without saving, 7 saves in place or, for an album without a file, opens the save-as screen.
-enum class SaveAnswerStep { Stop, GoOn, SaveInPlace, SaveAsScreen };
-SaveAnswerStep StepForSaveAnswer(int answer, bool hasFile);
-
-// How a question ends for the command that asked it. A failed in-place save stops every
-// command, the close button's too, so that the failure stays on screen with the album.
-enum class SaveQuestionOutcome { GoOn, Stop, SaveAsScreen };
-SaveQuestionOutcome OutcomeOfSaveStep(SaveAnswerStep step, bool savedInPlace);
-
-// The result of an in-place save stays on screen unless the caller closes at once; a failure
-// always stays.
-inline bool KeepSaveResultOnScreen(bool closeAtOnce, bool saved) { return !closeAtOnce || !saved; }
-
-// The save question that names where the user is going: the single "%s" of the language's text
-// replaced by the tab's name. The text is never used as a format: any other "%" stays as it is,
-// and a text without "%s" is shown unchanged. (The message box cuts what is too long.)
-std::wstring QuestionNamingTab(const std::wstring& question, const std::wstring& tabName);
+// What the answer leads to and how the question ends: foundation/save_question.h.
