@@ -176,15 +176,15 @@ AlbumOpen OpenAlbumForEditor(const std::wstring& path)
     if (opened != AlbumOpen::Opened)
         return opened;
     AlbumEditor.album = std::move(album);
-    EditorDocument.album = AlbumEditor.album.get();
-    EditorDocument.currentPage = 0;
+    AlbumEditor.currentPage = 0;
     AlbumEditor.coverMode = true;
     AlbumEditor.targetSlot = 4;
     AlbumEditor.hasFile = !path.empty();
     AlbumEditor.title = title;
     AlbumEditor.slots = {};
+    const bool selected = AlbumEditor.album->SelectPage(0) != 0;
     LayoutPageSlots();
-    return AlbumEditor.album->SelectPage(0) ? AlbumOpen::Opened : AlbumOpen::Failed;
+    return selected ? AlbumOpen::Opened : AlbumOpen::Failed;
 }
 
 // The user is told once the screen they stay on shows (at start-up the browse screen comes up
@@ -303,8 +303,6 @@ void ResetAlbumEditorState()
 {
     AlbumEditor = AlbumEditorState();
     AlbumEditorWindow = nullptr;
-    EditorDocument.currentPage = 0;
-    EditorDocument.lastPageStyle = 1;
 }
 
 // ---- Page-turn pictures -------------------------------------------------------------------------
@@ -363,7 +361,7 @@ BitmapPtr MakeOpenCoverHalf(CAlbum& album, const OpenCover& cover, int half)
 BitmapPtr MakeTurnPicture(TurnPicture picture, OpenCover& cover)
 {
     CAlbum& album = *AlbumEditor.album;
-    const int current = EditorDocument.currentPage;
+    const int current = AlbumEditor.currentPage;
     const int neighbour = NeighbourPage(current, AlbumEditor.turnBackward, album.GetPageCount());
     switch (picture) {
     case TurnPicture::HelpPage:
@@ -408,7 +406,7 @@ CPageTurn* FillPageTurn(unsigned which)
 {
     if (!AlbumEditor.album || !AlbumEditor.coverTurn || !AlbumEditor.spreadTurn)
         return nullptr;
-    if (EditorDocument.currentPage == 0)
+    if (AlbumEditor.currentPage == 0)
         AlbumEditor.coverMode = true;
     CPageTurn* turn = ActivePageTurn();
     const std::array<TurnPicture, 4> pictures = TurnPictureList();
@@ -460,7 +458,7 @@ void AppendEmptyPage()
     left.kind = SideLeft;
     AlbumSide right;
     right.kind = SideRight;
-    if (!album.AppendPage(&left, &right))
+    if (!album.AppendPage(AlbumEditor.lastPageStyle, &left, &right))
         return;
     const int index = album.GetPageCount() - 1;
     AddPageListItem(album.GetPageThumbnail(album.pages[index].get()), PageCaption(index).c_str(), true);
@@ -570,7 +568,6 @@ void DropEditorResources()
     AlbumEditor.coverTurn.reset();
     AlbumEditor.spreadTurn.reset();
     AlbumEditor.album.reset();  // removes its work folder
-    EditorDocument.album = nullptr;
     ReleaseEditorImages();
     AlbumEditor.titleField = nullptr;
     AlbumEditor.titleFieldBrush.reset();
@@ -799,7 +796,7 @@ HWND CreateAlbumEditor(const std::wstring& path)
 
 void ReopenAlbumInEditor(const std::wstring& path)
 {
-    EditorDocument.lastPageStyle = 1;
+    AlbumEditor.lastPageStyle = 1;
     const AlbumOpen opened = OpenAlbumForEditor(path);
     if (opened == AlbumOpen::Unreadable)
         TellAlbumUnreadableSoon();
@@ -843,7 +840,7 @@ CPageTurn* SetupPageTurnImages(int kind)
     if (!turn)
         return nullptr;
     const HWND field = AlbumEditor.titleField;
-    if (field && IsWindowVisible(field) && EditorDocument.currentPage != 0) {
+    if (field && IsWindowVisible(field) && AlbumEditor.currentPage != 0) {
         HideSoftKeyboard();
         ShowWindow(field, SW_HIDE);
     }
@@ -860,14 +857,14 @@ void OnPageTurnDone(bool turned)
     CAlbum& album = *AlbumEditor.album;
     if (turned) {
         const TurnOutcome outcome =
-            PageAfterTurn(EditorDocument.currentPage, true, AlbumEditor.turnBackward, album.GetPageCount());
-        EditorDocument.currentPage = outcome.page;
+            PageAfterTurn(AlbumEditor.currentPage, true, AlbumEditor.turnBackward, album.GetPageCount());
+        AlbumEditor.currentPage = outcome.page;
         if (outcome.appendPage)
             AppendEmptyPage();
         AlbumEditor.targetSlot = outcome.targetSlot;
     }
-    album.SelectPage(EditorDocument.currentPage);
-    if (EditorDocument.currentPage == 1)
+    album.SelectPage(AlbumEditor.currentPage);
+    if (AlbumEditor.currentPage == 1)
         AlbumEditor.coverMode = false;
     FillStylePanel(false);
     SelectCurrentPageInList();
@@ -907,7 +904,7 @@ bool IsAlbumEditorIdle()
 void EndCoverTitleEdit()
 {
     const HWND field = AlbumEditor.titleField;
-    if (!field || !IsWindowVisible(field) || EditorDocument.currentPage != 0)
+    if (!field || !IsWindowVisible(field) || AlbumEditor.currentPage != 0)
         return;
     HideSoftKeyboard();
     ShowWindow(field, SW_HIDE);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "album/album_document.h"
+#include "album/editor_types.h"
 #include "album/page_turn.h"
 #include "foundation/gdiplus_handles.h"
 #include "foundation/win_handles.h"
@@ -24,46 +25,10 @@ class CThumbList;
 // The editor's window; null while the editor is closed.
 extern HWND AlbumEditorWindow;
 
-// Layout of the editor window (window coordinates unless said otherwise).
-namespace EditorLayout {
-constexpr RECT PageArea{144, 98, 880, 508};   // drawn from the back buffer (736 x 410)
-constexpr int PageAreaWidth = 736;
-constexpr int PageAreaHeight = 410;
-constexpr RECT Spread{183, 98, 845, 508};     // the book; both page turns cover it
-constexpr RECT SpreadInArea{39, 0, 701, 410};
-constexpr RECT LeftPage{30, 20, 331, 395};    // inside the spread
-constexpr RECT RightPage{331, 20, 631, 395};
-constexpr int CoverLeft = 514;                // the closed book's cover starts here (x)
-constexpr RECT TopBand{0, 0, 736, 40};        // page-area coordinates
-constexpr RECT ViewButton{825, 98, 865, 136};
-constexpr RECT ViewButtonInArea{681, 0, 721, 38};
-constexpr RECT MoveArea{215, 98, 880, 490};   // a move outside ends a press
-}  // namespace EditorLayout
-
-// Where a drag or a tap on a panel came from.
-enum class DragSourceKind : int { None = 0, PageList = 1, Photo = 2, Style = 3 };
-
-struct EditorDragSource {
-    DragSourceKind kind = DragSourceKind::None;
-    uint64_t itemId = 0;       // the item of `list` (CThumbList::ItemById); 0: none
-    int index = -1;            // the item's index when the drag or tap started
-    CThumbList* list = nullptr;
-};
-
-// One slot of the current page's layout: slots 0-3 the left side's, 4-7 the right side's
-// (4 the cover photo on the cover page; 5-7 there hold the title and the cover's pages).
-struct EditorSlot {
-    RECT window{};       // in window coordinates
-    RECT inArea{};       // in page-area coordinates
-    bool hasPhoto = false;
-    RECT iconWindow{};   // the edit icon, top right of the slot
-    RECT iconInArea{};
-};
-
-// The open album, the current page and the last page style given to appended pages live in
-// EditorDocument (album_document.h), which the album reads; the editor owns the album here.
 struct AlbumEditorState {
-    std::unique_ptr<CAlbum> album;       // EditorDocument.album points to it
+    std::unique_ptr<CAlbum> album;       // the open album, or null
+    int currentPage = 0;                 // index of the page shown; 0 is the cover
+    int lastPageStyle = 1;               // the page style appended pages get
     std::unique_ptr<CPageTurn> coverTurn;   // the closed book and every turn from or to the cover
     std::unique_ptr<CPageTurn> spreadTurn;  // every turn between inner pages
     bool coverMode = true;

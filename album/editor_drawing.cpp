@@ -93,7 +93,7 @@ void DrawEditMarks(AreaCanvas& canvas)
         return;
     if (e.keyboardPressed)
         canvas.Draw(e.keyboardIconPressed.get(), e.keyboardInArea);
-    else if (EditorDocument.currentPage == 0)
+    else if (AlbumEditor.currentPage == 0)
         canvas.Draw(e.keyboardIcon.get(), e.keyboardInArea);
 }
 
@@ -205,7 +205,7 @@ void RefreshCoverInPageList(CAlbum& album)
         return;
     page->thumbnail.reset();
     GpBitmap* thumbnail = album.GetPageThumbnail(page);
-    if (CThumbItem* item = PageListItem(EditorDocument.currentPage))
+    if (CThumbItem* item = PageListItem(AlbumEditor.currentPage))
         SetPageListItemBitmap(thumbnail, LoadText(TextCover).c_str(), item);
     if (PageListWindow)
         InvalidateRect(PageListWindow, nullptr, FALSE);
@@ -360,7 +360,7 @@ void ApplyAlbumTitle()
     if (!e.hasFile && !FollowTitleWithPath(album, text))
         return;
     e.title = text;
-    album.SelectPage(EditorDocument.currentPage);
+    album.SelectPage(AlbumEditor.currentPage);
     album.SetTitle(text);
     RefreshCoverInPageList(album);
     e.coverMode = true;

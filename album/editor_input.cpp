@@ -49,7 +49,7 @@ constexpr RECT CoverHalf{EditorLayout::CoverLeft, EditorLayout::Spread.top, Edit
 
 AlbumEditorState& Editor() { return AlbumEditor; }
 CAlbum* OpenAlbum() { return AlbumEditor.album.get(); }
-int CurrentPage() { return EditorDocument.currentPage; }
+int CurrentPage() { return AlbumEditor.currentPage; }
 
 CPageTurn* ActiveTurn()
 {
@@ -261,7 +261,7 @@ void GoToDroppedPage(HWND editor, int index)
     AlbumEditorState& e = Editor();
     e.coverMode = index == 0;
     e.targetSlot = DefaultTargetSlot(index);
-    EditorDocument.currentPage = index;
+    AlbumEditor.currentPage = index;
     OpenAlbum()->SelectPage(index);
     ShowCurrentPage(editor);
 }
@@ -292,7 +292,7 @@ void ApplyDroppedStyle(HWND editor, DropAction action, int index)
         e.coverMode = false;
         album->SetPageStyle(index + 1);
         RefreshPageListItem(CurrentPage(), album->RenderPageAt(CurrentPage()));
-        EditorDocument.lastPageStyle = index + 1;
+        AlbumEditor.lastPageStyle = index + 1;
         break;
     default:
         break;
@@ -584,8 +584,10 @@ void ApplyDrop(HWND editor)
     CAlbum* album = OpenAlbum();
     if (!album)
         return;
-    if (e.dragSource.kind == DragSourceKind::Photo && CurrentPage() >= album->GetPageCount())
-        EditorDocument.currentPage = album->GetPageCount() - 1;
+    if (e.dragSource.kind == DragSourceKind::Photo && CurrentPage() >= album->GetPageCount()) {
+        e.currentPage = album->GetPageCount() - 1;
+        album->SelectPage(e.currentPage);
+    }
     const CThumbItem* item = DragSourceItem();
     const DropAction action = DecideDrop(CollectDropFacts(item));
     switch (action) {
@@ -715,7 +717,7 @@ void AskDeletePage(HWND editor, uint64_t itemId)
         if (after.deleted && album->DeletePage(index)) {
             AlbumEditorState& e = Editor();
             e.modified = true;
-            EditorDocument.currentPage = after.currentPage;
+            AlbumEditor.currentPage = after.currentPage;
             e.coverMode = after.coverMode;
             if (!after.samePageShown)
                 e.targetSlot = DefaultTargetSlot(after.currentPage);

@@ -44,7 +44,7 @@ void FitPageListItem(GpBitmap* bitmap, CThumbItem* item)
 // One item per page of the open album, the cover first.
 bool AddPageItems(HWND window)
 {
-    CAlbum* album = EditorDocument.album;
+    CAlbum* album = AlbumEditor.album.get();
     if (!album || !PageList)
         return true;
     ++PageListBuild;
@@ -63,7 +63,7 @@ bool AddPageItems(HWND window)
 // The next blank item gets its page's picture; the message goes on to the one after.
 void FillPageListItem(HWND window, WPARAM build, int index)
 {
-    CAlbum* album = EditorDocument.album;
+    CAlbum* album = AlbumEditor.album.get();
     if (build != PageListBuild || !album || !PageList || index < 0 || index >= album->GetPageCount())
         return;
     CThumbItem* item = PageListItem(index);
@@ -141,8 +141,8 @@ CThumbItem* PageListItem(int index) { return PageList ? PageList->GetItem(index)
 
 void SelectCurrentPageInList()
 {
-    const int page = EditorDocument.currentPage;
-    if (CAlbum* album = EditorDocument.album)
+    const int page = AlbumEditor.currentPage;
+    if (CAlbum* album = AlbumEditor.album.get())
         album->SelectPage(page);
     SelectAndShow(PageList, page);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "album/album_document.h"
+#include "album/album_editor.h"
 #include "album/photo_edit_geometry.h"
 #include "foundation/file_kind.h"
 #include "foundation/gdiplus_handles.h"
@@ -263,7 +263,7 @@ BitmapPtr MakeSavedPicture()
 // Saves the picture as a new PNG of the open album's work folder.
 bool SavePhotoEdit()
 {
-    CAlbum* album = EditorDocument.album;
+    CAlbum* album = AlbumEditor.album.get();
     const BitmapPtr picture = MakeSavedPicture();
     const std::wstring file = album ? album->NewWorkFileName(L"png") : std::wstring();
     std::wstring written;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "album/album_document.h"
+#include "album/album_editor.h"
 #include "album/basket_file.h"
 #include "album/editor_buttons.h"
 #include "album/editor_panel.h"
@@ -70,7 +70,7 @@ bool ShowStyles(CThumbList& list, StyleListMode mode)
     if (!list.SetFocusImages(look.focusImage, nullptr))
         return false;
     SetPanelThumbBox(list, look.thumbBox, look.labelBand);
-    if (!EditorDocument.album)
+    if (!AlbumEditor.album)
         return true;
     const bool filled = mode == StyleListMode::Covers ? FillWithNames(list, CoverThumbNames)
                                                       : FillWithNames(list, PageStyleThumbNames);
@@ -103,10 +103,10 @@ const EditorPanelKind StylePanelKind = {
 
 void SelectCurrentStyleInPanel()
 {
-    CAlbum* album = EditorDocument.album;
+    CAlbum* album = AlbumEditor.album.get();
     if (!album)
         return;
-    const int page = EditorDocument.currentPage;
+    const int page = AlbumEditor.currentPage;
     album->SelectPage(page);
     const AlbumPage* current = album->GetCurrentPage();
     const int index = StyleItemIndex(page, album->coverStyle.id, current ? current->templateIndex : 0);
@@ -115,7 +115,7 @@ void SelectCurrentStyleInPanel()
 
 int FillStylePanel(bool force)
 {
-    const int page = EditorDocument.currentPage;
+    const int page = AlbumEditor.currentPage;
     if (!StylePanelNeedsFill(force, StylesListed, page)) {
         SelectCurrentStyleInPanel();
         return 1;

@@ -235,7 +235,7 @@ int wmain(int argc, wchar_t** argv)
     AlbumEditor.dragSource = EditorDragSource{DragSourceKind::PageList, pages.GetItem(1)->id, 1, &pages};
     ApplyDrop(editor);
     CThumbList strip;
-    if (EditorDocument.currentPage != 1 || IsRectEmpty(AlbumEditor.slots[0].window) || !FillList(strip, editor, photo, 1))
+    if (AlbumEditor.currentPage != 1 || IsRectEmpty(AlbumEditor.slots[0].window) || !FillList(strip, editor, photo, 1))
         return BenchFailed("editor_bench", "could not show the album's first page");
 
     double best = 1e9;

@@ -284,7 +284,6 @@ protected:
         ASSERT_TRUE(editor && panel);
         AlbumEditor.album = MakeAlbum(temp.Child(L"drops.album"), 0, L"Trip", 2, 1, {});
         ASSERT_TRUE(AlbumEditor.album);
-        EditorDocument.album = AlbumEditor.album.get();
         AlbumEditor.hasFile = true;
         photo = temp.Child(L"photo.png");
         ASSERT_TRUE(WriteBytes(photo, SolidPicture(40, 30, 0xFF3366CC, L"image/png")));
@@ -302,13 +301,12 @@ protected:
         PageList = nullptr;
         AlbumDeleteMode = 0;
         AlbumEditor = AlbumEditorState();
-        EditorDocument = AlbumEditorDocument();
         InstanceHandle = savedInstance_;
     }
 
     void ShowPage(int page)
     {
-        EditorDocument.currentPage = page;
+        AlbumEditor.currentPage = page;
         AlbumEditor.album->SelectPage(page);
         AlbumEditor.coverMode = page == 0;
         AlbumEditor.targetSlot = DefaultTargetSlot(page);
@@ -404,7 +402,7 @@ TEST_F(EditorOnAlbum, StylesAndPagesApplied)
     Source(DragSourceKind::Style, styles, 3);
     ApplyDrop(editor.get());
     EXPECT_EQ(AlbumEditor.album->pages[1]->templateIndex, 4);
-    EXPECT_EQ(EditorDocument.lastPageStyle, 4) << "pages appended later take it";
+    EXPECT_EQ(AlbumEditor.lastPageStyle, 4) << "pages appended later take it";
     EXPECT_TRUE(AlbumEditor.modified);
 
     AlbumEditor.modified = false;
@@ -423,12 +421,12 @@ TEST_F(EditorOnAlbum, StylesAndPagesApplied)
     FillList(pages, panel.get(), std::vector<std::wstring>(3, L"page"));
     Source(DragSourceKind::PageList, pages, 2);
     ApplyDrop(editor.get());
-    EXPECT_EQ(EditorDocument.currentPage, 2);
+    EXPECT_EQ(AlbumEditor.currentPage, 2);
     EXPECT_FALSE(AlbumEditor.coverMode);
     EXPECT_EQ(AlbumEditor.targetSlot, 0);
     Source(DragSourceKind::PageList, pages, 0);
     ApplyDrop(editor.get());
-    EXPECT_EQ(EditorDocument.currentPage, 0);
+    EXPECT_EQ(AlbumEditor.currentPage, 0);
     EXPECT_TRUE(AlbumEditor.coverMode);
     EXPECT_EQ(AlbumEditor.targetSlot, 4);
 }
@@ -565,7 +563,7 @@ TEST_F(EditorOnAlbum, DeletingAPageByItsListItem)
     AskDeletePage(nullptr, first);
     KillTimer(nullptr, press);
     EXPECT_EQ(AlbumEditor.album->GetPageCount(), 2);
-    EXPECT_EQ(EditorDocument.currentPage, 1) << "the page shown moved back with the list";
+    EXPECT_EQ(AlbumEditor.currentPage, 1) << "the page shown moved back with the list";
     EXPECT_EQ(AlbumEditor.album->currentPage, AlbumEditor.album->pages[1].get());
     EXPECT_EQ(pages.GetCount(), 2);
     EXPECT_EQ(pages.ItemById(first), nullptr);
@@ -666,7 +664,6 @@ public:
         if (AlbumEditorWindow)
             SendMessageW(AlbumEditorWindow, WM_CLOSE, 0, 0);
         Pump();
-        EditorDocument = AlbumEditorDocument();
         InstanceHandle = instance_;
         LanguageModule = language_;
     }

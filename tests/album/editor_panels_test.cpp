@@ -69,10 +69,8 @@ protected:
                 DestroyWindow(window);
         SetAlbumEditorDeleteMode(false);
         editor_.reset();
-        AlbumEditor.dragSource = EditorDragSource{};
-        AlbumEditor.dragImage.reset();
-        EditorDocument = AlbumEditorDocument();
-        album_.reset();
+        AlbumEditor = AlbumEditorState();
+        album_ = nullptr;
         DeletePathList(&basket_);
         InstanceHandle = saved_.instance;
         LanguageModule = saved_.language;
@@ -92,10 +90,10 @@ protected:
     }
     void UseAlbum(int innerPages, int coverStyle)
     {
-        album_ = MakeAlbum(temp_.Child(L"trip.album"), coverStyle, L"Trip", innerPages, 1, {});
+        AlbumEditor.album = MakeAlbum(temp_.Child(L"trip.album"), coverStyle, L"Trip", innerPages, 1, {});
+        album_ = AlbumEditor.album.get();
         ASSERT_TRUE(album_);
-        EditorDocument.album = album_.get();
-        EditorDocument.currentPage = 0;
+        AlbumEditor.currentPage = 0;
     }
     // Photo files in the basket's file, as the last run left them.
     std::vector<std::wstring> BasketOfPhotos(int count)
@@ -156,7 +154,7 @@ protected:
     CPtrListCtrl basket_;
     UniqueWindow editor_;
     std::vector<HWND> opened_;  // the panels and buttons
-    std::unique_ptr<CAlbum> album_;
+    CAlbum* album_ = nullptr;  // the editor's
     int pickerCommands_ = 0, taps_ = 0;  // posted to the editor's stand-in
 };
 
@@ -193,7 +191,7 @@ TEST_F(EditorPanelsTest, PageListShowsTheCoverAndNumberedPages)
         SetAlbumEditorDeleteMode(false);
 
         // The album changed as a whole: the list is built again around the current page.
-        EditorDocument.currentPage = inner;
+        AlbumEditor.currentPage = inner;
         SendMessageW(window, MessagePageListRebuild, 0, 0);
         ASSERT_TRUE(PageList);
         EXPECT_EQ(PageList->GetCount(), inner + 1);
@@ -227,7 +225,7 @@ TEST_F(EditorPanelsTest, StylePanelListsTheStylesOfTheCoverOrOfThePages)
     UseAlbum(5, 2);
     album_->SelectPage(5);
     ASSERT_TRUE(album_->SetPageStyle(4));
-    EditorDocument.currentPage = 0;
+    AlbumEditor.currentPage = 0;
     ASSERT_TRUE(Open(DialogStylePanel, StylePanelDlgProc));
     ASSERT_TRUE(StylePanelList);
     const std::vector<std::wstring> covers(CoverThumbNames.begin(), CoverThumbNames.end());
@@ -236,14 +234,14 @@ TEST_F(EditorPanelsTest, StylePanelListsTheStylesOfTheCoverOrOfThePages)
     EXPECT_EQ(ItemTexts(*StylePanelList), covers);
     EXPECT_EQ(selected(), 2) << "the album's cover style";
 
-    EditorDocument.currentPage = 2;
+    AlbumEditor.currentPage = 2;
     ASSERT_EQ(FillStylePanel(false), 1);
     EXPECT_EQ(ItemTexts(*StylePanelList), pages);
     EXPECT_EQ(selected(), 0) << "page 2 has page style 1";
     const uint64_t firstId = StylePanelList->GetItem(0)->id;
 
     // From page 2 to page 5 the page styles stay; only page 5's style is selected.
-    EditorDocument.currentPage = 5;
+    AlbumEditor.currentPage = 5;
     ASSERT_EQ(FillStylePanel(false), 1);
     EXPECT_EQ(StylePanelList->GetItem(0)->id, firstId) << "not filled again";
     EXPECT_EQ(selected(), 3) << "page 5 has page style 4";
@@ -251,7 +249,7 @@ TEST_F(EditorPanelsTest, StylePanelListsTheStylesOfTheCoverOrOfThePages)
     EXPECT_NE(StylePanelList->GetItem(0)->id, firstId) << "forced: filled again";
 
     // Back on the cover: the five cover styles again.
-    EditorDocument.currentPage = 0;
+    AlbumEditor.currentPage = 0;
     ASSERT_EQ(FillStylePanel(false), 1);
     EXPECT_EQ(ItemTexts(*StylePanelList), covers);
     EXPECT_EQ(selected(), 2);

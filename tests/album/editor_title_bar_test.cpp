@@ -361,7 +361,6 @@ protected:
         FreeTitleBarSkins();
         AlbumEditor.album.reset();
         AlbumEditor.modified = AlbumEditor.hasFile = false;
-        EditorDocument = AlbumEditorDocument();
         AlbumDeleteMode = 0;
         AlbumEditorWindow = nullptr;
         editor_.reset();
@@ -378,7 +377,6 @@ protected:
         AlbumEditor.album = MakeAlbum(temp_.Child(L"made.album"), 0, L"Trip", 1, 1, {});
         ASSERT_TRUE(AlbumEditor.album);
         AlbumEditor.album->path = path;
-        EditorDocument.album = AlbumEditor.album.get();
         AlbumEditor.hasFile = hasFile;
         AlbumEditor.modified = modified;
     }

@@ -219,12 +219,10 @@ protected:
     std::wstring SaveAlbum(const wchar_t* name, const std::wstring& title, int inner)
     {
         const std::wstring file = folder_.path() + L"\\" + name;
-        EditorDocument.currentPage = 0;
         std::vector<std::wstring> photos{red_};
         photos.insert(photos.end(), 4 * inner, blue_);
         const std::unique_ptr<CAlbum> album = MakeAlbum(file, 0, title, inner, 3, photos);
         EXPECT_TRUE(album && album->Save(file)) << Narrow(file);
-        EditorDocument.lastPageStyle = 1;
         return file;
     }
 
@@ -255,8 +253,7 @@ TEST_F(EditorWindow, OpensOnTheCoverDrawsTheBookAndLeavesNoWorkFolder)
 
     ASSERT_NE(AlbumEditor.album.get(), nullptr);
     CAlbum& album = *AlbumEditor.album;
-    EXPECT_EQ(EditorDocument.album, &album);
-    EXPECT_EQ(EditorDocument.currentPage, 0);
+    EXPECT_EQ(AlbumEditor.currentPage, 0);
     EXPECT_TRUE(AlbumEditor.coverMode);
     EXPECT_TRUE(AlbumEditor.hasFile);
     EXPECT_FALSE(AlbumEditor.modified);
@@ -295,7 +292,6 @@ TEST_F(EditorWindow, OpensOnTheCoverDrawsTheBookAndLeavesNoWorkFolder)
     EXPECT_EQ(AlbumEditorWindow, nullptr);
     EXPECT_FALSE(IsWindow(editor));
     EXPECT_EQ(AlbumEditor.album.get(), nullptr);
-    EXPECT_EQ(EditorDocument.album, nullptr);
     EXPECT_FALSE(FolderExists(workFolder)) << Narrow(workFolder);
 }
 
@@ -427,13 +423,55 @@ TEST_F(EditorWindow, TheTitleCanBeEditedRightAfterTheOpen)
     EXPECT_EQ(Narrow(AlbumEditor.album->pages[0]->right->slots[1].caption), "Summer");
 }
 
+// A second holder of an album (the book screen, the album browser, export) works on its own
+// page and its own page style; letting it go leaves the editor's album and page as they were.
+TEST_F(EditorWindow, ASecondAlbumHeldBesideTheEditorKeepsItsOwnPage)
+{
+    ASSERT_NE(Open(trip_), nullptr);
+    OnPageTurnDone(true);
+    OnPageTurnDone(true);
+    ASSERT_EQ(AlbumEditor.currentPage, 2);
+    AlbumEditor.lastPageStyle = 6;
+    CAlbum* const editors = AlbumEditor.album.get();
+    ASSERT_EQ(editors->GetCurrentPage(), editors->pages[2].get());
+
+    const struct {
+        int page;
+        int pageStyle;
+    } rows[] = {{0, 2}, {1, 9}, {3, 4}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "page " << row.page << ", style " << row.pageStyle);
+        {
+            std::unique_ptr<CAlbum> other = MakeAlbum(folder_.path() + L"\\other.album", 0, L"Other", 3, 1, {});
+            ASSERT_TRUE(other);
+            ASSERT_EQ(other->SelectPage(row.page), 1);
+            EXPECT_EQ(other->GetCurrentPage(), other->pages[row.page].get());
+            AlbumSide left;
+            AlbumSide right;
+            right.kind = SideRight;
+            ASSERT_EQ(other->AppendPage(row.pageStyle, &left, &right), 1);
+            EXPECT_EQ(other->pages.back()->templateIndex, row.pageStyle) << "not the editor's last page style";
+            EXPECT_EQ(other->GetCurrentPage(), other->pages[row.page].get());
+        }
+        EXPECT_EQ(AlbumEditor.album.get(), editors);
+        EXPECT_EQ(AlbumEditor.currentPage, 2);
+        EXPECT_EQ(editors->GetCurrentPage(), editors->pages[2].get());
+        EXPECT_EQ(editors->GetPageCount(), 3);
+    }
+    // The editor goes on with its own: a turn past its last page takes its last page style.
+    OnPageTurnDone(true);
+    EXPECT_EQ(AlbumEditor.currentPage, 3);
+    ASSERT_EQ(editors->GetPageCount(), 4);
+    EXPECT_EQ(editors->pages[3]->templateIndex, 6);
+}
+
 TEST_F(EditorWindow, TurnsMoveThroughThePagesAndPastTheLastAddAPage)
 {
     ASSERT_NE(Open(trip_), nullptr);
     CAlbum& album = *AlbumEditor.album;
 
     OnPageTurnDone(true);  // the cover opened
-    EXPECT_EQ(EditorDocument.currentPage, 1);
+    EXPECT_EQ(AlbumEditor.currentPage, 1);
     EXPECT_FALSE(AlbumEditor.coverMode);
     EXPECT_EQ(AlbumEditor.targetSlot, 0);
     EXPECT_EQ(album.currentPage, album.pages[1].get());
@@ -442,15 +480,15 @@ TEST_F(EditorWindow, TurnsMoveThroughThePagesAndPastTheLastAddAPage)
     EXPECT_NE(AlbumEditor.spreadTurn->nextRight.image.get(), nullptr);
 
     OnPageTurnDone(false);  // let go half-way
-    EXPECT_EQ(EditorDocument.currentPage, 1);
+    EXPECT_EQ(AlbumEditor.currentPage, 1);
 
     OnPageTurnDone(true);
-    EXPECT_EQ(EditorDocument.currentPage, 2);
+    EXPECT_EQ(AlbumEditor.currentPage, 2);
     EXPECT_FALSE(AlbumEditor.modified);
 
-    EditorDocument.lastPageStyle = 6;
+    AlbumEditor.lastPageStyle = 6;
     OnPageTurnDone(true);  // past the last page
-    EXPECT_EQ(EditorDocument.currentPage, 3);
+    EXPECT_EQ(AlbumEditor.currentPage, 3);
     ASSERT_EQ(album.GetPageCount(), 4);
     EXPECT_EQ(album.pages[3]->templateIndex, 6);
     EXPECT_TRUE(AlbumEditor.modified);
@@ -461,12 +499,12 @@ TEST_F(EditorWindow, TurnsMoveThroughThePagesAndPastTheLastAddAPage)
     EXPECT_EQ(ThumbLabelText(added->text, added->index), LoadText(TextPage) + L"3");
 
     // Back from page 1: the closed book again (the input sets cover mode for that turn).
-    EditorDocument.currentPage = 1;
+    AlbumEditor.currentPage = 1;
     album.SelectPage(1);
     AlbumEditor.coverMode = true;
     AlbumEditor.turnBackward = true;
     OnPageTurnDone(true);
-    EXPECT_EQ(EditorDocument.currentPage, 0);
+    EXPECT_EQ(AlbumEditor.currentPage, 0);
     EXPECT_TRUE(AlbumEditor.coverMode);
     EXPECT_FALSE(AlbumEditor.turnBackward);
     EXPECT_EQ(AlbumEditor.targetSlot, 4);
@@ -579,7 +617,7 @@ TEST_F(EditorWindow, AnotherAlbumReplacesAChangedOneOnlyWhenTheUserSaysSo)
     EXPECT_EQ(Narrow(AlbumEditor.album->path), Narrow(other));
     EXPECT_EQ(Narrow(AlbumEditor.title), "Other");
     EXPECT_FALSE(AlbumEditor.modified);
-    EXPECT_EQ(EditorDocument.currentPage, 0);
+    EXPECT_EQ(AlbumEditor.currentPage, 0);
 
     // An unchanged album is replaced without a question.
     answer = Answering(MessageBoxThirdButton, [&] { Open(trip_); }, false);
