@@ -200,21 +200,6 @@ void CALLBACK TellAlbumUnreadable(HWND, UINT, UINT_PTR timer, DWORD)
 
 void TellAlbumUnreadableSoon() { SetTimer(nullptr, 0, 0, TellAlbumUnreadable); }
 
-// Before another album replaces one with unsaved work: true to go on (saved in place, or the
-// work let go). "Save" for an album that never had a file of its own stays: the album opened
-// elsewhere must not hide the save-as screen, and the user saves it from the menu.
-bool MayReplaceOpenAlbum()
-{
-    const CAlbum& album = *AlbumEditor.album;
-    const bool written = !AlbumEditor.hasFile && !album.path.empty() && PathExists(album.path);
-    if (!AlbumHasUnsavedWork(AlbumEditor.modified, AlbumEditor.hasFile, written))
-        return true;
-    const int answer = ShowSkinMessageBox(LoadText(TextSaveChanges).c_str(), AlbumEditorWindow, MessageBoxYesNoCancel);
-    const SaveAnswerStep step = StepForSaveAnswer(answer, AlbumEditor.hasFile);
-    const bool saved = step == SaveAnswerStep::SaveInPlace && SaveAlbumInPlace(true);
-    return OutcomeOfSaveStep(step, saved) == SaveQuestionOutcome::GoOn;
-}
-
 // ---- Skins and the two page turns ---------------------------------------------------------
 
 // Pictures of the editor closed last, for the next editor, which fills them anew (every redraw
@@ -766,7 +751,9 @@ HWND CreateAlbumEditor(const std::wstring& path)
     if (AlbumEditorWindow) {
         const bool other = !path.empty() && IsAlbumFile(path) && AlbumEditor.album &&
                            !SameAlbumPath(path, AlbumEditor.album->path);
-        if (other && MayReplaceOpenAlbum())
+        // "Save" for an album that never had a file of its own stays: the album opened elsewhere
+        // must not hide behind the save-as screen, and the user saves it from the menu.
+        if (other && AskToSaveAlbum(LoadText(TextSaveChanges), true, WithoutFile::Stay) == SaveQuestionOutcome::GoOn)
             ReopenAlbumInEditor(path);
         RenderAlbumEditorTitleBar();
         ShowWindow(AlbumEditorWindow, SW_SHOW);

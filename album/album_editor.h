@@ -17,6 +17,7 @@
 #include "album/album_document.h"
 #include "album/editor_types.h"
 #include "album/page_turn.h"
+#include "foundation/dialog_kit.h"
 #include "foundation/gdiplus_handles.h"
 #include "foundation/win_handles.h"
 
@@ -37,9 +38,11 @@ struct AlbumEditorState {
     bool hasFile = false;                // opened from a file or saved under a name
     std::wstring title;                  // as the title field shows it (at most 260 characters)
     int targetSlot = 4;                  // where a tapped or edited photo goes
-    int pressedEditIcon = -1;
 
-    // Press flags.
+    // Press flags. The press of the View button, the keyboard icon or an edit icon is
+    // buttonPress; viewPressed, keyboardPressed and pressedEditIcon show it to the drawing.
+    PressTracker buttonPress;
+    int pressedEditIcon = -1;
     bool pressActive = false;
     bool viewPressed = false;
     bool keyboardPressed = false;

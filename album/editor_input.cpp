@@ -194,13 +194,44 @@ void BeginPageDrag(HWND editor, POINT point, bool forward)
     e.pageDrag = turn->BeginDrag(point, editor) != 0;
 }
 
+// The page area's buttons as their press numbers them: the View button, the keyboard icon at
+// the cover's title, then the edit icon of each slot.
+enum PageAreaButton : int { ViewButtonPress = 0, KeyboardIconPress = 1, FirstEditIconPress = 2 };
+
+RECT PageAreaButtonRect(int button)
+{
+    const AlbumEditorState& e = Editor();
+    if (button == ViewButtonPress)
+        return EditorLayout::ViewButton;
+    if (button == KeyboardIconPress)
+        return e.keyboardWindow;
+    const size_t slot = static_cast<size_t>(button - FirstEditIconPress);
+    return slot < e.slots.size() ? e.slots[slot].iconWindow : RECT{};
+}
+
+// The flags the drawing reads, from the press.
+void ShowButtonPress()
+{
+    AlbumEditorState& e = Editor();
+    const int button = e.buttonPress.pressed();
+    e.viewPressed = button == ViewButtonPress;
+    e.keyboardPressed = button == KeyboardIconPress;
+    e.pressedEditIcon = button >= FirstEditIconPress ? button - FirstEditIconPress : -1;
+}
+
+void PressButton(int button)
+{
+    Editor().buttonPress.Press(button);
+    Editor().pressActive = true;
+    ShowButtonPress();
+}
+
 void ClearPress()
 {
     AlbumEditorState& e = Editor();
     e.pressActive = false;
-    e.viewPressed = false;
-    e.keyboardPressed = false;
-    e.pressedEditIcon = -1;
+    e.buttonPress.Drop();
+    ShowButtonPress();
 }
 
 // The View button: the album saved to its own file, then shown as a book.
@@ -230,8 +261,7 @@ void EditSlotPhoto(HWND editor, int slot)
 {
     AlbumEditorState& e = Editor();
     e.targetSlot = slot;
-    e.pressActive = false;
-    e.pressedEditIcon = -1;
+    ClearPress();
     PhotoEditPath.clear();
     PhotoEditCrop = RECT{};
     if (AlbumPhotoSlot* record = SlotRecord(slot))
@@ -451,19 +481,16 @@ void OnPageAreaDown(HWND editor, POINT point)
     const PressHit hit = ClassifyPress(scene, point);
     switch (hit.kind) {
     case PressKind::ViewButton:
-        e.viewPressed = true;
-        e.pressActive = true;
+        PressButton(ViewButtonPress);
         break;
     case PressKind::KeyboardIcon:
-        e.keyboardPressed = true;
-        e.pressActive = true;
+        PressButton(KeyboardIconPress);
         break;
     case PressKind::Title:
         OpenTitleField(false);
         return;
     case PressKind::EditIcon:
-        e.pressedEditIcon = hit.slot;
-        e.pressActive = true;
+        PressButton(FirstEditIconPress + hit.slot);
         break;
     case PressKind::TurnForward:
     case PressKind::TurnBackward:
@@ -497,11 +524,7 @@ void OnPageAreaMove(HWND editor, POINT point)
             turn->DragTo(point, editor);
         return;
     }
-    const int icon = e.pressedEditIcon;
-    const bool left = (e.viewPressed && !PtInRect(&EditorLayout::ViewButton, point)) ||
-                      (e.keyboardPressed && !PtInRect(&e.keyboardWindow, point)) ||
-                      (icon >= 0 && icon < static_cast<int>(e.slots.size()) && !PtInRect(&e.slots[icon].iconWindow, point));
-    if (!left)
+    if (!e.buttonPress.Move(point, PageAreaButtonRect))
         return;
     ClearPress();
     RedrawAndInvalidate(editor);
@@ -525,9 +548,12 @@ void OnPageAreaUp(HWND editor, POINT point)
         e.pressActive = false;
         return;
     }
-    const bool view = e.viewPressed;
-    const bool keyboard = e.keyboardPressed && e.coverMode && PtInRect(&e.keyboardWindow, point);
-    const int icon = e.pressedEditIcon;
+    // Sliding off a button had dropped its press: View and the edit icons act wherever the
+    // release is, the keyboard icon only on the icon.
+    const int button = e.buttonPress.Take();
+    const bool view = button == ViewButtonPress;
+    const bool keyboard = button == KeyboardIconPress && e.coverMode && PtInRect(&e.keyboardWindow, point);
+    const int icon = button >= FirstEditIconPress ? button - FirstEditIconPress : -1;
     ClearPress();
     if (view)
         PlayAlbum(editor);

@@ -86,8 +86,9 @@ BitmapPtr BuildTitleBarImage()
     const std::wstring caption = LoadText(TextWindowTitle);
     if (caption.empty() || SkinFontName.empty())
         return background;
-    // The title keeps clear of the first tab: it shrinks rather than touch it.
-    const int room = ChromeButtons[ChromeButtonViewerTab].rect.left - TitleCaptionLeft - TitleGap;
+    // The title keeps clear of the first tab's quad (a pixel left of its place): it shrinks
+    // rather than touch it.
+    const int room = ChromeButtons[ChromeButtonViewerTab].rect.left - 1 - TitleCaptionLeft - TitleGap;
     const TitleCaptionFit fit = FitTitleCaption(caption, room);
     // The caption's height at 24 points, in pixels at the screen's 96 dots an inch, with line gap.
     const int height = static_cast<int>(TitleCaptionSize * 96 / 72.0f * 1.2f);

@@ -31,19 +31,20 @@ enum ChromeButton : int {
 };
 
 struct ChromeButtonPlace {
-    RECT rect;  // client pixels of the 1024 x 600 window
+    RECT rect;  // where it shows, in client pixels of the 1024 x 600 window: its pictures' size
     const wchar_t* images[LookCount];  // skin pictures by Look; none disabled
 };
 
-// The one table of the chrome's places, for every window that shows the chrome.
+// The one table of the chrome's places, for every window that shows the chrome. The 3-D screens
+// draw each as a quad of the scene (scene/screen_kit.h); the windows of GDI at these pixels.
 inline constexpr ChromeButtonPlace ChromeButtons[ChromeButtonCount] = {
-    {{134, -1, 283, 45}, {nullptr, L"title_bk_left.png", L"title_bk_left_p.png"}},
-    {{282, -1, 431, 45}, {nullptr, L"title_bk_middle.png", L"title_bk_middle_p.png"}},
-    {{430, -1, 579, 45}, {nullptr, L"title_bk_right.png", L"title_bk_right_p.png"}},
-    {{804, -1, 861, 39}, {nullptr, L"windows_normal.png", L"windows_press.png"}},
-    {{804, -1, 861, 39}, {nullptr, L"cubeport_normal.png", L"cubeport_press.png"}},
-    {{870, -1, 939, 45}, {nullptr, L"minimize_normal.png", L"minimize_press.png"}},
-    {{940, -1, 1009, 45}, {nullptr, L"close_normal.png", L"close_press.png"}},
+    {{135, 0, 284, 45}, {nullptr, L"title_bk_left.png", L"title_bk_left_p.png"}},
+    {{283, 0, 432, 45}, {nullptr, L"title_bk_middle.png", L"title_bk_middle_p.png"}},
+    {{431, 0, 580, 45}, {nullptr, L"title_bk_right.png", L"title_bk_right_p.png"}},
+    {{805, 0, 861, 39}, {nullptr, L"windows_normal.png", L"windows_press.png"}},
+    {{805, 0, 861, 39}, {nullptr, L"cubeport_normal.png", L"cubeport_press.png"}},
+    {{870, 0, 940, 45}, {nullptr, L"minimize_normal.png", L"minimize_press.png"}},
+    {{940, 0, 1010, 45}, {nullptr, L"close_normal.png", L"close_press.png"}},
 };
 constexpr ChromeButton TabButton(int tab) { return static_cast<ChromeButton>(ChromeButtonViewerTab + tab); }
 // The face of the launcher switch that leads to the launcher not shown.
@@ -52,8 +53,7 @@ constexpr ChromeButton LauncherButton(bool cubeportVisible)
     return cubeportVisible ? ChromeButtonWindows : ChromeButtonCubeport;
 }
 
-// The title bar of the 3-D screens and its picture.
-inline constexpr RECT ChromeTitleBarRect{-1, -1, 1024, 45};
+// The title bar's picture on the 3-D screens.
 inline constexpr const wchar_t* ChromeTitleBarImage = L"bg_titlebar.png";
 constexpr int ChromeBarHeight = 45;
 

@@ -94,17 +94,21 @@ inline BitmapPtr TitleBar(int) { return BuildTitleBarImage(); }
 template <int Tab, int Which>
 BitmapPtr TabImage(int) { return BuildTabImage(Tab, Which); }
 
+// The quad that shows a place of the chrome's table on the window's pixels: the engine shows a
+// quad from one pixel right of its left edge and from the row below its top.
+constexpr RECT QuadOf(const RECT& place) { return RECT{place.left - 1, place.top - 1, place.right - 1, place.bottom}; }
+
 // One look of a chrome button as a control.
 constexpr ScreenControl Part(ChromeButton button, int look, ImageBuilderFn build, ClickHandlerFn click)
 {
-    return ScreenControl{ChromeButtons[button].rect, ChromeButtons[button].images[look], build, click};
+    return ScreenControl{QuadOf(ChromeButtons[button].rect), ChromeButtons[button].images[look], build, click};
 }
 }  // namespace ChromeBuilders
 
 // Every look of a part carries the part's click handler, so that a screen may make either look
 // the control it presses.
 inline constexpr ScreenControl ChromeControls[ChromePartCount] = {
-    {ChromeTitleBarRect, ChromeTitleBarImage, ChromeBuilders::TitleBar, nullptr},
+    {{-1, -1, 1024, 45}, ChromeTitleBarImage, ChromeBuilders::TitleBar, nullptr},
     ChromeBuilders::Part(ChromeButtonViewerTab, LookNormal, ChromeBuilders::TabImage<TabViewer, LookNormal>, nullptr),
     ChromeBuilders::Part(ChromeButtonViewerTab, LookPressed, ChromeBuilders::TabImage<TabViewer, LookPressed>, nullptr),
     ChromeBuilders::Part(ChromeButtonAlbumTab, LookNormal, ChromeBuilders::TabImage<TabAlbum, LookNormal>,

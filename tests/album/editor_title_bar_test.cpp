@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "album/album_editor.h"
+#include "album/album_file.h"
 #include "album/album_save_as.h"
 #include "album/album_test_support.h"
 #include "album/editor_buttons.h"
@@ -401,6 +403,20 @@ protected:
         PumpMessages();
     }
 
+    // The message boxes shown (their texts' numbers) and the busy pop-up's final texts, with
+    // whether each stayed on screen.
+    void ExpectShown(const std::vector<UINT>& boxes, const std::vector<std::pair<UINT, bool>>& finished) const
+    {
+        ASSERT_EQ(record_.boxes.size(), boxes.size());
+        for (size_t i = 0; i < boxes.size(); ++i)
+            EXPECT_EQ(record_.boxes[i], LoadText(boxes[i])) << "box " << i;
+        ASSERT_EQ(record_.finished.size(), finished.size());
+        for (size_t i = 0; i < finished.size(); ++i) {
+            EXPECT_EQ(record_.finished[i].first, LoadText(finished[i].first));
+            EXPECT_EQ(record_.finished[i].second, finished[i].second) << "kept on screen";
+        }
+    }
+
     static COLORREF ScreenPixel(HWND bar, POINT point)
     {
         RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -520,20 +536,56 @@ TEST_F(EditorTitleBarTest, CloseStopsWhenTheSaveItAskedForFails)
         record_.answers = row.answers;
         GiveEditorAlbum(row.path, row.hasFile, true);
         Click(bar, Centre(tb::ButtonRects[tb::Close]));
-        ASSERT_EQ(record_.boxes.size(), row.boxes.size());
-        for (size_t i = 0; i < row.boxes.size(); ++i)
-            EXPECT_EQ(record_.boxes[i], LoadText(row.boxes[i])) << "box " << i;
-        ASSERT_EQ(record_.finished.size(), row.finished.size());
-        for (size_t i = 0; i < row.finished.size(); ++i) {
-            EXPECT_EQ(record_.finished[i].first, LoadText(row.finished[i].first));
-            EXPECT_EQ(record_.finished[i].second, row.finished[i].second) << "kept on screen";
-        }
+        ExpectShown(row.boxes, row.finished);
         EXPECT_EQ(record_.closes > 0, row.closes);
         EXPECT_EQ(HasCommand(record_, CommandExit), row.closes);
         EXPECT_EQ(HasCommand(record_, CommandSaveAlbumAs, reinterpret_cast<LPARAM>(AlbumEditorWindow)),
                   row.saveAsScreen);
         const bool saved = !row.finished.empty() && row.finished[0].first == TextDone;
         EXPECT_EQ(AlbumEditor.modified, !saved) << "only a successful save clears modified";
+    }
+}
+
+TEST_F(EditorTitleBarTest, AnotherAlbumOpenedOverUnsavedWorkAsksTheSameQuestion)
+{
+    const std::wstring good = temp_.Child(L"good.album");
+    ASSERT_TRUE(TempFolder::MakeFile(good, "old"));
+    const std::wstring folder = temp_.Child(L"a-folder.album");
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    struct Row {
+        const char* what;
+        std::wstring path;
+        bool hasFile;
+        std::vector<int> answers;
+        std::vector<UINT> boxes;
+        std::vector<std::pair<UINT, bool>> finished;
+    };
+    const Row rows[] = {
+        {"cancel keeps the album", good, true, {MessageBoxThirdButton}, {TextSaveChanges}, {}},
+        {"yes on a never-saved album keeps it, without the save-as screen", temp_.Child(L"new.album"), false,
+         {MessageBoxFirstButton}, {TextSaveChanges}, {}},
+        {"the file has gone: kept", temp_.Child(L"gone.album"), true, {MessageBoxFirstButton},
+         {TextSaveChanges, TextNotFound}, {}},
+        {"the write fails: kept, the failure on screen", folder, true, {MessageBoxFirstButton}, {TextSaveChanges},
+         {{TextSaveFailed, true}}},
+    };
+    const std::wstring other = temp_.Child(L"other.album");
+    {
+        const std::unique_ptr<CAlbum> written = MakeAlbum(temp_.Child(L"other-made.album"), 0, L"Other", 1, 1, {});
+        ASSERT_TRUE(written && written->Save(other) != 0);
+    }
+    ASSERT_TRUE(IsAlbumFile(other));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        record_ = Record{};
+        record_.answers = row.answers;
+        GiveEditorAlbum(row.path, row.hasFile, true);
+        EXPECT_EQ(CreateAlbumEditor(other), AlbumEditorWindow);
+        ExpectShown(row.boxes, row.finished);
+        EXPECT_FALSE(HasCommand(record_, CommandSaveAlbumAs));
+        ASSERT_TRUE(AlbumEditor.album);
+        EXPECT_EQ(AlbumEditor.album->path, row.path) << "the open album stays";
+        EXPECT_NE(BusyBackground(), nullptr) << "the screen is kept for the busy pop-up";
     }
 }
 
