@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "album/album_editor.h"
-#include "album/editor_buttons.h"
+#include "album/editor_drawing.h"
+#include "album/editor_open.h"
+#include "album/editor_state.h"
 #include "album/photo_basket.h"
 #include "album/photo_strip.h"
 #include "album/title_bar_input.h"
@@ -21,8 +22,6 @@
 #include "foundation/skin_message_box.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
-
-HWND TitleBarWindow = nullptr;
 
 namespace {
 
@@ -154,8 +153,8 @@ void DrawCaption(GpGraphics* graphics)
 void RedrawNow()
 {
     RenderAlbumEditorTitleBar();
-    if (TitleBarWindow)
-        InvalidateRect(TitleBarWindow, nullptr, FALSE);
+    if (AlbumEditor.titleBarWindow)
+        InvalidateRect(AlbumEditor.titleBarWindow, nullptr, FALSE);
 }
 
 // ---- Commands ----
@@ -182,7 +181,7 @@ bool HasUnsavedWork()
     return AlbumHasUnsavedWork(AlbumEditor.modified, AlbumEditor.hasFile, written);
 }
 
-void OpenSaveAsForEditor() { OpenSaveAsScreen(AlbumEditorWindow); }
+void OpenSaveAsForEditor() { OpenSaveAsScreen(AlbumEditor.window); }
 
 SaveQuestionOutcome AskSaveChanges(const std::wstring& question, bool closeAtOnce)
 {
@@ -212,7 +211,7 @@ void OnOpen()
     if (AskSaveChanges(true) != SaveQuestionOutcome::GoOn)
         return;
     Handover.EditorPath = AlbumPath();
-    SendMessageW(MainWindow, WM_COMMAND, CommandBrowseAlbums, reinterpret_cast<LPARAM>(AlbumEditorWindow));
+    SendMessageW(MainWindow, WM_COMMAND, CommandBrowseAlbums, reinterpret_cast<LPARAM>(AlbumEditor.window));
 }
 
 void OnSave()
@@ -223,17 +222,17 @@ void OnSave()
     if (AlbumEditor.hasFile)
         SaveAlbumInPlace(false);
     else
-        OpenSaveAsScreen(AlbumEditorWindow);
+        OpenSaveAsScreen(AlbumEditor.window);
 }
 
 void OnSaveAs()
 {
     CaptureScreen();
-    OpenSaveAsScreen(TitleBarWindow);
+    OpenSaveAsScreen(AlbumEditor.titleBarWindow);
 }
 
-void OnExport() { ExportAlbumPages(TitleBarWindow); }
-void OnPrint() { PrintAlbumPages(TitleBarWindow); }
+void OnExport() { ExportAlbumPages(AlbumEditor.titleBarWindow); }
+void OnPrint() { PrintAlbumPages(AlbumEditor.titleBarWindow); }
 
 using CommandFn = void (*)();
 constexpr CommandFn MenuCommands[tb::MenuCount] = {OnNew, OnOpen, OnSave, OnSaveAs, OnExport, OnPrint};
@@ -244,13 +243,13 @@ void OnClose()
         SelectOwnTab();
         return;
     }
-    PostMessageW(AlbumEditorWindow, WM_CLOSE, 0, 0);
+    PostMessageW(AlbumEditor.window, WM_CLOSE, 0, 0);
     PostMessageW(MainWindow, WM_COMMAND, CommandExit, 0);
 }
 
 void OnMinimize()
 {
-    SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(AlbumEditorWindow));
+    SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(AlbumEditor.window));
 }
 
 // The launcher button switches between the 3-D launcher and the Windows desktop.
@@ -260,7 +259,7 @@ void ToggleLauncher()
     CubeportVisible = !CubeportVisible;
     RedrawNow();
     TitleBarPlatform.startLauncher(stop);
-    SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(TitleBarWindow));
+    SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(AlbumEditor.titleBarWindow));
 }
 
 // The side tabs lead out of the editor, after the question that names where they lead.
@@ -302,7 +301,7 @@ void RunRelease(const TitleBarRelease& release)
 
 bool InitTitleBar(HWND window)
 {
-    TitleBarWindow = window;
+    AlbumEditor.titleBarWindow = window;
     Bar.press = TitleBarPressState{};
     Bar.backBuffer = CreateFilledBitmap(tb::Width, tb::Height, 0xFFFFFFFF);
     if (!Bar.backBuffer)
@@ -328,7 +327,7 @@ void OnButtonDown(HWND window, POINT point)
     if (!IsAlbumEditorIdle())
         return;
     EndCoverTitleEdit();
-    const TitleBarPressRules rules{AlbumDeleteMode != 0, TitleBarPlatform.busyPopupOpen()};
+    const TitleBarPressRules rules{AlbumEditor.deleteMode, TitleBarPlatform.busyPopupOpen()};
     if (PressTitleBar(Bar.press, point, rules)) {
         AskForLeave(window);
         RedrawNow();
@@ -387,8 +386,8 @@ INT_PTR HandleMessage(HWND window, UINT message, LPARAM lParam)
     case WM_DESTROY:
         Bar.backBuffer.reset();
         Bar.screenCapture.reset();
-        if (TitleBarWindow == window)
-            TitleBarWindow = nullptr;
+        if (AlbumEditor.titleBarWindow == window)
+            AlbumEditor.titleBarWindow = nullptr;
         return FALSE;
     default:
         return FALSE;
@@ -445,7 +444,7 @@ void RenderAlbumEditorTitleBar()
     for (int tab = 0; tab < TabCount; ++tab)
         DrawChromeButton(g, TabButton(tab), Bar.press.tabSelected[tab]);
     DrawCaption(g);
-    if (AlbumDeleteMode)
+    if (AlbumEditor.deleteMode)
         FillRectOnGraphics(g, DeleteModeVeil, tb::MenuStrip);
     Bar.paintedCubeportVisible = CubeportVisible;
 }
@@ -474,7 +473,7 @@ SaveQuestionOutcome AskToSaveAlbum(const std::wstring& text, bool closeAtOnce, W
 {
     SaveQuestion question;
     question.text = text;
-    question.owner = AlbumEditorWindow;
+    question.owner = AlbumEditor.window;
     question.unsaved = HasUnsavedWork();
     question.hasFile = AlbumEditor.hasFile;
     question.closeAtOnce = closeAtOnce;

@@ -13,8 +13,6 @@
 #include "foundation/gdiplus_handles.h"
 #include "foundation/save_question.h"
 
-extern HWND TitleBarWindow;
-
 // Loads the images and composes the menu strips and tab images; false when one is missing.
 bool LoadTitleBarSkins();
 void FreeTitleBarSkins();

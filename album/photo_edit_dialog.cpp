@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "album/album_editor.h"
+#include "album/editor_state.h"
 #include "album/photo_edit_geometry.h"
 #include "foundation/file_kind.h"
 #include "foundation/dialog_kit.h"

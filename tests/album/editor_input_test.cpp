@@ -5,12 +5,14 @@
 
 #include <array>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "album/album_editor.h"
 #include "album/album_test_support.h"
 #include "album/editor_buttons.h"
+#include "album/editor_drag_image.h"
 #include "album/editor_drops.h"
 #include "album/editor_input.h"
 #include "album/page_list_panel.h"
@@ -296,10 +298,8 @@ protected:
         while (!basket.IsEmpty())
             delete[] static_cast<wchar_t*>(basket.DeleteHead());
         PhotoBasket = nullptr;
-        PhotoStripWindow = nullptr;
-        PhotoStripList = nullptr;
-        PageList = nullptr;
-        AlbumDeleteMode = 0;
+        AlbumEditor.photoStripWindow = nullptr;
+        AlbumEditor.deleteMode = false;
         AlbumEditor = AlbumEditorState();
         InstanceHandle = savedInstance_;
     }
@@ -380,15 +380,16 @@ TEST_F(EditorOnAlbum, VanishedPhotoLeavesTheBasketAndTheStrip)
         basket.AddData(entry);
     }
     PhotoBasket = &basket;
-    PhotoStripWindow = panel.get();
-    PhotoStripList = &strip;
-    FillList(strip, panel.get(), {L"first", photo, gone});
-    Source(DragSourceKind::Photo, strip, 2);
+    AlbumEditor.photoStripWindow = panel.get();
+    AlbumEditor.photoStrip = std::make_unique<CThumbList>();
+    CThumbList& shown = *AlbumEditor.photoStrip;
+    FillList(shown, panel.get(), {L"first", photo, gone});
+    Source(DragSourceKind::Photo, shown, 2);
 
     ApplyDrop(editor.get());
     ASSERT_EQ(basket.GetCount(), 1) << "the entry is found by its path, not by the strip's index";
     EXPECT_STREQ(static_cast<wchar_t*>(basket.GetAt(0)), L"C:\\not a picture.txt");
-    EXPECT_EQ(strip.GetCount(), 2);
+    EXPECT_EQ(shown.GetCount(), 2);
     EXPECT_EQ(AlbumEditor.dragSource.itemId, 0u);
     EXPECT_TRUE(SlotPath(1, 0).empty());
     EXPECT_FALSE(AlbumEditor.modified);
@@ -473,12 +474,12 @@ TEST_F(EditorOnAlbum, DroppedPhotoFliesIntoTheSlotUnderThePointer)
 TEST_F(EditorOnAlbum, PressesRefusedInDeleteModeAndReleasedWhenLeft)
 {
     const POINT view{840, 110};
-    AlbumDeleteMode = 1;
+    AlbumEditor.deleteMode = true;
     OnPageAreaDown(editor.get(), view);
     EXPECT_FALSE(AlbumEditor.pressActive);
     EXPECT_FALSE(AlbumEditor.viewPressed);
 
-    AlbumDeleteMode = 0;
+    AlbumEditor.deleteMode = false;
     OnPageAreaDown(editor.get(), view);
     EXPECT_TRUE(AlbumEditor.viewPressed && AlbumEditor.pressActive);
     OnPageAreaMove(editor.get(), POINT{845, 120});
@@ -549,9 +550,9 @@ void CALLBACK PressFirstButton(HWND, UINT, UINT_PTR timer, DWORD)
 // read asks nothing; a page before the one shown goes and the same page stays on screen.
 TEST_F(EditorOnAlbum, DeletingAPageByItsListItem)
 {
-    CThumbList pages;
+    AlbumEditor.pageList = std::make_unique<CThumbList>();
+    CThumbList& pages = *AlbumEditor.pageList;
     FillList(pages, panel.get(), std::vector<std::wstring>(3, L"page"));
-    PageList = &pages;
     ShowPage(2);
     const uint64_t first = pages.GetItem(1)->id;
 
@@ -578,11 +579,11 @@ protected:
     {
         EditorOnAlbum::SetUp();
         InstanceHandle = reinterpret_cast<HINSTANCE>(ProgramModule());  // the dialog template
-        AlbumEditorWindow = editor.get();
+        AlbumEditor.window = editor.get();
     }
     void TearDown() override
     {
-        AlbumEditorWindow = nullptr;
+        AlbumEditor.window = nullptr;
         EditorOnAlbum::TearDown();
     }
 };
@@ -638,7 +639,6 @@ TEST_F(DragImageWindow, NoWindowWithoutAnImage)
     EXPECT_EQ(AlbumEditor.dragImageWindow, nullptr);
 }
 
-
 // ---- The editor window ------------------------------------------------------------------------
 
 void Pump()
@@ -661,8 +661,8 @@ public:
     }
     ~ProgramSkins()
     {
-        if (AlbumEditorWindow)
-            SendMessageW(AlbumEditorWindow, WM_CLOSE, 0, 0);
+        if (AlbumEditor.window)
+            SendMessageW(AlbumEditor.window, WM_CLOSE, 0, 0);
         Pump();
         InstanceHandle = instance_;
         LanguageModule = language_;

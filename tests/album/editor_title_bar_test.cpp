@@ -353,18 +353,18 @@ protected:
                                       windowClass.hInstance, nullptr));
         ASSERT_TRUE(main_ && editor_);
         MainWindow = main_.get();
-        AlbumEditorWindow = editor_.get();
+        AlbumEditor.window = editor_.get();
     }
 
     void TearDown() override
     {
-        if (TitleBarWindow)
-            DestroyWindow(TitleBarWindow);
+        if (AlbumEditor.titleBarWindow)
+            DestroyWindow(AlbumEditor.titleBarWindow);
         FreeTitleBarSkins();
         AlbumEditor.album.reset();
         AlbumEditor.modified = AlbumEditor.hasFile = false;
-        AlbumDeleteMode = 0;
-        AlbumEditorWindow = nullptr;
+        AlbumEditor.deleteMode = false;
+        AlbumEditor.window = nullptr;
         editor_.reset();
         main_.reset();
         std::tie(LanguageModule, InstanceHandle, SkinFontName, MainWindow, CubeportVisible) = saved_;
@@ -388,7 +388,7 @@ protected:
         EXPECT_TRUE(LoadTitleBarSkins());
         const HWND bar = CreateDialogParamW(InstanceHandle, MAKEINTRESOURCEW(DialogAlbumTitleBar), editor_.get(),
                                             TitleBarDlgProc, 0);
-        EXPECT_EQ(bar, TitleBarWindow);
+        EXPECT_EQ(bar, AlbumEditor.titleBarWindow);
         if (bar) {
             UpdateWindow(editor_.get());
             UpdateWindow(bar);
@@ -490,7 +490,7 @@ TEST_F(EditorTitleBarTest, DrawsTheBarAndShowsWhatIsPressed)
     EXPECT_EQ(ScreenPixel(bar, faceProbe), normalFace) << "the pointer left: released";
 
     // Delete mode darkens the menu strip and its buttons take no press.
-    AlbumDeleteMode = 1;
+    AlbumEditor.deleteMode = true;
     RenderAlbumEditorTitleBar();
     const COLORREF veiled = ScreenPixel(bar, faceProbe);
     EXPECT_LE(Distance(veiled, RGB(GetRValue(normalFace) / 2, GetGValue(normalFace) / 2, GetBValue(normalFace) / 2)),
@@ -539,7 +539,7 @@ TEST_F(EditorTitleBarTest, CloseStopsWhenTheSaveItAskedForFails)
         ExpectShown(row.boxes, row.finished);
         EXPECT_EQ(record_.closes > 0, row.closes);
         EXPECT_EQ(HasCommand(record_, CommandExit), row.closes);
-        EXPECT_EQ(HasCommand(record_, CommandSaveAlbumAs, reinterpret_cast<LPARAM>(AlbumEditorWindow)),
+        EXPECT_EQ(HasCommand(record_, CommandSaveAlbumAs, reinterpret_cast<LPARAM>(AlbumEditor.window)),
                   row.saveAsScreen);
         const bool saved = !row.finished.empty() && row.finished[0].first == TextDone;
         EXPECT_EQ(AlbumEditor.modified, !saved) << "only a successful save clears modified";
@@ -580,7 +580,7 @@ TEST_F(EditorTitleBarTest, AnotherAlbumOpenedOverUnsavedWorkAsksTheSameQuestion)
         record_ = Record{};
         record_.answers = row.answers;
         GiveEditorAlbum(row.path, row.hasFile, true);
-        EXPECT_EQ(CreateAlbumEditor(other), AlbumEditorWindow);
+        EXPECT_EQ(CreateAlbumEditor(other), AlbumEditor.window);
         ExpectShown(row.boxes, row.finished);
         EXPECT_FALSE(HasCommand(record_, CommandSaveAlbumAs));
         ASSERT_TRUE(AlbumEditor.album);
@@ -609,7 +609,7 @@ TEST_F(EditorTitleBarTest, TabsAskNamingWhereTheyLeadAndTheLauncherSwitches)
     record_.answers = {MessageBoxFirstButton};
     GiveEditorAlbum(temp_.Child(L"never.album"), false, true);
     Click(bar, Centre(tb::TabRects[tb::ViewerTab]));
-    EXPECT_TRUE(HasCommand(record_, CommandSaveAlbumAs, reinterpret_cast<LPARAM>(AlbumEditorWindow)));
+    EXPECT_TRUE(HasCommand(record_, CommandSaveAlbumAs, reinterpret_cast<LPARAM>(AlbumEditor.window)));
     EXPECT_FALSE(HasCommand(record_, CommandBackToEditorSource));
     EXPECT_EQ(Handover.EditorPath, temp_.Child(L"never.album"));
 
@@ -672,7 +672,7 @@ TEST_F(EditorTitleBarTest, MenuCommandsAskWhereTheyMustAndTellTheMainWindow)
     ASSERT_TRUE(TempFolder::MakeFile(good, "old"));
     const HWND bar = OpenTitleBar();
     ASSERT_TRUE(bar);
-    const LPARAM editor = reinterpret_cast<LPARAM>(AlbumEditorWindow);
+    const LPARAM editor = reinterpret_cast<LPARAM>(AlbumEditor.window);
     const LPARAM titleBar = reinterpret_cast<LPARAM>(bar);
     constexpr WPARAM NoCommand = 0;
     struct Row {

@@ -14,6 +14,7 @@
 #include "album/album_test_support.h"
 #include "album/editor_input.h"
 #include "album/editor_steps.h"
+#include "album/page_list_items.h"
 #include "album/page_list_panel.h"
 #include "foundation/thumb_grid.h"
 #include "foundation/thumb_list.h"
@@ -111,7 +112,7 @@ HWND OpenBox()
         [](HWND window, LPARAM found) -> BOOL {
             wchar_t name[16] = {};
             const bool dialog = GetClassNameW(window, name, ARRAYSIZE(name)) && std::wstring(name) == L"#32770";
-            if (!dialog || window == AlbumEditorWindow || !IsWindowVisible(window))
+            if (!dialog || window == AlbumEditor.window || !IsWindowVisible(window))
                 return TRUE;
             *reinterpret_cast<HWND*>(found) = window;
             return FALSE;
@@ -208,10 +209,10 @@ protected:
 
     void TearDown() override
     {
-        if (AlbumEditorWindow)
-            SendMessageW(AlbumEditorWindow, WM_CLOSE, 0, 0);
+        if (AlbumEditor.window)
+            SendMessageW(AlbumEditor.window, WM_CLOSE, 0, 0);
         Pump();
-        EXPECT_EQ(AlbumEditorWindow, nullptr);
+        EXPECT_EQ(AlbumEditor.window, nullptr);
         EXPECT_EQ(AlbumEditor.album.get(), nullptr);
     }
 
@@ -244,7 +245,7 @@ TEST_F(EditorWindow, OpensOnTheCoverDrawsTheBookAndLeavesNoWorkFolder)
 {
     const HWND editor = Open(trip_);
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor, AlbumEditorWindow);
+    EXPECT_EQ(editor, AlbumEditor.window);
     RECT place{};
     GetWindowRect(editor, &place);
     EXPECT_TRUE(IsWindowVisible(editor));
@@ -289,7 +290,7 @@ TEST_F(EditorWindow, OpensOnTheCoverDrawsTheBookAndLeavesNoWorkFolder)
 
     SendMessageW(editor, WM_CLOSE, 0, 0);
     Pump();
-    EXPECT_EQ(AlbumEditorWindow, nullptr);
+    EXPECT_EQ(AlbumEditor.window, nullptr);
     EXPECT_FALSE(IsWindow(editor));
     EXPECT_EQ(AlbumEditor.album.get(), nullptr);
     EXPECT_FALSE(FolderExists(workFolder)) << Narrow(workFolder);
@@ -519,13 +520,13 @@ TEST_F(EditorWindow, EveryPageListItemShowsItsPage)
     ASSERT_NE(Open(SaveAlbum(L"Long.album", L"Long", 7)), nullptr);
     CAlbum& album = *AlbumEditor.album;
     ASSERT_EQ(album.GetPageCount(), 8);
-    ASSERT_NE(PageList, nullptr);
+    ASSERT_NE(AlbumEditor.pageList.get(), nullptr);
     for (int i = 0; i < album.GetPageCount(); ++i) {
         const CThumbItem* item = PageListItem(i);
         ASSERT_NE(item, nullptr) << "page " << i;
         const BitmapPtr page = album.RenderPageAt(i);
-        const BitmapPtr fresh =
-            ScaleBitmap(PageList->thumbWidth, page.get(), PageList->thumbHeight, PlaceFit, true, nullptr);
+        const CThumbList& list = *AlbumEditor.pageList;
+        const BitmapPtr fresh = ScaleBitmap(list.thumbWidth, page.get(), list.thumbHeight, PlaceFit, true, nullptr);
         ASSERT_NE(fresh, nullptr) << "page " << i;
         const RECT size = GetBitmapRect(fresh.get());
         const RECT shown = GetBitmapRect(item->thumbnail.get());
@@ -577,7 +578,7 @@ TEST_F(EditorWindow, AnAlbumThatCannotBeReadIsToldAndChangesNothing)
     HWND editor = nullptr;
     BoxAnswer answer = Answering(MessageBoxThirdButton, [&] { editor = Open(damaged); });
     EXPECT_EQ(editor, nullptr);
-    EXPECT_EQ(AlbumEditorWindow, nullptr);
+    EXPECT_EQ(AlbumEditor.window, nullptr);
     EXPECT_EQ(AlbumEditor.album.get(), nullptr);
     EXPECT_TRUE(answer.shown);
     EXPECT_EQ(Narrow(answer.text), Narrow(LoadText(TextAlbumUnreadable)));
@@ -586,7 +587,7 @@ TEST_F(EditorWindow, AnAlbumThatCannotBeReadIsToldAndChangesNothing)
     ASSERT_NE(Open(trip_), nullptr);
     CAlbum* const open = AlbumEditor.album.get();
     answer = Answering(MessageBoxThirdButton, [&] { editor = Open(damaged); });
-    EXPECT_EQ(editor, AlbumEditorWindow);
+    EXPECT_EQ(editor, AlbumEditor.window);
     EXPECT_TRUE(answer.shown);
     EXPECT_EQ(AlbumEditor.album.get(), open);
     EXPECT_EQ(Narrow(AlbumEditor.album->path), Narrow(trip_));

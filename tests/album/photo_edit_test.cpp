@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "album/album_editor.h"
+#include "album/editor_state.h"
 #include "album/album_test_support.h"
 #include "album/photo_edit_dialog.h"
 #include "album/photo_edit_geometry.h"
