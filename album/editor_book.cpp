@@ -9,8 +9,6 @@
 
 namespace {
 
-// ---- Page-turn pictures -------------------------------------------------------------------------
-
 BitmapPtr CopyOf(const BitmapPtr& image) { return image ? CloneBitmap(image.get()) : BitmapPtr(); }
 
 // What the open cover shows: page 1, or without it the book's back with page style 1's empty

@@ -23,13 +23,6 @@ constexpr BYTE DragImageAlpha = 128;
 
 AlbumEditorState& Editor() { return AlbumEditor; }
 
-void Invalidate(HWND window)
-{
-    // A null window would invalidate every window of the desktop.
-    if (window)
-        InvalidateRect(window, nullptr, FALSE);
-}
-
 void MoveDragImageTo(HWND window, POINT pointer)
 {
     const POINT offset = Editor().dragOffset;
@@ -115,7 +108,8 @@ void OnDragImageUp(HWND window)
     SendMessageW(window, WM_CLOSE, 0, 0);
     if (AlbumEditor.window)
         PostMessageW(AlbumEditor.window, MessageEditorItemDropped, 0, 0);
-    Invalidate(AlbumEditor.pageListWindow);
+    if (AlbumEditor.pageListWindow)
+        InvalidateRect(AlbumEditor.pageListWindow, nullptr, FALSE);
 }
 
 INT_PTR DragImageMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -103,6 +103,17 @@ AlbumOpen CreateNewAlbum(const std::wstring& folder, std::unique_ptr<CAlbum>& ou
     return AlbumOpen::Opened;
 }
 
+// The user is told once the screen they stay on shows (at start-up the browse screen comes up
+// first): the message waits for the message loop.
+void CALLBACK TellAlbumUnreadable(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    GuardedCall(L"TellAlbumUnreadable", [] {
+        const HWND owner = AlbumEditor.window ? AlbumEditor.window : MainWindow;
+        ShowSkinMessageBox(LoadText(TextAlbumUnreadable).c_str(), owner, MessageBoxOk);
+    });
+}
+
 }  // namespace
 
 AlbumOpen OpenAlbumForEditor(const std::wstring& path)
@@ -127,21 +138,6 @@ AlbumOpen OpenAlbumForEditor(const std::wstring& path)
     LayoutPageSlots();
     return selected ? AlbumOpen::Opened : AlbumOpen::Failed;
 }
-
-namespace {
-
-// The user is told once the screen they stay on shows (at start-up the browse screen comes up
-// first): the message waits for the message loop.
-void CALLBACK TellAlbumUnreadable(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    KillTimer(nullptr, timer);
-    GuardedCall(L"TellAlbumUnreadable", [] {
-        const HWND owner = AlbumEditor.window ? AlbumEditor.window : MainWindow;
-        ShowSkinMessageBox(LoadText(TextAlbumUnreadable).c_str(), owner, MessageBoxOk);
-    });
-}
-
-}  // namespace
 
 void TellAlbumUnreadableSoon() { SetTimer(nullptr, 0, 0, TellAlbumUnreadable); }
 

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <utility>
 
 #include "album/editor_state.h"

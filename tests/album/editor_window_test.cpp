@@ -12,6 +12,7 @@
 
 #include "album/album_editor.h"
 #include "album/album_test_support.h"
+#include "album/editor_buttons.h"
 #include "album/editor_input.h"
 #include "album/editor_steps.h"
 #include "album/page_list_items.h"
@@ -388,6 +389,32 @@ TEST_F(EditorWindow, EveryOpenShowsTheHelpPageBareUntilItsCardFollows)
         SendMessageW(editor, WM_CLOSE, 0, 0);
         Pump();
     }
+}
+
+// A closed editor leaves nothing to the next: it opens on the cover with the first page style,
+// out of delete mode, with lists of its own album's pages.
+TEST_F(EditorWindow, AnEditorOpensFreshAfterOneClosedMidWork)
+{
+    ASSERT_NE(Open(trip_), nullptr);
+    OnPageTurnDone(true);
+    AlbumEditor.lastPageStyle = 6;
+    ASSERT_TRUE(PumpUntil([] { return AlbumEditor.pageList != nullptr; }));
+    SetAlbumEditorDeleteMode(true);
+    ASSERT_NE(AlbumEditor.pageList->deleteMessage, 0u);
+    SendMessageW(AlbumEditor.window, WM_CLOSE, 0, 0);
+    Pump();
+    ASSERT_EQ(AlbumEditor.window, nullptr);
+    EXPECT_EQ(AlbumEditor.pageList, nullptr) << "the panels' lists go with their windows";
+
+    const std::wstring other = SaveAlbum(L"other.album", L"Other", 4);
+    ASSERT_NE(Open(other), nullptr);
+    EXPECT_EQ(AlbumEditor.currentPage, 0);
+    EXPECT_EQ(AlbumEditor.lastPageStyle, 1);
+    EXPECT_FALSE(AlbumEditor.deleteMode);
+    EXPECT_TRUE(AlbumEditor.coverMode);
+    ASSERT_TRUE(PumpUntil([] { return AlbumEditor.pageList != nullptr; }));
+    EXPECT_EQ(AlbumEditor.pageList->deleteMessage, 0u) << "a tap goes to the page";
+    EXPECT_EQ(AlbumEditor.pageList->GetCount(), 5);
 }
 
 // The title field is made after the first spread shows; a tap on the title before the loop
