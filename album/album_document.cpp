@@ -16,7 +16,6 @@ std::array<AlbumCoverStyle, CoverStyleCount> CoverStyleTable;
 std::array<AlbumTemplate, PageStyleCount> PageStyleTable;
 std::array<std::wstring, PageStyleCount> PageStyleThumbNames;
 std::array<std::wstring, CoverStyleCount> CoverThumbNames;
-AlbumEditorDocument EditorDocument;
 
 namespace {
 
@@ -231,8 +230,6 @@ CAlbum::~CAlbum()
     FreePages();
     ClearTemplates();
     DropWorkFolder();
-    if (EditorDocument.album == this)
-        EditorDocument.album = nullptr;
 }
 
 int CAlbum::SetCoverStyle(const AlbumCoverStyle& style)
@@ -394,21 +391,14 @@ int CAlbum::BuildPage(AlbumPage& page, const AlbumSide* const* sides, int count)
     return 1;
 }
 
-int CAlbum::AppendPage(const AlbumSide* left, const AlbumSide* right)
+int CAlbum::AppendPage(int pageStyle, const AlbumSide* left, const AlbumSide* right)
 {
-    const int index = EditorDocument.currentPage;
-    if (pages.empty() || index < 0 || index > GetPageCount() || (!left && !right))
+    if (pages.empty() || pageStyle < 1 || pageStyle > PageStyleCount || (!left && !right))
         return 0;
     AlbumPage page;
-    page.templateIndex = EditorDocument.lastPageStyle;
+    page.templateIndex = pageStyle;
     const AlbumSide* sides[] = {left, right};
     return BuildPage(page, sides, 2);
-}
-
-AlbumPage* CAlbum::GetCurrentPage()
-{
-    const int index = EditorDocument.currentPage;
-    return index >= 0 && index < GetPageCount() ? pages[index].get() : nullptr;
 }
 
 void CAlbum::LeavePage(AlbumPage& page)

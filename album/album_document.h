@@ -149,11 +149,13 @@ public:
     void FreePages();
     void RenumberPages();
 
-    // Operations on the album editor's open album and its current page index.
+    // Pages and the current page: the page the album's holder works on, chosen by SelectPage.
+    // Each album keeps its own; whoever holds one (the editor, a preview) chooses it.
     int CreateNew(const std::wstring& path, const AlbumSide* cover);
-    int AppendPage(const AlbumSide* left, const AlbumSide* right);
+    // Adds a page of the page style (1-10) after the last; 0 without sides or such a style.
+    int AppendPage(int pageStyle, const AlbumSide* left, const AlbumSide* right);
     int SelectPage(int index);
-    AlbumPage* GetCurrentPage();
+    AlbumPage* GetCurrentPage() { return currentPage; }
     int SetSlotPhoto(int kind, int slot, const RECT& crop, const std::wstring& photoPath, BitmapPtr image);
     int SetTitle(const std::wstring& text);
     int SetPageStyle(int id);
@@ -189,7 +191,7 @@ public:
     std::wstring NewWorkFileName(const wchar_t* extension);
 
     HMODULE module;
-    AlbumPage* currentPage = nullptr;
+    AlbumPage* currentPage = nullptr;  // set by SelectPage; null when none is chosen
     std::vector<std::unique_ptr<AlbumTemplate>> templates;
     AlbumCoverStyle coverStyle;
     std::wstring path;
@@ -244,13 +246,5 @@ private:
     // there: such a photo is the same photo to the cover preview.
     std::map<std::wstring, AlbumStoredPhoto> extractedPhotos_;
 };
-
-// The album editor's state that the album document reads (the editor window fills the rest).
-struct AlbumEditorDocument {
-    CAlbum* album = nullptr;  // the open album, or null
-    int currentPage = 0;      // index of the page shown; 0 is the cover
-    int lastPageStyle = 1;    // the page style appended pages get
-};
-extern AlbumEditorDocument EditorDocument;
 
 bool HasAlbumExtension(const std::wstring& path);

@@ -13,36 +13,28 @@
 #include "album/editor_layout.h"
 #include "album/editor_steps.h"
 #include "album/editor_title_bar.h"
+#include "album/page_list_items.h"
 #include "album/page_list_panel.h"
-#include "album/pixel_copy.h"
 #include "album/photo_basket.h"
 #include "album/photo_strip.h"
 #include "album/style_panel.h"
 #include "album/title_bar_input.h"
-#include "foundation/album_work_folder.h"
 #include "foundation/guarded_call.h"
 #include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_cache.h"
-#include "foundation/skin_message_box.h"
 #include "foundation/soft_keyboard.h"
 #include "foundation/texts.h"
 #include "foundation/thumb_list.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
 
-HWND AlbumEditorWindow = nullptr;
-AlbumEditorState AlbumEditor;
-
 namespace {
 
 constexpr UINT TurnTimerPeriodMs = 20;
 constexpr WORD BookCursorId = 2404;
-// The size of a page's picture in the page list.
-constexpr int PageThumbnailWidth = 137;
-constexpr int PageThumbnailHeight = 113;
 
 // The editor's skin pictures, loaded in this order after the panel's picture, which it only reads
 // and shares; any one missing keeps the editor closed.
@@ -66,154 +58,17 @@ const SkinImage EditorSkins[] = {
 struct ChildPanel {
     WORD dialog;
     DLGPROC procedure;
-    HWND* window;
+    HWND AlbumEditorState::*window;
     bool (*loadSkins)();  // null: the panel loads its own
 };
 const ChildPanel ChildPanels[] = {
-    {DialogAlbumTitleBar, TitleBarDlgProc, &TitleBarWindow, LoadTitleBarSkins},
-    {DialogPageList, PageListDlgProc, &PageListWindow, nullptr},
-    {DialogStylePanel, StylePanelDlgProc, &StylePanelWindow, nullptr},
-    {DialogPhotoStrip, PhotoStripDlgProc, &PhotoStripWindow, nullptr},
-    {DialogAddButton, AddButtonDlgProc, &AddButtonWindow, LoadAddButtonSkins},
-    {DialogDeleteButton, DeleteButtonDlgProc, &DeleteButtonWindow, LoadDeleteButtonSkins},
+    {DialogAlbumTitleBar, TitleBarDlgProc, &AlbumEditorState::titleBarWindow, LoadTitleBarSkins},
+    {DialogPageList, PageListDlgProc, &AlbumEditorState::pageListWindow, nullptr},
+    {DialogStylePanel, StylePanelDlgProc, &AlbumEditorState::stylePanelWindow, nullptr},
+    {DialogPhotoStrip, PhotoStripDlgProc, &AlbumEditorState::photoStripWindow, nullptr},
+    {DialogAddButton, AddButtonDlgProc, &AlbumEditorState::addButtonWindow, LoadAddButtonSkins},
+    {DialogDeleteButton, DeleteButtonDlgProc, &AlbumEditorState::deleteButtonWindow, LoadDeleteButtonSkins},
 };
-
-// ---- Opening albums ---------------------------------------------------------------------------
-
-enum class AlbumOpen { Opened, Unreadable, Failed };
-
-// This program's folder in My Pictures\PictovaAlbumTemp\ (made when missing), where a
-// never-saved album's file goes; empty when it cannot be made.
-std::wstring EditorWorkFolder()
-{
-    const std::wstring root = AlbumWorkRoot();
-    if (root.empty())
-        return {};
-    const std::wstring own =
-        AlbumWorkFolder.empty() ? AlbumWorkFolderFor(root, GetCurrentProcessId()) : AlbumWorkFolder;
-    if (!CreateDirectoryW(root.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-        return {};
-    SetFileAttributesW(root.c_str(), FILE_ATTRIBUTE_HIDDEN);
-    CreateDirectoryW(own.c_str(), nullptr);
-    return FolderExists(own) ? own : std::wstring();
-}
-
-std::unique_ptr<CAlbum> NewEditorAlbum()
-{
-    auto album = std::make_unique<CAlbum>(InstanceHandle);
-    album->rightToLeft = RightToLeft ? 1 : 0;
-    album->thumbnailWidth = PageThumbnailWidth;
-    album->thumbnailHeight = PageThumbnailHeight;
-    return album;
-}
-
-// The editor works on page 0 as the cover: a file whose first page is none is not an album
-// the editor can show (nor save: the cover preview comes from it).
-bool StartsWithCover(const CAlbum& album)
-{
-    if (album.pages.empty())
-        return false;
-    const AlbumPage& first = *album.pages.front();
-    return first.templateIndex == 0 && first.right && first.right->kind == SideCover;
-}
-
-// The file name of the path without its extension.
-std::wstring TitleFromPath(const std::wstring& path)
-{
-    std::wstring name;
-    if (!CopyFileNamePart(path, name))
-        return {};
-    const size_t dot = name.find_last_of(L'.');
-    return dot == std::wstring::npos ? name : name.substr(0, dot);
-}
-
-AlbumOpen OpenAlbumFile(const std::wstring& path, std::unique_ptr<CAlbum>& out, std::wstring& title)
-{
-    std::unique_ptr<CAlbum> album = NewEditorAlbum();
-    if (!album->Open(path) || !StartsWithCover(*album))
-        return AlbumOpen::Unreadable;
-    const int style = std::clamp(album->coverStyle.id, 0, CoverStyleCount - 1);
-    if (!album->SetCoverStyle(CoverStyleTable[style]))
-        return AlbumOpen::Failed;
-    album->BuildTemplates();
-    album->SelectPage(0);
-    title = album->pages.front()->right->slots[1].caption;
-    if (title.empty())
-        title = TitleFromPath(path);
-    out = std::move(album);
-    return AlbumOpen::Opened;
-}
-
-AlbumOpen CreateNewAlbum(const std::wstring& folder, std::unique_ptr<CAlbum>& out, std::wstring& title)
-{
-    std::unique_ptr<CAlbum> album = NewEditorAlbum();
-    const TitlePath file = AlbumPathForTitle(folder + L"x.album", LoadText(TextUntitled), L"Album");
-    album->path = file.path;
-    if (!album->SetCoverStyle(CoverStyleTable[0]))
-        return AlbumOpen::Failed;
-    album->BuildTemplates();
-    AlbumSide cover;
-    cover.kind = SideCover;
-    title = TitleFromPath(album->path);
-    cover.slots[1].caption = title;
-    if (!album->CreateNew(album->path, &cover))
-        return AlbumOpen::Failed;
-    out = std::move(album);
-    return AlbumOpen::Opened;
-}
-
-// Opens the album file (empty: a new album) and makes it the editor's, on its cover. An album
-// that cannot be read leaves the editor's album as it was.
-AlbumOpen OpenAlbumForEditor(const std::wstring& path)
-{
-    const std::wstring folder = EditorWorkFolder();
-    if (folder.empty())
-        return AlbumOpen::Failed;
-    std::unique_ptr<CAlbum> album;
-    std::wstring title;
-    const AlbumOpen opened =
-        path.empty() ? CreateNewAlbum(folder, album, title) : OpenAlbumFile(path, album, title);
-    if (opened != AlbumOpen::Opened)
-        return opened;
-    AlbumEditor.album = std::move(album);
-    EditorDocument.album = AlbumEditor.album.get();
-    EditorDocument.currentPage = 0;
-    AlbumEditor.coverMode = true;
-    AlbumEditor.targetSlot = 4;
-    AlbumEditor.hasFile = !path.empty();
-    AlbumEditor.title = title;
-    AlbumEditor.slots = {};
-    LayoutPageSlots();
-    return AlbumEditor.album->SelectPage(0) ? AlbumOpen::Opened : AlbumOpen::Failed;
-}
-
-// The user is told once the screen they stay on shows (at start-up the browse screen comes up
-// first): the message waits for the message loop.
-void CALLBACK TellAlbumUnreadable(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    KillTimer(nullptr, timer);
-    GuardedCall(L"TellAlbumUnreadable", [] {
-        const HWND owner = AlbumEditorWindow ? AlbumEditorWindow : MainWindow;
-        ShowSkinMessageBox(LoadText(TextAlbumUnreadable).c_str(), owner, MessageBoxOk);
-    });
-}
-
-void TellAlbumUnreadableSoon() { SetTimer(nullptr, 0, 0, TellAlbumUnreadable); }
-
-// Before another album replaces one with unsaved work: true to go on (saved in place, or the
-// work let go). "Save" for an album that never had a file of its own stays: the album opened
-// elsewhere must not hide the save-as screen, and the user saves it from the menu.
-bool MayReplaceOpenAlbum()
-{
-    const CAlbum& album = *AlbumEditor.album;
-    const bool written = !AlbumEditor.hasFile && !album.path.empty() && PathExists(album.path);
-    if (!AlbumHasUnsavedWork(AlbumEditor.modified, AlbumEditor.hasFile, written))
-        return true;
-    const int answer = ShowSkinMessageBox(LoadText(TextSaveChanges).c_str(), AlbumEditorWindow, MessageBoxYesNoCancel);
-    const SaveAnswerStep step = StepForSaveAnswer(answer, AlbumEditor.hasFile);
-    const bool saved = step == SaveAnswerStep::SaveInPlace && SaveAlbumInPlace(true);
-    return OutcomeOfSaveStep(step, saved) == SaveQuestionOutcome::GoOn;
-}
 
 // ---- Skins and the two page turns ---------------------------------------------------------
 
@@ -299,141 +154,6 @@ void MakePageTurns()
     AlbumEditor.spreadTurn->height = spreadHeight;
 }
 
-void ResetAlbumEditorState()
-{
-    AlbumEditor = AlbumEditorState();
-    AlbumEditorWindow = nullptr;
-    EditorDocument.currentPage = 0;
-    EditorDocument.lastPageStyle = 1;
-}
-
-// ---- Page-turn pictures -------------------------------------------------------------------------
-
-BitmapPtr CopyOf(const BitmapPtr& image) { return image ? CloneBitmap(image.get()) : BitmapPtr(); }
-
-// What the open cover shows: page 1, or without it the book's back with page style 1's empty
-// pages. Made once for both halves.
-struct OpenCover {
-    BitmapPtr picture;
-    bool empty = false;  // page 1 is missing
-    bool made = false;
-};
-
-const OpenCover& OpenCoverOf(CAlbum& album, OpenCover& cover)
-{
-    if (!cover.made) {
-        cover.made = true;
-        cover.picture = album.RenderPageAt(1);
-        cover.empty = !cover.picture;
-        if (cover.empty)
-            cover.picture = CloneBitmap(album.coverStyle.backImage.get());
-    }
-    return cover;
-}
-
-// One half of the open cover: 1 the left, 2 the right.
-BitmapPtr MakeOpenCoverHalf(CAlbum& album, const OpenCover& cover, int half)
-{
-    if (!cover.picture)
-        return {};
-    const RECT size = GetBitmapRect(cover.picture.get());
-    const int w = (size.right - size.left) / 2;
-    const int h = size.bottom - size.top;
-    BitmapPtr made = CreateFilledBitmap(w, h, 0);
-    if (!made)
-        return {};
-    const RECT part = half == 1 ? RECT{0, 0, w, h} : RECT{w, 0, 2 * w, h};
-    // An opaque page's rows are copied, which gives what drawing them does.
-    if (!CopyPixels(made.get(), POINT{0, 0}, cover.picture.get(), part, PixelCopy::OnlyOpaque))
-        DrawBitmapOnBitmap(made.get(), RECT{0, 0, w, h}, cover.picture.get(), &part, PlaceFit);
-    const AlbumTemplate* first = cover.empty ? album.GetTemplate(1) : nullptr;
-    if (!first)
-        return made;
-    const AlbumCoverStyle& style = album.coverStyle;
-    if (half == 1 && first->leftImage)
-        DrawBitmapOnBitmap(made.get(), style.leftPageRect, first->leftImage.get(), nullptr, PlaceFit);
-    if (half == 2 && first->rightImage) {
-        const RECT& r = style.rightPageRect;
-        DrawBitmapOnBitmap(made.get(), RECT{r.left - w, r.top, r.right - w, r.bottom}, first->rightImage.get(),
-                           nullptr, PlaceFit);
-    }
-    return made;
-}
-
-BitmapPtr MakeTurnPicture(TurnPicture picture, OpenCover& cover)
-{
-    CAlbum& album = *AlbumEditor.album;
-    const int current = EditorDocument.currentPage;
-    const int neighbour = NeighbourPage(current, AlbumEditor.turnBackward, album.GetPageCount());
-    switch (picture) {
-    case TurnPicture::HelpPage:
-        return CopyOf(AlbumEditor.helpPage);
-    case TurnPicture::Cover:
-        return album.GetSideImage(SideCover, 0);
-    case TurnPicture::OpenCoverLeft:
-        return MakeOpenCoverHalf(album, OpenCoverOf(album, cover), 1);
-    case TurnPicture::OpenCoverRight:
-        return MakeOpenCoverHalf(album, OpenCoverOf(album, cover), 2);
-    case TurnPicture::CurrentLeft:
-        return album.GetSideImage(SideLeft, current);
-    case TurnPicture::CurrentRight:
-        return album.GetSideImage(SideRight, current);
-    case TurnPicture::NeighbourLeft:
-        return neighbour < 0 ? CopyOf(AlbumEditor.blankLeft) : album.GetSideImage(SideLeft, neighbour);
-    case TurnPicture::NeighbourRight:
-        return neighbour < 0 ? CopyOf(AlbumEditor.blankRight) : album.GetSideImage(SideRight, neighbour);
-    }
-    return {};
-}
-
-// The four pictures of a page turn: shown left, shown right, next left, next right.
-constexpr unsigned AllTurnPictures = 0xF;
-constexpr unsigned ShownTurnPictures = 0x3;
-constexpr unsigned NextTurnPictures = 0xC;
-
-std::array<TurnPicture, 4> TurnPictureList()
-{
-    const TurnPictures pictures = PageTurnPictures(AlbumEditor.coverMode, AlbumEditor.turnBackward);
-    return {pictures.shownLeft, pictures.shownRight, pictures.nextLeft, pictures.nextRight};
-}
-
-CPageTurn* ActivePageTurn()
-{
-    return AlbumEditor.coverMode ? AlbumEditor.coverTurn.get() : AlbumEditor.spreadTurn.get();
-}
-
-// Makes the active page turn's pictures whose bit is set (bit i: the list's picture i) anew and
-// lays the turn on the style's book; the fold is left as it was.
-CPageTurn* FillPageTurn(unsigned which)
-{
-    if (!AlbumEditor.album || !AlbumEditor.coverTurn || !AlbumEditor.spreadTurn)
-        return nullptr;
-    if (EditorDocument.currentPage == 0)
-        AlbumEditor.coverMode = true;
-    CPageTurn* turn = ActivePageTurn();
-    const std::array<TurnPicture, 4> pictures = TurnPictureList();
-    PageTurnImage* const targets[] = {&turn->shownLeft, &turn->shownRight, &turn->nextLeft, &turn->nextRight};
-    OpenCover cover;
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        if (which & (1u << i)) {
-            targets[i]->image.reset();
-            targets[i]->image = MakeTurnPicture(pictures[i], cover);
-        }
-    }
-    turn->SetOverlay(SpreadRect(), AlbumEditor.album->coverStyle.backImageName.c_str());
-    return turn;
-}
-
-// The bits of the active turn's pictures that show the picture.
-unsigned TurnPicturesShowing(TurnPicture picture)
-{
-    const std::array<TurnPicture, 4> pictures = TurnPictureList();
-    unsigned bits = 0;
-    for (size_t i = 0; i < pictures.size(); ++i)
-        bits |= pictures[i] == picture ? 1u << i : 0u;
-    return bits;
-}
-
 // The page area drawn again after a change to the book; while something moves, its next frame
 // shows the change.
 void RedrawBookUnlessMoving(HWND editor)
@@ -460,19 +180,11 @@ void AppendEmptyPage()
     left.kind = SideLeft;
     AlbumSide right;
     right.kind = SideRight;
-    if (!album.AppendPage(&left, &right))
+    if (!album.AppendPage(AlbumEditor.lastPageStyle, &left, &right))
         return;
     const int index = album.GetPageCount() - 1;
     AddPageListItem(album.GetPageThumbnail(album.pages[index].get()), PageCaption(index).c_str(), true);
     AlbumEditor.modified = true;
-}
-
-// A list's timer also runs for one tick after each layout with nothing to move; only a page
-// or removal slide keeps the editor busy.
-bool IsListSliding(const CThumbList* list)
-{
-    return list && list->animating &&
-           (list->pageOffsetX != 0 || list->pageOffsetY != 0 || list->removingActive != 0);
 }
 
 // ---- The window -----------------------------------------------------------------------------------
@@ -486,7 +198,7 @@ void CreateChildPanel(HWND editor, const ChildPanel& panel)
     const HWND made = CreateDialogParamW(InstanceHandle, MAKEINTRESOURCEW(panel.dialog), editor, panel.procedure, 0);
     if (!made)
         return;
-    *panel.window = made;
+    AlbumEditor.*panel.window = made;
     ShowWindow(made, SW_SHOW);
 }
 
@@ -539,7 +251,7 @@ bool InitAlbumEditor(HWND window)
     AlbumEditor.bookCursor = LoadCursorW(InstanceHandle, MAKEINTRESOURCEW(BookCursorId));
     if (!AlbumEditor.bookCursor)
         AlbumEditor.bookCursor = LoadCursorW(nullptr, IDC_HAND);
-    AlbumEditorWindow = window;
+    AlbumEditor.window = window;
     using namespace EditorLayout;
     AlbumEditor.backBuffer = MakePageArea();
     if (!IsImageValid(AlbumEditor.backBuffer.get()))
@@ -570,7 +282,6 @@ void DropEditorResources()
     AlbumEditor.coverTurn.reset();
     AlbumEditor.spreadTurn.reset();
     AlbumEditor.album.reset();  // removes its work folder
-    EditorDocument.album = nullptr;
     ReleaseEditorImages();
     AlbumEditor.titleField = nullptr;
     AlbumEditor.titleFieldBrush.reset();
@@ -579,7 +290,7 @@ void DropEditorResources()
     FreeAddButtonSkins();
     FreeDeleteButtonSkins();
     for (const ChildPanel& panel : ChildPanels)
-        *panel.window = nullptr;
+        AlbumEditor.*panel.window = nullptr;
 }
 
 // The editor's clean-up once its window and its panels are gone.
@@ -601,7 +312,7 @@ using Handler = INT_PTR (*)(HWND window, WPARAM wParam, LPARAM lParam);
 INT_PTR OnInitDialog(HWND window, WPARAM, LPARAM)
 {
     if (!InitAlbumEditor(window))
-        AlbumEditorWindow = nullptr;  // CreateAlbumEditor takes the window down again
+        AlbumEditor.window = nullptr;  // CreateAlbumEditor takes the window down again
     return TRUE;
 }
 
@@ -624,8 +335,8 @@ INT_PTR OnClose(HWND window, WPARAM, LPARAM)
 
 INT_PTR OnDestroy(HWND window, WPARAM, LPARAM)
 {
-    if (AlbumEditorWindow == window)
-        AlbumEditorWindow = nullptr;
+    if (AlbumEditor.window == window)
+        AlbumEditor.window = nullptr;
     ForgetEditorSteps(window);
     if (AlbumEditor.watchdogTimer) {
         KillTimer(window, EditorWatchdogTimerId);
@@ -766,15 +477,17 @@ const MessageHandler EditorHandlers[] = {
 
 HWND CreateAlbumEditor(const std::wstring& path)
 {
-    if (AlbumEditorWindow) {
+    if (AlbumEditor.window) {
         const bool other = !path.empty() && IsAlbumFile(path) && AlbumEditor.album &&
                            !SameAlbumPath(path, AlbumEditor.album->path);
-        if (other && MayReplaceOpenAlbum())
+        // "Save" for an album that never had a file of its own stays: the album opened elsewhere
+        // must not hide behind the save-as screen, and the user saves it from the menu.
+        if (other && AskToSaveAlbum(LoadText(TextSaveChanges), true, WithoutFile::Stay) == SaveQuestionOutcome::GoOn)
             ReopenAlbumInEditor(path);
         RenderAlbumEditorTitleBar();
-        ShowWindow(AlbumEditorWindow, SW_SHOW);
-        UpdateWindow(AlbumEditorWindow);
-        return AlbumEditorWindow;
+        ShowWindow(AlbumEditor.window, SW_SHOW);
+        UpdateWindow(AlbumEditor.window);
+        return AlbumEditor.window;
     }
     ResetAlbumEditorState();
     const bool skins = LoadAlbumEditorSkins();
@@ -790,65 +503,11 @@ HWND CreateAlbumEditor(const std::wstring& path)
     AlbumEditor.turnBackward = false;
     const HWND window = CreateDialogParamW(InstanceHandle, MAKEINTRESOURCEW(DialogAlbumEditor), MainWindow,
                                            AlbumEditorDlgProc, 0);
-    if (window && !AlbumEditorWindow)
+    if (window && !AlbumEditor.window)
         DestroyWindow(window);  // its set-up failed; its clean-up ran on the way out
     else if (!window)
         DropEditorResources();
-    return AlbumEditorWindow;
-}
-
-void ReopenAlbumInEditor(const std::wstring& path)
-{
-    EditorDocument.lastPageStyle = 1;
-    const AlbumOpen opened = OpenAlbumForEditor(path);
-    if (opened == AlbumOpen::Unreadable)
-        TellAlbumUnreadableSoon();
-    if (opened != AlbumOpen::Opened)
-        return;
-    AlbumEditor.coverMode = true;
-    AlbumEditor.turnBackward = false;
-    AlbumEditor.modified = false;
-    PlaceTitleField();
-    SetupPageTurnImages(0);
-    FillStylePanel(true);
-    RedrawPageArea();
-    if (AlbumEditorWindow)
-        InvalidateRect(AlbumEditorWindow, nullptr, FALSE);
-    // The page list shows the pages of the album just closed: it is rebuilt before anything
-    // can draw them.
-    if (PageListWindow)
-        SendMessageW(PageListWindow, MessagePageListRebuild, 0, 0);
-}
-
-void LayoutPageSlots()
-{
-    if (!AlbumEditor.album)
-        return;
-    CAlbum& album = *AlbumEditor.album;
-    const AlbumPage* page = album.GetCurrentPage();
-    if (!page)
-        return;
-    const RECT icon = AlbumEditor.editIcon ? GetBitmapRect(AlbumEditor.editIcon.get()) : RECT{};
-    const SIZE iconSize{icon.right - icon.left, icon.bottom - icon.top};
-    if (page->templateIndex == 0) {
-        AlbumEditor.slots = LayoutCoverSlots(album.coverStyle, page->right.get(), iconSize);
-    } else if (const AlbumTemplate* style = album.GetTemplate(page->templateIndex)) {
-        AlbumEditor.slots = LayoutSpreadSlots(*style, page->left.get(), page->right.get(), iconSize);
-    }
-}
-
-CPageTurn* SetupPageTurnImages(int kind)
-{
-    CPageTurn* turn = FillPageTurn(kind == 0 ? AllTurnPictures : kind >= 1 && kind <= 4 ? 1u << (kind - 1) : 0u);
-    if (!turn)
-        return nullptr;
-    const HWND field = AlbumEditor.titleField;
-    if (field && IsWindowVisible(field) && EditorDocument.currentPage != 0) {
-        HideSoftKeyboard();
-        ShowWindow(field, SW_HIDE);
-    }
-    turn->ShowCornerHint(true);
-    return turn;
+    return AlbumEditor.window;
 }
 
 void OnPageTurnDone(bool turned)
@@ -860,14 +519,14 @@ void OnPageTurnDone(bool turned)
     CAlbum& album = *AlbumEditor.album;
     if (turned) {
         const TurnOutcome outcome =
-            PageAfterTurn(EditorDocument.currentPage, true, AlbumEditor.turnBackward, album.GetPageCount());
-        EditorDocument.currentPage = outcome.page;
+            PageAfterTurn(AlbumEditor.currentPage, true, AlbumEditor.turnBackward, album.GetPageCount());
+        AlbumEditor.currentPage = outcome.page;
         if (outcome.appendPage)
             AppendEmptyPage();
         AlbumEditor.targetSlot = outcome.targetSlot;
     }
-    album.SelectPage(EditorDocument.currentPage);
-    if (EditorDocument.currentPage == 1)
+    album.SelectPage(AlbumEditor.currentPage);
+    if (AlbumEditor.currentPage == 1)
         AlbumEditor.coverMode = false;
     FillStylePanel(false);
     SelectCurrentPageInList();
@@ -875,46 +534,8 @@ void OnPageTurnDone(bool turned)
     AlbumEditor.turnBackward = false;
     SetupPageTurnImages(0);
     RedrawPageArea();
-    if (AlbumEditorWindow)
-        InvalidateRect(AlbumEditorWindow, nullptr, FALSE);
-}
-
-HWND MakeTitleField()
-{
-    if (AlbumEditor.titleField || !AlbumEditorWindow)
-        return AlbumEditor.titleField;
-    const DWORD extended = RightToLeft ? WS_EX_RIGHT | WS_EX_RTLREADING : 0;
-    const HWND field = CreateWindowExW(extended, L"EDIT", L"", WS_CHILD | ES_CENTER | ES_AUTOHSCROLL, 0, 0, 100, 20,
-                                       AlbumEditorWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!field)
-        return nullptr;
-    // Below the panels, as when it was the editor's first child; titles are kept to what the
-    // album file can hold.
-    SetWindowPos(field, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SendMessageW(field, EM_LIMITTEXT, AlbumCaptionLimit, 0);
-    AlbumEditor.titleField = field;
-    return field;
-}
-
-bool IsAlbumEditorIdle()
-{
-    const AlbumEditorState& e = AlbumEditor;
-    if (e.pageDrag || e.turnAnimating || e.dropAnimating || AddButtonFrame != 0)
-        return false;
-    return !IsListSliding(StylePanelList) && !IsListSliding(PhotoStripList) && !IsListSliding(PageList);
-}
-
-void EndCoverTitleEdit()
-{
-    const HWND field = AlbumEditor.titleField;
-    if (!field || !IsWindowVisible(field) || EditorDocument.currentPage != 0)
-        return;
-    HideSoftKeyboard();
-    ShowWindow(field, SW_HIDE);
-    if (GetWindowTextLengthW(field) == 0) {
-        SetWindowTextW(field, LoadText(TextUntitled).c_str());
-        ApplyAlbumTitle();
-    }
+    if (AlbumEditor.window)
+        InvalidateRect(AlbumEditor.window, nullptr, FALSE);
 }
 
 INT_PTR CALLBACK AlbumEditorDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -926,6 +547,14 @@ INT_PTR CALLBACK AlbumEditorDlgProc(HWND window, UINT message, WPARAM wParam, LP
         }
         return FALSE;
     });
+}
+
+void RefreshAfterPhotoPicker()
+{
+    PrunePhotoBasket();
+    RefillPhotoStrip();
+    // Delete mode never outlives a visit to the picker.
+    SetAlbumEditorDeleteMode(false);
 }
 
 void ExportPagesToJpeg() {}

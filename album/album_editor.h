@@ -1,142 +1,26 @@
-// The album editor: the window in which the user builds an album. It owns the one open CAlbum,
-// the current page and the two page turns, draws the book into its page area and hosts the
-// child windows around it (title bar, page list, style panel, photo strip and the two buttons).
+// The album editor: the window in which the user builds an album. It holds the one open CAlbum,
+// the current page and the two page turns (in AlbumEditor, editor_state.h), draws the book into
+// its page area and hosts the child windows around it (title bar, page list, style panel, photo
+// strip and the two buttons).
 //
-// There is one editor at a time; its state is AlbumEditor, shared with the units that draw it
-// (editor_drawing), take its input (editor_input) and the panels around it. Everything here
-// runs on the GUI thread.
+// The units below it each take a part: the page turn's pictures and the slots (editor_book),
+// the drawing and the title field (editor_drawing), opening albums (editor_open), the input
+// (editor_input), the panels and buttons. Everything here runs on the GUI thread.
 #pragma once
 
 #include <windows.h>
 
-#include <array>
-#include <cstdint>
-#include <memory>
 #include <string>
 
-#include "album/album_document.h"
-#include "album/page_turn.h"
-#include "foundation/gdiplus_handles.h"
-#include "foundation/win_handles.h"
-
-class CThumbList;
-
-// The editor's window; null while the editor is closed.
-extern HWND AlbumEditorWindow;
-
-// Layout of the editor window (window coordinates unless said otherwise).
-namespace EditorLayout {
-constexpr RECT PageArea{144, 98, 880, 508};   // drawn from the back buffer (736 x 410)
-constexpr int PageAreaWidth = 736;
-constexpr int PageAreaHeight = 410;
-constexpr RECT Spread{183, 98, 845, 508};     // the book; both page turns cover it
-constexpr RECT SpreadInArea{39, 0, 701, 410};
-constexpr RECT LeftPage{30, 20, 331, 395};    // inside the spread
-constexpr RECT RightPage{331, 20, 631, 395};
-constexpr int CoverLeft = 514;                // the closed book's cover starts here (x)
-constexpr RECT TopBand{0, 0, 736, 40};        // page-area coordinates
-constexpr RECT ViewButton{825, 98, 865, 136};
-constexpr RECT ViewButtonInArea{681, 0, 721, 38};
-constexpr RECT MoveArea{215, 98, 880, 490};   // a move outside ends a press
-}  // namespace EditorLayout
-
-// Where a drag or a tap on a panel came from.
-enum class DragSourceKind : int { None = 0, PageList = 1, Photo = 2, Style = 3 };
-
-struct EditorDragSource {
-    DragSourceKind kind = DragSourceKind::None;
-    uint64_t itemId = 0;       // the item of `list` (CThumbList::ItemById); 0: none
-    int index = -1;            // the item's index when the drag or tap started
-    CThumbList* list = nullptr;
-};
-
-// One slot of the current page's layout: slots 0-3 the left side's, 4-7 the right side's
-// (4 the cover photo on the cover page; 5-7 there hold the title and the cover's pages).
-struct EditorSlot {
-    RECT window{};       // in window coordinates
-    RECT inArea{};       // in page-area coordinates
-    bool hasPhoto = false;
-    RECT iconWindow{};   // the edit icon, top right of the slot
-    RECT iconInArea{};
-};
-
-// The open album, the current page and the last page style given to appended pages live in
-// EditorDocument (album_document.h), which the album reads; the editor owns the album here.
-struct AlbumEditorState {
-    std::unique_ptr<CAlbum> album;       // EditorDocument.album points to it
-    std::unique_ptr<CPageTurn> coverTurn;   // the closed book and every turn from or to the cover
-    std::unique_ptr<CPageTurn> spreadTurn;  // every turn between inner pages
-    bool coverMode = true;
-    bool turnBackward = false;
-    bool modified = false;
-    bool hasFile = false;                // opened from a file or saved under a name
-    std::wstring title;                  // as the title field shows it (at most 260 characters)
-    int targetSlot = 4;                  // where a tapped or edited photo goes
-    int pressedEditIcon = -1;
-
-    // Press flags.
-    bool pressActive = false;
-    bool viewPressed = false;
-    bool keyboardPressed = false;
-    bool pageDrag = false;
-    bool turnAnimating = false;
-    bool dropAnimating = false;
-    UINT_PTR watchdogTimer = 0;
-
-    std::array<EditorSlot, 8> slots;
-    RECT titleWindow{};                  // the cover's title
-    RECT titleInArea{};
-    RECT keyboardWindow{};               // the keyboard icon at the title's right end
-    RECT keyboardInArea{};
-    HWND titleField = nullptr;           // the EDIT control over the title (MakeTitleField)
-    UniqueBrush titleFieldBrush;
-    UniqueFont titleFieldFont;
-
-    EditorDragSource dragSource;
-
-    // The drag and the drop animation (window coordinates; the editor sits at 0, 0).
-    POINT pressPoint{};                  // screen position where the drag started
-    POINT dragOffset{};                  // drag image rectangle's origin minus the press point
-    RECT currentRect{};
-    RECT targetRect{};
-    int stepTop = 0, stepBottom = 0, stepLeft = 0, stepRight = 0;
-    POINT dropPoint{-1, -1};
-    BitmapPtr dragImage;                 // shown by the drag image window until it closes
-    HWND dragImageWindow = nullptr;
-    BitmapPtr flyingImage;               // moved by the drop animation; a photo's goes to the album
-
-    // Pictures.
-    BitmapPtr backBuffer;                // 736 x 410 ARGB: the page area
-    BitmapPtr secondBuffer;              // the same size, for drop animation frames (made by the first)
-    BitmapPtr helpPage;
-    BitmapPtr viewButton, viewButtonPressed, keyboardIcon, keyboardIconPressed, blankLeft, blankRight, editIcon,
-        editIconPressed;
-    GpBitmap* panelBackground = nullptr;  // the program's one (SharedSkinImage), only read
-    HCURSOR bookCursor = nullptr;
-};
-
-extern AlbumEditorState AlbumEditor;
+#include "album/editor_book.h"
+#include "album/editor_open.h"
+#include "album/editor_state.h"
 
 // Opens the editor on an album file (empty: a new album), or shows the running one and loads
 // another album into it; the editor window, or null when it could not open.
 HWND CreateAlbumEditor(const std::wstring& path);
-// Loads an album (empty: a new one) into the running editor.
-void ReopenAlbumInEditor(const std::wstring& path);
-// Recomputes the slot layout of the current page.
-void LayoutPageSlots();
-// Fills the active page turn's pictures: 0 all four, 1-4 shown left, shown right, next left,
-// next right. Returns the active page turn.
-CPageTurn* SetupPageTurnImages(int kind);
 // After a turn: move to the new page (turned) or stay.
 void OnPageTurnDone(bool turned);
-// No drag, turn, drop, add-button animation or list slide under way.
-bool IsAlbumEditorIdle();
-// The title field, hidden until the title is edited: made by the open's last step, or by the
-// first edit when that comes sooner; null while the editor is closed or when it cannot be made.
-HWND MakeTitleField();
-// A press outside the title field while it is open on the cover: hide the keyboard and the
-// field; an empty field gets the default title.
-void EndCoverTitleEdit();
 // The editor's dialog procedure (template DialogAlbumEditor).
 INT_PTR CALLBACK AlbumEditorDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -6,25 +6,16 @@
 #include <initializer_list>
 #include <utility>
 
-#include "album/album_editor.h"
 #include "album/editor_drawing.h"
 #include "album/editor_panel.h"
+#include "album/editor_state.h"
 #include "album/editor_title_bar.h"
-#include "album/page_list_panel.h"
 #include "album/panel_rules.h"
 #include "album/photo_basket.h"
-#include "album/photo_strip.h"
-#include "album/style_panel.h"
 #include "foundation/image_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_cache.h"
-#include "foundation/thumb_list.h"
-
-HWND AddButtonWindow = nullptr;
-HWND DeleteButtonWindow = nullptr;
-int AlbumDeleteMode = 0;
-int AddButtonFrame = 0;
 
 namespace {
 
@@ -39,18 +30,6 @@ constexpr RECT DeleteButtonImageRect{8, 3, 89, 84};
 constexpr RECT DeleteSeparatorRect{0, 0, 2, 92};
 // A press changes the mode only on the button's picture.
 constexpr RECT DeleteButtonPressArea = DeleteButtonImageRect;
-
-struct AddButtonSkins {
-    BitmapPtr background, separator;
-    std::array<BitmapPtr, 5> frames;  // normal, the three press frames, pressed (unused)
-    BitmapPtr buffer;
-    bool animating = false;
-} AddButton;
-
-struct DeleteButtonSkins {
-    BitmapPtr background, off, on;
-    BitmapPtr buffer;
-} DeleteButton;
 
 // Loads each image into its slot; false (all of them released) when one is missing.
 bool LoadAll(std::initializer_list<std::pair<BitmapPtr*, const wchar_t*>> images)
@@ -166,69 +145,70 @@ INT_PTR HandleButtonMessage(const EditorButtonKind& kind, HWND window, UINT mess
 
 void PaintAddButton(HWND window)
 {
-    const int frame = AddButtonFrame >= 0 && AddButtonFrame < 4 ? AddButtonFrame : 0;
-    PaintButton(window, AddButton.buffer.get(),
-                {ButtonLayer{AddButton.background.get(), &ButtonArea, ButtonArea, PlaceCopy},
-                 ButtonLayer{AddButton.separator.get(), nullptr, AddSeparatorRect, PlaceFit},
-                 ButtonLayer{AddButton.frames[static_cast<size_t>(frame)].get(), nullptr, AddButtonImageRect,
-                             PlaceFit}});
+    const EditorAddButton& button = AlbumEditor.addButton;
+    const int frame = button.frame >= 0 && button.frame < 4 ? button.frame : 0;
+    PaintButton(window, button.buffer.get(),
+                {ButtonLayer{button.background.get(), &ButtonArea, ButtonArea, PlaceCopy},
+                 ButtonLayer{button.separator.get(), nullptr, AddSeparatorRect, PlaceFit},
+                 ButtonLayer{button.frames[static_cast<size_t>(frame)].get(), nullptr, AddButtonImageRect, PlaceFit}});
 }
 
 void PressAddButton(HWND window, POINT)
 {
     // The animation's own presses are ignored too: the picker opens once.
-    if (AddButton.animating || !TakePress())
+    if (AlbumEditor.addButton.animating || !TakePress())
         return;
-    AddButtonFrame = 0;
-    AddButton.animating = SetTimer(window, AddButtonTimerId, AddButtonFrameMs, nullptr) != 0;
+    AlbumEditor.addButton.frame = 0;
+    AlbumEditor.addButton.animating = SetTimer(window, AddButtonTimerId, AddButtonFrameMs, nullptr) != 0;
 }
 
 void OnAddButtonTimer(HWND window, WPARAM id)
 {
     if (id != AddButtonTimerId)
         return;
-    const AddButtonStep step = NextAddButtonFrame(AddButtonFrame);
-    AddButtonFrame = step.frame;
+    const AddButtonStep step = NextAddButtonFrame(AlbumEditor.addButton.frame);
+    AlbumEditor.addButton.frame = step.frame;
     Invalidate(window);
     if (!step.done)
         return;
     KillTimer(window, AddButtonTimerId);
-    AddButton.animating = false;
+    AlbumEditor.addButton.animating = false;
     PrunePhotoBasket();
-    PostMessageW(MainWindow, WM_COMMAND, CommandPickAlbumPhotos, reinterpret_cast<LPARAM>(AlbumEditorWindow));
+    PostMessageW(MainWindow, WM_COMMAND, CommandPickAlbumPhotos, reinterpret_cast<LPARAM>(AlbumEditor.window));
 }
 
 void AddButtonDestroyed()
 {
-    AddButton.animating = false;
-    AddButtonFrame = 0;
+    AlbumEditor.addButton.animating = false;
+    AlbumEditor.addButton.frame = 0;
 }
 
 const EditorButtonKind AddButtonKind = {
-    L"AddButtonDlgProc", &AddButtonWindow, AddButtonPlace, &AddButton.buffer, nullptr,
-    PaintAddButton, PressAddButton, OnAddButtonTimer, AddButtonDestroyed};
+    L"AddButtonDlgProc", &AlbumEditor.addButtonWindow, AddButtonPlace, &AlbumEditor.addButton.buffer,
+    nullptr, PaintAddButton, PressAddButton, OnAddButtonTimer, AddButtonDestroyed};
 
 // ---- The delete-mode button ----
 
 void PaintDeleteButton(HWND window)
 {
-    PaintButton(window, DeleteButton.buffer.get(),
-                {ButtonLayer{DeleteButton.background.get(), nullptr, ButtonArea, PlaceStretch},
-                 ButtonLayer{(AlbumDeleteMode ? DeleteButton.on : DeleteButton.off).get(), nullptr,
-                             DeleteButtonImageRect, PlaceFit},
-                 ButtonLayer{AddButton.separator.get(), nullptr, DeleteSeparatorRect, PlaceFit}});
+    const EditorDeleteButton& button = AlbumEditor.deleteButton;
+    PaintButton(window, button.buffer.get(),
+                {ButtonLayer{button.background.get(), nullptr, ButtonArea, PlaceStretch},
+                 ButtonLayer{(AlbumEditor.deleteMode ? button.on : button.off).get(), nullptr, DeleteButtonImageRect,
+                             PlaceFit},
+                 ButtonLayer{AlbumEditor.addButton.separator.get(), nullptr, DeleteSeparatorRect, PlaceFit}});
 }
 
 // The mode changes on the press; there is no release to wait for.
 void PressDeleteButton(HWND, POINT point)
 {
     if (TakePress() && PtInRect(&DeleteButtonPressArea, point))
-        SetAlbumEditorDeleteMode(AlbumDeleteMode == 0);
+        SetAlbumEditorDeleteMode(!AlbumEditor.deleteMode);
 }
 
 const EditorButtonKind DeleteButtonKind = {
-    L"DeleteButtonDlgProc", &DeleteButtonWindow, DeleteButtonPlace, &DeleteButton.buffer, LoadDeleteButtonSkins,
-    PaintDeleteButton, PressDeleteButton, nullptr, FreeDeleteButtonSkins};
+    L"DeleteButtonDlgProc", &AlbumEditor.deleteButtonWindow, DeleteButtonPlace, &AlbumEditor.deleteButton.buffer,
+    LoadDeleteButtonSkins, PaintDeleteButton, PressDeleteButton, nullptr, FreeDeleteButtonSkins};
 
 INT_PTR RunButtonProc(const EditorButtonKind& kind, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -251,44 +231,44 @@ void SetListDeleteMessages(CThumbList* list, HWND window, bool on)
 
 bool LoadAddButtonSkins()
 {
-    return LoadAll({{&AddButton.background, L"bg_bt_1024_92.png"},
-                    {&AddButton.separator, L"line_contrast_02.png"},
-                    {&AddButton.frames[0], L"ADD_N.png"},
-                    {&AddButton.frames[1], L"ADD_1.png"},
-                    {&AddButton.frames[2], L"ADD_2.png"},
-                    {&AddButton.frames[3], L"ADD_3.png"},
-                    {&AddButton.frames[4], L"ADD_P.png"}});
+    return LoadAll({{&AlbumEditor.addButton.background, L"bg_bt_1024_92.png"},
+                    {&AlbumEditor.addButton.separator, L"line_contrast_02.png"},
+                    {&AlbumEditor.addButton.frames[0], L"ADD_N.png"},
+                    {&AlbumEditor.addButton.frames[1], L"ADD_1.png"},
+                    {&AlbumEditor.addButton.frames[2], L"ADD_2.png"},
+                    {&AlbumEditor.addButton.frames[3], L"ADD_3.png"},
+                    {&AlbumEditor.addButton.frames[4], L"ADD_P.png"}});
 }
 
 void FreeAddButtonSkins()
 {
-    AddButton.background.reset();
-    AddButton.separator.reset();
-    for (BitmapPtr& frame : AddButton.frames)
+    AlbumEditor.addButton.background.reset();
+    AlbumEditor.addButton.separator.reset();
+    for (BitmapPtr& frame : AlbumEditor.addButton.frames)
         frame.reset();
-    AddButton.buffer.reset();
+    AlbumEditor.addButton.buffer.reset();
 }
 
 bool LoadDeleteButtonSkins()
 {
-    return LoadAll({{&DeleteButton.background, L"bg_bt_1024_92.png"},
-                    {&DeleteButton.off, L"delete_n.png"},
-                    {&DeleteButton.on, L"delete_p.png"}});
+    return LoadAll({{&AlbumEditor.deleteButton.background, L"bg_bt_1024_92.png"},
+                    {&AlbumEditor.deleteButton.off, L"delete_n.png"},
+                    {&AlbumEditor.deleteButton.on, L"delete_p.png"}});
 }
 
-void FreeDeleteButtonSkins() { DeleteButton = DeleteButtonSkins{}; }
+void FreeDeleteButtonSkins() { AlbumEditor.deleteButton = EditorDeleteButton{}; }
 
 void SetAlbumEditorDeleteMode(bool on)
 {
-    AlbumDeleteMode = on ? 1 : 0;
-    SetListDeleteMessages(PageList, PageListWindow, on);
-    SetListDeleteMessages(PhotoStripList, PhotoStripWindow, on);
-    Invalidate(DeleteButtonWindow);
+    AlbumEditor.deleteMode = on;
+    SetListDeleteMessages(AlbumEditor.pageList.get(), AlbumEditor.pageListWindow, on);
+    SetListDeleteMessages(AlbumEditor.photoStrip.get(), AlbumEditor.photoStripWindow, on);
+    Invalidate(AlbumEditor.deleteButtonWindow);
     RedrawPageArea();
-    Invalidate(AlbumEditorWindow);
-    Invalidate(StylePanelWindow);
+    Invalidate(AlbumEditor.window);
+    Invalidate(AlbumEditor.stylePanelWindow);
     RenderAlbumEditorTitleBar();
-    Invalidate(TitleBarWindow);
+    Invalidate(AlbumEditor.titleBarWindow);
 }
 
 INT_PTR CALLBACK AddButtonDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

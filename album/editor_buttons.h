@@ -4,13 +4,6 @@
 
 #include <windows.h>
 
-extern HWND AddButtonWindow;
-extern HWND DeleteButtonWindow;
-// 1 while delete mode is on.
-extern int AlbumDeleteMode;
-// The add button's animation frame, 1-3 while it plays (the editor is not idle then).
-extern int AddButtonFrame;
-
 bool LoadAddButtonSkins();
 void FreeAddButtonSkins();
 bool LoadDeleteButtonSkins();

@@ -2,17 +2,18 @@
 
 #include <algorithm>
 
-#include "album/album_editor.h"
-#include "album/editor_buttons.h"
-#include "album/editor_input.h"
+#include "album/editor_book.h"
+#include "album/editor_drops.h"
 #include "album/editor_layout.h"
-#include "album/page_list_panel.h"
+#include "album/editor_state.h"
+#include "album/page_list_items.h"
 #include "album/pixel_copy.h"
 #include "foundation/file_name_rules.h"
 #include "foundation/image_helpers.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_cache.h"
 #include "foundation/skin_message_box.h"
+#include "foundation/soft_keyboard.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
 
@@ -52,11 +53,6 @@ RECT ToArea(const RECT& window)
     return RECT{window.left - area.left, window.top - area.top, window.right - area.left, window.bottom - area.top};
 }
 
-CPageTurn* ActiveTurn()
-{
-    return AlbumEditor.coverMode ? AlbumEditor.coverTurn.get() : AlbumEditor.spreadTurn.get();
-}
-
 bool SomethingMoves()
 {
     const AlbumEditorState& e = AlbumEditor;
@@ -93,7 +89,7 @@ void DrawEditMarks(AreaCanvas& canvas)
         return;
     if (e.keyboardPressed)
         canvas.Draw(e.keyboardIconPressed.get(), e.keyboardInArea);
-    else if (EditorDocument.currentPage == 0)
+    else if (AlbumEditor.currentPage == 0)
         canvas.Draw(e.keyboardIcon.get(), e.keyboardInArea);
 }
 
@@ -191,7 +187,7 @@ bool FollowTitleWithPath(CAlbum& album, const std::wstring& title)
 {
     const TitlePath file = AlbumPathForTitle(album.path, title, LoadText(TextUntitled));
     if (file.problem == FileNameProblem::TooLong) {
-        ShowSkinMessageBox(LoadText(TextNameTooLong).c_str(), AlbumEditorWindow, MessageBoxOk);
+        ShowSkinMessageBox(LoadText(TextNameTooLong).c_str(), AlbumEditor.window, MessageBoxOk);
         return false;
     }
     album.path = file.path;
@@ -205,10 +201,10 @@ void RefreshCoverInPageList(CAlbum& album)
         return;
     page->thumbnail.reset();
     GpBitmap* thumbnail = album.GetPageThumbnail(page);
-    if (CThumbItem* item = PageListItem(EditorDocument.currentPage))
+    if (CThumbItem* item = PageListItem(AlbumEditor.currentPage))
         SetPageListItemBitmap(thumbnail, LoadText(TextCover).c_str(), item);
-    if (PageListWindow)
-        InvalidateRect(PageListWindow, nullptr, FALSE);
+    if (AlbumEditor.pageListWindow)
+        InvalidateRect(AlbumEditor.pageListWindow, nullptr, FALSE);
 }
 
 // The book onto the page area, which holds the panel's picture: a still book is drawn there
@@ -242,7 +238,7 @@ void RedrawPageArea()
         canvas.Draw(e.panelBackground, whole, &PageArea, PlaceFit);
     }
     if (e.coverTurn) {
-        if (CPageTurn* turn = ActiveTurn())
+        if (CPageTurn* turn = ActivePageTurn())
             DrawBook(*turn, canvas, e.backBuffer.get());
     }
     if (e.dropAnimating) {
@@ -254,7 +250,7 @@ void RedrawPageArea()
         DrawEditMarks(canvas);
     canvas.Fill(Veil, TopBand);
     canvas.Draw((e.viewPressed ? e.viewButtonPressed : e.viewButton).get(), ViewButtonInArea);
-    if (AlbumDeleteMode)
+    if (AlbumEditor.deleteMode)
         canvas.Fill(Veil, whole);
 }
 
@@ -273,7 +269,7 @@ void PaintTurnInProgress(HWND window)
 {
     if (!AlbumEditor.coverTurn || !window)
         return;
-    CPageTurn* turn = ActiveTurn();
+    CPageTurn* turn = ActivePageTurn();
     GpBitmap* picture = turn ? turn->Compose() : nullptr;
     if (!picture)
         return;
@@ -360,13 +356,50 @@ void ApplyAlbumTitle()
     if (!e.hasFile && !FollowTitleWithPath(album, text))
         return;
     e.title = text;
-    album.SelectPage(EditorDocument.currentPage);
+    album.SelectPage(AlbumEditor.currentPage);
     album.SetTitle(text);
     RefreshCoverInPageList(album);
     e.coverMode = true;
     e.turnBackward = false;
     SetupPageTurnImages(2);
     RedrawPageArea();
-    if (AlbumEditorWindow)
-        InvalidateRect(AlbumEditorWindow, &EditorLayout::PageArea, FALSE);
+    if (AlbumEditor.window)
+        InvalidateRect(AlbumEditor.window, &EditorLayout::PageArea, FALSE);
+}
+
+HWND MakeTitleField()
+{
+    if (AlbumEditor.titleField || !AlbumEditor.window)
+        return AlbumEditor.titleField;
+    const DWORD extended = RightToLeft ? WS_EX_RIGHT | WS_EX_RTLREADING : 0;
+    const HWND field = CreateWindowExW(extended, L"EDIT", L"", WS_CHILD | ES_CENTER | ES_AUTOHSCROLL, 0, 0, 100, 20,
+                                       AlbumEditor.window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!field)
+        return nullptr;
+    // Below the panels, as when it was the editor's first child; titles are kept to what the
+    // album file can hold.
+    SetWindowPos(field, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SendMessageW(field, EM_LIMITTEXT, AlbumCaptionLimit, 0);
+    AlbumEditor.titleField = field;
+    return field;
+}
+
+void EndCoverTitleEdit()
+{
+    const HWND field = AlbumEditor.titleField;
+    if (!field || !IsWindowVisible(field) || AlbumEditor.currentPage != 0)
+        return;
+    HideSoftKeyboard();
+    ShowWindow(field, SW_HIDE);
+    if (GetWindowTextLengthW(field) == 0) {
+        SetWindowTextW(field, LoadText(TextUntitled).c_str());
+        ApplyAlbumTitle();
+    }
+}
+
+void StepDropAnimation()
+{
+    AlbumEditorState& e = AlbumEditor;
+    const DropSteps steps{e.stepTop, e.stepBottom, e.stepLeft, e.stepRight};
+    e.currentRect = StepDropRect(e.currentRect, e.targetRect, steps);
 }

@@ -25,3 +25,12 @@ void LayOutCoverTitle();
 void PlaceTitleField();
 // Takes the title field's text as the album title.
 void ApplyAlbumTitle();
+// The title field, hidden until the title is edited: made by the open's last step, or by the
+// first edit when that comes sooner; null while the editor is closed or when it cannot be made.
+HWND MakeTitleField();
+// A press outside the title field while it is open on the cover: hide the keyboard and the
+// field; an empty field gets the default title.
+void EndCoverTitleEdit();
+// Moves the flying image one step toward its target (each frame of the drop animation, and
+// each redraw of the page area while it runs).
+void StepDropAnimation();

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "album/album_document.h"
+
 namespace {
 
 bool Holds(const RECT& r, POINT p) { return PtInRect(&r, p) != FALSE; }

@@ -9,7 +9,7 @@
 #include <array>
 #include <vector>
 
-#include "album/album_editor.h"
+#include "album/editor_types.h"
 
 // ---- Presses on the editor window --------------------------------------------------------
 

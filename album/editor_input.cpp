@@ -1,22 +1,18 @@
 #include "album/editor_input.h"
 
-#include <windowsx.h>
-
-#include <cstdlib>
 #include <iterator>
 
-#include "album/album_editor.h"
-#include "album/editor_buttons.h"
+#include "album/editor_book.h"
 #include "album/editor_drawing.h"
 #include "album/editor_drops.h"
+#include "album/editor_state.h"
+#include "album/page_list_items.h"
 #include "album/page_list_panel.h"
 #include "album/photo_basket.h"
 #include "album/photo_edit_dialog.h"
-#include "album/photo_strip.h"
 #include "album/style_images.h"
 #include "album/style_panel.h"
 #include "foundation/busy_popup.h"
-#include "foundation/guarded_call.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "foundation/path_helpers.h"
@@ -27,34 +23,21 @@
 #include "foundation/skin_message_box.h"
 #include "foundation/soft_keyboard.h"
 #include "foundation/texts.h"
-#include "foundation/thumb_list.h"
-#include "resources/resource_ids.h"
 #include "resources/text_ids.h"
 
 namespace {
 
 constexpr UINT WatchdogPeriodMs = 20;
 constexpr UINT DropFramePeriodMs = 30;
-constexpr UINT DragImagePeriodMs = 50;
 // The soft keyboard's place while the cover title is typed.
 constexpr RECT TitleKeyboardRect{0, 120, 1024, 367};
-// The drag image follows the pointer only once it moved more than this in either direction.
-constexpr LONG DragMoveThreshold = 5;
-// The drag image window keeps following a pointer this close to it when moves were missed.
-constexpr int DragFollowMargin = 20;
-constexpr BYTE DragImageAlpha = 128;
 // The right half of the closed book: the cover.
 constexpr RECT CoverHalf{EditorLayout::CoverLeft, EditorLayout::Spread.top, EditorLayout::Spread.right,
                          EditorLayout::Spread.bottom};
 
 AlbumEditorState& Editor() { return AlbumEditor; }
 CAlbum* OpenAlbum() { return AlbumEditor.album.get(); }
-int CurrentPage() { return EditorDocument.currentPage; }
-
-CPageTurn* ActiveTurn()
-{
-    return AlbumEditor.coverMode ? AlbumEditor.coverTurn.get() : AlbumEditor.spreadTurn.get();
-}
+int CurrentPage() { return AlbumEditor.currentPage; }
 
 void Invalidate(HWND window)
 {
@@ -87,12 +70,6 @@ void ShowCurrentPage(HWND editor)
     Editor().turnBackward = false;
     SetupPageTurnImages(0);
     RedrawAndInvalidate(editor);
-}
-
-bool LeftButtonDown()
-{
-    const int key = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
-    return (GetAsyncKeyState(key) & 0x8000) != 0;
 }
 
 bool CursorOver(HWND window, const RECT& area)
@@ -129,11 +106,11 @@ void DropVanishedPhoto(const CThumbItem& item)
     const std::wstring path = item.text;
     const uint64_t id = item.id;
     TellPhotoGone();
-    if (PhotoStripWindow && PhotoStripList) {
+    if (AlbumEditor.photoStripWindow && AlbumEditor.photoStrip) {
         RemoveBasketPhoto(path);
         // The message box ran a message loop: the item may have gone meanwhile.
-        if (const CThumbItem* still = PhotoStripList->ItemById(id))
-            PhotoStripList->RemoveItemAnimated(still->index);
+        if (const CThumbItem* still = AlbumEditor.photoStrip->ItemById(id))
+            AlbumEditor.photoStrip->RemoveItemAnimated(still->index);
     }
     Editor().dragSource.itemId = 0;
 }
@@ -144,7 +121,7 @@ void RefreshPageListItem(int index, BitmapPtr rendered)
     CThumbItem* item = PageListItem(index);
     if (rendered && item)
         SetPageListItemBitmap(rendered.get(), item->text.c_str(), item);
-    Invalidate(PageListWindow);
+    Invalidate(AlbumEditor.pageListWindow);
 }
 
 // ---- The title field ----------------------------------------------------------------------
@@ -194,13 +171,44 @@ void BeginPageDrag(HWND editor, POINT point, bool forward)
     e.pageDrag = turn->BeginDrag(point, editor) != 0;
 }
 
+// The page area's buttons as their press numbers them: the View button, the keyboard icon at
+// the cover's title, then the edit icon of each slot.
+enum PageAreaButton : int { ViewButtonPress = 0, KeyboardIconPress = 1, FirstEditIconPress = 2 };
+
+RECT PageAreaButtonRect(int button)
+{
+    const AlbumEditorState& e = Editor();
+    if (button == ViewButtonPress)
+        return EditorLayout::ViewButton;
+    if (button == KeyboardIconPress)
+        return e.keyboardWindow;
+    const size_t slot = static_cast<size_t>(button - FirstEditIconPress);
+    return slot < e.slots.size() ? e.slots[slot].iconWindow : RECT{};
+}
+
+// The flags the drawing reads, from the press.
+void ShowButtonPress()
+{
+    AlbumEditorState& e = Editor();
+    const int button = e.buttonPress.pressed();
+    e.viewPressed = button == ViewButtonPress;
+    e.keyboardPressed = button == KeyboardIconPress;
+    e.pressedEditIcon = button >= FirstEditIconPress ? button - FirstEditIconPress : -1;
+}
+
+void PressButton(int button)
+{
+    Editor().buttonPress.Press(button);
+    Editor().pressActive = true;
+    ShowButtonPress();
+}
+
 void ClearPress()
 {
     AlbumEditorState& e = Editor();
     e.pressActive = false;
-    e.viewPressed = false;
-    e.keyboardPressed = false;
-    e.pressedEditIcon = -1;
+    e.buttonPress.Drop();
+    ShowButtonPress();
 }
 
 // The View button: the album saved to its own file, then shown as a book.
@@ -230,8 +238,7 @@ void EditSlotPhoto(HWND editor, int slot)
 {
     AlbumEditorState& e = Editor();
     e.targetSlot = slot;
-    e.pressActive = false;
-    e.pressedEditIcon = -1;
+    ClearPress();
     PhotoEditPath.clear();
     PhotoEditCrop = RECT{};
     if (AlbumPhotoSlot* record = SlotRecord(slot))
@@ -261,7 +268,7 @@ void GoToDroppedPage(HWND editor, int index)
     AlbumEditorState& e = Editor();
     e.coverMode = index == 0;
     e.targetSlot = DefaultTargetSlot(index);
-    EditorDocument.currentPage = index;
+    AlbumEditor.currentPage = index;
     OpenAlbum()->SelectPage(index);
     ShowCurrentPage(editor);
 }
@@ -284,15 +291,15 @@ void ApplyDroppedStyle(HWND editor, DropAction action, int index)
             album->ApplyCoverStyle();
         if (e.spreadTurn)
             e.spreadTurn->SetOverlay(EditorLayout::Spread, album->coverStyle.backImageName.c_str());
-        if (PageListWindow)
-            SendMessageW(PageListWindow, MessagePageListRebuild, 0, 0);
+        if (AlbumEditor.pageListWindow)
+            SendMessageW(AlbumEditor.pageListWindow, MessagePageListRebuild, 0, 0);
         break;
     case DropAction::SetPageStyle:
         e.modified = true;
         e.coverMode = false;
         album->SetPageStyle(index + 1);
         RefreshPageListItem(CurrentPage(), album->RenderPageAt(CurrentPage()));
-        EditorDocument.lastPageStyle = index + 1;
+        AlbumEditor.lastPageStyle = index + 1;
         break;
     default:
         break;
@@ -386,7 +393,7 @@ void StartDropAnimation(HWND editor)
     e.stepLeft = steps.left;
     e.stepRight = steps.right;
     e.dropAnimating = true;
-    if (CPageTurn* turn = ActiveTurn())
+    if (CPageTurn* turn = ActivePageTurn())
         turn->ShowCornerHint(false);
     SetTimer(editor, EditorDropTimerId, DropFramePeriodMs, nullptr);
 }
@@ -406,7 +413,7 @@ void DropPhoto(HWND editor, const CThumbItem& item)
     e.targetSlot = slot;
     e.targetRect = e.slots[slot].window;
     e.flyingImage = LoadFlyingPhoto(item.text);
-    Invalidate(PhotoStripWindow);
+    Invalidate(AlbumEditor.photoStripWindow);
     StartDropAnimation(editor);
 }
 
@@ -442,7 +449,7 @@ void DropStyle(HWND editor, int index)
 
 void OnPageAreaDown(HWND editor, POINT point)
 {
-    if (!IsAlbumEditorIdle() || AlbumDeleteMode)
+    if (!IsAlbumEditorIdle() || AlbumEditor.deleteMode)
         return;
     AlbumEditorState& e = Editor();
     ClearPress();
@@ -451,19 +458,16 @@ void OnPageAreaDown(HWND editor, POINT point)
     const PressHit hit = ClassifyPress(scene, point);
     switch (hit.kind) {
     case PressKind::ViewButton:
-        e.viewPressed = true;
-        e.pressActive = true;
+        PressButton(ViewButtonPress);
         break;
     case PressKind::KeyboardIcon:
-        e.keyboardPressed = true;
-        e.pressActive = true;
+        PressButton(KeyboardIconPress);
         break;
     case PressKind::Title:
         OpenTitleField(false);
         return;
     case PressKind::EditIcon:
-        e.pressedEditIcon = hit.slot;
-        e.pressActive = true;
+        PressButton(FirstEditIconPress + hit.slot);
         break;
     case PressKind::TurnForward:
     case PressKind::TurnBackward:
@@ -492,16 +496,12 @@ void OnPageAreaMove(HWND editor, POINT point)
         return;
     }
     if (e.pageDrag) {
-        CPageTurn* turn = ActiveTurn();
+        CPageTurn* turn = ActivePageTurn();
         if (turn && turn->dragging)
             turn->DragTo(point, editor);
         return;
     }
-    const int icon = e.pressedEditIcon;
-    const bool left = (e.viewPressed && !PtInRect(&EditorLayout::ViewButton, point)) ||
-                      (e.keyboardPressed && !PtInRect(&e.keyboardWindow, point)) ||
-                      (icon >= 0 && icon < static_cast<int>(e.slots.size()) && !PtInRect(&e.slots[icon].iconWindow, point));
-    if (!left)
+    if (!e.buttonPress.Move(point, PageAreaButtonRect))
         return;
     ClearPress();
     RedrawAndInvalidate(editor);
@@ -518,16 +518,19 @@ void OnPageAreaUp(HWND editor, POINT point)
         return;
     if (e.pageDrag) {
         e.pageDrag = false;
-        CPageTurn* turn = ActiveTurn();
+        CPageTurn* turn = ActivePageTurn();
         e.turnAnimating = turn && turn->dragging;
         if (e.turnAnimating)
             turn->Release(editor);
         e.pressActive = false;
         return;
     }
-    const bool view = e.viewPressed;
-    const bool keyboard = e.keyboardPressed && e.coverMode && PtInRect(&e.keyboardWindow, point);
-    const int icon = e.pressedEditIcon;
+    // Sliding off a button had dropped its press: View and the edit icons act wherever the
+    // release is, the keyboard icon only on the icon.
+    const int button = e.buttonPress.Take();
+    const bool view = button == ViewButtonPress;
+    const bool keyboard = button == KeyboardIconPress && e.coverMode && PtInRect(&e.keyboardWindow, point);
+    const int icon = button >= FirstEditIconPress ? button - FirstEditIconPress : -1;
     ClearPress();
     if (view)
         PlayAlbum(editor);
@@ -545,7 +548,7 @@ void OnEditorTimer(HWND editor, UINT_PTR timerId)
     switch (timerId) {
     case EditorWatchdogTimerId:
         // A release the window never saw (the finger left the screen elsewhere).
-        if (LeftButtonDown() && CursorOver(editor, EditorLayout::Spread))
+        if (PrimaryButtonDown() && CursorOver(editor, EditorLayout::Spread))
             return;
         KillTimer(editor, EditorWatchdogTimerId);
         e.watchdogTimer = 0;
@@ -566,7 +569,7 @@ void OnEditorTimer(HWND editor, UINT_PTR timerId)
         ApplyDrop(editor);
         return;
     case EditorTurnTimerId:
-        if (CPageTurn* turn = ActiveTurn())
+        if (CPageTurn* turn = ActivePageTurn())
             e.turnAnimating = turn->Step(editor) != 0;
         else
             e.turnAnimating = false;
@@ -584,8 +587,10 @@ void ApplyDrop(HWND editor)
     CAlbum* album = OpenAlbum();
     if (!album)
         return;
-    if (e.dragSource.kind == DragSourceKind::Photo && CurrentPage() >= album->GetPageCount())
-        EditorDocument.currentPage = album->GetPageCount() - 1;
+    if (e.dragSource.kind == DragSourceKind::Photo && CurrentPage() >= album->GetPageCount()) {
+        e.currentPage = album->GetPageCount() - 1;
+        album->SelectPage(e.currentPage);
+    }
     const CThumbItem* item = DragSourceItem();
     const DropAction action = DecideDrop(CollectDropFacts(item));
     switch (action) {
@@ -612,7 +617,7 @@ void ApplyDrop(HWND editor)
         ApplyDroppedStyle(editor, action, item->index);
         break;
     }
-    if (CPageTurn* turn = ActiveTurn())
+    if (CPageTurn* turn = ActivePageTurn())
         turn->ShowCornerHint(true);
 }
 
@@ -639,13 +644,6 @@ void OnDragImageDropped(HWND editor)
     case DragSourceKind::None:
         return;
     }
-}
-
-void StepDropAnimation()
-{
-    AlbumEditorState& e = Editor();
-    const DropSteps steps{e.stepTop, e.stepBottom, e.stepLeft, e.stepRight};
-    e.currentRect = StepDropRect(e.currentRect, e.targetRect, steps);
 }
 
 void DrawDropAnimationFrame(HWND editor)
@@ -703,11 +701,11 @@ void PutPhotoIntoSlot(HWND editor, const std::wstring& path)
 
 void AskDeletePage(HWND editor, uint64_t itemId)
 {
-    if (!PageList || !PageList->ItemById(itemId))
+    if (!AlbumEditor.pageList || !AlbumEditor.pageList->ItemById(itemId))
         return;
     const int answer = ShowSkinMessageBox(LoadText(TextConfirmDelete).c_str(), editor, MessageBoxYesNo);
     // The box ran a message loop: look the item up again, it may have gone or moved.
-    const CThumbItem* item = PageList ? PageList->ItemById(itemId) : nullptr;
+    const CThumbItem* item = AlbumEditor.pageList ? AlbumEditor.pageList->ItemById(itemId) : nullptr;
     CAlbum* album = OpenAlbum();
     if (answer == MessageBoxFirstButton && item && album) {
         const int index = item->index;
@@ -715,12 +713,12 @@ void AskDeletePage(HWND editor, uint64_t itemId)
         if (after.deleted && album->DeletePage(index)) {
             AlbumEditorState& e = Editor();
             e.modified = true;
-            EditorDocument.currentPage = after.currentPage;
+            AlbumEditor.currentPage = after.currentPage;
             e.coverMode = after.coverMode;
             if (!after.samePageShown)
                 e.targetSlot = DefaultTargetSlot(after.currentPage);
             album->SelectPage(after.currentPage);
-            PageList->RemoveItemAnimated(index);
+            AlbumEditor.pageList->RemoveItemAnimated(index);
         }
     }
     ShowCurrentPage(editor);
@@ -734,162 +732,4 @@ void OnPageRemoved(HWND editor)
     SetupPageTurnImages(0);
     SelectCurrentPageInList();
     RedrawAndInvalidate(editor);
-}
-
-// ---- The drag image window ----------------------------------------------------------------
-
-namespace {
-
-// Where the pointer was when the drag image last moved (screen coordinates).
-POINT DragLastPoint{};
-
-void MoveDragImageTo(HWND window, POINT pointer)
-{
-    const POINT offset = Editor().dragOffset;
-    SetWindowPos(window, nullptr, pointer.x + offset.x, pointer.y + offset.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void InitDragImageWindow(HWND window)
-{
-    AlbumEditorState& e = Editor();
-    e.dropPoint = POINT{-1, -1};
-    e.targetRect = RECT{};
-    const RECT& r = e.currentRect;
-    SetWindowPos(window, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
-    SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_LAYERED);
-    SetLayeredWindowAttributes(window, 0, DragImageAlpha, LWA_ALPHA);
-    if (UniqueRegion region = CreateRegionFromAlpha(e.dragImage.get())) {
-        // The window owns its region from here on.
-        if (SetWindowRgn(window, region.get(), FALSE))
-            region.release();
-    }
-    ShowWindow(window, SW_SHOWNOACTIVATE);
-    UpdateWindow(window);
-    SetTimer(window, DragImageTimerId, DragImagePeriodMs, nullptr);
-    SetCapture(window);
-    e.dragOffset = POINT{r.left - e.pressPoint.x, r.top - e.pressPoint.y};
-    DragLastPoint = e.pressPoint;
-}
-
-void PaintDragImage(HWND window)
-{
-    PAINTSTRUCT paint;
-    const HDC dc = BeginPaint(window, &paint);
-    if (dc && Editor().dragImage) {
-        RECT client{};
-        GetClientRect(window, &client);
-        DrawBitmapOnDC(dc, Editor().dragImage.get(), nullptr, PlaceCopy, client);
-    }
-    EndPaint(window, &paint);
-}
-
-void OnDragImageMove(HWND window, POINT client)
-{
-    POINT pointer = client;
-    ClientToScreen(window, &pointer);
-    const LONG dx = pointer.x - DragLastPoint.x;
-    const LONG dy = pointer.y - DragLastPoint.y;
-    if (std::labs(dx) <= DragMoveThreshold && std::labs(dy) <= DragMoveThreshold)
-        return;
-    OffsetRect(&Editor().currentRect, dx, dy);
-    DragLastPoint = pointer;
-    MoveDragImageTo(window, pointer);
-}
-
-// Follows a pointer whose moves were missed; ends the drag once the button is up or the
-// pointer got away.
-void OnDragImageTimer(HWND window)
-{
-    POINT pointer{};
-    RECT around{};
-    GetCursorPos(&pointer);
-    GetWindowRect(window, &around);
-    InflateRect(&around, DragFollowMargin, DragFollowMargin);
-    if (LeftButtonDown() && PtInRect(&around, pointer)) {
-        MoveDragImageTo(window, pointer);
-        return;
-    }
-    KillTimer(window, DragImageTimerId);
-    SendMessageW(window, WM_LBUTTONUP, 0, 0);
-}
-
-void OnDragImageUp(HWND window)
-{
-    AlbumEditorState& e = Editor();
-    KillTimer(window, DragImageTimerId);
-    if (GetCapture() == window)
-        ReleaseCapture();
-    RECT placed{};
-    GetWindowRect(window, &placed);
-    e.targetRect = placed;
-    // The pointer where the image was last placed for it.
-    e.dropPoint = POINT{placed.left - e.dragOffset.x, placed.top - e.dragOffset.y};
-    SendMessageW(window, WM_CLOSE, 0, 0);
-    if (AlbumEditorWindow)
-        PostMessageW(AlbumEditorWindow, MessageEditorItemDropped, 0, 0);
-    Invalidate(PageListWindow);
-}
-
-INT_PTR DragImageMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_INITDIALOG:
-        Editor().dragImageWindow = window;
-        if (!Editor().dragImage)
-            PostMessageW(window, WM_CLOSE, 0, 0);
-        else
-            InitDragImageWindow(window);
-        return FALSE;
-    case WM_PAINT:
-        PaintDragImage(window);
-        return TRUE;
-    case WM_MOUSEMOVE:
-        OnDragImageMove(window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return TRUE;
-    case WM_TIMER:
-        if (wParam == DragImageTimerId)
-            OnDragImageTimer(window);
-        return TRUE;
-    case WM_LBUTTONUP:
-        OnDragImageUp(window);
-        return TRUE;
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return TRUE;
-    case WM_DESTROY:
-        KillTimer(window, DragImageTimerId);
-        if (Editor().dragImageWindow == window)
-            Editor().dragImageWindow = nullptr;
-        Editor().dragImage.reset();
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
-
-}  // namespace
-
-INT_PTR CALLBACK DragImageDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return GuardedCall(L"DragImageDlgProc", INT_PTR(FALSE),
-                       [&] { return DragImageMessage(window, message, wParam, lParam); });
-}
-
-HWND OpenDragImageWindow()
-{
-    AlbumEditorState& e = Editor();
-    if (!e.dragImage || !InstanceHandle)
-        return nullptr;
-    // One drag at a time; closing an earlier window releases its image, not this one.
-    BitmapPtr image = std::move(e.dragImage);
-    CloseDragImageWindow();
-    e.dragImage = std::move(image);
-    return CreateDialogParamW(InstanceHandle, MAKEINTRESOURCEW(DialogDragImage), MainWindow, DragImageDlgProc, 0);
-}
-
-void CloseDragImageWindow()
-{
-    if (const HWND window = Editor().dragImageWindow)
-        DestroyWindow(window);
 }

@@ -1,6 +1,7 @@
 // The album editor's answer to the finger: presses on the book, the View button, the edit
-// icons and the cover's title; the drops from the panels and their animation; deleting pages;
-// and the drag image window that follows a dragged photo or style. GUI thread only.
+// icons and the cover's title; the drops from the panels and their animation; deleting pages.
+// The drag image window that follows a dragged photo or style is editor_drag_image.h.
+// GUI thread only.
 #pragma once
 
 #include <windows.h>
@@ -15,9 +16,6 @@ void OnPageAreaUp(HWND editor, POINT point);
 void OnEditorTimer(HWND editor, UINT_PTR timerId);
 // Applies the drag source (a tap, or the end of a drop animation).
 void ApplyDrop(HWND editor);
-// Moves the flying image one step toward its target (each frame of the drop animation, and
-// each redraw of the page area while it runs).
-void StepDropAnimation();
 // One frame of the drop animation: a step, then the back buffer with the flying image over
 // it painted onto the editor at once.
 void DrawDropAnimationFrame(HWND editor);
@@ -29,10 +27,3 @@ void AskDeletePage(HWND editor, uint64_t itemId);
 void OnPageRemoved(HWND editor);
 // Puts the photo file (empty: none) into the target slot.
 void PutPhotoIntoSlot(HWND editor, const std::wstring& path);
-// Opens the drag image window over the editor's current rectangle with its drag image;
-// null when there is none.
-HWND OpenDragImageWindow();
-// Closes it when it is open.
-void CloseDragImageWindow();
-// The drag image window's dialog procedure (template DialogDragImage).
-INT_PTR CALLBACK DragImageDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "album/album_document.h"
-#include "album/album_editor.h"
+#include "album/editor_types.h"
 #include "foundation/file_name_rules.h"
 
 // The slots of an inner page: slots 0-3 from the style's left rectangles on the left page,

@@ -2,10 +2,12 @@
 
 #include <windowsx.h>
 
+#include <memory>
 #include <new>
 #include <utility>
 
-#include "album/editor_input.h"
+#include "album/editor_drag_image.h"
+#include "album/editor_drawing.h"
 #include "album/editor_steps.h"
 #include "foundation/image_helpers.h"
 #include "foundation/program_messages.h"
@@ -19,6 +21,11 @@ constexpr UINT PanelTimerMs = 50;
 constexpr Gdiplus::ARGB LabelColour = 0xFFFFFFFF;
 constexpr int LabelSize = 14;
 
+// The panel's parts in the editor's state.
+HWND& WindowOf(const EditorPanelKind& kind) { return AlbumEditor.*kind.window; }
+std::unique_ptr<CThumbList>& ListOf(const EditorPanelKind& kind) { return AlbumEditor.*kind.list; }
+EditorPanelState& StateOf(const EditorPanelKind& kind) { return AlbumEditor.*kind.state; }
+
 // A drag source naming a list that goes away would be read after it is freed.
 void ForgetDragSourceOf(const CThumbList* list)
 {
@@ -28,9 +35,8 @@ void ForgetDragSourceOf(const CThumbList* list)
 
 void DeletePanelList(const EditorPanelKind& kind)
 {
-    CThumbList* list = std::exchange(*kind.list, nullptr);
-    ForgetDragSourceOf(list);
-    DeleteThumbList(list);
+    const std::unique_ptr<CThumbList> list = std::move(ListOf(kind));
+    ForgetDragSourceOf(list.get());
 }
 
 bool LoadListImages(CThumbList& list, const PanelListSkin& skin)
@@ -81,28 +87,26 @@ POINT ScreenPoint(HWND window, LPARAM lParam)
     return point;
 }
 
-// The left button is still down and the cursor is over the window.
+// The button is still down and the cursor is over the window.
 bool PressGoesOn(HWND window)
 {
-    const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
     POINT cursor{};
     RECT rect{};
-    return (GetAsyncKeyState(button) & 0x8000) != 0 && GetCursorPos(&cursor) && GetWindowRect(window, &rect) &&
-           PtInRect(&rect, cursor);
+    return PrimaryButtonDown() && GetCursorPos(&cursor) && GetWindowRect(window, &rect) && PtInRect(&rect, cursor);
 }
 
 bool InitPanel(const EditorPanelKind& kind, HWND window)
 {
-    *kind.window = window;
-    *kind.state = EditorPanelState{};
+    WindowOf(kind) = window;
+    StateOf(kind) = EditorPanelState{};
     const RECT& place = kind.place;
     MoveWindow(window, place.left, place.top, place.right - place.left, place.bottom - place.top, FALSE);
-    kind.state->buffer = CreateFilledBitmap(place.right - place.left, place.bottom - place.top, 0);
-    if (!kind.state->buffer)
+    StateOf(kind).buffer = CreateFilledBitmap(place.right - place.left, place.bottom - place.top, 0);
+    if (!StateOf(kind).buffer)
         return false;
     if (kind.maskImage) {
-        kind.state->mask = LoadCachedSkinImage(kind.maskImage, InstanceHandle);
-        if (!kind.state->mask)
+        StateOf(kind).mask = LoadCachedSkinImage(kind.maskImage, InstanceHandle);
+        if (!StateOf(kind).mask)
             return false;
     }
     const bool rebuilt = RebuildPanelList(kind, window);
@@ -113,11 +117,11 @@ void OnPaint(const EditorPanelKind& kind, HWND window, WPARAM, LPARAM)
 {
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(window, &paint);
-    const CThumbList* list = *kind.list;
-    GpBitmap* buffer = kind.state->buffer.get();
+    const CThumbList* list = ListOf(kind).get();
+    GpBitmap* buffer = StateOf(kind).buffer.get();
     if (list && buffer) {
         list->PaintToBitmap(buffer);
-        const RECT shown = kind.state->mask ? GetBitmapRect(kind.state->mask.get()) : GetBitmapRect(buffer);
+        const RECT shown = StateOf(kind).mask ? GetBitmapRect(StateOf(kind).mask.get()) : GetBitmapRect(buffer);
         if (kind.paintOver)
             kind.paintOver(buffer, shown);
         DrawBitmapOnDC(dc, buffer, &shown, PlaceStretch, GetBitmapRect(buffer));
@@ -136,18 +140,18 @@ void OnPress(const EditorPanelKind& kind, HWND window, WPARAM, LPARAM lParam)
         return;
     EndCoverTitleEdit();
     SetTimer(window, kind.pollTimerId, PanelTimerMs, nullptr);
-    kind.state->buttonDown = true;
+    StateOf(kind).buttonDown = true;
     AlbumEditor.pressPoint = ScreenPoint(window, lParam);
-    if (CThumbList* list = *kind.list)
+    if (CThumbList* list = ListOf(kind).get())
         list->OnMouseDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
 }
 
 void OnMove(const EditorPanelKind& kind, HWND window, WPARAM, LPARAM lParam)
 {
-    if (!kind.state->buttonDown)
+    if (!StateOf(kind).buttonDown)
         return;
     AlbumEditor.pressPoint = ScreenPoint(window, lParam);
-    CThumbList* list = *kind.list;
+    CThumbList* list = ListOf(kind).get();
     if (list && list->tracking)
         list->OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), window);
 }
@@ -157,17 +161,17 @@ void OnRelease(const EditorPanelKind& kind, HWND window, WPARAM, LPARAM lParam)
     // The drag image window takes the release of a drag.
     if (AlbumEditor.dragImageWindow && IsWindow(AlbumEditor.dragImageWindow))
         return;
-    kind.state->buttonDown = false;
+    StateOf(kind).buttonDown = false;
     KillTimer(window, kind.pollTimerId);
     AlbumEditor.pressPoint = ScreenPoint(window, lParam);
-    CThumbList* list = *kind.list;
+    CThumbList* list = ListOf(kind).get();
     if (list && list->tracking)
         list->OnMouseUp();
 }
 
 void OnTimer(const EditorPanelKind& kind, HWND window, WPARAM id, LPARAM)
 {
-    CThumbList* list = *kind.list;
+    CThumbList* list = ListOf(kind).get();
     if (list && id == list->animTimerId) {
         list->OnTimer();
         return;
@@ -186,19 +190,19 @@ void OnTimer(const EditorPanelKind& kind, HWND window, WPARAM id, LPARAM)
 // A tap: the editor applies the drag source.
 void OnItemTapped(const EditorPanelKind& kind, HWND, WPARAM, LPARAM itemId)
 {
-    CThumbList* list = *kind.list;
+    CThumbList* list = ListOf(kind).get();
     const CThumbItem* item = list ? list->ItemById(static_cast<uint64_t>(itemId)) : nullptr;
     if (!item)
         return;
     AlbumEditor.dragSource = EditorDragSource{kind.dragKind, item->id, item->index, list};
-    if (AlbumEditorWindow)
-        PostMessageW(AlbumEditorWindow, MessageEditorItemTapped, 0, 0);
+    if (AlbumEditor.window)
+        PostMessageW(AlbumEditor.window, MessageEditorItemTapped, 0, 0);
 }
 
 // The list saw a drag start (sent while the list is as it was at the move).
 void OnDragStart(const EditorPanelKind& kind, HWND, WPARAM, LPARAM)
 {
-    CThumbList* list = *kind.list;
+    CThumbList* list = ListOf(kind).get();
     if (!list)
         return;
     AlbumEditor.dragSource = EditorDragSource{kind.dragKind, 0, -1, list};
@@ -217,9 +221,9 @@ void OnDestroy(const EditorPanelKind& kind, HWND window, WPARAM, LPARAM)
     KillTimer(window, kind.pollTimerId);
     ForgetEditorSteps(window);
     DeletePanelList(kind);
-    *kind.state = EditorPanelState{};
-    if (*kind.window == window)
-        *kind.window = nullptr;
+    StateOf(kind) = EditorPanelState{};
+    if (WindowOf(kind) == window)
+        WindowOf(kind) = nullptr;
 }
 
 void OnInit(const EditorPanelKind& kind, HWND window, WPARAM, LPARAM)
@@ -230,7 +234,7 @@ void OnInit(const EditorPanelKind& kind, HWND window, WPARAM, LPARAM)
 
 void OnThumbsLoaded(const EditorPanelKind& kind, HWND, WPARAM, LPARAM)
 {
-    if (CThumbList* list = *kind.list)
+    if (CThumbList* list = ListOf(kind).get())
         list->TakeLoadedThumbnails();
 }
 
@@ -294,11 +298,12 @@ void SelectAndShow(CThumbList* list, int index)
 bool RebuildPanelList(const EditorPanelKind& kind, HWND window)
 {
     DeletePanelList(kind);
-    auto* list = new (std::nothrow) CThumbList();
-    if (!list)
+    std::unique_ptr<CThumbList> made(new (std::nothrow) CThumbList());
+    if (!made)
         return false;
-    *kind.list = list;
-    if (SetUpList(*list, window, *kind.skin))
+    CThumbList& list = *made;
+    ListOf(kind) = std::move(made);
+    if (SetUpList(list, window, *kind.skin))
         return true;
     DeletePanelList(kind);
     return false;

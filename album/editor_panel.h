@@ -8,13 +8,12 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <utility>
 
-#include "album/album_editor.h"
+#include "album/editor_state.h"
 #include "foundation/gdiplus_handles.h"
 #include "foundation/guarded_call.h"
-
-class CThumbList;
 
 // Where a list draws each thumbnail in its cell, and the band of its label under it.
 struct ListThumbBox {
@@ -50,19 +49,13 @@ struct PanelListSkin {
     UINT dragStartMessage;
 };
 
-// What the shared procedure keeps of one panel window.
-struct EditorPanelState {
-    BitmapPtr buffer;   // the back buffer, the window's size
-    BitmapPtr mask;     // its size is the part of the buffer drawn (null: the whole buffer)
-    bool buttonDown = false;
-};
-
 struct EditorPanelKind {
     const wchar_t* name;              // the dialog procedure's, for reports
     DragSourceKind dragKind;
-    HWND* window;                     // the panel's exported window handle and list
-    CThumbList** list;
-    EditorPanelState* state;
+    // The panel's window, list and what the procedure keeps of it, in AlbumEditor.
+    HWND AlbumEditorState::*window;
+    std::unique_ptr<CThumbList> AlbumEditorState::*list;
+    EditorPanelState AlbumEditorState::*state;
     const PanelListSkin* skin;
     RECT place;                       // in the editor window
     const wchar_t* maskImage;         // null: none

@@ -3,27 +3,23 @@
 #include <algorithm>
 #include <vector>
 
-#include "album/album_editor.h"
+#include "album/editor_state.h"
 #include "foundation/program_messages.h"
 
 namespace {
 
-struct WaitingStep {
-    HWND window;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-// At most one step a window waits for its timer.
-std::vector<WaitingStep> Waiting;
+// The steps of the windows that wait, at most one a window.
+std::vector<EditorWaitingStep>& Waiting() { return AlbumEditor.waitingSteps; }
+
+bool IsOf(const EditorWaitingStep& step, HWND window) { return step.window == window; }
 
 // A press or a key waits in the queue (posted messages would come before it).
 bool UserInputWaits() { return HIWORD(GetQueueStatus(QS_MOUSEBUTTON | QS_KEY)) != 0; }
 
 void PaintWhatWaits()
 {
-    if (AlbumEditorWindow && HIWORD(GetQueueStatus(QS_PAINT)) != 0)
-        RedrawWindow(AlbumEditorWindow, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    if (AlbumEditor.window && HIWORD(GetQueueStatus(QS_PAINT)) != 0)
+        RedrawWindow(AlbumEditor.window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 }  // namespace
@@ -38,7 +34,7 @@ void PostEditorStep(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return;
     }
     ForgetEditorSteps(window);
-    Waiting.push_back(WaitingStep{window, message, wParam, lParam});
+    Waiting().push_back(EditorWaitingStep{window, message, wParam, lParam});
     SetTimer(window, EditorStepTimerId, USER_TIMER_MINIMUM, nullptr);
 }
 
@@ -47,11 +43,12 @@ bool OnEditorStepTimer(HWND window, UINT_PTR timerId)
     if (timerId != EditorStepTimerId)
         return false;
     KillTimer(window, EditorStepTimerId);
-    const auto found =
-        std::find_if(Waiting.begin(), Waiting.end(), [window](const WaitingStep& step) { return step.window == window; });
-    if (found != Waiting.end()) {
-        const WaitingStep step = *found;
-        Waiting.erase(found);
+    std::vector<EditorWaitingStep>& waiting = Waiting();
+    const auto found = std::find_if(waiting.begin(), waiting.end(),
+                                    [window](const EditorWaitingStep& step) { return IsOf(step, window); });
+    if (found != waiting.end()) {
+        const EditorWaitingStep step = *found;
+        waiting.erase(found);
         PostMessageW(step.window, step.message, step.wParam, step.lParam);
     }
     return true;
@@ -59,9 +56,10 @@ bool OnEditorStepTimer(HWND window, UINT_PTR timerId)
 
 void ForgetEditorSteps(HWND window)
 {
-    Waiting.erase(std::remove_if(Waiting.begin(), Waiting.end(),
-                                 [window](const WaitingStep& step) { return step.window == window; }),
-                  Waiting.end());
+    std::vector<EditorWaitingStep>& waiting = Waiting();
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [window](const EditorWaitingStep& step) { return IsOf(step, window); }),
+                  waiting.end());
 }
 
-bool EditorStepsWaiting() { return !Waiting.empty(); }
+bool EditorStepsWaiting() { return !Waiting().empty(); }

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "album/album_editor.h"
-#include "album/editor_buttons.h"
+#include "album/editor_drawing.h"
+#include "album/editor_open.h"
+#include "album/editor_state.h"
 #include "album/photo_basket.h"
 #include "album/photo_strip.h"
 #include "album/title_bar_input.h"
 #include "foundation/busy_popup.h"
+#include "foundation/chrome.h"
 #include "foundation/guarded_call.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
@@ -20,9 +22,6 @@
 #include "foundation/skin_message_box.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
-#include "scene/screen_kit.h"
-
-HWND TitleBarWindow = nullptr;
 
 namespace {
 
@@ -30,36 +29,31 @@ namespace tb = TitleBar;
 
 // ---- Looks ----
 
-enum LookIndex : int { Normal = 0, Pressed = 1 };
+// The two looks a menu button and a chrome button have.
+constexpr Look ButtonLooks[] = {LookNormal, LookPressed};
 
 struct MenuLook {
-    const wchar_t* icon[2];  // normal, pressed
+    const wchar_t* icon[LookCount];
     UINT caption;
 };
 constexpr MenuLook MenuLooks[tb::MenuCount] = {
-    {{L"icon_creat_new_n.png", L"icon_creat_new_p.png"}, TextNew},
-    {{L"icon_open_file_n.png", L"icon_open_file_p.png"}, TextOpen},
-    {{L"icon_save_n.png", L"icon_save_p.png"}, TextSave},
-    {{L"icon_save_as_n.png", L"icon_save_as_p.png"}, TextSaveAs},
-    {{L"icon_export_n.png", L"icon_export_p.png"}, TextExport},
-    {{L"icon_print_n.png", L"icon_print_p.png"}, TextPrint},
+    {{nullptr, L"icon_creat_new_n.png", L"icon_creat_new_p.png"}, TextNew},
+    {{nullptr, L"icon_open_file_n.png", L"icon_open_file_p.png"}, TextOpen},
+    {{nullptr, L"icon_save_n.png", L"icon_save_p.png"}, TextSave},
+    {{nullptr, L"icon_save_as_n.png", L"icon_save_as_p.png"}, TextSaveAs},
+    {{nullptr, L"icon_export_n.png", L"icon_export_p.png"}, TextExport},
+    {{nullptr, L"icon_print_n.png", L"icon_print_p.png"}, TextPrint},
 };
-constexpr Gdiplus::ARGB MenuCaptionColours[2] = {0xFF333333, 0xFF024B8F};
-constexpr const wchar_t* MenuFaces[2] = {L"Menu_140_53_n.png", L"Menu_140_53_p.png"};
+constexpr Gdiplus::ARGB MenuCaptionColours[LookCount] = {0, 0xFF333333, 0xFF024B8F};
+constexpr const wchar_t* MenuFaces[LookCount] = {nullptr, L"Menu_140_53_n.png", L"Menu_140_53_p.png"};
 constexpr const wchar_t* MenuStripImage = L"Menu_Bk_1024_53.png";
 
-// The window buttons' images, by button: minimise, close, and the launcher's two pairs.
-enum WindowLook : int { MinimizeLook, CloseLook, WindowsLook, CubeportLook, WindowLookCount };
-constexpr const wchar_t* WindowLookImages[WindowLookCount][2] = {
-    {L"minimize_normal.png", L"minimize_press.png"},
-    {L"close_normal.png", L"close_press.png"},
-    {L"windows_normal.png", L"windows_press.png"},
-    {L"cubeport_normal.png", L"cubeport_press.png"},
-};
+// The window buttons of the chrome's table the title bar shows, by its own button.
+constexpr struct {
+    tb::Button button;
+    ChromeButton chrome;
+} WindowButtons[] = {{tb::Minimize, ChromeButtonMinimize}, {tb::Close, ChromeButtonClose}};
 
-constexpr Gdiplus::ARGB CaptionColour = 0xFF848484;
-constexpr float CaptionSize = 24;
-constexpr int CaptionLeft = 10;
 constexpr int CaptionGap = 4;  // the least room between the caption and the first tab
 constexpr Gdiplus::ARGB DeleteModeVeil = 0x7F000000;
 
@@ -68,9 +62,8 @@ constexpr Gdiplus::ARGB DeleteModeVeil = 0x7F000000;
 // The one title bar: its pictures, what is pressed and the screen behind the last question.
 struct TitleBarState {
     BitmapPtr background;
-    BitmapPtr windowLooks[WindowLookCount][2];
-    BitmapPtr strips[2];      // the menu strip with its six buttons composed, normal and pressed
-    BitmapPtr tabs[tb::TabCount][2];
+    BitmapPtr chrome[ChromeButtonCount][LookCount];  // the tabs built, the window buttons loaded
+    BitmapPtr strips[LookCount];  // the menu strip with its six buttons composed
     BitmapPtr backBuffer;     // 1024 x 99, while the window exists
     TitleBarPressState press;
     bool paintedCubeportVisible = false;
@@ -89,22 +82,22 @@ SIZE SizeOf(GpBitmap* bitmap)
 // ---- Composing the skins ----
 
 // A menu button on both strips: its face, its icon and its caption. Nothing without its icons.
-void ComposeMenuButton(int menu, const BitmapPtr (&faces)[2])
+void ComposeMenuButton(int menu, const BitmapPtr (&faces)[LookCount])
 {
     const MenuLook& look = MenuLooks[menu];
-    const BitmapPtr icons[2] = {Skin(look.icon[Normal]), Skin(look.icon[Pressed])};
-    if (!icons[Normal] || !icons[Pressed])
+    const BitmapPtr icons[LookCount] = {nullptr, Skin(look.icon[LookNormal]), Skin(look.icon[LookPressed])};
+    if (!icons[LookNormal] || !icons[LookPressed])
         return;
     const std::wstring caption = LoadText(look.caption);
-    const SIZE iconSize = SizeOf(icons[Normal].get());
+    const SIZE iconSize = SizeOf(icons[LookNormal].get());
     const int wide = MeasureCaptionWidth(caption, 18);
-    const int narrow = iconSize.cx + wide <= tb::MenuButtonWidth ? wide : MeasureCaptionWidth(caption, 15);
+    const int narrow = iconSize.cx + wide <= MenuButtonWidth ? wide : MeasureCaptionWidth(caption, 15);
     CaptionLayout layout = MenuButtonLayout(iconSize.cx, iconSize.cy, wide, narrow);
     const LONG left = tb::ButtonRects[menu].left;
-    const RECT onStrip{left, 0, left + tb::MenuButtonWidth, tb::MenuButtonHeight};
+    const RECT onStrip{left, 0, left + MenuButtonWidth, MenuButtonHeight};
     OffsetRect(&layout.icon, left, 0);
     OffsetRect(&layout.caption, left, 0);
-    for (const int which : {Normal, Pressed}) {
+    for (const Look which : ButtonLooks) {
         GpBitmap* strip = Bar.strips[which].get();
         DrawBitmapOnBitmap(strip, onStrip, faces[which].get(), nullptr, PlaceFit);
         DrawBitmapOnBitmap(strip, layout.icon, icons[which].get(), nullptr, PlaceStretch);
@@ -117,11 +110,12 @@ bool LoadImages()
 {
     if (!(Bar.background = Skin(L"titlebar_bg.png")))
         return false;
-    for (int look = 0; look < WindowLookCount; ++look)
-        for (const int which : {Normal, Pressed})
-            if (!(Bar.windowLooks[look][which] = Skin(WindowLookImages[look][which])))
+    for (const ChromeButton button :
+         {ChromeButtonMinimize, ChromeButtonClose, ChromeButtonWindows, ChromeButtonCubeport})
+        for (const Look which : ButtonLooks)
+            if (!(Bar.chrome[button][which] = Skin(ChromeButtons[button].images[which])))
                 return false;
-    for (const int which : {Normal, Pressed})
+    for (const Look which : ButtonLooks)
         if (!(Bar.strips[which] = Skin(MenuStripImage)))
             return false;
     return true;
@@ -135,9 +129,12 @@ void DrawImage(GpGraphics* graphics, const RECT& dst, GpBitmap* image, const REC
         DrawBitmapOnGraphics(graphics, DrawTarget::Bitmap, SIZE{tb::Width, tb::Height}, dst, image, part, mode);
 }
 
-GpBitmap* WindowButtonImage(int look, int button)
+// A chrome button's picture at its place in the chrome's table, where the 3-D screens show it
+// too.
+void DrawChromeButton(GpGraphics* graphics, ChromeButton button, bool pressed)
 {
-    return Bar.windowLooks[look][Bar.press.pressed[button] ? Pressed : Normal].get();
+    DrawImage(graphics, ChromeButtons[button].rect, Bar.chrome[button][pressed ? LookPressed : LookNormal].get(),
+              nullptr, PlaceCopy);
 }
 
 void DrawCaption(GpGraphics* graphics)
@@ -147,18 +144,17 @@ void DrawCaption(GpGraphics* graphics)
         return;
     // The caption starts at its left margin and keeps clear of the tabs as the 3-D screens' title
     // does: it shrinks to fit the room, and only what still does not fit ends in an ellipsis.
-    const int room = tb::TabRects[tb::ViewerTab].left - CaptionLeft - CaptionGap;
-    const float size = CaptionSizeToFit(caption.c_str(), SkinFontName.c_str(), CaptionSize, RightToLeft, room);
-    const int width = std::min(MeasureCaptionWidth(caption, size), room);
-    DrawTextFitted(graphics, caption.c_str(), CaptionColour, SkinFontName.c_str(), size, RightToLeft,
-                   RECT{CaptionLeft, 0, CaptionLeft + width, tb::BarHeight});
+    const int room = tb::TabRects[tb::ViewerTab].left - TitleCaptionLeft - CaptionGap;
+    const TitleCaptionFit fit = FitTitleCaption(caption, room);
+    DrawTextFitted(graphics, caption.c_str(), TitleCaptionColour, SkinFontName.c_str(), fit.size, RightToLeft,
+                   RECT{TitleCaptionLeft, 0, TitleCaptionLeft + fit.width, tb::BarHeight});
 }
 
 void RedrawNow()
 {
     RenderAlbumEditorTitleBar();
-    if (TitleBarWindow)
-        InvalidateRect(TitleBarWindow, nullptr, FALSE);
+    if (AlbumEditor.titleBarWindow)
+        InvalidateRect(AlbumEditor.titleBarWindow, nullptr, FALSE);
 }
 
 // ---- Commands ----
@@ -185,20 +181,11 @@ bool HasUnsavedWork()
     return AlbumHasUnsavedWork(AlbumEditor.modified, AlbumEditor.hasFile, written);
 }
 
-// Asks whether to save the album's changes before a command leaves it, and saves it when told.
+void OpenSaveAsForEditor() { OpenSaveAsScreen(AlbumEditor.window); }
+
 SaveQuestionOutcome AskSaveChanges(const std::wstring& question, bool closeAtOnce)
 {
-    if (!HasUnsavedWork())
-        return SaveQuestionOutcome::GoOn;
-    CaptureScreen();
-    const int answer = TitleBarPlatform.messageBox(question.c_str(), AlbumEditorWindow, MessageBoxYesNoCancel);
-    const SaveAnswerStep step = StepForSaveAnswer(answer, AlbumEditor.hasFile);
-    bool saved = false;
-    if (step == SaveAnswerStep::SaveInPlace)
-        saved = SaveAlbumInPlace(closeAtOnce);
-    else if (step == SaveAnswerStep::SaveAsScreen)
-        OpenSaveAsScreen(AlbumEditorWindow);
-    return OutcomeOfSaveStep(step, saved);
+    return AskToSaveAlbum(question, closeAtOnce, WithoutFile::OpenSaveAs);
 }
 
 SaveQuestionOutcome AskSaveChanges(bool closeAtOnce) { return AskSaveChanges(LoadText(TextSaveChanges), closeAtOnce); }
@@ -224,7 +211,7 @@ void OnOpen()
     if (AskSaveChanges(true) != SaveQuestionOutcome::GoOn)
         return;
     Handover.EditorPath = AlbumPath();
-    SendMessageW(MainWindow, WM_COMMAND, CommandBrowseAlbums, reinterpret_cast<LPARAM>(AlbumEditorWindow));
+    SendMessageW(MainWindow, WM_COMMAND, CommandBrowseAlbums, reinterpret_cast<LPARAM>(AlbumEditor.window));
 }
 
 void OnSave()
@@ -235,17 +222,17 @@ void OnSave()
     if (AlbumEditor.hasFile)
         SaveAlbumInPlace(false);
     else
-        OpenSaveAsScreen(AlbumEditorWindow);
+        OpenSaveAsScreen(AlbumEditor.window);
 }
 
 void OnSaveAs()
 {
     CaptureScreen();
-    OpenSaveAsScreen(TitleBarWindow);
+    OpenSaveAsScreen(AlbumEditor.titleBarWindow);
 }
 
-void OnExport() { ExportAlbumPages(TitleBarWindow); }
-void OnPrint() { PrintAlbumPages(TitleBarWindow); }
+void OnExport() { ExportAlbumPages(AlbumEditor.titleBarWindow); }
+void OnPrint() { PrintAlbumPages(AlbumEditor.titleBarWindow); }
 
 using CommandFn = void (*)();
 constexpr CommandFn MenuCommands[tb::MenuCount] = {OnNew, OnOpen, OnSave, OnSaveAs, OnExport, OnPrint};
@@ -256,13 +243,13 @@ void OnClose()
         SelectOwnTab();
         return;
     }
-    PostMessageW(AlbumEditorWindow, WM_CLOSE, 0, 0);
+    PostMessageW(AlbumEditor.window, WM_CLOSE, 0, 0);
     PostMessageW(MainWindow, WM_COMMAND, CommandExit, 0);
 }
 
 void OnMinimize()
 {
-    SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(AlbumEditorWindow));
+    SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(AlbumEditor.window));
 }
 
 // The launcher button switches between the 3-D launcher and the Windows desktop.
@@ -272,7 +259,7 @@ void ToggleLauncher()
     CubeportVisible = !CubeportVisible;
     RedrawNow();
     TitleBarPlatform.startLauncher(stop);
-    SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(TitleBarWindow));
+    SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(AlbumEditor.titleBarWindow));
 }
 
 // The side tabs lead out of the editor, after the question that names where they lead.
@@ -314,7 +301,7 @@ void RunRelease(const TitleBarRelease& release)
 
 bool InitTitleBar(HWND window)
 {
-    TitleBarWindow = window;
+    AlbumEditor.titleBarWindow = window;
     Bar.press = TitleBarPressState{};
     Bar.backBuffer = CreateFilledBitmap(tb::Width, tb::Height, 0xFFFFFFFF);
     if (!Bar.backBuffer)
@@ -340,7 +327,7 @@ void OnButtonDown(HWND window, POINT point)
     if (!IsAlbumEditorIdle())
         return;
     EndCoverTitleEdit();
-    const TitleBarPressRules rules{AlbumDeleteMode != 0, TitleBarPlatform.busyPopupOpen()};
+    const TitleBarPressRules rules{AlbumEditor.deleteMode, TitleBarPlatform.busyPopupOpen()};
     if (PressTitleBar(Bar.press, point, rules)) {
         AskForLeave(window);
         RedrawNow();
@@ -399,8 +386,8 @@ INT_PTR HandleMessage(HWND window, UINT message, LPARAM lParam)
     case WM_DESTROY:
         Bar.backBuffer.reset();
         Bar.screenCapture.reset();
-        if (TitleBarWindow == window)
-            TitleBarWindow = nullptr;
+        if (AlbumEditor.titleBarWindow == window)
+            AlbumEditor.titleBarWindow = nullptr;
         return FALSE;
     default:
         return FALSE;
@@ -413,31 +400,26 @@ bool LoadTitleBarSkins()
 {
     if (!LoadImages())
         return false;
-    const BitmapPtr faces[2] = {Skin(MenuFaces[Normal]), Skin(MenuFaces[Pressed])};
-    if (!faces[Normal] || !faces[Pressed])
+    const BitmapPtr faces[LookCount] = {nullptr, Skin(MenuFaces[LookNormal]), Skin(MenuFaces[LookPressed])};
+    if (!faces[LookNormal] || !faces[LookPressed])
         return false;
     for (int menu = 0; menu < tb::MenuCount; ++menu)
         ComposeMenuButton(menu, faces);
-    for (int tab = 0; tab < tb::TabCount; ++tab) {
-        Bar.tabs[tab][Normal] = BuildTabImage(tab, LookNormal);
-        Bar.tabs[tab][Pressed] = BuildTabImage(tab, LookPressed);
-        if (!Bar.tabs[tab][Normal] || !Bar.tabs[tab][Pressed])
-            return false;
-    }
+    for (int tab = 0; tab < TabCount; ++tab)
+        for (const Look which : ButtonLooks)
+            if (!(Bar.chrome[TabButton(tab)][which] = BuildTabImage(tab, which)))
+                return false;
     return true;
 }
 
 void FreeTitleBarSkins()
 {
     Bar.background.reset();
-    for (auto& pair : Bar.windowLooks)
-        for (BitmapPtr& image : pair)
+    for (auto& looks : Bar.chrome)
+        for (BitmapPtr& image : looks)
             image.reset();
     for (BitmapPtr& strip : Bar.strips)
         strip.reset();
-    for (auto& pair : Bar.tabs)
-        for (BitmapPtr& image : pair)
-            image.reset();
 }
 
 void RenderAlbumEditorTitleBar()
@@ -450,21 +432,19 @@ void RenderAlbumEditorTitleBar()
     GpGraphics* const g = graphics.get();
     FillRectOnGraphics(g, 0xFFFFFFFF, RECT{0, 0, tb::Width, tb::Height});
     DrawImage(g, RECT{0, 0, tb::Width, tb::BarHeight}, Bar.background.get(), nullptr, PlaceCopy);
-    DrawImage(g, tb::MenuStrip, Bar.strips[Normal].get(), nullptr, PlaceCopy);
-    DrawImage(g, tb::ButtonRects[tb::Minimize], WindowButtonImage(MinimizeLook, tb::Minimize), nullptr, PlaceCopy);
-    DrawImage(g, tb::ButtonRects[tb::Close], WindowButtonImage(CloseLook, tb::Close), nullptr, PlaceCopy);
-    DrawImage(g, tb::ButtonRects[tb::Launcher],
-              WindowButtonImage(CubeportVisible ? WindowsLook : CubeportLook, tb::Launcher), nullptr, PlaceFit);
+    DrawImage(g, tb::MenuStrip, Bar.strips[LookNormal].get(), nullptr, PlaceCopy);
+    for (const auto& window : WindowButtons)
+        DrawChromeButton(g, window.chrome, Bar.press.pressed[window.button]);
+    DrawChromeButton(g, LauncherButton(CubeportVisible), Bar.press.pressed[tb::Launcher]);
     if (const int menu = Bar.press.pressedMenu; menu >= 0 && menu < tb::MenuCount) {
         const RECT& onBar = tb::ButtonRects[menu];
         const RECT onStrip{onBar.left, 0, onBar.right, onBar.bottom - onBar.top};
-        DrawImage(g, onBar, Bar.strips[Pressed].get(), &onStrip, PlaceStretch);
+        DrawImage(g, onBar, Bar.strips[LookPressed].get(), &onStrip, PlaceStretch);
     }
-    for (int tab = 0; tab < tb::TabCount; ++tab)
-        DrawImage(g, tb::TabRects[tab], Bar.tabs[tab][Bar.press.tabSelected[tab] ? Pressed : Normal].get(), nullptr,
-                  PlaceCopy);
+    for (int tab = 0; tab < TabCount; ++tab)
+        DrawChromeButton(g, TabButton(tab), Bar.press.tabSelected[tab]);
     DrawCaption(g);
-    if (AlbumDeleteMode)
+    if (AlbumEditor.deleteMode)
         FillRectOnGraphics(g, DeleteModeVeil, tb::MenuStrip);
     Bar.paintedCubeportVisible = CubeportVisible;
 }
@@ -488,6 +468,19 @@ bool SaveAlbumInPlace(bool closeAtOnce)
 }
 
 GpBitmap* BusyBackground() { return Bar.screenCapture.get(); }
+
+SaveQuestionOutcome AskToSaveAlbum(const std::wstring& text, bool closeAtOnce, WithoutFile withoutFile)
+{
+    SaveQuestion question;
+    question.text = text;
+    question.owner = AlbumEditor.window;
+    question.unsaved = HasUnsavedWork();
+    question.hasFile = AlbumEditor.hasFile;
+    question.closeAtOnce = closeAtOnce;
+    question.withoutFile = withoutFile;
+    return AskSaveQuestion(question,
+                           SaveQuestionSeams{TitleBarPlatform.messageBox, CaptureScreen, SaveAlbumInPlace, OpenSaveAsForEditor});
+}
 
 INT_PTR CALLBACK TitleBarDlgProc(HWND window, UINT message, WPARAM, LPARAM lParam)
 {

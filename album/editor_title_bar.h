@@ -1,5 +1,6 @@
 // The album editor's title bar and menu strip: the caption, the three tabs, the launcher,
-// minimise and close buttons, and the New, Open, Save, Save as, Export and Print buttons.
+// minimise and close buttons (the dialog kit's chrome, foundation/chrome.h), and the New, Open,
+// Save, Save as, Export and Print buttons.
 // A child dialog of the editor window, drawn from its own back buffer. GUI thread only.
 //
 // Where the buttons lie and how presses change what is pressed: title_bar_input.h.
@@ -7,9 +8,10 @@
 
 #include <windows.h>
 
-#include "foundation/gdiplus_handles.h"
+#include <string>
 
-extern HWND TitleBarWindow;
+#include "foundation/gdiplus_handles.h"
+#include "foundation/save_question.h"
 
 // Loads the images and composes the menu strips and tab images; false when one is missing.
 bool LoadTitleBarSkins();
@@ -20,6 +22,10 @@ void RenderAlbumEditorTitleBar();
 // screen for a while unless closeAtOnce; a failure always stays.
 bool SaveAlbumInPlace(bool closeAtOnce);
 INT_PTR CALLBACK TitleBarDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Asks whether to save the open album's changes before a command lets go of it, through the
+// title bar's message box, and saves it (SaveAlbumInPlace) or opens the save-as screen as told.
+SaveQuestionOutcome AskToSaveAlbum(const std::wstring& question, bool closeAtOnce, WithoutFile withoutFile);
 
 // The screen as it was before the last question or save of the title bar: the background of the
 // busy pop-up; null before the first. Released with the title bar window.

@@ -1,21 +1,15 @@
 #include "album/page_list_panel.h"
 
-#include "album/album_editor.h"
 #include "album/editor_panel.h"
+#include "album/editor_state.h"
 #include "album/editor_steps.h"
-#include "foundation/file_kind.h"
+#include "album/page_list_items.h"
 #include "foundation/image_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/texts.h"
-#include "foundation/thumb_list.h"
 #include "resources/text_ids.h"
 
-HWND PageListWindow = nullptr;
-CThumbList* PageList = nullptr;
-
 namespace {
-
-EditorPanelState PageListState;
 
 const PanelListSkin PageListSkin = {
     RECT{0, 0, 144, 410}, RECT{0, 30, 144, 410}, RECT{0, 30, 144, 150}, L"Album_bg_panel_03.png",
@@ -27,35 +21,24 @@ const PanelListSkin PageListSkin = {
 
 // Items start blank and get their pictures in page order, one a step from the message loop, so
 // that the editor's first spread does not wait for them and a long album opens as quickly as a
-// short one.
-WPARAM PageListBuild = 0;  // each build counts up: the fill messages of an older one stop
-
-// The picture of the page, fitted into its item as the list fits a new item's.
-void FitPageListItem(GpBitmap* bitmap, CThumbItem* item)
-{
-    RECT placed{};
-    BitmapPtr fitted = ScaleBitmap(PageList->thumbWidth, bitmap, PageList->thumbHeight, PlaceFit, true, &placed);
-    if (fitted) {
-        item->thumbnail = std::move(fitted);
-        item->imageRect = placed;
-    }
-}
+// short one. Each build counts up AlbumEditor.pageListBuild: the fill messages of an older one stop.
 
 // One item per page of the open album, the cover first.
 bool AddPageItems(HWND window)
 {
-    CAlbum* album = EditorDocument.album;
-    if (!album || !PageList)
+    CAlbum* album = AlbumEditor.album.get();
+    CThumbList* list = AlbumEditor.pageList.get();
+    if (!album || !list)
         return true;
-    ++PageListBuild;
+    ++AlbumEditor.pageListBuild;
     const std::wstring cover = LoadText(TextCover);
     const std::wstring page = LoadText(TextPage);
     const int count = album->GetPageCount();
-    const BitmapPtr blank = CreateFilledBitmap(PageList->thumbWidth, PageList->thumbHeight, 0xFFFFFFFF);
+    const BitmapPtr blank = CreateFilledBitmap(list->thumbWidth, list->thumbHeight, 0xFFFFFFFF);
     for (int i = 0; i < count; ++i)
         AddPageListItem(blank.get(), (i == 0 ? cover : page).c_str(), i > 0);
     if (count > 0 && window)
-        PostEditorStep(window, MessagePageListFill, PageListBuild, 0);
+        PostEditorStep(window, MessagePageListFill, AlbumEditor.pageListBuild, 0);
     SelectCurrentPageInList();
     return true;
 }
@@ -63,8 +46,9 @@ bool AddPageItems(HWND window)
 // The next blank item gets its page's picture; the message goes on to the one after.
 void FillPageListItem(HWND window, WPARAM build, int index)
 {
-    CAlbum* album = EditorDocument.album;
-    if (build != PageListBuild || !album || !PageList || index < 0 || index >= album->GetPageCount())
+    CAlbum* album = AlbumEditor.album.get();
+    if (build != AlbumEditor.pageListBuild || !album || !AlbumEditor.pageList || index < 0 ||
+        index >= album->GetPageCount())
         return;
     CThumbItem* item = PageListItem(index);
     const BitmapPtr picture = item ? album->RenderPageAt(index) : BitmapPtr();
@@ -79,12 +63,12 @@ bool OnPageListMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case MessageEditorDeletePage:
-        if (AlbumEditorWindow)
-            PostMessageW(AlbumEditorWindow, MessageEditorDeletePage, wParam, lParam);
+        if (AlbumEditor.window)
+            PostMessageW(AlbumEditor.window, MessageEditorDeletePage, wParam, lParam);
         return true;
     case MessageEditorPageRemoved:
-        if (AlbumEditorWindow)
-            SendMessageW(AlbumEditorWindow, MessageEditorPageRemoved, 0, 0);
+        if (AlbumEditor.window)
+            SendMessageW(AlbumEditor.window, MessageEditorPageRemoved, 0, 0);
         return true;
     case MessagePageListFill:
         FillPageListItem(window, wParam, static_cast<int>(lParam));
@@ -100,51 +84,26 @@ bool OnPageListMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 // The page list: pages go, they are not dragged; in delete mode a tap asks to delete one.
 const EditorPanelKind PageListKind = {
-    L"PageListDlgProc", DragSourceKind::PageList, &PageListWindow, &PageList, &PageListState,
-    &PageListSkin, RECT{0, 98, 144, 508}, L"color_mask_03.png", PageListPollTimerId,
-    AddPageItems, nullptr, nullptr, OnPageListMessage};
+    L"PageListDlgProc", DragSourceKind::PageList, &AlbumEditorState::pageListWindow, &AlbumEditorState::pageList,
+    &AlbumEditorState::pageListPanel, &PageListSkin, RECT{0, 98, 144, 508}, L"color_mask_03.png",
+    PageListPollTimerId, AddPageItems, nullptr, nullptr, OnPageListMessage};
 
 }  // namespace
 
 int InitPageList(HWND window)
 {
-    PageListWindow = window;
+    AlbumEditor.pageListWindow = window;
     if (!RebuildPanelList(PageListKind, window))
         return 0;
     return AddPageItems(window) ? 1 : 0;
 }
 
-CThumbItem* AddPageListItem(GpBitmap* bitmap, const wchar_t* caption, bool hasDeleteIcon)
-{
-    if (!PageList)
-        return nullptr;
-    CThumbItem* item = PageList->AddBitmapItem(bitmap, caption, FileKindAnyImage, 1);
-    if (item)
-        item->hasDeleteIcon = hasDeleteIcon ? 1 : 0;
-    return item;
-}
-
-void SetPageListItemBitmap(GpBitmap* bitmap, const wchar_t* caption, CThumbItem* item)
-{
-    if (!PageList || !item)
-        return;
-    FitPageListItem(bitmap, item);
-    item->text = caption ? std::wstring(caption).substr(0, ThumbTextMaxLength) : std::wstring();
-    for (CThumbItem* marked : {PageList->dragItem, PageList->pressedItem, PageList->selectedItem})
-        if (marked && marked != item)
-            marked->selected = 0;
-    if (PageListWindow)
-        InvalidateRect(PageListWindow, nullptr, FALSE);
-}
-
-CThumbItem* PageListItem(int index) { return PageList ? PageList->GetItem(index) : nullptr; }
-
 void SelectCurrentPageInList()
 {
-    const int page = EditorDocument.currentPage;
-    if (CAlbum* album = EditorDocument.album)
+    const int page = AlbumEditor.currentPage;
+    if (CAlbum* album = AlbumEditor.album.get())
         album->SelectPage(page);
-    SelectAndShow(PageList, page);
+    SelectAndShow(AlbumEditor.pageList.get(), page);
 }
 
 INT_PTR CALLBACK PageListDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -4,16 +4,17 @@
 #include <string>
 #include <utility>
 
-#include "album/album_document.h"
+#include "album/editor_state.h"
 #include "album/photo_edit_geometry.h"
 #include "foundation/file_kind.h"
+#include "foundation/dialog_kit.h"
 #include "foundation/gdiplus_handles.h"
-#include "foundation/guarded_call.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "foundation/modal_loop.h"
 #include "foundation/photo_loading.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_dialog.h"
 #include "foundation/skin_message_box.h"
 #include "foundation/texts.h"
 #include "foundation/win_handles.h"
@@ -35,8 +36,16 @@ constexpr Gdiplus::ARGB SavedBorder = 0x00FFFFFF;  // transparent white round a 
 constexpr float ValueSize = 24;
 constexpr SIZE DialogSize{DialogRect.right, DialogRect.bottom};
 
+INT_PTR HandleMessage(SkinDialog& dialog, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The state of the one dialog; everything in it lasts for one opening.
-struct PhotoEditState {
+struct PhotoEditState : SkinDialog {
+    PhotoEditState()
+    {
+        name = L"PhotoEditDlgProc";
+        handle = HandleMessage;
+    }
+
     Orientation orientation = Orientation::Wide;
     const LayoutPlaces* places = &PlacesFor(Orientation::Wide);
     DialogDone done;
@@ -45,8 +54,7 @@ struct PhotoEditState {
     bool contrastMode = false;
     int contrast = 0;          // the value shown on the slider
     int appliedContrast = 0;   // the level PhotoEditAdjusted carries
-    int pressedTool = -1;
-    std::array<bool, ToolCount> pressed{};
+    PressTracker toolPress;  // the tool button held down
     bool tracking = false;
     bool pannable = false;
     POINT lastPan{};
@@ -63,10 +71,10 @@ struct PhotoEditState {
     BitmapPtr composition; // everything but the knob and its value
     BitmapPtr shown;       // what WM_PAINT draws
     BitmapPtr background, toolbar, track, knob;
-    std::array<BitmapPtr, ToolCount> normalImages;
-    std::array<BitmapPtr, ToolCount> pressedImages;
+    std::array<BitmapPtr, ToolCount> toolImages[LookCount];  // by Look, then tool; none disabled
 };
 PhotoEditState PhotoEdit;
+SkinDialogSeams Seams = DefaultSkinDialogSeams();
 
 SIZE SizeOf(GpBitmap* bitmap)
 {
@@ -97,10 +105,9 @@ void FreePhotoEditImages()
     for (BitmapPtr* image : {&s.photo, &s.adjusted, &s.zoomed, &s.screen, &s.composition, &s.shown, &s.background,
                              &s.toolbar, &s.track, &s.knob})
         image->reset();
-    for (BitmapPtr& image : s.normalImages)
-        image.reset();
-    for (BitmapPtr& image : s.pressedImages)
-        image.reset();
+    for (auto& images : s.toolImages)
+        for (BitmapPtr& image : images)
+            image.reset();
 }
 
 // The images, the layout's places and the photo; false when any does not load.
@@ -109,11 +116,12 @@ bool LoadPhotoEditSkins()
     PhotoEditState& s = PhotoEdit;
     std::array<SIZE, ToolCount> sizes{};
     for (int i = 0; i < ToolCount; ++i) {
-        s.normalImages[i] = LoadSkin(ToolImageNames[i].normal);
-        s.pressedImages[i] = LoadSkin(ToolImageNames[i].pressed);
-        if (!s.normalImages[i] || !s.pressedImages[i])
-            return false;
-        sizes[i] = SizeOf(s.normalImages[i].get());
+        for (const Look look : {LookNormal, LookPressed}) {
+            const wchar_t* name = look == LookPressed ? ToolImageNames[i].pressed : ToolImageNames[i].normal;
+            if (!(s.toolImages[look][i] = LoadSkin(name)))
+                return false;
+        }
+        sizes[i] = SizeOf(s.toolImages[LookNormal][i].get());
     }
     s.track = LoadSkin(L"contrast_Slide.png");
     s.knob = LoadSkin(L"contrast_slide_bar.png");
@@ -181,8 +189,8 @@ bool ComposePhotoEdit()
             draw(s.zoom.visible, s.zoomed.get(), &s.zoom.source, PlaceStretch);
         draw(s.places->toolbarArea, s.toolbar.get(), nullptr, PlaceFit);
         for (int i = 0; i < ToolCount; ++i) {
-            const bool down = s.pressed[i] || (i == static_cast<int>(Tool::Contrast) && s.contrastMode);
-            draw(s.buttons[i], (down ? s.pressedImages[i] : s.normalImages[i]).get(), nullptr, PlaceFit);
+            const bool down = s.toolPress.IsPressed(i) || (i == static_cast<int>(Tool::Contrast) && s.contrastMode);
+            draw(s.buttons[i], s.toolImages[down ? LookPressed : LookNormal][i].get(), nullptr, PlaceFit);
         }
         if (s.contrastMode)
             draw(s.slider, s.track.get(), nullptr, PlaceFit);
@@ -229,16 +237,13 @@ bool InitPhotoEdit(HWND window)
     s.contrastMode = false;
     s.contrast = 0;
     s.appliedContrast = 0;
-    s.pressedTool = -1;
-    s.pressed.fill(false);
+    s.toolPress.Drop();
     s.tracking = false;
     s.pannable = false;
     s.composition = CreateFilledBitmap(DialogSize.cx, DialogSize.cy, 0xFF000000);
-    s.screen = CaptureScreenBitmap();
+    s.screen = Seams.captureScreen();
     if (!s.composition || !s.screen || !LoadPhotoEditSkins())
         return false;
-    SetWindowPos(window, nullptr, DialogRect.left, DialogRect.top, DialogSize.cx, DialogSize.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
     return ZoomPhotoEditImage() && ComposePhotoEdit();
 }
 
@@ -263,7 +268,7 @@ BitmapPtr MakeSavedPicture()
 // Saves the picture as a new PNG of the open album's work folder.
 bool SavePhotoEdit()
 {
-    CAlbum* album = EditorDocument.album;
+    CAlbum* album = AlbumEditor.album.get();
     const BitmapPtr picture = MakeSavedPicture();
     const std::wstring file = album ? album->NewWorkFileName(L"png") : std::wstring();
     std::wstring written;
@@ -290,7 +295,7 @@ void OnOk(HWND window)
         FinishPhotoEdit(window, 1);
         return;
     }
-    ShowSkinMessageBox(LoadText(TextSaveFailed).c_str(), window, MessageBoxOk);
+    Seams.messageBox(LoadText(TextSaveFailed).c_str(), window, MessageBoxOk);
     FinishPhotoEdit(window, 0);
 }
 
@@ -364,27 +369,18 @@ void ApplyContrast(HWND window)
 
 // ---- Pointer ------------------------------------------------------------------------------
 
-void ReleaseTool()
-{
-    PhotoEditState& s = PhotoEdit;
-    if (s.pressedTool >= 0)
-        s.pressed[s.pressedTool] = false;
-    s.pressedTool = -1;
-}
-
 void OnPhotoEditDown(HWND window, POINT point)
 {
     PhotoEditState& s = PhotoEdit;
     s.tracking = false;
-    ReleaseTool();
+    s.toolPress.Drop();
     const int tool = ToolAt(s.buttons, point);
     if (tool == static_cast<int>(Tool::Contrast) && s.contrastMode) {
         s.contrastMode = false;
         Recompose(window);
     } else if (tool >= 0) {
         s.contrastMode = false;
-        s.pressedTool = tool;
-        s.pressed[tool] = true;
+        s.toolPress.Press(tool);
         s.tracking = true;
         Recompose(window);
     } else if (s.contrastMode && PtInRect(&s.slider, point)) {
@@ -402,9 +398,8 @@ void OnPhotoEditDown(HWND window, POINT point)
 void OnPhotoEditMove(POINT point, HWND window)
 {
     PhotoEditState& s = PhotoEdit;
-    if (s.pressedTool >= 0) {
-        if (!PtInRect(&s.buttons[s.pressedTool], point)) {
-            ReleaseTool();
+    if (s.toolPress.pressed() >= 0) {
+        if (s.toolPress.Move(point, [&s](int tool) { return s.buttons[tool]; })) {
             s.tracking = false;
             ReleaseCapture();
             Recompose(window);
@@ -428,8 +423,8 @@ void OnPhotoEditUp(HWND window)
         ApplyContrast(window);
         return;
     }
-    const int tool = s.pressedTool;
-    ReleaseTool();
+    // Sliding off the tool had dropped its press: the release acts wherever it is.
+    const int tool = s.toolPress.Take();
     if (tool >= 0)
         RunTool(window, static_cast<Tool>(tool));
 }
@@ -448,7 +443,7 @@ void Paint(HWND window)
     EndPaint(window, &paint);
 }
 
-INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR HandleMessage(SkinDialog&, HWND window, UINT message, WPARAM, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -459,11 +454,6 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         Paint(window);
         return TRUE;
-    case WM_ERASEBKGND:
-        SetWindowLongPtrW(window, DWLP_MSGRESULT, 1);
-        return TRUE;
-    case WM_CTLCOLORDLG:
-        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
     case WM_LBUTTONDOWN:
         OnPhotoEditDown(window, PointOf(lParam));
         return TRUE;
@@ -474,9 +464,6 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
         if (PhotoEdit.tracking)
             OnPhotoEditUp(window);
-        return TRUE;
-    case WM_CLOSE:
-        DestroyWindow(window);
         return TRUE;
     case WM_DESTROY:
         FreePhotoEditImages();
@@ -491,17 +478,6 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-INT_PTR CALLBACK PhotoEditDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // Out of memory while building the dialog: it closes as when a picture is missing.
-    const auto closeUnbuilt = [window, message] {
-        if (message == WM_INITDIALOG)
-            SendMessageW(window, WM_CLOSE, 0, 0);
-        return INT_PTR{FALSE};
-    };
-    return GuardedCall(L"PhotoEditDlgProc", closeUnbuilt, [&] { return HandleMessage(window, message, wParam, lParam); });
-}
-
 int OpenPhotoEditDialog(HWND parent, const RECT& targetSlot)
 {
     PhotoEditSaved = 0;
@@ -512,9 +488,8 @@ int OpenPhotoEditDialog(HWND parent, const RECT& targetSlot)
     PhotoEdit.orientation = OrientationForSlot(targetSlot);
     PhotoEdit.places = &PlacesFor(PhotoEdit.orientation);
     PhotoEdit.done.Reset();
-    const HWND dialog =
-        CreateDialogParamW(InstanceHandle, MAKEINTRESOURCEW(DialogPhotoEdit), parent, PhotoEditDlgProc, 0);
-    if (dialog && IsWindow(dialog) && !PhotoEdit.done.IsSet()) {
+    const HWND dialog = OpenSkinDialog(InstanceHandle, DialogPhotoEdit, parent, PhotoEdit);
+    if (dialog && !PhotoEdit.done.IsSet()) {
         // Above the editor's title bar, panels and buttons, which are its siblings.
         SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
         UpdateWindow(dialog);

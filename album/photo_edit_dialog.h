@@ -21,6 +21,3 @@ extern int PhotoEditSaved;
 // the dialog showed it. A photo or skin picture that does not load closes the dialog at
 // once with 0; a save that fails is told to the user and gives 0.
 int OpenPhotoEditDialog(HWND parent, const RECT& targetSlot);
-
-// The dialog procedure (template DialogPhotoEdit), made by OpenPhotoEditDialog.
-INT_PTR CALLBACK PhotoEditDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,19 +1,13 @@
 #include "album/photo_strip.h"
 
 #include "album/basket_file.h"
-#include "album/editor_buttons.h"
 #include "album/editor_panel.h"
+#include "album/editor_state.h"
 #include "album/photo_basket.h"
 #include "foundation/file_kind.h"
 #include "foundation/program_messages.h"
-#include "foundation/thumb_list.h"
-
-HWND PhotoStripWindow = nullptr;
-CThumbList* PhotoStripList = nullptr;
 
 namespace {
-
-EditorPanelState PhotoStripState;
 
 const PanelListSkin PhotoStripSkin = {
     RECT{0, 0, 824, 92}, RECT{40, 0, 760, 92}, RECT{40, 1, 160, 90}, L"bg_bt_1024_92.png",
@@ -31,23 +25,23 @@ bool FillPhotoStrip(HWND)
     return true;
 }
 
-
 // Delete mode: a tapped photo leaves the basket and slides out of the strip.
 void RemoveTappedPhoto(LPARAM itemId)
 {
-    const CThumbItem* item = PhotoStripList ? PhotoStripList->ItemById(static_cast<uint64_t>(itemId)) : nullptr;
+    CThumbList* strip = AlbumEditor.photoStrip.get();
+    const CThumbItem* item = strip ? strip->ItemById(static_cast<uint64_t>(itemId)) : nullptr;
     if (!item)
         return;
     // The strip leaves out basket entries that are no image, so its index is only a first guess.
     RemoveBasketPhoto(item->text, item->index);
-    PhotoStripList->RemoveItemAnimated(item->index);
+    strip->RemoveItemAnimated(item->index);
 }
 
 // After a removal the first photo in view becomes the selected one.
 void SelectFirstVisiblePhoto()
 {
-    if (PhotoStripList && PhotoStripList->firstVisible)
-        SelectAndShow(PhotoStripList, PhotoStripList->firstVisible->index);
+    if (AlbumEditor.photoStrip && AlbumEditor.photoStrip->firstVisible)
+        SelectAndShow(AlbumEditor.photoStrip.get(), AlbumEditor.photoStrip->firstVisible->index);
 }
 
 bool OnStripMessage(HWND, UINT message, WPARAM, LPARAM lParam)
@@ -65,7 +59,8 @@ bool OnStripMessage(HWND, UINT message, WPARAM, LPARAM lParam)
 }
 
 const EditorPanelKind PhotoStripKind = {
-    L"PhotoStripDlgProc", DragSourceKind::Photo, &PhotoStripWindow, &PhotoStripList, &PhotoStripState,
+    L"PhotoStripDlgProc", DragSourceKind::Photo, &AlbumEditorState::photoStripWindow, &AlbumEditorState::photoStrip,
+    &AlbumEditorState::photoStripPanel,
     &PhotoStripSkin, RECT{100, 508, 924, 600}, nullptr, PhotoStripPollTimerId,
     FillPhotoStrip, nullptr, nullptr, OnStripMessage};
 
@@ -73,20 +68,12 @@ const EditorPanelKind PhotoStripKind = {
 
 void RefillPhotoStrip()
 {
-    if (!PhotoStripList || !PhotoBasket)
+    if (!AlbumEditor.photoStrip || !PhotoBasket)
         return;
-    PhotoStripList->Fill(PhotoBasket, nullptr, FileKindAnyImage);
-    PhotoStripList->Relayout();
-    if (PhotoStripWindow)
-        InvalidateRect(PhotoStripWindow, nullptr, FALSE);
-}
-
-void RefreshAfterPhotoPicker()
-{
-    PrunePhotoBasket();
-    RefillPhotoStrip();
-    // Delete mode never outlives a visit to the picker.
-    SetAlbumEditorDeleteMode(false);
+    AlbumEditor.photoStrip->Fill(PhotoBasket, nullptr, FileKindAnyImage);
+    AlbumEditor.photoStrip->Relayout();
+    if (AlbumEditor.photoStripWindow)
+        InvalidateRect(AlbumEditor.photoStripWindow, nullptr, FALSE);
 }
 
 INT_PTR CALLBACK PhotoStripDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

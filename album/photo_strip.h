@@ -5,11 +5,6 @@
 
 #include <windows.h>
 
-class CThumbList;
-
-extern HWND PhotoStripWindow;
-extern CThumbList* PhotoStripList;
-
 // Refills the strip from the basket (when the strip exists).
 void RefillPhotoStrip();
 INT_PTR CALLBACK PhotoStripDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

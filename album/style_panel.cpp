@@ -4,29 +4,21 @@
 #include <memory>
 #include <vector>
 
-#include "album/album_document.h"
 #include "album/basket_file.h"
-#include "album/editor_buttons.h"
 #include "album/editor_panel.h"
+#include "album/editor_state.h"
 #include "album/panel_rules.h"
 #include "foundation/file_kind.h"
 #include "foundation/image_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/ptr_containers.h"
 #include "foundation/shell_state.h"
-#include "foundation/thumb_list.h"
-
-HWND StylePanelWindow = nullptr;
-CThumbList* StylePanelList = nullptr;
 
 namespace {
 
 // Style thumbnails are PNG resources of the program; every kind passes.
 constexpr unsigned StyleFileMask = 2047;
 constexpr Gdiplus::ARGB DeleteModeVeil = 0x7F000000;
-
-EditorPanelState StylePanelState;
-StyleListMode StylesListed = StyleListMode::None;
 
 const PanelListSkin StylePanelSkin = {
     RECT{0, 0, 144, 410}, RECT{0, 30, 144, 390}, RECT{0, 30, 144, 150}, L"Album_bg_panel_03.png",
@@ -70,32 +62,33 @@ bool ShowStyles(CThumbList& list, StyleListMode mode)
     if (!list.SetFocusImages(look.focusImage, nullptr))
         return false;
     SetPanelThumbBox(list, look.thumbBox, look.labelBand);
-    if (!EditorDocument.album)
+    if (!AlbumEditor.album)
         return true;
     const bool filled = mode == StyleListMode::Covers ? FillWithNames(list, CoverThumbNames)
                                                       : FillWithNames(list, PageStyleThumbNames);
     if (filled)
-        StylesListed = mode;
+        AlbumEditor.stylesListed = mode;
     return filled;
 }
 
 bool FillNewStylePanel(HWND)
 {
-    StylesListed = StyleListMode::None;
+    AlbumEditor.stylesListed = StyleListMode::None;
     return FillStylePanel(false) != 0;
 }
 
-bool TakesPresses() { return AlbumDeleteMode == 0; }
+bool TakesPresses() { return !AlbumEditor.deleteMode; }
 
 void VeilInDeleteMode(GpBitmap* buffer, const RECT& shown)
 {
-    if (AlbumDeleteMode)
+    if (AlbumEditor.deleteMode)
         FillRectOnBitmap(buffer, DeleteModeVeil, shown);
 }
 
 // The style panel: styles are tapped or dragged onto the page; delete mode veils it.
 const EditorPanelKind StylePanelKind = {
-    L"StylePanelDlgProc", DragSourceKind::Style, &StylePanelWindow, &StylePanelList, &StylePanelState,
+    L"StylePanelDlgProc", DragSourceKind::Style, &AlbumEditorState::stylePanelWindow, &AlbumEditorState::styleList,
+    &AlbumEditorState::stylePanel,
     &StylePanelSkin, RECT{880, 98, 1024, 508}, L"color_mask_03.png", StylePanelPollTimerId,
     FillNewStylePanel, TakesPresses, VeilInDeleteMode, nullptr};
 
@@ -103,30 +96,30 @@ const EditorPanelKind StylePanelKind = {
 
 void SelectCurrentStyleInPanel()
 {
-    CAlbum* album = EditorDocument.album;
+    CAlbum* album = AlbumEditor.album.get();
     if (!album)
         return;
-    const int page = EditorDocument.currentPage;
+    const int page = AlbumEditor.currentPage;
     album->SelectPage(page);
     const AlbumPage* current = album->GetCurrentPage();
     const int index = StyleItemIndex(page, album->coverStyle.id, current ? current->templateIndex : 0);
-    SelectAndShow(StylePanelList, index);
+    SelectAndShow(AlbumEditor.styleList.get(), index);
 }
 
 int FillStylePanel(bool force)
 {
-    const int page = EditorDocument.currentPage;
-    if (!StylePanelNeedsFill(force, StylesListed, page)) {
+    const int page = AlbumEditor.currentPage;
+    if (!StylePanelNeedsFill(force, AlbumEditor.stylesListed, page)) {
         SelectCurrentStyleInPanel();
         return 1;
     }
-    if (!StylePanelList)
+    if (!AlbumEditor.styleList)
         return 1;
-    if (!ShowStyles(*StylePanelList, StyleModeForPage(page)))
+    if (!ShowStyles(*AlbumEditor.styleList, StyleModeForPage(page)))
         return 0;
     SelectCurrentStyleInPanel();
-    if (StylePanelWindow)
-        InvalidateRect(StylePanelWindow, nullptr, FALSE);
+    if (AlbumEditor.stylePanelWindow)
+        InvalidateRect(AlbumEditor.stylePanelWindow, nullptr, FALSE);
     return 1;
 }
 

@@ -5,11 +5,6 @@
 
 #include <windows.h>
 
-class CThumbList;
-
-extern HWND StylePanelWindow;
-extern CThumbList* StylePanelList;
-
 // Shows the cover or the page styles for the current page (force: refill); 0 when an image or
 // memory is missing.
 int FillStylePanel(bool force);

@@ -1,41 +1,25 @@
 #include "album/title_bar_input.h"
 
-#include <algorithm>
-
-#include "foundation/skin_message_box.h"
-
 namespace {
 
 using namespace TitleBar;
 
-bool Contains(const RECT& rect, POINT point) { return PtInRect(&rect, point) != FALSE; }
-
 constexpr Button WindowButtons[] = {Minimize, Close, Launcher};
 
-void SelectOwnTab(TitleBarPressState& state) { state.tabSelected = {false, true, false}; }
+// The press's controls: the buttons by number, then the side tabs.
+constexpr int TabControl(int tab) { return ButtonCount + tab; }
 
-// The side tab selected, or -1.
-int SelectedSideTab(const TitleBarPressState& state)
+RECT ControlRect(int control) { return control < ButtonCount ? ButtonRects[control] : TabRects[control - ButtonCount]; }
+
+bool IsMenu(int control) { return control >= 0 && control < MenuCount; }
+
+// The window button under the point, -1 for none.
+int WindowButtonAt(POINT point)
 {
-    for (const int tab : {ViewerTab, UploadTab})
-        if (state.tabSelected[tab])
-            return tab;
+    for (const Button button : WindowButtons)
+        if (ContainsPoint(ButtonRects[button], point))
+            return button;
     return -1;
-}
-
-bool AnyButtonPressed(const TitleBarPressState& state)
-{
-    for (const bool pressed : state.pressed)
-        if (pressed)
-            return true;
-    return false;
-}
-
-void ReleaseButton(TitleBarPressState& state, int button)
-{
-    state.pressed[button] = false;
-    if (button == state.pressedMenu)
-        state.pressedMenu = -1;
 }
 
 // The menu button under the point that may take a press, or -1.
@@ -44,145 +28,112 @@ int PressableMenuAt(POINT point, const TitleBarPressRules& rules)
     if (rules.deleteMode)
         return -1;
     for (int menu = 0; menu < MenuCount; ++menu) {
-        if (!Contains(ButtonRects[menu], point))
+        if (!ContainsPoint(ButtonRects[menu], point))
             continue;
         return menu == MenuSave && rules.busyPopupOpen ? -1 : menu;
     }
     return -1;
 }
 
-}  // namespace
-
-CaptionLayout MenuButtonLayout(int iconWidth, int iconHeight, int captionWidth18, int captionWidth15)
+// The side tab under the point as a control (the editor's own tab takes no press), or -1.
+int SideTabAt(POINT point)
 {
-    CaptionLayout layout{};
-    const bool fits = iconWidth + captionWidth18 <= MenuButtonWidth;
-    const int captionWidth = fits ? captionWidth18 : captionWidth15;
-    layout.size = fits ? 18.0f : 15.0f;
-    const int left = std::max(0, (MenuButtonWidth - iconWidth - captionWidth) / 2);
-    const int top = std::max(0, (MenuButtonHeight - iconHeight) / 2);
-    layout.icon = RECT{left, top, left + iconWidth, top + iconHeight};
-    const int captionLeft = std::min(left + iconWidth, MenuButtonWidth);
-    layout.caption = RECT{captionLeft, 0, std::min(captionLeft + captionWidth, MenuButtonWidth), MenuButtonHeight};
-    return layout;
+    for (const int tab : {ViewerTab, UploadTab})
+        if (ContainsPoint(TabRects[tab], point))
+            return TabControl(tab);
+    return -1;
 }
+
+void SelectTab(TitleBarPressState& state, int tab)
+{
+    state.tabSelected = {tab == ViewerTab, tab == EditorTab, tab == UploadTab};
+}
+
+bool SideTabSelected(const TitleBarPressState& state)
+{
+    return state.tabSelected[ViewerTab] || state.tabSelected[UploadTab];
+}
+
+// The flags the drawing reads, from the press.
+void ShowPress(TitleBarPressState& state)
+{
+    const int control = state.press.pressed();
+    for (int button = 0; button < ButtonCount; ++button)
+        state.pressed[button] = control == button;
+    state.pressedMenu = IsMenu(control) ? control : -1;
+    state.anythingPressed = control >= 0;
+    SelectTab(state, control >= ButtonCount ? control - ButtonCount : EditorTab);
+}
+
+TitleBarAction ActionOf(int control)
+{
+    switch (control) {
+    case Close:
+        return TitleBarAction::Close;
+    case Minimize:
+        return TitleBarAction::Minimize;
+    case Launcher:
+        return TitleBarAction::Launcher;
+    case TabControl(ViewerTab):
+        return TitleBarAction::ViewerTab;
+    case TabControl(UploadTab):
+        return TitleBarAction::UploadTab;
+    default:
+        return TitleBarAction::None;
+    }
+}
+
+}  // namespace
 
 bool PressTitleBar(TitleBarPressState& state, POINT point, const TitleBarPressRules& rules)
 {
-    state.pressedMenu = -1;
-    for (const Button button : WindowButtons) {
-        if (Contains(ButtonRects[button], point)) {
-            state.pressed[button] = true;
-            state.anythingPressed = true;
-            return true;
-        }
-    }
-    const int menu = PressableMenuAt(point, rules);
-    if (menu >= 0) {
-        state.pressed[menu] = true;
-        state.pressedMenu = menu;
-        state.anythingPressed = true;
-        return true;
-    }
-    for (const int tab : {ViewerTab, UploadTab}) {
-        if (Contains(TabRects[tab], point)) {
-            state.tabSelected = {tab == ViewerTab, false, tab == UploadTab};
-            state.anythingPressed = true;
-            return true;
-        }
-    }
-    return false;
+    int control = WindowButtonAt(point);
+    if (control < 0)
+        control = PressableMenuAt(point, rules);
+    if (control < 0)
+        control = SideTabAt(point);
+    if (control < 0)
+        return false;
+    state.press.Press(control);
+    ShowPress(state);
+    return true;
 }
 
 bool MoveOnTitleBar(TitleBarPressState& state, POINT point)
 {
-    bool changed = false;
-    for (int button = 0; button < ButtonCount; ++button) {
-        if (state.pressed[button] && !Contains(ButtonRects[button], point)) {
-            ReleaseButton(state, button);
-            changed = true;
-        }
-    }
-    const int tab = SelectedSideTab(state);
-    if (tab >= 0 && !Contains(TabRects[tab], point)) {
-        SelectOwnTab(state);
-        changed = true;
-    }
-    if (changed)
-        state.anythingPressed = false;
-    return changed;
+    if (!state.press.Move(point, ControlRect))
+        return false;
+    ShowPress(state);
+    return true;
 }
 
 bool LeaveTitleBar(TitleBarPressState& state)
 {
-    const bool hadPress = AnyButtonPressed(state);
-    const bool hadSideTab = SelectedSideTab(state) >= 0;
-    state.pressed.fill(false);
-    state.pressedMenu = -1;
-    SelectOwnTab(state);
-    state.anythingPressed = false;
-    return hadPress || hadSideTab;
+    const bool changed = state.press.pressed() >= 0 || SideTabSelected(state);
+    state.press.Drop();
+    ShowPress(state);
+    return changed;
 }
 
 TitleBarRelease ReleaseTitleBar(TitleBarPressState& state, POINT point)
 {
     TitleBarRelease release;
-    const auto releasedOn = [&](int button) { return state.pressed[button] && Contains(ButtonRects[button], point); };
-    const int tab = SelectedSideTab(state);
-    if (state.pressedMenu >= 0) {
-        release = {TitleBarAction::Menu, state.pressedMenu};
-    } else if (releasedOn(Close)) {
-        release.action = TitleBarAction::Close;
-    } else if (releasedOn(Minimize)) {
-        release.action = TitleBarAction::Minimize;
-    } else if (releasedOn(Launcher)) {
-        release.action = TitleBarAction::Launcher;
-    } else if (tab >= 0 && Contains(TabRects[tab], point)) {
-        release.action = tab == ViewerTab ? TitleBarAction::ViewerTab : TitleBarAction::UploadTab;
+    if (const int menu = state.press.pressed(); IsMenu(menu)) {
+        // A move off the menu button had dropped its press: the release acts wherever it is.
+        release = {TitleBarAction::Menu, state.press.Take()};
+    } else {
+        release.action = ActionOf(state.press.Release(point, ControlRect));
     }
-    state.pressed.fill(false);
-    state.pressedMenu = -1;
-    state.anythingPressed = false;
-    if (release.action != TitleBarAction::ViewerTab && release.action != TitleBarAction::UploadTab)
-        SelectOwnTab(state);
+    ShowPress(state);
+    // A side tab that acts stays selected until its command gives the selection back.
+    if (release.action == TitleBarAction::ViewerTab)
+        SelectTab(state, ViewerTab);
+    else if (release.action == TitleBarAction::UploadTab)
+        SelectTab(state, UploadTab);
     return release;
 }
 
 bool AlbumHasUnsavedWork(bool modified, bool hasFile, bool writtenToWorkFolder)
 {
     return modified || (!hasFile && writtenToWorkFolder);
-}
-
-SaveAnswerStep StepForSaveAnswer(int answer, bool hasFile)
-{
-    switch (answer) {
-    case MessageBoxFirstButton:
-        return hasFile ? SaveAnswerStep::SaveInPlace : SaveAnswerStep::SaveAsScreen;
-    case MessageBoxSecondButton:
-        return SaveAnswerStep::GoOn;
-    default:
-        return SaveAnswerStep::Stop;
-    }
-}
-
-SaveQuestionOutcome OutcomeOfSaveStep(SaveAnswerStep step, bool savedInPlace)
-{
-    switch (step) {
-    case SaveAnswerStep::GoOn:
-        return SaveQuestionOutcome::GoOn;
-    case SaveAnswerStep::SaveInPlace:
-        return savedInPlace ? SaveQuestionOutcome::GoOn : SaveQuestionOutcome::Stop;
-    case SaveAnswerStep::SaveAsScreen:
-        return SaveQuestionOutcome::SaveAsScreen;
-    default:
-        return SaveQuestionOutcome::Stop;
-    }
-}
-
-std::wstring QuestionNamingTab(const std::wstring& question, const std::wstring& tabName)
-{
-    const size_t token = question.find(L"%s");
-    if (token == std::wstring::npos)
-        return question;
-    return question.substr(0, token) + tabName + question.substr(token + 2);
 }

@@ -1,6 +1,7 @@
-// The album editor's title bar without a window: where its buttons and tabs lie, how a press,
-// a move, the pointer leaving and the release change what is pressed, what a release asks
-// for, and how the answer to "save your changes?" decides whether a command goes on.
+// The album editor's title bar without a window: where its buttons and tabs lie (the chrome's
+// at their places in foundation/chrome.h), how a press, a move, the pointer leaving and the
+// release change what is pressed (a PressTracker), what a release asks for, and whether the
+// album holds work the save question (foundation/save_question.h) must ask about.
 // Pure functions over plain state; the title bar window (editor_title_bar.cpp) acts on them.
 #pragma once
 
@@ -9,7 +10,9 @@
 #include <array>
 #include <string>
 
-#include "scene/screen_kit.h"
+#include "foundation/chrome.h"
+#include "foundation/dialog_kit.h"
+#include "foundation/save_question.h"
 
 namespace TitleBar {
 
@@ -32,29 +35,34 @@ enum Button : int {
 };
 constexpr int MenuCount = 6;
 
-enum Tab : int { ViewerTab = 0, EditorTab = 1, UploadTab = 2, TabCount = 3 };
+enum Tab : int { ViewerTab = TabViewer, EditorTab = TabAlbum, UploadTab = TabUpload, TabCount = ::TabCount };
 
-// Title bar coordinates (the same as the editor window's).
+// Title bar coordinates (the same as the editor window's): the menu strip's buttons, and the
+// chrome's window buttons and tabs at their places in the chrome's one table.
 constexpr RECT ButtonRects[ButtonCount] = {
-    {0, 45, 139, 99},   {140, 45, 279, 99}, {280, 45, 419, 99}, {420, 45, 559, 99}, {560, 45, 699, 99},
-    {700, 45, 839, 99}, {870, 0, 940, 45},  {940, 0, 1010, 45}, {805, 0, 861, 39},
+    {0, 45, 139, 99},
+    {140, 45, 279, 99},
+    {280, 45, 419, 99},
+    {420, 45, 559, 99},
+    {560, 45, 699, 99},
+    {700, 45, 839, 99},
+    ChromeButtons[ChromeButtonMinimize].rect,
+    ChromeButtons[ChromeButtonClose].rect,
+    ChromeButtons[ChromeButtonWindows].rect,
 };
-constexpr RECT TabRects[TabCount] = {{135, 0, 284, 45}, {283, 0, 432, 45}, {431, 0, 580, 45}};
+constexpr RECT TabRects[TabCount] = {ChromeButtons[ChromeButtonViewerTab].rect, ChromeButtons[ChromeButtonAlbumTab].rect,
+                                     ChromeButtons[ChromeButtonUploadTab].rect};
 constexpr RECT MenuStrip{0, 45, 1024, 99};
-constexpr int MenuButtonWidth = 139;
-constexpr int MenuButtonHeight = 54;
 
 }  // namespace TitleBar
 
-// Where a menu button's icon and caption go, in the button's own coordinates: the caption at 18
-// points, or at 15 when icon and caption are wider than the button; the icon unscaled and
-// centred upright, the caption right after it, both centred together across the button. A
-// caption still too wide ends at the button's edge, where the drawing shortens it.
-CaptionLayout MenuButtonLayout(int iconWidth, int iconHeight, int captionWidth18, int captionWidth15);
+// Where a menu button's icon and caption go: MenuButtonLayout (foundation/chrome.h).
 
 // What is pressed. Tab 1, the editor's own, is selected at rest; a side tab is selected only
-// while a press on it lasts.
+// while a press on it lasts. The press holds the pressed button or side tab (a tab's control is
+// ButtonCount + its number); the flags below show it, as the drawing reads them.
 struct TitleBarPressState {
+    PressTracker press;
     std::array<bool, TitleBar::ButtonCount> pressed{};
     int pressedMenu = -1;          // the menu button drawn pressed, or -1
     bool anythingPressed = false;  // moves and the release count only while set
@@ -74,7 +82,7 @@ bool PressTitleBar(TitleBarPressState& state, POINT point, const TitleBarPressRu
 // A move while something is pressed: a button the pointer left is released, a side tab it left
 // gives the selection back to tab 1. True when anything changed.
 bool MoveOnTitleBar(TitleBarPressState& state, POINT point);
-// The pointer left the window: the pressed button is released, else a selected side tab gives
+// The pointer left the window: the pressed button is released, and a selected side tab gives
 // the selection back. True when anything changed.
 bool LeaveTitleBar(TitleBarPressState& state);
 
@@ -105,21 +113,4 @@ TitleBarRelease ReleaseTitleBar(TitleBarPressState& state, POINT point);
 // which is emptied at exit).
 bool AlbumHasUnsavedWork(bool modified, bool hasFile, bool writtenToWorkFolder);
 
-// What the answer to the question leads to: 9 (and a box that could not open) stops, 8 goes on
-// without saving, 7 saves in place or, for an album without a file, opens the save-as screen.
-enum class SaveAnswerStep { Stop, GoOn, SaveInPlace, SaveAsScreen };
-SaveAnswerStep StepForSaveAnswer(int answer, bool hasFile);
-
-// How a question ends for the command that asked it. A failed in-place save stops every
-// command, the close button's too, so that the failure stays on screen with the album.
-enum class SaveQuestionOutcome { GoOn, Stop, SaveAsScreen };
-SaveQuestionOutcome OutcomeOfSaveStep(SaveAnswerStep step, bool savedInPlace);
-
-// The result of an in-place save stays on screen unless the caller closes at once; a failure
-// always stays.
-inline bool KeepSaveResultOnScreen(bool closeAtOnce, bool saved) { return !closeAtOnce || !saved; }
-
-// The save question that names where the user is going: the single "%s" of the language's text
-// replaced by the tab's name. The text is never used as a format: any other "%" stays as it is,
-// and a text without "%s" is shown unchanged. (The message box cuts what is too long.)
-std::wstring QuestionNamingTab(const std::wstring& question, const std::wstring& tabName);
+// What the answer leads to and how the question ends: foundation/save_question.h.

@@ -22,8 +22,6 @@ namespace {
 
 constexpr wchar_t CubeportClass[] = L"TAVO_Class_Cubeport";
 
-
-
 void Show(HWND window, int command)
 {
     if (window) {
@@ -42,13 +40,13 @@ BOOL ShowScreenInRenderWindow(int screen)
         return FALSE;
     SwitchScreen(screen);
     Show(RenderWindow, SW_SHOWNORMAL);
-    Show(AlbumEditorWindow, SW_HIDE);
+    Show(AlbumEditor.window, SW_HIDE);
     return FALSE;
 }
 
 void ShowAlbumEditorWindow()
 {
-    Show(AlbumEditorWindow, SW_SHOWNORMAL);
+    Show(AlbumEditor.window, SW_SHOWNORMAL);
     Show(RenderWindow, SW_HIDE);
 }
 
@@ -109,12 +107,12 @@ BOOL OnCommand(int id, LPARAM lParam)
         ShowUploadAccountsDialog();
         break;
     case CommandPickAlbumPhotos:
-        if (AlbumEditorWindow)
+        if (AlbumEditor.window)
             ShowScreenInRenderWindow(ScreenAlbumPicker);
         break;
     case CommandBackFromAlbumPicker:
-        if (AlbumEditorWindow) {
-            Show(AlbumEditorWindow, SW_SHOWNORMAL);
+        if (AlbumEditor.window) {
+            Show(AlbumEditor.window, SW_SHOWNORMAL);
             RefreshAfterPhotoPicker();
             Show(RenderWindow, SW_HIDE);
         }
@@ -147,7 +145,7 @@ BOOL OnCommand(int id, LPARAM lParam)
         ShowScreenInRenderWindow(ScreenAlbumBrowser);
         break;
     case CommandReopenAlbum:
-        Show(AlbumEditorWindow, SW_SHOWNORMAL);
+        Show(AlbumEditor.window, SW_SHOWNORMAL);
         if (!Handover.EditorPath.empty() && IsAlbumFile(Handover.EditorPath))
             ReopenAlbumInEditor(Handover.EditorPath);
         Show(RenderWindow, SW_HIDE);
@@ -222,7 +220,7 @@ void ExitProgram()
     HandOverToLauncher(LauncherCodeExit);
     RestoreDisplayMode();
     DeviceLost = 0;
-    for (HWND* window : {&AlbumEditorWindow, &RenderWindow, &MainWindow}) {
+    for (HWND* window : {&AlbumEditor.window, &RenderWindow, &MainWindow}) {
         if (*window)
             DestroyWindow(std::exchange(*window, nullptr));
     }

@@ -28,7 +28,6 @@ inline std::unique_ptr<CAlbum> BuildBenchAlbum(HMODULE module, const std::wstrin
     if (!album->CreateNew(file, &cover))
         return nullptr;
     album->path = file;
-    EditorDocument.lastPageStyle = 1;
     const size_t pages = std::max((photos.size() + 1) / 2, minPages);
     for (size_t page = 0; page < pages; ++page) {
         AlbumSide left;
@@ -39,8 +38,7 @@ inline std::unique_ptr<CAlbum> BuildBenchAlbum(HMODULE module, const std::wstrin
             left.slots[0].path = photos[2 * page];
         if (2 * page + 1 < photos.size())
             right.slots[0].path = photos[2 * page + 1];
-        EditorDocument.currentPage = album->GetPageCount();
-        if (!album->AppendPage(&left, &right))
+        if (!album->AppendPage(1, &left, &right))
             return nullptr;
     }
     return album;

@@ -28,6 +28,7 @@
 
 #include "album/album_document.h"
 #include "album/album_editor.h"
+#include "album/editor_drawing.h"
 #include "album/editor_input.h"
 #include "album/editor_steps.h"
 #include "album/page_list_panel.h"
@@ -139,14 +140,15 @@ EditorOpenTimes TimedEditorOpen(const std::wstring& file)
             return EditorOpenTimes{-1, -1};
         PumpUntilSettled();
         const double settled = NowMs() - start;
-        if (!PageList || PageList->GetCount() != AlbumEditor.album->GetPageCount() || !PhotoStripWindow)
+        const CThumbList* pages = AlbumEditor.pageList.get();
+        if (!pages || pages->GetCount() != AlbumEditor.album->GetPageCount() || !AlbumEditor.photoStripWindow)
             return EditorOpenTimes{-1, -1};
         best.firstSpread = std::min(best.firstSpread, firstSpread);
         best.settled = std::min(best.settled, settled);
         AlbumEditor.modified = false;
         SendMessageW(editor, WM_CLOSE, 0, 0);
         Pump();
-        if (AlbumEditorWindow)
+        if (AlbumEditor.window)
             return EditorOpenTimes{-1, -1};
     }
     return best;
@@ -235,7 +237,7 @@ int wmain(int argc, wchar_t** argv)
     AlbumEditor.dragSource = EditorDragSource{DragSourceKind::PageList, pages.GetItem(1)->id, 1, &pages};
     ApplyDrop(editor);
     CThumbList strip;
-    if (EditorDocument.currentPage != 1 || IsRectEmpty(AlbumEditor.slots[0].window) || !FillList(strip, editor, photo, 1))
+    if (AlbumEditor.currentPage != 1 || IsRectEmpty(AlbumEditor.slots[0].window) || !FillList(strip, editor, photo, 1))
         return BenchFailed("editor_bench", "could not show the album's first page");
 
     double best = 1e9;

@@ -160,13 +160,13 @@ void ReleaseClass(SkinControl::WindowClass& windowClass)
 
 // ---- Pure decisions -------------------------------------------------------------------
 
-ButtonFace ChooseButtonFace(bool pressed, bool latched, bool disabled, bool hasPressedImage, bool hasDisabledImage)
+Look ChooseButtonLook(bool pressed, bool latched, bool disabled, bool hasPressedImage, bool hasDisabledImage)
 {
     if (disabled && hasDisabledImage)
-        return ButtonFace::Disabled;
+        return LookDisabled;
     if ((pressed && hasPressedImage) || latched)
-        return ButtonFace::Pressed;
-    return ButtonFace::Normal;
+        return LookPressed;
+    return LookNormal;
 }
 
 bool UsesPressedCaptionColor(bool pressed, bool latched, bool hasPressedImage)
@@ -422,11 +422,11 @@ int SkinButton::OnPaint(HWND hwnd) { return PaintWindow(hwnd); }
 
 GpBitmap* SkinButton::FaceImage() const
 {
-    switch (ChooseButtonFace(pressed != 0, latched != 0, disabled != 0, pressedImage != nullptr,
+    switch (ChooseButtonLook(pressed != 0, latched != 0, disabled != 0, pressedImage != nullptr,
                              disabledImage != nullptr)) {
-    case ButtonFace::Disabled:
+    case LookDisabled:
         return disabledImage.get();
-    case ButtonFace::Pressed:
+    case LookPressed:
         // Latched without a pressed picture: the normal one.
         return pressedImage ? pressedImage.get() : normalImage.get();
     default:

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/dialog_kit.h"
 #include "foundation/gdiplus_handles.h"
 #include "foundation/ptr_containers.h"
 
@@ -22,11 +23,9 @@ constexpr size_t SkinTextMaxLength = 259;
 
 // ---- Pure decisions of the controls, callable without a window ---------------------------
 
-// The state picture a skin button shows.
-enum class ButtonFace { Normal, Pressed, Disabled };
-// disabled wins when there is a disabled picture; the pressed picture shows while pressed
-// (when there is one) or latched; else the normal one.
-ButtonFace ChooseButtonFace(bool pressed, bool latched, bool disabled, bool hasPressedImage, bool hasDisabledImage);
+// The look a skin button shows: disabled wins when there is a disabled picture; the pressed
+// picture shows while pressed (when there is one) or latched; else the normal one.
+Look ChooseButtonLook(bool pressed, bool latched, bool disabled, bool hasPressedImage, bool hasDisabledImage);
 // The caption takes the pressed colour while the pressed picture would show for a press, or latched.
 bool UsesPressedCaptionColor(bool pressed, bool latched, bool hasPressedImage);
 

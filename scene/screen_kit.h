@@ -1,4 +1,5 @@
-// The screen kit: what every screen of the 3-D window builds the same way.
+// The screen kit: what every screen of the 3-D window builds the same way, on the dialog kit
+// (foundation/dialog_kit.h) that the GDI windows share.
 //
 // - The chrome: the title bar, the viewer, album and upload tabs, the launcher switch, minimise
 //   and close. ChromeControls holds their rectangles, images, image builders and click handlers.
@@ -23,13 +24,15 @@
 
 #include <string>
 
+#include "foundation/chrome.h"
+#include "foundation/dialog_kit.h"
 #include "foundation/gdiplus_handles.h"
 #include "scene/scene_item.h"
 #include "scene/screen_controls.h"
 
 // ---- Looks ----
 
-enum Look : int { LookDisabled = 0, LookNormal = 1, LookPressed = 2 };
+// The looks are the dialog kit's Look (foundation/dialog_kit.h).
 
 // The items that show a button, -1 for a look it does not have. Without a normal look the
 // button is drawn by what lies under it (a bar's image) when it is not pressed.
@@ -52,27 +55,13 @@ struct LooksTable {
 
 // ---- The press of a control ----
 
-// Press on button-down, act on button-up inside the same rectangle; sliding off drops the press.
-class ControlPress {
-public:
-    // The control the screen's hit test found becomes the pressed one (-1 for none).
-    void Press(int control) { pressed_ = control; }
-    // True when the point left the pressed control's rectangle: the press is dropped.
-    bool Move(const ScreenControl* controls, POINT point);
-    // The control to act on: the pressed one when the release is inside it, else -1. The
-    // press ends either way.
-    int Release(const ScreenControl* controls, POINT point);
-    void Drop() { pressed_ = -1; }
-    int pressed() const { return pressed_; }
-
-private:
-    int pressed_ = -1;
-};
-
-bool ContainsPoint(const RECT& rect, POINT point);
+// The dialog kit's press tracker over a screen's controls, numbered as in its control table.
+using ControlPress = PressTracker;
 
 // ---- The chrome ----
 
+// The chrome's places and pictures are the dialog kit's (foundation/chrome.h); these are its
+// controls on a 3-D screen, each look a control of its own.
 enum ChromePart : int {
     ChromeTitleBar,
     ChromeViewerTab,
@@ -92,18 +81,6 @@ enum ChromePart : int {
     ChromePartCount
 };
 
-enum ChromeTab : int { TabViewer = 0, TabAlbum = 1, TabUpload = 2, TabCount = 3 };
-
-// The chrome's images, drawn in code over their skin backgrounds: the title bar with the
-// program's name and the tabs with icon and caption in the user's language. Null without the
-// skin images.
-BitmapPtr BuildTitleBarImage();
-BitmapPtr BuildTabImage(int tab, int look);  // look: LookNormal or LookPressed
-
-// Starts the tablet's launcher (GlideDeck) from its folder under Program Files; "-stop" (stop)
-// hands back to the 3-D launcher. Nothing when the folder is unknown.
-void StartGlideDeck(bool stop);
-
 // The chrome's click handlers: they run on the release that acts (ReleaseButton), for the
 // screen shown (its ScreenKit).
 int OnAlbumTabClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -116,26 +93,40 @@ namespace ChromeBuilders {
 inline BitmapPtr TitleBar(int) { return BuildTitleBarImage(); }
 template <int Tab, int Which>
 BitmapPtr TabImage(int) { return BuildTabImage(Tab, Which); }
+
+// The quad that shows a place of the chrome's table on the window's pixels: the engine shows a
+// quad from one pixel right of its left edge and from the row below its top.
+constexpr RECT QuadOf(const RECT& place) { return RECT{place.left - 1, place.top - 1, place.right - 1, place.bottom}; }
+
+// One look of a chrome button as a control.
+constexpr ScreenControl Part(ChromeButton button, int look, ImageBuilderFn build, ClickHandlerFn click)
+{
+    return ScreenControl{QuadOf(ChromeButtons[button].rect), ChromeButtons[button].images[look], build, click};
+}
 }  // namespace ChromeBuilders
 
 // Every look of a part carries the part's click handler, so that a screen may make either look
 // the control it presses.
 inline constexpr ScreenControl ChromeControls[ChromePartCount] = {
-    {{-1, -1, 1024, 45}, L"bg_titlebar.png", ChromeBuilders::TitleBar, nullptr},
-    {{134, -1, 283, 45}, L"title_bk_left.png", ChromeBuilders::TabImage<TabViewer, LookNormal>, nullptr},
-    {{134, -1, 283, 45}, L"title_bk_left_p.png", ChromeBuilders::TabImage<TabViewer, LookPressed>, nullptr},
-    {{282, -1, 431, 45}, L"title_bk_middle.png", ChromeBuilders::TabImage<TabAlbum, LookNormal>, OnAlbumTabClick},
-    {{282, -1, 431, 45}, L"title_bk_middle_p.png", ChromeBuilders::TabImage<TabAlbum, LookPressed>, OnAlbumTabClick},
-    {{430, -1, 579, 45}, L"title_bk_right.png", ChromeBuilders::TabImage<TabUpload, LookNormal>, OnUploadTabClick},
-    {{430, -1, 579, 45}, L"title_bk_right_p.png", ChromeBuilders::TabImage<TabUpload, LookPressed>, OnUploadTabClick},
-    {{804, -1, 861, 39}, L"windows_normal.png", nullptr, OnLauncherClick},
-    {{804, -1, 861, 39}, L"windows_press.png", nullptr, OnLauncherClick},
-    {{804, -1, 861, 39}, L"cubeport_normal.png", nullptr, OnLauncherClick},
-    {{804, -1, 861, 39}, L"cubeport_press.png", nullptr, OnLauncherClick},
-    {{870, -1, 939, 45}, L"minimize_normal.png", nullptr, OnMinimizeClick},
-    {{870, -1, 939, 45}, L"minimize_press.png", nullptr, OnMinimizeClick},
-    {{940, -1, 1009, 45}, L"close_normal.png", nullptr, OnCloseClick},
-    {{940, -1, 1009, 45}, L"close_press.png", nullptr, OnCloseClick},
+    {{-1, -1, 1024, 45}, ChromeTitleBarImage, ChromeBuilders::TitleBar, nullptr},
+    ChromeBuilders::Part(ChromeButtonViewerTab, LookNormal, ChromeBuilders::TabImage<TabViewer, LookNormal>, nullptr),
+    ChromeBuilders::Part(ChromeButtonViewerTab, LookPressed, ChromeBuilders::TabImage<TabViewer, LookPressed>, nullptr),
+    ChromeBuilders::Part(ChromeButtonAlbumTab, LookNormal, ChromeBuilders::TabImage<TabAlbum, LookNormal>,
+                         OnAlbumTabClick),
+    ChromeBuilders::Part(ChromeButtonAlbumTab, LookPressed, ChromeBuilders::TabImage<TabAlbum, LookPressed>,
+                         OnAlbumTabClick),
+    ChromeBuilders::Part(ChromeButtonUploadTab, LookNormal, ChromeBuilders::TabImage<TabUpload, LookNormal>,
+                         OnUploadTabClick),
+    ChromeBuilders::Part(ChromeButtonUploadTab, LookPressed, ChromeBuilders::TabImage<TabUpload, LookPressed>,
+                         OnUploadTabClick),
+    ChromeBuilders::Part(ChromeButtonWindows, LookNormal, nullptr, OnLauncherClick),
+    ChromeBuilders::Part(ChromeButtonWindows, LookPressed, nullptr, OnLauncherClick),
+    ChromeBuilders::Part(ChromeButtonCubeport, LookNormal, nullptr, OnLauncherClick),
+    ChromeBuilders::Part(ChromeButtonCubeport, LookPressed, nullptr, OnLauncherClick),
+    ChromeBuilders::Part(ChromeButtonMinimize, LookNormal, nullptr, OnMinimizeClick),
+    ChromeBuilders::Part(ChromeButtonMinimize, LookPressed, nullptr, OnMinimizeClick),
+    ChromeBuilders::Part(ChromeButtonClose, LookNormal, nullptr, OnCloseClick),
+    ChromeBuilders::Part(ChromeButtonClose, LookPressed, nullptr, OnCloseClick),
 };
 
 // A chrome part with the screen's own click handler.
@@ -228,19 +219,3 @@ bool SlideButtonPress(const ScreenKit& kit, ControlPress& press, POINT point);
 int ReleaseButton(const ScreenKit& kit, ControlPress& press, POINT point);
 // Ends a press without a click (two fingers came down): the button shows its resting look.
 void DropButtonPress(const ScreenKit& kit, ControlPress& press);
-
-// ---- Captions ----
-
-// Where an icon and its caption go on an image, and the caption's size in points.
-struct CaptionLayout {
-    RECT icon;
-    RECT caption;
-    float size;
-};
-// A tab of tabWidth x tabHeight: the caption at 16 points, or at 13 when icon and caption do
-// not fit; icon and caption centred together, never past the tab's left edge; a caption still
-// too wide ends at the tab's right edge, where the drawing shortens it with an ellipsis.
-CaptionLayout TabCaptionLayout(int tabWidth, int tabHeight, int iconWidth, int captionWidth16, int captionWidth13);
-
-// The width of a caption in the skin face at a size, in pixels; 0 when it cannot be measured.
-int MeasureCaptionWidth(const std::wstring& text, float size);

@@ -2,6 +2,9 @@
 // selection with photo reduction, style changes and page deletion, and its work folders.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "album/album_document.h"
 #include "album/album_folder.h"
 #include "album/album_test_support.h"
@@ -19,7 +22,6 @@ bool SameRect(const RECT& a, const RECT& b)
 
 class AlbumDocumentTest : public testing::Test {
 protected:
-    void TearDown() override { EditorDocument = AlbumEditorDocument(); }
     TempFolder temp;
 };
 
@@ -91,14 +93,14 @@ TEST_F(AlbumDocumentTest, PagesAreBuiltAppendedSelectedAndDeleted)
     EXPECT_EQ(cover.right->kind, SideCover);
     EXPECT_TRUE(SameRect(cover.right->slots[1].place, CoverStyleTable[0].titleSlot));
 
-    // Appending needs a current index within the list.
+    // Appending needs a page style and a side.
     AlbumSide left;
     AlbumSide right;
     right.kind = SideRight;
-    EditorDocument.currentPage = 9;
-    EXPECT_EQ(album->AppendPage(&left, &right), 0);
-    EditorDocument.currentPage = 4;
-    EXPECT_EQ(album->AppendPage(nullptr, nullptr), 0);
+    for (const int style : {0, 11, -1})
+        EXPECT_EQ(album->AppendPage(style, &left, &right), 0) << "style " << style;
+    EXPECT_EQ(album->AppendPage(4, nullptr, nullptr), 0);
+    EXPECT_EQ(album->GetPageCount(), 4);
 
     EXPECT_EQ(album->SelectPage(2), 1);
     EXPECT_EQ(album->currentTemplate, album->GetTemplate(4));
@@ -112,6 +114,41 @@ TEST_F(AlbumDocumentTest, PagesAreBuiltAppendedSelectedAndDeleted)
         EXPECT_EQ(album->pages[i]->position, i);
     EXPECT_EQ(album->pages[2].get(), last);
     EXPECT_EQ(album->DeletePage(3), 0);
+}
+
+// Albums held at once (the editor's, a book's, a preview's) each work on the page they were
+// given and append pages of the style they are told; one going leaves the others as they were.
+TEST_F(AlbumDocumentTest, AlbumsHeldAtOnceEachKeepTheirOwnPage)
+{
+    const struct {
+        const wchar_t* name;
+        int inner;
+        int page;       // selected
+        int pageStyle;  // of the page appended
+    } held[] = {{L"a.album", 3, 2, 6}, {L"b.album", 4, 1, 2}, {L"c.album", 2, 0, 9}};
+    std::vector<std::unique_ptr<CAlbum>> albums;
+    for (const auto& row : held) {
+        albums.push_back(MakeAlbum(temp.Child(row.name), 0, L"", row.inner, 3, {}));
+        ASSERT_TRUE(albums.back()) << testing::PrintToString(std::wstring(row.name));
+        ASSERT_EQ(albums.back()->SelectPage(row.page), 1);
+    }
+    AlbumSide left;
+    AlbumSide right;
+    right.kind = SideRight;
+    for (size_t i = 0; i < albums.size(); ++i)
+        ASSERT_EQ(albums[i]->AppendPage(held[i].pageStyle, &left, &right), 1) << i;
+    // The last goes first: the others keep their pages.
+    const CAlbum* gone = albums.back().get();
+    albums.pop_back();
+    for (size_t i = 0; i < albums.size(); ++i) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(held[i].name)));
+        CAlbum& album = *albums[i];
+        ASSERT_NE(&album, gone);
+        ASSERT_EQ(album.GetPageCount(), held[i].inner + 2);
+        EXPECT_EQ(album.GetCurrentPage(), album.pages[held[i].page].get());
+        EXPECT_EQ(album.pages.back()->templateIndex, held[i].pageStyle);
+        EXPECT_EQ(album.pages[1]->templateIndex, 3) << "the pages made before keep theirs";
+    }
 }
 
 TEST_F(AlbumDocumentTest, ChangingStyle10ToStyle1KeepsOnlyTheFirstSlotOfEachSide)

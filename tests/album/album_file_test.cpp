@@ -69,7 +69,6 @@ std::string WithoutPreview(const std::string& file)
 
 class AlbumFileTest : public testing::Test {
 protected:
-    void TearDown() override { EditorDocument = AlbumEditorDocument(); }
     // A photo file of one colour in the test's folder.
     std::wstring Photo(const wchar_t* name, int width, int height, Gdiplus::ARGB colour, const wchar_t* mimeType)
     {
@@ -396,7 +395,6 @@ TEST_F(AlbumFileTest, AnAlbumSavedAfterChangesTakesEachPhotoFromWhereItIs)
     ASSERT_EQ(album->GetPageCount(), 4);
     ASSERT_EQ(album->SelectPage(0), 1);
     ASSERT_EQ(album->SetTitle(L"Maxed"), 1);
-    EditorDocument.currentPage = 1;
     ASSERT_EQ(album->SelectPage(1), 1);
     ASSERT_EQ(album->SetSlotPhoto(SideRight, 0, RECT{}, newer, nullptr), 1);
     ASSERT_EQ(album->DeletePage(2), 1);

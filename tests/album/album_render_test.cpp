@@ -65,7 +65,6 @@ BitmapPtr SideDrawnAnew(CAlbum& album, const AlbumTemplate& style, int kind)
 
 class AlbumRenderTest : public testing::Test {
 protected:
-    void TearDown() override { EditorDocument = AlbumEditorDocument(); }
     std::wstring Photo(const wchar_t* name, int width, int height, Gdiplus::ARGB colour)
     {
         const std::wstring path = temp.Child(name);
@@ -342,7 +341,6 @@ TEST_F(AlbumRenderTest, ThumbnailsAndSideImagesAreCachedAndRefreshed)
     EXPECT_EQ(album->GetPageThumbnail(album->pages[1].get()), thumbnail) << "cached";
 
     // A slot photo set on the current page is drawn into the side's cached image.
-    EditorDocument.currentPage = 1;
     ASSERT_EQ(album->SelectPage(1), 1);
     ASSERT_EQ(album->RenderSideInto(album->pages[1].get(), SideLeft, false), 1);
     const std::wstring blue = Photo(L"b.png", 100, 100, Blue);

@@ -203,7 +203,6 @@ std::unique_ptr<CAlbum> MakeAlbum(const std::wstring& file, int coverStyle, cons
     if (!album->CreateNew(file, &cover))
         return nullptr;
     album->path = file;
-    EditorDocument.lastPageStyle = pageStyle;
     const AlbumTemplate& style = PageStyleTable[pageStyle - 1];
     for (int i = 0; i < inner; ++i) {
         AlbumSide left;
@@ -218,11 +217,9 @@ std::unique_ptr<CAlbum> MakeAlbum(const std::wstring& file, int coverStyle, cons
             if (!IsRectEmpty(style.rightSlots[s]))
                 right.slots[s].path = photo();
         }
-        EditorDocument.currentPage = album->GetPageCount();
-        if (!album->AppendPage(&left, &right))
+        if (!album->AppendPage(pageStyle, &left, &right))
             return nullptr;
     }
-    EditorDocument.currentPage = 0;
     return album;
 }
 

@@ -5,12 +5,14 @@
 
 #include <array>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "album/album_editor.h"
 #include "album/album_test_support.h"
 #include "album/editor_buttons.h"
+#include "album/editor_drag_image.h"
 #include "album/editor_drops.h"
 #include "album/editor_input.h"
 #include "album/page_list_panel.h"
@@ -284,7 +286,6 @@ protected:
         ASSERT_TRUE(editor && panel);
         AlbumEditor.album = MakeAlbum(temp.Child(L"drops.album"), 0, L"Trip", 2, 1, {});
         ASSERT_TRUE(AlbumEditor.album);
-        EditorDocument.album = AlbumEditor.album.get();
         AlbumEditor.hasFile = true;
         photo = temp.Child(L"photo.png");
         ASSERT_TRUE(WriteBytes(photo, SolidPicture(40, 30, 0xFF3366CC, L"image/png")));
@@ -297,18 +298,15 @@ protected:
         while (!basket.IsEmpty())
             delete[] static_cast<wchar_t*>(basket.DeleteHead());
         PhotoBasket = nullptr;
-        PhotoStripWindow = nullptr;
-        PhotoStripList = nullptr;
-        PageList = nullptr;
-        AlbumDeleteMode = 0;
+        AlbumEditor.photoStripWindow = nullptr;
+        AlbumEditor.deleteMode = false;
         AlbumEditor = AlbumEditorState();
-        EditorDocument = AlbumEditorDocument();
         InstanceHandle = savedInstance_;
     }
 
     void ShowPage(int page)
     {
-        EditorDocument.currentPage = page;
+        AlbumEditor.currentPage = page;
         AlbumEditor.album->SelectPage(page);
         AlbumEditor.coverMode = page == 0;
         AlbumEditor.targetSlot = DefaultTargetSlot(page);
@@ -382,15 +380,16 @@ TEST_F(EditorOnAlbum, VanishedPhotoLeavesTheBasketAndTheStrip)
         basket.AddData(entry);
     }
     PhotoBasket = &basket;
-    PhotoStripWindow = panel.get();
-    PhotoStripList = &strip;
-    FillList(strip, panel.get(), {L"first", photo, gone});
-    Source(DragSourceKind::Photo, strip, 2);
+    AlbumEditor.photoStripWindow = panel.get();
+    AlbumEditor.photoStrip = std::make_unique<CThumbList>();
+    CThumbList& shown = *AlbumEditor.photoStrip;
+    FillList(shown, panel.get(), {L"first", photo, gone});
+    Source(DragSourceKind::Photo, shown, 2);
 
     ApplyDrop(editor.get());
     ASSERT_EQ(basket.GetCount(), 1) << "the entry is found by its path, not by the strip's index";
     EXPECT_STREQ(static_cast<wchar_t*>(basket.GetAt(0)), L"C:\\not a picture.txt");
-    EXPECT_EQ(strip.GetCount(), 2);
+    EXPECT_EQ(shown.GetCount(), 2);
     EXPECT_EQ(AlbumEditor.dragSource.itemId, 0u);
     EXPECT_TRUE(SlotPath(1, 0).empty());
     EXPECT_FALSE(AlbumEditor.modified);
@@ -404,7 +403,7 @@ TEST_F(EditorOnAlbum, StylesAndPagesApplied)
     Source(DragSourceKind::Style, styles, 3);
     ApplyDrop(editor.get());
     EXPECT_EQ(AlbumEditor.album->pages[1]->templateIndex, 4);
-    EXPECT_EQ(EditorDocument.lastPageStyle, 4) << "pages appended later take it";
+    EXPECT_EQ(AlbumEditor.lastPageStyle, 4) << "pages appended later take it";
     EXPECT_TRUE(AlbumEditor.modified);
 
     AlbumEditor.modified = false;
@@ -423,12 +422,12 @@ TEST_F(EditorOnAlbum, StylesAndPagesApplied)
     FillList(pages, panel.get(), std::vector<std::wstring>(3, L"page"));
     Source(DragSourceKind::PageList, pages, 2);
     ApplyDrop(editor.get());
-    EXPECT_EQ(EditorDocument.currentPage, 2);
+    EXPECT_EQ(AlbumEditor.currentPage, 2);
     EXPECT_FALSE(AlbumEditor.coverMode);
     EXPECT_EQ(AlbumEditor.targetSlot, 0);
     Source(DragSourceKind::PageList, pages, 0);
     ApplyDrop(editor.get());
-    EXPECT_EQ(EditorDocument.currentPage, 0);
+    EXPECT_EQ(AlbumEditor.currentPage, 0);
     EXPECT_TRUE(AlbumEditor.coverMode);
     EXPECT_EQ(AlbumEditor.targetSlot, 4);
 }
@@ -475,12 +474,12 @@ TEST_F(EditorOnAlbum, DroppedPhotoFliesIntoTheSlotUnderThePointer)
 TEST_F(EditorOnAlbum, PressesRefusedInDeleteModeAndReleasedWhenLeft)
 {
     const POINT view{840, 110};
-    AlbumDeleteMode = 1;
+    AlbumEditor.deleteMode = true;
     OnPageAreaDown(editor.get(), view);
     EXPECT_FALSE(AlbumEditor.pressActive);
     EXPECT_FALSE(AlbumEditor.viewPressed);
 
-    AlbumDeleteMode = 0;
+    AlbumEditor.deleteMode = false;
     OnPageAreaDown(editor.get(), view);
     EXPECT_TRUE(AlbumEditor.viewPressed && AlbumEditor.pressActive);
     OnPageAreaMove(editor.get(), POINT{845, 120});
@@ -551,9 +550,9 @@ void CALLBACK PressFirstButton(HWND, UINT, UINT_PTR timer, DWORD)
 // read asks nothing; a page before the one shown goes and the same page stays on screen.
 TEST_F(EditorOnAlbum, DeletingAPageByItsListItem)
 {
-    CThumbList pages;
+    AlbumEditor.pageList = std::make_unique<CThumbList>();
+    CThumbList& pages = *AlbumEditor.pageList;
     FillList(pages, panel.get(), std::vector<std::wstring>(3, L"page"));
-    PageList = &pages;
     ShowPage(2);
     const uint64_t first = pages.GetItem(1)->id;
 
@@ -565,7 +564,7 @@ TEST_F(EditorOnAlbum, DeletingAPageByItsListItem)
     AskDeletePage(nullptr, first);
     KillTimer(nullptr, press);
     EXPECT_EQ(AlbumEditor.album->GetPageCount(), 2);
-    EXPECT_EQ(EditorDocument.currentPage, 1) << "the page shown moved back with the list";
+    EXPECT_EQ(AlbumEditor.currentPage, 1) << "the page shown moved back with the list";
     EXPECT_EQ(AlbumEditor.album->currentPage, AlbumEditor.album->pages[1].get());
     EXPECT_EQ(pages.GetCount(), 2);
     EXPECT_EQ(pages.ItemById(first), nullptr);
@@ -580,11 +579,11 @@ protected:
     {
         EditorOnAlbum::SetUp();
         InstanceHandle = reinterpret_cast<HINSTANCE>(ProgramModule());  // the dialog template
-        AlbumEditorWindow = editor.get();
+        AlbumEditor.window = editor.get();
     }
     void TearDown() override
     {
-        AlbumEditorWindow = nullptr;
+        AlbumEditor.window = nullptr;
         EditorOnAlbum::TearDown();
     }
 };
@@ -640,7 +639,6 @@ TEST_F(DragImageWindow, NoWindowWithoutAnImage)
     EXPECT_EQ(AlbumEditor.dragImageWindow, nullptr);
 }
 
-
 // ---- The editor window ------------------------------------------------------------------------
 
 void Pump()
@@ -663,10 +661,9 @@ public:
     }
     ~ProgramSkins()
     {
-        if (AlbumEditorWindow)
-            SendMessageW(AlbumEditorWindow, WM_CLOSE, 0, 0);
+        if (AlbumEditor.window)
+            SendMessageW(AlbumEditor.window, WM_CLOSE, 0, 0);
         Pump();
-        EditorDocument = AlbumEditorDocument();
         InstanceHandle = instance_;
         LanguageModule = language_;
     }

@@ -49,7 +49,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(EnglishTexts()) << "the English language module was not built";
-        saved_ = {InstanceHandle, LanguageModule, PhotoBasket, BasketFilePath, AlbumEditorWindow, MainWindow,
+        saved_ = {InstanceHandle, LanguageModule, PhotoBasket, BasketFilePath, AlbumEditor.window, MainWindow,
                   SkinFontName};
         InstanceHandle = ProgramModule();
         SkinFontName = L"Tahoma";
@@ -60,7 +60,7 @@ protected:
         editor_.reset(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1024, 600, nullptr, nullptr,
                                       GetModuleHandleW(nullptr), nullptr));
         ASSERT_TRUE(editor_);
-        AlbumEditorWindow = MainWindow = editor_.get();
+        AlbumEditor.window = MainWindow = editor_.get();
     }
     void TearDown() override
     {
@@ -69,16 +69,14 @@ protected:
                 DestroyWindow(window);
         SetAlbumEditorDeleteMode(false);
         editor_.reset();
-        AlbumEditor.dragSource = EditorDragSource{};
-        AlbumEditor.dragImage.reset();
-        EditorDocument = AlbumEditorDocument();
-        album_.reset();
+        AlbumEditor = AlbumEditorState();
+        album_ = nullptr;
         DeletePathList(&basket_);
         InstanceHandle = saved_.instance;
         LanguageModule = saved_.language;
         PhotoBasket = saved_.basket;
         BasketFilePath = saved_.basketFile;
-        AlbumEditorWindow = saved_.editor;
+        AlbumEditor.window = saved_.editor;
         MainWindow = saved_.main;
         SkinFontName = saved_.face;
     }
@@ -92,10 +90,10 @@ protected:
     }
     void UseAlbum(int innerPages, int coverStyle)
     {
-        album_ = MakeAlbum(temp_.Child(L"trip.album"), coverStyle, L"Trip", innerPages, 1, {});
+        AlbumEditor.album = MakeAlbum(temp_.Child(L"trip.album"), coverStyle, L"Trip", innerPages, 1, {});
+        album_ = AlbumEditor.album.get();
         ASSERT_TRUE(album_);
-        EditorDocument.album = album_.get();
-        EditorDocument.currentPage = 0;
+        AlbumEditor.currentPage = 0;
     }
     // Photo files in the basket's file, as the last run left them.
     std::vector<std::wstring> BasketOfPhotos(int count)
@@ -156,7 +154,7 @@ protected:
     CPtrListCtrl basket_;
     UniqueWindow editor_;
     std::vector<HWND> opened_;  // the panels and buttons
-    std::unique_ptr<CAlbum> album_;
+    CAlbum* album_ = nullptr;  // the editor's
     int pickerCommands_ = 0, taps_ = 0;  // posted to the editor's stand-in
 };
 
@@ -178,29 +176,29 @@ TEST_F(EditorPanelsTest, PageListShowsTheCoverAndNumberedPages)
         UseAlbum(inner, 0);
         const HWND window = Open(DialogPageList, PageListDlgProc);
         ASSERT_TRUE(window);
-        ASSERT_EQ(PageListWindow, window);
-        ASSERT_TRUE(PageList);
-        ASSERT_EQ(PageList->GetCount(), inner + 1);
+        ASSERT_EQ(AlbumEditor.pageListWindow, window);
+        ASSERT_TRUE(AlbumEditor.pageList);
+        ASSERT_EQ(AlbumEditor.pageList->GetCount(), inner + 1);
         SetAlbumEditorDeleteMode(true);
         for (int i = 0; i <= inner; ++i) {
-            const CThumbItem& item = *PageList->GetItem(i);
+            const CThumbItem& item = *AlbumEditor.pageList->GetItem(i);
             const std::wstring label = i == 0 ? cover : page + std::to_wstring(i);
             EXPECT_EQ(ThumbLabelText(item.text, item.index), label) << "item " << i;
             EXPECT_EQ(item.hasDeleteIcon, i == 0 ? 0u : 1u) << "item " << i;
             EXPECT_TRUE(item.thumbnail) << "item " << i;
         }
-        EXPECT_EQ(PageList->selectedItem, PageList->GetItem(0));
+        EXPECT_EQ(AlbumEditor.pageList->selectedItem, AlbumEditor.pageList->GetItem(0));
         SetAlbumEditorDeleteMode(false);
 
         // The album changed as a whole: the list is built again around the current page.
-        EditorDocument.currentPage = inner;
+        AlbumEditor.currentPage = inner;
         SendMessageW(window, MessagePageListRebuild, 0, 0);
-        ASSERT_TRUE(PageList);
-        EXPECT_EQ(PageList->GetCount(), inner + 1);
-        EXPECT_EQ(PageList->selectedItem, PageList->GetItem(inner));
+        ASSERT_TRUE(AlbumEditor.pageList);
+        EXPECT_EQ(AlbumEditor.pageList->GetCount(), inner + 1);
+        EXPECT_EQ(AlbumEditor.pageList->selectedItem, AlbumEditor.pageList->GetItem(inner));
         DestroyWindow(window);
-        EXPECT_FALSE(PageListWindow);
-        EXPECT_FALSE(PageList);
+        EXPECT_FALSE(AlbumEditor.pageListWindow);
+        EXPECT_FALSE(AlbumEditor.pageList);
     }
 }
 
@@ -210,16 +208,16 @@ TEST_F(EditorPanelsTest, APressWhoseReleaseWasMissedEndsAsATapOnThePage)
 {
     UseAlbum(3, 0);
     const HWND window = Open(DialogPageList, PageListDlgProc);
-    ASSERT_TRUE(window && PageList);
-    const CThumbItem* second = PageList->GetItem(1);
+    ASSERT_TRUE(window && AlbumEditor.pageList.get());
+    const CThumbItem* second = AlbumEditor.pageList->GetItem(1);
     Press(window, 70, (second->cellRect.top + second->cellRect.bottom) / 2);
-    ASSERT_EQ(PageList->pressedItem, second);
+    ASSERT_EQ(AlbumEditor.pageList->pressedItem, second);
     ASSERT_TRUE(PumpUntil([&] { return taps_ == 1; }));
-    EXPECT_EQ(PageList->tracking, 0u);
+    EXPECT_EQ(AlbumEditor.pageList->tracking, 0u);
     EXPECT_EQ(AlbumEditor.dragSource.kind, DragSourceKind::PageList);
     EXPECT_EQ(AlbumEditor.dragSource.itemId, second->id);
     EXPECT_EQ(AlbumEditor.dragSource.index, 1);
-    EXPECT_EQ(AlbumEditor.dragSource.list, PageList);
+    EXPECT_EQ(AlbumEditor.dragSource.list, AlbumEditor.pageList.get());
 }
 
 TEST_F(EditorPanelsTest, StylePanelListsTheStylesOfTheCoverOrOfThePages)
@@ -227,35 +225,38 @@ TEST_F(EditorPanelsTest, StylePanelListsTheStylesOfTheCoverOrOfThePages)
     UseAlbum(5, 2);
     album_->SelectPage(5);
     ASSERT_TRUE(album_->SetPageStyle(4));
-    EditorDocument.currentPage = 0;
+    AlbumEditor.currentPage = 0;
     ASSERT_TRUE(Open(DialogStylePanel, StylePanelDlgProc));
-    ASSERT_TRUE(StylePanelList);
+    ASSERT_TRUE(AlbumEditor.styleList);
     const std::vector<std::wstring> covers(CoverThumbNames.begin(), CoverThumbNames.end());
     const std::vector<std::wstring> pages(PageStyleThumbNames.begin(), PageStyleThumbNames.end());
-    const auto selected = [] { return StylePanelList->selectedItem ? StylePanelList->selectedItem->index : -1; };
-    EXPECT_EQ(ItemTexts(*StylePanelList), covers);
+    const auto selected = [] {
+        const CThumbItem* item = AlbumEditor.styleList->selectedItem;
+        return item ? item->index : -1;
+    };
+    EXPECT_EQ(ItemTexts(*AlbumEditor.styleList.get()), covers);
     EXPECT_EQ(selected(), 2) << "the album's cover style";
 
-    EditorDocument.currentPage = 2;
+    AlbumEditor.currentPage = 2;
     ASSERT_EQ(FillStylePanel(false), 1);
-    EXPECT_EQ(ItemTexts(*StylePanelList), pages);
+    EXPECT_EQ(ItemTexts(*AlbumEditor.styleList.get()), pages);
     EXPECT_EQ(selected(), 0) << "page 2 has page style 1";
-    const uint64_t firstId = StylePanelList->GetItem(0)->id;
+    const uint64_t firstId = AlbumEditor.styleList->GetItem(0)->id;
 
     // From page 2 to page 5 the page styles stay; only page 5's style is selected.
-    EditorDocument.currentPage = 5;
+    AlbumEditor.currentPage = 5;
     ASSERT_EQ(FillStylePanel(false), 1);
-    EXPECT_EQ(StylePanelList->GetItem(0)->id, firstId) << "not filled again";
+    EXPECT_EQ(AlbumEditor.styleList->GetItem(0)->id, firstId) << "not filled again";
     EXPECT_EQ(selected(), 3) << "page 5 has page style 4";
     ASSERT_EQ(FillStylePanel(true), 1);
-    EXPECT_NE(StylePanelList->GetItem(0)->id, firstId) << "forced: filled again";
+    EXPECT_NE(AlbumEditor.styleList->GetItem(0)->id, firstId) << "forced: filled again";
 
     // Back on the cover: the five cover styles again.
-    EditorDocument.currentPage = 0;
+    AlbumEditor.currentPage = 0;
     ASSERT_EQ(FillStylePanel(false), 1);
-    EXPECT_EQ(ItemTexts(*StylePanelList), covers);
+    EXPECT_EQ(ItemTexts(*AlbumEditor.styleList.get()), covers);
     EXPECT_EQ(selected(), 2);
-    for (const auto& item : StylePanelList->items)
+    for (const auto& item : AlbumEditor.styleList->items)
         EXPECT_TRUE(item->thumbnail) << "style thumbnails come from the program's resources";
 }
 
@@ -268,9 +269,9 @@ TEST_F(EditorPanelsTest, DeleteButtonSwitchesTheListsAndTheStylePanelRests)
     ASSERT_TRUE(Open(DialogPhotoStrip, PhotoStripDlgProc));
     const HWND styles = Open(DialogStylePanel, StylePanelDlgProc);
     const HWND button = Open(DialogDeleteButton, DeleteButtonDlgProc);
-    ASSERT_TRUE(PageList && PhotoStripList && StylePanelList && button && styles);
+    ASSERT_TRUE(AlbumEditor.pageList && AlbumEditor.photoStrip && AlbumEditor.styleList && button && styles);
     const auto listsDelete = [](UINT deleteMessage, UINT removedMessage) {
-        for (const CThumbList* list : {PageList, PhotoStripList}) {
+        for (const CThumbList* list : {AlbumEditor.pageList.get(), AlbumEditor.photoStrip.get()}) {
             EXPECT_EQ(list->deleteMessage, deleteMessage);
             EXPECT_EQ(list->removedMessage, removedMessage);
             EXPECT_EQ(list->deleteOnIconOnly, 0u);
@@ -278,19 +279,19 @@ TEST_F(EditorPanelsTest, DeleteButtonSwitchesTheListsAndTheStylePanelRests)
     };
 
     Press(button, 2, 2);
-    EXPECT_EQ(AlbumDeleteMode, 0) << "a press beside the button's picture";
+    EXPECT_FALSE(AlbumEditor.deleteMode) << "a press beside the button's picture";
     Press(button, 40, 40);
-    ASSERT_EQ(AlbumDeleteMode, 1);
+    ASSERT_TRUE(AlbumEditor.deleteMode);
     listsDelete(MessageEditorDeletePage, MessageEditorPageRemoved);
     Press(styles, 70, 90);
-    EXPECT_EQ(StylePanelList->tracking, 0u) << "the style panel takes no press in delete mode";
-    EXPECT_EQ(StylePanelList->pressedItem, nullptr);
+    EXPECT_EQ(AlbumEditor.styleList->tracking, 0u) << "the style panel takes no press in delete mode";
+    EXPECT_EQ(AlbumEditor.styleList->pressedItem, nullptr);
 
     Press(button, 40, 40);
-    EXPECT_EQ(AlbumDeleteMode, 0);
+    EXPECT_FALSE(AlbumEditor.deleteMode);
     listsDelete(0, 0);
     Press(styles, 70, 90);
-    EXPECT_EQ(StylePanelList->tracking, 1u) << "out of delete mode the press reaches the list";
+    EXPECT_EQ(AlbumEditor.styleList->tracking, 1u) << "out of delete mode the press reaches the list";
     SendMessageW(styles, WM_LBUTTONUP, 0, MAKELPARAM(70, 90));
     FreeAddButtonSkins();
 }
@@ -300,33 +301,36 @@ TEST_F(EditorPanelsTest, PhotoStripHandsTapsToTheEditorAndGivesUpPhotosInDeleteM
     const std::vector<std::wstring> photos = BasketOfPhotos(3);
     const HWND strip = Open(DialogPhotoStrip, PhotoStripDlgProc);
     ASSERT_TRUE(strip);
-    ASSERT_TRUE(PhotoStripList);
-    ASSERT_EQ(ItemTexts(*PhotoStripList), photos) << "the basket as its file held it";
+    ASSERT_TRUE(AlbumEditor.photoStrip);
+    ASSERT_EQ(ItemTexts(*AlbumEditor.photoStrip.get()), photos) << "the basket as its file held it";
     ASSERT_EQ(basket_.GetCount(), 3);
 
-    const CThumbItem* second = PhotoStripList->GetItem(1);
+    const CThumbItem* second = AlbumEditor.photoStrip->GetItem(1);
     SendMessageW(strip, MessageEditorItemTapped, 0, static_cast<LPARAM>(second->id));
     EXPECT_EQ(AlbumEditor.dragSource.kind, DragSourceKind::Photo);
     EXPECT_EQ(AlbumEditor.dragSource.itemId, second->id);
     EXPECT_EQ(AlbumEditor.dragSource.index, 1);
-    EXPECT_EQ(AlbumEditor.dragSource.list, PhotoStripList);
+    EXPECT_EQ(AlbumEditor.dragSource.list, AlbumEditor.photoStrip.get());
     EXPECT_TRUE(PumpUntil([&] { return taps_ == 1; })) << "the tap is posted to the editor";
 
     // Delete mode: the tapped photo leaves the basket and the strip; the first in view is selected.
     SetAlbumEditorDeleteMode(true);
-    SendMessageW(strip, MessageEditorDeletePage, 0, static_cast<LPARAM>(PhotoStripList->GetItem(0)->id));
+    SendMessageW(strip, MessageEditorDeletePage, 0, static_cast<LPARAM>(AlbumEditor.photoStrip->GetItem(0)->id));
     EXPECT_EQ(PathBufferText(basket_.GetAt(0)), photos[1]);
     EXPECT_EQ(basket_.GetCount(), 2);
-    ASSERT_TRUE(PumpUntil([] { return PhotoStripList->GetCount() == 2 && PhotoStripList->selectedItem; }));
-    EXPECT_EQ(ItemTexts(*PhotoStripList), (std::vector<std::wstring>{photos[1], photos[2]}));
-    EXPECT_EQ(PhotoStripList->selectedItem->text, photos[1]);
+    ASSERT_TRUE(PumpUntil([] {
+        const CThumbList& list = *AlbumEditor.photoStrip;
+        return list.GetCount() == 2 && list.selectedItem;
+    }));
+    EXPECT_EQ(ItemTexts(*AlbumEditor.photoStrip.get()), (std::vector<std::wstring>{photos[1], photos[2]}));
+    EXPECT_EQ(AlbumEditor.photoStrip->selectedItem->text, photos[1]);
 
     // A message naming an item that is gone changes nothing.
     SendMessageW(strip, MessageEditorDeletePage, 0, static_cast<LPARAM>(second->id + 1000));
     EXPECT_EQ(basket_.GetCount(), 2);
 
     DestroyWindow(strip);
-    EXPECT_FALSE(PhotoStripList);
+    EXPECT_FALSE(AlbumEditor.photoStrip);
     EXPECT_EQ(AlbumEditor.dragSource.list, nullptr) << "the drag source forgets the strip's list";
 }
 
@@ -335,20 +339,20 @@ TEST_F(EditorPanelsTest, AddButtonPlaysItsFramesThenAsksForThePickerOnce)
     ASSERT_TRUE(LoadAddButtonSkins());
     const HWND button = Open(DialogAddButton, AddButtonDlgProc);
     ASSERT_TRUE(button);
-    ASSERT_EQ(AddButtonWindow, button);
+    ASSERT_EQ(AlbumEditor.addButtonWindow, button);
     Press(button, 50, 40);
     std::set<int> frames;
     bool pressedAgain = false;
     ASSERT_TRUE(PumpUntil([&] {
-        frames.insert(AddButtonFrame);
-        if (AddButtonFrame == 2 && !pressedAgain) {
+        frames.insert(AlbumEditor.addButton.frame);
+        if (AlbumEditor.addButton.frame == 2 && !pressedAgain) {
             pressedAgain = true;
             SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 40));
         }
         return pickerCommands_ > 0;
     }));
     EXPECT_EQ(frames, (std::set<int>{0, 1, 2, 3}));
-    EXPECT_EQ(AddButtonFrame, 0);
+    EXPECT_EQ(AlbumEditor.addButton.frame, 0);
     // Long enough for a second animation, had the second press started one.
     const DWORD start = GetTickCount();
     PumpUntil([&] { return GetTickCount() - start > 300; });
@@ -379,7 +383,7 @@ TEST_F(EditorPanelsTest, DeleteModeVeilsTheStylePanel)
         const COLORREF pixel = GetPixel(dc.get(), at.x, at.y);
         return GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel);
     };
-    ASSERT_TRUE(PumpUntil([] { return PhotoStripList->GetItem(0)->thumbnail != nullptr; }));
+    ASSERT_TRUE(PumpUntil([] { return AlbumEditor.photoStrip->GetItem(0)->thumbnail != nullptr; }));
     const POINT inStylePanel{880 + 72, 98 + 12};
     const int plain = screenPixel(inStylePanel);
     SetAlbumEditorDeleteMode(true);

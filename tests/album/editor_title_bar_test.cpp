@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "album/album_editor.h"
+#include "album/album_file.h"
 #include "album/album_save_as.h"
 #include "album/album_test_support.h"
 #include "album/editor_buttons.h"
@@ -351,19 +353,18 @@ protected:
                                       windowClass.hInstance, nullptr));
         ASSERT_TRUE(main_ && editor_);
         MainWindow = main_.get();
-        AlbumEditorWindow = editor_.get();
+        AlbumEditor.window = editor_.get();
     }
 
     void TearDown() override
     {
-        if (TitleBarWindow)
-            DestroyWindow(TitleBarWindow);
+        if (AlbumEditor.titleBarWindow)
+            DestroyWindow(AlbumEditor.titleBarWindow);
         FreeTitleBarSkins();
         AlbumEditor.album.reset();
         AlbumEditor.modified = AlbumEditor.hasFile = false;
-        EditorDocument = AlbumEditorDocument();
-        AlbumDeleteMode = 0;
-        AlbumEditorWindow = nullptr;
+        AlbumEditor.deleteMode = false;
+        AlbumEditor.window = nullptr;
         editor_.reset();
         main_.reset();
         std::tie(LanguageModule, InstanceHandle, SkinFontName, MainWindow, CubeportVisible) = saved_;
@@ -378,7 +379,6 @@ protected:
         AlbumEditor.album = MakeAlbum(temp_.Child(L"made.album"), 0, L"Trip", 1, 1, {});
         ASSERT_TRUE(AlbumEditor.album);
         AlbumEditor.album->path = path;
-        EditorDocument.album = AlbumEditor.album.get();
         AlbumEditor.hasFile = hasFile;
         AlbumEditor.modified = modified;
     }
@@ -388,7 +388,7 @@ protected:
         EXPECT_TRUE(LoadTitleBarSkins());
         const HWND bar = CreateDialogParamW(InstanceHandle, MAKEINTRESOURCEW(DialogAlbumTitleBar), editor_.get(),
                                             TitleBarDlgProc, 0);
-        EXPECT_EQ(bar, TitleBarWindow);
+        EXPECT_EQ(bar, AlbumEditor.titleBarWindow);
         if (bar) {
             UpdateWindow(editor_.get());
             UpdateWindow(bar);
@@ -401,6 +401,20 @@ protected:
         SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
         SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
         PumpMessages();
+    }
+
+    // The message boxes shown (their texts' numbers) and the busy pop-up's final texts, with
+    // whether each stayed on screen.
+    void ExpectShown(const std::vector<UINT>& boxes, const std::vector<std::pair<UINT, bool>>& finished) const
+    {
+        ASSERT_EQ(record_.boxes.size(), boxes.size());
+        for (size_t i = 0; i < boxes.size(); ++i)
+            EXPECT_EQ(record_.boxes[i], LoadText(boxes[i])) << "box " << i;
+        ASSERT_EQ(record_.finished.size(), finished.size());
+        for (size_t i = 0; i < finished.size(); ++i) {
+            EXPECT_EQ(record_.finished[i].first, LoadText(finished[i].first));
+            EXPECT_EQ(record_.finished[i].second, finished[i].second) << "kept on screen";
+        }
     }
 
     static COLORREF ScreenPixel(HWND bar, POINT point)
@@ -476,7 +490,7 @@ TEST_F(EditorTitleBarTest, DrawsTheBarAndShowsWhatIsPressed)
     EXPECT_EQ(ScreenPixel(bar, faceProbe), normalFace) << "the pointer left: released";
 
     // Delete mode darkens the menu strip and its buttons take no press.
-    AlbumDeleteMode = 1;
+    AlbumEditor.deleteMode = true;
     RenderAlbumEditorTitleBar();
     const COLORREF veiled = ScreenPixel(bar, faceProbe);
     EXPECT_LE(Distance(veiled, RGB(GetRValue(normalFace) / 2, GetGValue(normalFace) / 2, GetBValue(normalFace) / 2)),
@@ -522,20 +536,56 @@ TEST_F(EditorTitleBarTest, CloseStopsWhenTheSaveItAskedForFails)
         record_.answers = row.answers;
         GiveEditorAlbum(row.path, row.hasFile, true);
         Click(bar, Centre(tb::ButtonRects[tb::Close]));
-        ASSERT_EQ(record_.boxes.size(), row.boxes.size());
-        for (size_t i = 0; i < row.boxes.size(); ++i)
-            EXPECT_EQ(record_.boxes[i], LoadText(row.boxes[i])) << "box " << i;
-        ASSERT_EQ(record_.finished.size(), row.finished.size());
-        for (size_t i = 0; i < row.finished.size(); ++i) {
-            EXPECT_EQ(record_.finished[i].first, LoadText(row.finished[i].first));
-            EXPECT_EQ(record_.finished[i].second, row.finished[i].second) << "kept on screen";
-        }
+        ExpectShown(row.boxes, row.finished);
         EXPECT_EQ(record_.closes > 0, row.closes);
         EXPECT_EQ(HasCommand(record_, CommandExit), row.closes);
-        EXPECT_EQ(HasCommand(record_, CommandSaveAlbumAs, reinterpret_cast<LPARAM>(AlbumEditorWindow)),
+        EXPECT_EQ(HasCommand(record_, CommandSaveAlbumAs, reinterpret_cast<LPARAM>(AlbumEditor.window)),
                   row.saveAsScreen);
         const bool saved = !row.finished.empty() && row.finished[0].first == TextDone;
         EXPECT_EQ(AlbumEditor.modified, !saved) << "only a successful save clears modified";
+    }
+}
+
+TEST_F(EditorTitleBarTest, AnotherAlbumOpenedOverUnsavedWorkAsksTheSameQuestion)
+{
+    const std::wstring good = temp_.Child(L"good.album");
+    ASSERT_TRUE(TempFolder::MakeFile(good, "old"));
+    const std::wstring folder = temp_.Child(L"a-folder.album");
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    struct Row {
+        const char* what;
+        std::wstring path;
+        bool hasFile;
+        std::vector<int> answers;
+        std::vector<UINT> boxes;
+        std::vector<std::pair<UINT, bool>> finished;
+    };
+    const Row rows[] = {
+        {"cancel keeps the album", good, true, {MessageBoxThirdButton}, {TextSaveChanges}, {}},
+        {"yes on a never-saved album keeps it, without the save-as screen", temp_.Child(L"new.album"), false,
+         {MessageBoxFirstButton}, {TextSaveChanges}, {}},
+        {"the file has gone: kept", temp_.Child(L"gone.album"), true, {MessageBoxFirstButton},
+         {TextSaveChanges, TextNotFound}, {}},
+        {"the write fails: kept, the failure on screen", folder, true, {MessageBoxFirstButton}, {TextSaveChanges},
+         {{TextSaveFailed, true}}},
+    };
+    const std::wstring other = temp_.Child(L"other.album");
+    {
+        const std::unique_ptr<CAlbum> written = MakeAlbum(temp_.Child(L"other-made.album"), 0, L"Other", 1, 1, {});
+        ASSERT_TRUE(written && written->Save(other) != 0);
+    }
+    ASSERT_TRUE(IsAlbumFile(other));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        record_ = Record{};
+        record_.answers = row.answers;
+        GiveEditorAlbum(row.path, row.hasFile, true);
+        EXPECT_EQ(CreateAlbumEditor(other), AlbumEditor.window);
+        ExpectShown(row.boxes, row.finished);
+        EXPECT_FALSE(HasCommand(record_, CommandSaveAlbumAs));
+        ASSERT_TRUE(AlbumEditor.album);
+        EXPECT_EQ(AlbumEditor.album->path, row.path) << "the open album stays";
+        EXPECT_NE(BusyBackground(), nullptr) << "the screen is kept for the busy pop-up";
     }
 }
 
@@ -559,7 +609,7 @@ TEST_F(EditorTitleBarTest, TabsAskNamingWhereTheyLeadAndTheLauncherSwitches)
     record_.answers = {MessageBoxFirstButton};
     GiveEditorAlbum(temp_.Child(L"never.album"), false, true);
     Click(bar, Centre(tb::TabRects[tb::ViewerTab]));
-    EXPECT_TRUE(HasCommand(record_, CommandSaveAlbumAs, reinterpret_cast<LPARAM>(AlbumEditorWindow)));
+    EXPECT_TRUE(HasCommand(record_, CommandSaveAlbumAs, reinterpret_cast<LPARAM>(AlbumEditor.window)));
     EXPECT_FALSE(HasCommand(record_, CommandBackToEditorSource));
     EXPECT_EQ(Handover.EditorPath, temp_.Child(L"never.album"));
 
@@ -622,7 +672,7 @@ TEST_F(EditorTitleBarTest, MenuCommandsAskWhereTheyMustAndTellTheMainWindow)
     ASSERT_TRUE(TempFolder::MakeFile(good, "old"));
     const HWND bar = OpenTitleBar();
     ASSERT_TRUE(bar);
-    const LPARAM editor = reinterpret_cast<LPARAM>(AlbumEditorWindow);
+    const LPARAM editor = reinterpret_cast<LPARAM>(AlbumEditor.window);
     const LPARAM titleBar = reinterpret_cast<LPARAM>(bar);
     constexpr WPARAM NoCommand = 0;
     struct Row {

@@ -12,8 +12,10 @@
 
 #include "album/album_editor.h"
 #include "album/album_test_support.h"
+#include "album/editor_buttons.h"
 #include "album/editor_input.h"
 #include "album/editor_steps.h"
+#include "album/page_list_items.h"
 #include "album/page_list_panel.h"
 #include "foundation/thumb_grid.h"
 #include "foundation/thumb_list.h"
@@ -112,7 +114,7 @@ HWND OpenBox()
         [](HWND window, LPARAM found) -> BOOL {
             wchar_t name[16] = {};
             const bool dialog = GetClassNameW(window, name, ARRAYSIZE(name)) && std::wstring(name) == L"#32770";
-            if (!dialog || window == AlbumEditorWindow || !IsWindowVisible(window))
+            if (!dialog || window == AlbumEditor.window || !IsWindowVisible(window))
                 return TRUE;
             *reinterpret_cast<HWND*>(found) = window;
             return FALSE;
@@ -209,10 +211,10 @@ protected:
 
     void TearDown() override
     {
-        if (AlbumEditorWindow)
-            SendMessageW(AlbumEditorWindow, WM_CLOSE, 0, 0);
+        if (AlbumEditor.window)
+            SendMessageW(AlbumEditor.window, WM_CLOSE, 0, 0);
         Pump();
-        EXPECT_EQ(AlbumEditorWindow, nullptr);
+        EXPECT_EQ(AlbumEditor.window, nullptr);
         EXPECT_EQ(AlbumEditor.album.get(), nullptr);
     }
 
@@ -220,12 +222,10 @@ protected:
     std::wstring SaveAlbum(const wchar_t* name, const std::wstring& title, int inner)
     {
         const std::wstring file = folder_.path() + L"\\" + name;
-        EditorDocument.currentPage = 0;
         std::vector<std::wstring> photos{red_};
         photos.insert(photos.end(), 4 * inner, blue_);
         const std::unique_ptr<CAlbum> album = MakeAlbum(file, 0, title, inner, 3, photos);
         EXPECT_TRUE(album && album->Save(file)) << Narrow(file);
-        EditorDocument.lastPageStyle = 1;
         return file;
     }
 
@@ -247,7 +247,7 @@ TEST_F(EditorWindow, OpensOnTheCoverDrawsTheBookAndLeavesNoWorkFolder)
 {
     const HWND editor = Open(trip_);
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor, AlbumEditorWindow);
+    EXPECT_EQ(editor, AlbumEditor.window);
     RECT place{};
     GetWindowRect(editor, &place);
     EXPECT_TRUE(IsWindowVisible(editor));
@@ -256,8 +256,7 @@ TEST_F(EditorWindow, OpensOnTheCoverDrawsTheBookAndLeavesNoWorkFolder)
 
     ASSERT_NE(AlbumEditor.album.get(), nullptr);
     CAlbum& album = *AlbumEditor.album;
-    EXPECT_EQ(EditorDocument.album, &album);
-    EXPECT_EQ(EditorDocument.currentPage, 0);
+    EXPECT_EQ(AlbumEditor.currentPage, 0);
     EXPECT_TRUE(AlbumEditor.coverMode);
     EXPECT_TRUE(AlbumEditor.hasFile);
     EXPECT_FALSE(AlbumEditor.modified);
@@ -293,10 +292,9 @@ TEST_F(EditorWindow, OpensOnTheCoverDrawsTheBookAndLeavesNoWorkFolder)
 
     SendMessageW(editor, WM_CLOSE, 0, 0);
     Pump();
-    EXPECT_EQ(AlbumEditorWindow, nullptr);
+    EXPECT_EQ(AlbumEditor.window, nullptr);
     EXPECT_FALSE(IsWindow(editor));
     EXPECT_EQ(AlbumEditor.album.get(), nullptr);
-    EXPECT_EQ(EditorDocument.album, nullptr);
     EXPECT_FALSE(FolderExists(workFolder)) << Narrow(workFolder);
 }
 
@@ -394,6 +392,32 @@ TEST_F(EditorWindow, EveryOpenShowsTheHelpPageBareUntilItsCardFollows)
     }
 }
 
+// A closed editor leaves nothing to the next: it opens on the cover with the first page style,
+// out of delete mode, with lists of its own album's pages.
+TEST_F(EditorWindow, AnEditorOpensFreshAfterOneClosedMidWork)
+{
+    ASSERT_NE(Open(trip_), nullptr);
+    OnPageTurnDone(true);
+    AlbumEditor.lastPageStyle = 6;
+    ASSERT_TRUE(PumpUntil([] { return AlbumEditor.pageList != nullptr; }));
+    SetAlbumEditorDeleteMode(true);
+    ASSERT_NE(AlbumEditor.pageList->deleteMessage, 0u);
+    SendMessageW(AlbumEditor.window, WM_CLOSE, 0, 0);
+    Pump();
+    ASSERT_EQ(AlbumEditor.window, nullptr);
+    EXPECT_EQ(AlbumEditor.pageList, nullptr) << "the panels' lists go with their windows";
+
+    const std::wstring other = SaveAlbum(L"other.album", L"Other", 4);
+    ASSERT_NE(Open(other), nullptr);
+    EXPECT_EQ(AlbumEditor.currentPage, 0);
+    EXPECT_EQ(AlbumEditor.lastPageStyle, 1);
+    EXPECT_FALSE(AlbumEditor.deleteMode);
+    EXPECT_TRUE(AlbumEditor.coverMode);
+    ASSERT_TRUE(PumpUntil([] { return AlbumEditor.pageList != nullptr; }));
+    EXPECT_EQ(AlbumEditor.pageList->deleteMessage, 0u) << "a tap goes to the page";
+    EXPECT_EQ(AlbumEditor.pageList->GetCount(), 5);
+}
+
 // The title field is made after the first spread shows; a tap on the title before the loop
 // has run makes it there and then, over the title, and what is typed in it names the album.
 TEST_F(EditorWindow, TheTitleCanBeEditedRightAfterTheOpen)
@@ -428,13 +452,55 @@ TEST_F(EditorWindow, TheTitleCanBeEditedRightAfterTheOpen)
     EXPECT_EQ(Narrow(AlbumEditor.album->pages[0]->right->slots[1].caption), "Summer");
 }
 
+// A second holder of an album (the book screen, the album browser, export) works on its own
+// page and its own page style; letting it go leaves the editor's album and page as they were.
+TEST_F(EditorWindow, ASecondAlbumHeldBesideTheEditorKeepsItsOwnPage)
+{
+    ASSERT_NE(Open(trip_), nullptr);
+    OnPageTurnDone(true);
+    OnPageTurnDone(true);
+    ASSERT_EQ(AlbumEditor.currentPage, 2);
+    AlbumEditor.lastPageStyle = 6;
+    CAlbum* const editors = AlbumEditor.album.get();
+    ASSERT_EQ(editors->GetCurrentPage(), editors->pages[2].get());
+
+    const struct {
+        int page;
+        int pageStyle;
+    } rows[] = {{0, 2}, {1, 9}, {3, 4}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "page " << row.page << ", style " << row.pageStyle);
+        {
+            std::unique_ptr<CAlbum> other = MakeAlbum(folder_.path() + L"\\other.album", 0, L"Other", 3, 1, {});
+            ASSERT_TRUE(other);
+            ASSERT_EQ(other->SelectPage(row.page), 1);
+            EXPECT_EQ(other->GetCurrentPage(), other->pages[row.page].get());
+            AlbumSide left;
+            AlbumSide right;
+            right.kind = SideRight;
+            ASSERT_EQ(other->AppendPage(row.pageStyle, &left, &right), 1);
+            EXPECT_EQ(other->pages.back()->templateIndex, row.pageStyle) << "not the editor's last page style";
+            EXPECT_EQ(other->GetCurrentPage(), other->pages[row.page].get());
+        }
+        EXPECT_EQ(AlbumEditor.album.get(), editors);
+        EXPECT_EQ(AlbumEditor.currentPage, 2);
+        EXPECT_EQ(editors->GetCurrentPage(), editors->pages[2].get());
+        EXPECT_EQ(editors->GetPageCount(), 3);
+    }
+    // The editor goes on with its own: a turn past its last page takes its last page style.
+    OnPageTurnDone(true);
+    EXPECT_EQ(AlbumEditor.currentPage, 3);
+    ASSERT_EQ(editors->GetPageCount(), 4);
+    EXPECT_EQ(editors->pages[3]->templateIndex, 6);
+}
+
 TEST_F(EditorWindow, TurnsMoveThroughThePagesAndPastTheLastAddAPage)
 {
     ASSERT_NE(Open(trip_), nullptr);
     CAlbum& album = *AlbumEditor.album;
 
     OnPageTurnDone(true);  // the cover opened
-    EXPECT_EQ(EditorDocument.currentPage, 1);
+    EXPECT_EQ(AlbumEditor.currentPage, 1);
     EXPECT_FALSE(AlbumEditor.coverMode);
     EXPECT_EQ(AlbumEditor.targetSlot, 0);
     EXPECT_EQ(album.currentPage, album.pages[1].get());
@@ -443,15 +509,15 @@ TEST_F(EditorWindow, TurnsMoveThroughThePagesAndPastTheLastAddAPage)
     EXPECT_NE(AlbumEditor.spreadTurn->nextRight.image.get(), nullptr);
 
     OnPageTurnDone(false);  // let go half-way
-    EXPECT_EQ(EditorDocument.currentPage, 1);
+    EXPECT_EQ(AlbumEditor.currentPage, 1);
 
     OnPageTurnDone(true);
-    EXPECT_EQ(EditorDocument.currentPage, 2);
+    EXPECT_EQ(AlbumEditor.currentPage, 2);
     EXPECT_FALSE(AlbumEditor.modified);
 
-    EditorDocument.lastPageStyle = 6;
+    AlbumEditor.lastPageStyle = 6;
     OnPageTurnDone(true);  // past the last page
-    EXPECT_EQ(EditorDocument.currentPage, 3);
+    EXPECT_EQ(AlbumEditor.currentPage, 3);
     ASSERT_EQ(album.GetPageCount(), 4);
     EXPECT_EQ(album.pages[3]->templateIndex, 6);
     EXPECT_TRUE(AlbumEditor.modified);
@@ -462,12 +528,12 @@ TEST_F(EditorWindow, TurnsMoveThroughThePagesAndPastTheLastAddAPage)
     EXPECT_EQ(ThumbLabelText(added->text, added->index), LoadText(TextPage) + L"3");
 
     // Back from page 1: the closed book again (the input sets cover mode for that turn).
-    EditorDocument.currentPage = 1;
+    AlbumEditor.currentPage = 1;
     album.SelectPage(1);
     AlbumEditor.coverMode = true;
     AlbumEditor.turnBackward = true;
     OnPageTurnDone(true);
-    EXPECT_EQ(EditorDocument.currentPage, 0);
+    EXPECT_EQ(AlbumEditor.currentPage, 0);
     EXPECT_TRUE(AlbumEditor.coverMode);
     EXPECT_FALSE(AlbumEditor.turnBackward);
     EXPECT_EQ(AlbumEditor.targetSlot, 4);
@@ -482,13 +548,13 @@ TEST_F(EditorWindow, EveryPageListItemShowsItsPage)
     ASSERT_NE(Open(SaveAlbum(L"Long.album", L"Long", 7)), nullptr);
     CAlbum& album = *AlbumEditor.album;
     ASSERT_EQ(album.GetPageCount(), 8);
-    ASSERT_NE(PageList, nullptr);
+    ASSERT_NE(AlbumEditor.pageList.get(), nullptr);
     for (int i = 0; i < album.GetPageCount(); ++i) {
         const CThumbItem* item = PageListItem(i);
         ASSERT_NE(item, nullptr) << "page " << i;
         const BitmapPtr page = album.RenderPageAt(i);
-        const BitmapPtr fresh =
-            ScaleBitmap(PageList->thumbWidth, page.get(), PageList->thumbHeight, PlaceFit, true, nullptr);
+        const CThumbList& list = *AlbumEditor.pageList;
+        const BitmapPtr fresh = ScaleBitmap(list.thumbWidth, page.get(), list.thumbHeight, PlaceFit, true, nullptr);
         ASSERT_NE(fresh, nullptr) << "page " << i;
         const RECT size = GetBitmapRect(fresh.get());
         const RECT shown = GetBitmapRect(item->thumbnail.get());
@@ -540,7 +606,7 @@ TEST_F(EditorWindow, AnAlbumThatCannotBeReadIsToldAndChangesNothing)
     HWND editor = nullptr;
     BoxAnswer answer = Answering(MessageBoxThirdButton, [&] { editor = Open(damaged); });
     EXPECT_EQ(editor, nullptr);
-    EXPECT_EQ(AlbumEditorWindow, nullptr);
+    EXPECT_EQ(AlbumEditor.window, nullptr);
     EXPECT_EQ(AlbumEditor.album.get(), nullptr);
     EXPECT_TRUE(answer.shown);
     EXPECT_EQ(Narrow(answer.text), Narrow(LoadText(TextAlbumUnreadable)));
@@ -549,7 +615,7 @@ TEST_F(EditorWindow, AnAlbumThatCannotBeReadIsToldAndChangesNothing)
     ASSERT_NE(Open(trip_), nullptr);
     CAlbum* const open = AlbumEditor.album.get();
     answer = Answering(MessageBoxThirdButton, [&] { editor = Open(damaged); });
-    EXPECT_EQ(editor, AlbumEditorWindow);
+    EXPECT_EQ(editor, AlbumEditor.window);
     EXPECT_TRUE(answer.shown);
     EXPECT_EQ(AlbumEditor.album.get(), open);
     EXPECT_EQ(Narrow(AlbumEditor.album->path), Narrow(trip_));
@@ -580,7 +646,7 @@ TEST_F(EditorWindow, AnotherAlbumReplacesAChangedOneOnlyWhenTheUserSaysSo)
     EXPECT_EQ(Narrow(AlbumEditor.album->path), Narrow(other));
     EXPECT_EQ(Narrow(AlbumEditor.title), "Other");
     EXPECT_FALSE(AlbumEditor.modified);
-    EXPECT_EQ(EditorDocument.currentPage, 0);
+    EXPECT_EQ(AlbumEditor.currentPage, 0);
 
     // An unchanged album is replaced without a question.
     answer = Answering(MessageBoxThirdButton, [&] { Open(trip_); }, false);

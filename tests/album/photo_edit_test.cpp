@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "album/album_document.h"
+#include "album/editor_state.h"
 #include "album/album_test_support.h"
 #include "album/photo_edit_dialog.h"
 #include "album/photo_edit_geometry.h"
@@ -307,10 +307,10 @@ protected:
         under_.reset(CreateWindowExW(WS_EX_NOACTIVATE, L"STATIC", L"", WS_POPUP | WS_VISIBLE | SS_GRAYRECT, 0, 0, 1024,
                                      600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
         ASSERT_TRUE(under_);
-        album_ = std::make_unique<CAlbum>(albumtest::ProgramModule());
+        AlbumEditor.album = std::make_unique<CAlbum>(albumtest::ProgramModule());
+        album_ = AlbumEditor.album.get();
         ASSERT_EQ(album_->CreateNew(temp_.Child(L"edit.album"), nullptr), 1);
         ASSERT_FALSE(album_->workFolder.empty());
-        EditorDocument.album = album_.get();
         std::array<SIZE, ToolCount> sizes{};
         for (int i = 0; i < ToolCount; ++i) {
             const BitmapPtr image = LoadImageResourceOrFile(ToolImageNames[i].normal, InstanceHandle);
@@ -322,8 +322,8 @@ protected:
     }
     void TearDown() override
     {
-        EditorDocument = AlbumEditorDocument();
-        album_.reset();
+        AlbumEditor.album.reset();
+        album_ = nullptr;
         under_.reset();
         InstanceHandle = savedInstance_;
         LanguageModule = savedLanguage_;
@@ -377,7 +377,7 @@ protected:
 
     TempFolder temp_;
     UniqueWindow under_;
-    std::unique_ptr<CAlbum> album_;
+    CAlbum* album_ = nullptr;  // the editor's
     std::array<std::array<RECT, ToolCount>, 2> buttons_{};
     std::vector<Step> steps_;
     size_t next_ = 0;
@@ -525,7 +525,7 @@ TEST_F(PhotoEditShown, PhotosThatDoNotLoadCloseTheDialogAtOnce)
 
 TEST_F(PhotoEditShown, ASaveThatFailsIsToldAndGivesNothing)
 {
-    EditorDocument.album = nullptr;  // no album: no work folder to save into
+    AlbumEditor.album.reset();  // no album: no work folder to save into
     const Orientation o = Orientation::Wide;
     std::wstring told;
     const int result = Run(TwoTonePhoto(200, 100), WideSlot,

@@ -28,28 +28,28 @@ bool SameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE;
 
 // ---- Pure decisions -------------------------------------------------------------------
 
-TEST(SkinControlLogic, ButtonFaceByState)
+TEST(SkinControlLogic, ButtonLookByState)
 {
     struct Row {
         bool pressed, latched, disabled, hasPressed, hasDisabled;
-        ButtonFace face;
+        Look face;
         bool pressedColour;
     };
     const Row rows[] = {
-        {false, false, false, true, true, ButtonFace::Normal, false},
-        {true, false, false, true, true, ButtonFace::Pressed, true},
-        {true, false, false, false, true, ButtonFace::Normal, false},  // no pressed picture
-        {false, true, false, true, true, ButtonFace::Pressed, true},   // latched
-        {false, true, false, false, false, ButtonFace::Pressed, true}, // latched, painted normal
-        {false, false, true, true, true, ButtonFace::Disabled, false},
-        {true, true, true, true, true, ButtonFace::Disabled, true},
-        {false, false, true, true, false, ButtonFace::Normal, false},  // disabled without its picture
-        {false, true, true, true, false, ButtonFace::Pressed, true},
+        {false, false, false, true, true, LookNormal, false},
+        {true, false, false, true, true, LookPressed, true},
+        {true, false, false, false, true, LookNormal, false},  // no pressed picture
+        {false, true, false, true, true, LookPressed, true},   // latched
+        {false, true, false, false, false, LookPressed, true}, // latched, painted normal
+        {false, false, true, true, true, LookDisabled, false},
+        {true, true, true, true, true, LookDisabled, true},
+        {false, false, true, true, false, LookNormal, false},  // disabled without its picture
+        {false, true, true, true, false, LookPressed, true},
     };
     for (size_t i = 0; i < ARRAYSIZE(rows); ++i) {
         const Row& r = rows[i];
         SCOPED_TRACE(testing::Message() << "row " << i);
-        EXPECT_EQ(ChooseButtonFace(r.pressed, r.latched, r.disabled, r.hasPressed, r.hasDisabled), r.face);
+        EXPECT_EQ(ChooseButtonLook(r.pressed, r.latched, r.disabled, r.hasPressed, r.hasDisabled), r.face);
         EXPECT_EQ(UsesPressedCaptionColor(r.pressed, r.latched, r.hasPressed), r.pressedColour);
     }
 }
