@@ -20,9 +20,10 @@
 // - The GUI thread never waits for a result. What it needs at once it makes itself: TakeBack
 //   returns a request the worker has not started yet, so that the asking thread works on it
 //   (album/album_file_photos.cpp and viewer/viewer_photo.cpp do).
-// - Bounds keep the worker from growing: Add refuses a request and Restart keeps only the first
-//   ones beyond the requests bound (the caller then does without, or does them itself), and the
-//   worker starts no request while the results bound waits for the GUI thread.
+// - Bounds keep the worker from growing: beyond the requests bound Add refuses a request and
+//   Restart keeps only the first ones (the caller does without the others, or does them itself);
+//   while as many results as the results bound wait for the GUI thread, the worker starts no
+//   request, and TakeResults wakes it again.
 // - Stop never terminates the thread: a thread killed inside a decoder could leave its locks
 //   held. One still busy after the timeout keeps its own reference to the state and ends alone.
 // - No exception leaves the thread: a request whose work throws hands nothing over.
