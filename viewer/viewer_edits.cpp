@@ -8,6 +8,7 @@
 #include "foundation/path_helpers.h"
 #include "foundation/photo_loading.h"
 #include "foundation/program_messages.h"
+#include "foundation/save_question.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_message_box.h"
@@ -316,14 +317,16 @@ SaveAnswer AskSaveChanges(HWND window, UINT actionText, int finish)
         return SaveAnswer::Discard;
     const std::wstring question =
         actionText ? QuestionWithAction(LoadText(TextSaveChangesBefore), LoadText(actionText)) : LoadText(TextSaveChanges);
-    const int answer = Viewer.platform.messageBox(question.c_str(), window, MessageBoxYesNoCancel);
-    if (answer == MessageBoxThirdButton)
+    // The answers mean what they mean for every document; a photo always has its own file.
+    const SaveAnswerStep step =
+        StepForSaveAnswer(Viewer.platform.messageBox(question.c_str(), window, MessageBoxYesNoCancel), true);
+    if (step == SaveAnswerStep::Stop)
         return SaveAnswer::Stay;
     if (!PathExists(path)) {
         ShowGone();
         return SaveAnswer::Stay;
     }
-    if (answer != MessageBoxFirstButton)
+    if (step == SaveAnswerStep::GoOn)
         return SaveAnswer::Discard;
     if (RefuseToLoseFrames())
         return SaveAnswer::Stay;

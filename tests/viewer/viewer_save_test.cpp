@@ -157,6 +157,7 @@ TEST_F(ViewerTest, PromptAnswersAndAVanishedFile)
         {true, MessageBoxThirdButton, SaveAnswer::Stay, 1, false},
         {true, MessageBoxSecondButton, SaveAnswer::Discard, 1, false},
         {true, MessageBoxFirstButton, SaveAnswer::Saved, 1, true},
+        {true, 0, SaveAnswer::Stay, 1, false},  // the box could not open: the edits are kept
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "modified " << row.modified << " answer " << row.answer);
