@@ -335,12 +335,16 @@ int CAlbum::Open(const std::wstring& file)
         return 0;
     currentPage = nullptr;
     currentTemplate = nullptr;
-    if (!ReplaceWorkFolder())
-        return 0;
     pages.clear();
     ClearTemplates();
     path = file;
-    return Load(file);
+    // The whole file is read and checked before the new work folder is made (reading leaves
+    // the photos in the file): a file refused leaves no folder behind.
+    if (!Load(file)) {
+        DropWorkFolder();
+        return 0;
+    }
+    return ReplaceWorkFolder() ? 1 : 0;
 }
 
 int CAlbum::CreateNew(const std::wstring& file, const AlbumSide* cover)

@@ -141,6 +141,8 @@ public:
     void BuildTemplates();
     void AddTemplate(AlbumTemplate style);
     void ClearTemplates();
+    // Reads the album file; 1 when it was read whole, and only then is the album's new work
+    // folder made (a file refused leaves the album without one).
     int Open(const std::wstring& path);
     int ApplyCoverStyle();
     int GetPageCount() const { return static_cast<int>(pages.size()); }

@@ -478,12 +478,23 @@ const MessageHandler EditorHandlers[] = {
 HWND CreateAlbumEditor(const std::wstring& path)
 {
     if (AlbumEditor.window) {
-        const bool other = !path.empty() && IsAlbumFile(path) && AlbumEditor.album &&
-                           !SameAlbumPath(path, AlbumEditor.album->path);
-        // "Save" for an album that never had a file of its own stays: the album opened elsewhere
-        // must not hide behind the save-as screen, and the user saves it from the menu.
-        if (other && AskToSaveAlbum(LoadText(TextSaveChanges), true, WithoutFile::Stay) == SaveQuestionOutcome::GoOn)
-            ReopenAlbumInEditor(path);
+        const bool other =
+            NamesAlbumFile(path) && AlbumEditor.album && !SameAlbumPath(path, AlbumEditor.album->path);
+        if (other) {
+            // The other album is read before anything is asked or shown: one that cannot be
+            // read leaves the user where they were, with the editor's album as it was.
+            EditorAlbum read = ReadAlbumForEditor(path);
+            if (read.outcome != AlbumOpen::Opened) {
+                if (read.outcome == AlbumOpen::Unreadable)
+                    TellAlbumUnreadableSoon();
+                return nullptr;
+            }
+            // "Save" for an album that never had a file of its own stays: the album opened
+            // elsewhere must not hide behind the save-as screen, and the user saves it from the
+            // menu.
+            if (AskToSaveAlbum(LoadText(TextSaveChanges), true, WithoutFile::Stay) == SaveQuestionOutcome::GoOn)
+                ReopenAlbumInEditor(std::move(read));
+        }
         RenderAlbumEditorTitleBar();
         ShowWindow(AlbumEditor.window, SW_SHOW);
         UpdateWindow(AlbumEditor.window);

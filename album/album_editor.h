@@ -16,8 +16,10 @@
 #include "album/editor_open.h"
 #include "album/editor_state.h"
 
-// Opens the editor on an album file (empty: a new album), or shows the running one and loads
-// another album into it; the editor window, or null when it could not open.
+// Opens the editor on an album file (any other path: a new album), or shows the running one and
+// loads another album file into it; the editor window, or null when it could not open. An album
+// file that cannot be read gives null with the editor, its album and the disk as they were, and
+// is told once the window the user stays on shows.
 HWND CreateAlbumEditor(const std::wstring& path);
 // After a turn: move to the new page (turned) or stay.
 void OnPageTurnDone(bool turned);

@@ -24,18 +24,6 @@ const std::wstring& WorkRoot()
     return root;
 }
 
-// This program's folder under the work root (created when missing), with a trailing backslash.
-std::wstring ProcessFolder()
-{
-    const std::wstring& root = WorkRoot();
-    const std::wstring own = AlbumWorkFolder.empty() ? AlbumWorkFolderFor(root, GetCurrentProcessId()) : AlbumWorkFolder;
-    if (root.empty() || own.empty() || !IsInsideFolder(own, root))
-        return {};
-    CreateDirectoryW(root.c_str(), nullptr);
-    CreateDirectoryW(own.c_str(), nullptr);
-    return FolderExists(own) ? own : std::wstring();
-}
-
 }  // namespace
 
 bool IsInsideFolder(const std::wstring& path, const std::wstring& root)
@@ -59,9 +47,21 @@ bool IsInsideFolder(const std::wstring& path, const std::wstring& root)
     return path.find(L'/', root.size()) == std::wstring::npos && path.find(L':', root.size()) == std::wstring::npos;
 }
 
+std::wstring AlbumProcessFolder()
+{
+    const std::wstring& root = WorkRoot();
+    const std::wstring own = AlbumWorkFolder.empty() ? AlbumWorkFolderFor(root, GetCurrentProcessId()) : AlbumWorkFolder;
+    if (root.empty() || own.empty() || !IsInsideFolder(own, root))
+        return {};
+    if (CreateDirectoryW(root.c_str(), nullptr))
+        SetFileAttributesW(root.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    CreateDirectoryW(own.c_str(), nullptr);
+    return FolderExists(own) ? own : std::wstring();
+}
+
 std::wstring MakeAlbumFolder()
 {
-    const std::wstring base = ProcessFolder();
+    const std::wstring base = AlbumProcessFolder();
     if (base.empty())
         return {};
     // Another album of this program may take a name between the choice and the creation: the

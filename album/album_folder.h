@@ -14,6 +14,10 @@ bool IsInsideFolder(const std::wstring& path, const std::wstring& root);
 // path that names no folder below a drive or share.
 bool EmptyFolder(const std::wstring& folder);
 
+// This program's folder under My Pictures\PictovaAlbumTemp\ (both made when missing, the root
+// hidden), with a trailing backslash; empty when it cannot be made.
+std::wstring AlbumProcessFolder();
+
 // Makes a new, empty, hidden folder for one album and returns it with a trailing backslash;
 // empty when it cannot be made.
 std::wstring MakeAlbumFolder();

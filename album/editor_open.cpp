@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "album/album_file.h"
+#include "album/album_folder.h"
 #include "album/editor_book.h"
 #include "album/editor_drawing.h"
 #include "album/editor_layout.h"
 #include "album/editor_state.h"
 #include "album/style_panel.h"
-#include "foundation/album_work_folder.h"
 #include "foundation/guarded_call.h"
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
@@ -22,22 +22,6 @@ namespace {
 // The size of a page's picture in the page list.
 constexpr int PageThumbnailWidth = 137;
 constexpr int PageThumbnailHeight = 113;
-
-// This program's folder in My Pictures\PictovaAlbumTemp\ (made when missing), where a
-// never-saved album's file goes; empty when it cannot be made.
-std::wstring EditorWorkFolder()
-{
-    const std::wstring root = AlbumWorkRoot();
-    if (root.empty())
-        return {};
-    const std::wstring own =
-        AlbumWorkFolder.empty() ? AlbumWorkFolderFor(root, GetCurrentProcessId()) : AlbumWorkFolder;
-    if (!CreateDirectoryW(root.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-        return {};
-    SetFileAttributesW(root.c_str(), FILE_ATTRIBUTE_HIDDEN);
-    CreateDirectoryW(own.c_str(), nullptr);
-    return FolderExists(own) ? own : std::wstring();
-}
 
 std::unique_ptr<CAlbum> NewEditorAlbum()
 {
@@ -68,39 +52,55 @@ std::wstring TitleFromPath(const std::wstring& path)
     return dot == std::wstring::npos ? name : name.substr(0, dot);
 }
 
-AlbumOpen OpenAlbumFile(const std::wstring& path, std::unique_ptr<CAlbum>& out, std::wstring& title)
+EditorAlbum Outcome(AlbumOpen outcome)
+{
+    EditorAlbum read;
+    read.outcome = outcome;
+    return read;
+}
+
+// The album opens (and gets its work folder) only once the whole file has been read and found
+// sound.
+EditorAlbum OpenAlbumFile(const std::wstring& path)
 {
     std::unique_ptr<CAlbum> album = NewEditorAlbum();
     if (!album->Open(path) || !StartsWithCover(*album))
-        return AlbumOpen::Unreadable;
+        return Outcome(AlbumOpen::Unreadable);
     const int style = std::clamp(album->coverStyle.id, 0, CoverStyleCount - 1);
     if (!album->SetCoverStyle(CoverStyleTable[style]))
-        return AlbumOpen::Failed;
+        return Outcome(AlbumOpen::Failed);
     album->BuildTemplates();
-    album->SelectPage(0);
-    title = album->pages.front()->right->slots[1].caption;
-    if (title.empty())
-        title = TitleFromPath(path);
-    out = std::move(album);
-    return AlbumOpen::Opened;
+    EditorAlbum read = Outcome(AlbumOpen::Opened);
+    read.title = album->pages.front()->right->slots[1].caption;
+    if (read.title.empty())
+        read.title = TitleFromPath(path);
+    read.album = std::move(album);
+    read.hasFile = true;
+    return read;
 }
 
-AlbumOpen CreateNewAlbum(const std::wstring& folder, std::unique_ptr<CAlbum>& out, std::wstring& title)
+// A new album, whose file goes to this program's folder in the work root until it is saved
+// under a name.
+EditorAlbum CreateNewAlbum()
 {
+    const std::wstring folder = AlbumProcessFolder();
+    if (folder.empty())
+        return Outcome(AlbumOpen::Failed);
     std::unique_ptr<CAlbum> album = NewEditorAlbum();
     const TitlePath file = AlbumPathForTitle(folder + L"x.album", LoadText(TextUntitled), L"Album");
     album->path = file.path;
     if (!album->SetCoverStyle(CoverStyleTable[0]))
-        return AlbumOpen::Failed;
+        return Outcome(AlbumOpen::Failed);
     album->BuildTemplates();
     AlbumSide cover;
     cover.kind = SideCover;
-    title = TitleFromPath(album->path);
-    cover.slots[1].caption = title;
+    EditorAlbum read = Outcome(AlbumOpen::Opened);
+    read.title = TitleFromPath(album->path);
+    cover.slots[1].caption = read.title;
     if (!album->CreateNew(album->path, &cover))
-        return AlbumOpen::Failed;
-    out = std::move(album);
-    return AlbumOpen::Opened;
+        return Outcome(AlbumOpen::Failed);
+    read.album = std::move(album);
+    return read;
 }
 
 // The user is told once the screen they stay on shows (at start-up the browse screen comes up
@@ -109,46 +109,57 @@ void CALLBACK TellAlbumUnreadable(HWND, UINT, UINT_PTR timer, DWORD)
 {
     KillTimer(nullptr, timer);
     GuardedCall(L"TellAlbumUnreadable", [] {
-        const HWND owner = AlbumEditor.window ? AlbumEditor.window : MainWindow;
+        // Over the window the user is on: the editor only while it shows.
+        const HWND editor = AlbumEditor.window;
+        const HWND owner = editor && IsWindowVisible(editor) ? editor : MainWindow;
         ShowSkinMessageBox(LoadText(TextAlbumUnreadable).c_str(), owner, MessageBoxOk);
     });
 }
 
-}  // namespace
-
-AlbumOpen OpenAlbumForEditor(const std::wstring& path)
+// The album read becomes the editor's, shown on its cover.
+void PutAlbumInEditor(EditorAlbum read)
 {
-    const std::wstring folder = EditorWorkFolder();
-    if (folder.empty())
-        return AlbumOpen::Failed;
-    std::unique_ptr<CAlbum> album;
-    std::wstring title;
-    const AlbumOpen opened =
-        path.empty() ? CreateNewAlbum(folder, album, title) : OpenAlbumFile(path, album, title);
-    if (opened != AlbumOpen::Opened)
-        return opened;
-    AlbumEditor.album = std::move(album);
+    AlbumEditor.album = std::move(read.album);
     AlbumEditor.currentPage = 0;
     AlbumEditor.coverMode = true;
     AlbumEditor.targetSlot = 4;
-    AlbumEditor.hasFile = !path.empty();
-    AlbumEditor.title = title;
+    AlbumEditor.hasFile = read.hasFile;
+    AlbumEditor.title = read.title;
     AlbumEditor.slots = {};
-    const bool selected = AlbumEditor.album->SelectPage(0) != 0;
     LayoutPageSlots();
-    return selected ? AlbumOpen::Opened : AlbumOpen::Failed;
+}
+
+}  // namespace
+
+bool NamesAlbumFile(const std::wstring& path)
+{
+    return !path.empty() && (HasAlbumExtension(path) || IsAlbumFile(path));
+}
+
+EditorAlbum ReadAlbumForEditor(const std::wstring& path)
+{
+    EditorAlbum read = NamesAlbumFile(path) ? OpenAlbumFile(path) : CreateNewAlbum();
+    // The editor works on the cover.
+    if (read.album && !read.album->SelectPage(0))
+        return Outcome(AlbumOpen::Failed);
+    return read;
+}
+
+AlbumOpen OpenAlbumForEditor(const std::wstring& path)
+{
+    EditorAlbum read = ReadAlbumForEditor(path);
+    const AlbumOpen outcome = read.outcome;
+    if (outcome == AlbumOpen::Opened)
+        PutAlbumInEditor(std::move(read));
+    return outcome;
 }
 
 void TellAlbumUnreadableSoon() { SetTimer(nullptr, 0, 0, TellAlbumUnreadable); }
 
-void ReopenAlbumInEditor(const std::wstring& path)
+void ReopenAlbumInEditor(EditorAlbum read)
 {
     AlbumEditor.lastPageStyle = 1;
-    const AlbumOpen opened = OpenAlbumForEditor(path);
-    if (opened == AlbumOpen::Unreadable)
-        TellAlbumUnreadableSoon();
-    if (opened != AlbumOpen::Opened)
-        return;
+    PutAlbumInEditor(std::move(read));
     AlbumEditor.coverMode = true;
     AlbumEditor.turnBackward = false;
     AlbumEditor.modified = false;
@@ -162,4 +173,15 @@ void ReopenAlbumInEditor(const std::wstring& path)
     // can draw them.
     if (AlbumEditor.pageListWindow)
         SendMessageW(AlbumEditor.pageListWindow, MessagePageListRebuild, 0, 0);
+}
+
+AlbumOpen ReopenAlbumInEditor(const std::wstring& path)
+{
+    EditorAlbum read = ReadAlbumForEditor(path);
+    const AlbumOpen outcome = read.outcome;
+    if (outcome == AlbumOpen::Unreadable)
+        TellAlbumUnreadableSoon();
+    if (outcome == AlbumOpen::Opened)
+        ReopenAlbumInEditor(std::move(read));
+    return outcome;
 }

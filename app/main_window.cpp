@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include "album/album_editor.h"
-#include "album/album_file.h"
 #include "app/display_mode.h"
 #include "app/launcher_sync.h"
 #include "app/screen_switch.h"
@@ -145,10 +144,11 @@ BOOL OnCommand(int id, LPARAM lParam)
         ShowScreenInRenderWindow(ScreenAlbumBrowser);
         break;
     case CommandReopenAlbum:
-        Show(AlbumEditor.window, SW_SHOWNORMAL);
-        if (!Handover.EditorPath.empty() && IsAlbumFile(Handover.EditorPath))
-            ReopenAlbumInEditor(Handover.EditorPath);
-        Show(RenderWindow, SW_HIDE);
+        // An album file that cannot be opened is told and leaves the album browser in front.
+        if (!NamesAlbumFile(Handover.EditorPath) || ReopenAlbumInEditor(Handover.EditorPath) == AlbumOpen::Opened) {
+            Show(AlbumEditor.window, SW_SHOWNORMAL);
+            Show(RenderWindow, SW_HIDE);
+        }
         break;
     case CommandBackToEditorSource:
         if (Handover.EditorReturnScreen == ScreenViewer)

@@ -203,8 +203,8 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         };
         if (InitScene()) {
             // An album named on the command line opens in the album editor; anything else, and
-            // an album the editor cannot open, starts on the browse screen.
-            const bool album = !commandLinePath.empty() && IsAlbumFile(commandLinePath);
+            // an album the editor cannot open (told), starts on the browse screen.
+            const bool album = NamesAlbumFile(commandLinePath);
             if (!album || !OpenInEditor(commandLinePath)) {
                 ShowWindow(RenderWindow, SW_SHOW);
                 UpdateWindow(RenderWindow);

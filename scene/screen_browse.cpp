@@ -223,13 +223,14 @@ int BrowseScreen::EntryToOpen(int currentEntry, int count, int slotEntry, bool f
     return currentEntry;
 }
 
-OpenAction BrowseScreen::DecideOpen(unsigned kind, bool isAlbumFile)
+OpenAction BrowseScreen::DecideOpen(unsigned kind)
 {
     // A photo whose card failed goes to the viewer too: it shows the file if it now can, or
-    // tells the user why not.
+    // tells the user why not. So does an album to the album editor, which reads it before
+    // anything changes and tells the user when it cannot be opened.
     if ((kind & FileKindAnyImage) != 0)
         return OpenAction::Viewer;
-    if (kind == FileKindAlbum && isAlbumFile)
+    if (kind == FileKindAlbum)
         return OpenAction::AlbumEditor;
     return OpenAction::Nothing;
 }
@@ -431,9 +432,7 @@ int Open(bool fromButton)
     // The check may reload the list when the folder is gone.
     if (CheckPathHook(path) != PathCheck::Exists || !FileList.Has(entry) || FileList.entries[entry].path != path)
         return 0;
-    const CFileItem& item = FileList.entries[entry];
-    const bool album = item.kind == FileKindAlbum && IsAlbumFileHook(path);
-    switch (DecideOpen(item.kind, album)) {
+    switch (DecideOpen(FileList.entries[entry].kind)) {
     case OpenAction::Viewer: {
         if (Browse.viewerHooks.prepareToOpen && !Browse.viewerHooks.prepareToOpen(entry))
             break;

@@ -180,8 +180,9 @@ ControlHit HitControl(POINT point, const BYTE* visible, int arrangement, bool cu
 // selected (for the full-screen button also when the selection lies past the list).
 int EntryToOpen(int currentEntry, int count, int slotEntry, bool fromButton);
 enum class OpenAction { Nothing, Viewer, AlbumEditor };
-// A photo always goes to the viewer, which tells the user when it cannot show it.
-OpenAction DecideOpen(unsigned kind, bool isAlbumFile);
+// A photo always goes to the viewer and an album card to the album editor; each tells the user
+// when it cannot show the file.
+OpenAction DecideOpen(unsigned kind);
 enum class PlayAction { Nothing, Slideshow, AlbumBook };
 PlayAction DecidePlay(unsigned kind, bool loadFailed, bool isAlbumFile);
 

@@ -7,6 +7,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ constexpr RECT PageListArea{0, 98, 144, 508};
 // Slot 0 of page style 3: the left page's top half.
 constexpr RECT TopLeftSlot{234, 128, 489, 291};
 constexpr POINT SaveMenu{350, 72};
+constexpr POINT ViewerTab{209, 22};
+// The browse screen's arrangement button and its first card in the straight arrangement.
+constexpr POINT ArrangeButton{262, 565};
+constexpr POINT FirstStraightCard{126, 214};
 constexpr POINT CloseButton{975, 22};
 constexpr POINT EmptyTitleBar{700, 20};
 constexpr POINT DeleteModeButton{974, 550};
@@ -120,6 +125,16 @@ protected:
                 WriteFileBytes(basketFile_, oldBasket_);
         }
         DrivenProgramTest::TearDown();
+    }
+
+    // The folders under the program's own work folder.
+    std::vector<std::wstring> WorkFolders() const
+    {
+        const std::wstring own = albumtest::WorkRoot() + std::to_wstring(program_->id());
+        std::vector<std::wstring> folders;
+        for (const std::wstring& name : TempFolder::ListNames(own))
+            folders.push_back(name);
+        return folders;
     }
 
     bool StartOnAlbum()
@@ -247,6 +262,55 @@ TEST_F(AlbumEditorEndToEnd, BuildsSavesAndReopensAnAlbum)
     EXPECT_LT(AreaDifference(page1.get(), reopenedPage.get(), RECT{213, 140, 814, 493}), 0.1)
         << "page 1 looks as it did before saving";
     EXPECT_GT(AreaDifference(reopened.get(), reopenedPage.get(), LeftPage), 0.2);
+    Tap(CloseButton);
+    EXPECT_TRUE(program_->WaitForExit(60000));
+}
+
+// With an album open in the editor, the user goes to the browse screen and taps an album there
+// that cannot be opened (a file of only the magic): the message comes over the browse screen,
+// and after OK the user is still there, the editor hidden, and no work folder was made.
+TEST_F(AlbumEditorEndToEnd, AnAlbumThatCannotBeOpenedLeavesTheUserOnTheBrowseScreen)
+{
+    const std::wstring shown = folder_.Child(L"shown");
+    ASSERT_TRUE(TempFolder::MakeFolder(shown));
+    ASSERT_TRUE(TempFolder::MakeFile(shown + L"\\Damaged.album", "TAVO_ALBUM"));
+    const std::wstring lastPath = shown + L"\\";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, SettingsKeyPath, L"LastPath", REG_SZ, lastPath.c_str(),
+                              static_cast<DWORD>((lastPath.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    ASSERT_TRUE(StartOnAlbum());
+    SettledScreenshot(PageArea, L"album-refused-editor");
+
+    // The editor's viewer tab leads back to the browse screen, which shows the folder; the
+    // straight arrangement opens a card on any tap.
+    Tap(ViewerTab);
+    SettledScreenshot(RECT{0, 100, 1024, 600});
+    Tap(ArrangeButton);
+    const BitmapPtr browse = SettledScreenshot(RECT{0, 100, 1024, 600}, L"album-refused-browse");
+    const std::vector<HWND> windows = VisibleWindows(program_->id());
+    const std::vector<std::wstring> folders = WorkFolders();
+
+    Tap(FirstStraightCard);
+    ASSERT_TRUE(WaitForAnotherWindow(program_->id(), static_cast<int>(windows.size()))) << "the message shows";
+    Sleep(1000);
+    const std::vector<HWND> withMessage = VisibleWindows(program_->id());
+    EXPECT_EQ(withMessage.size(), windows.size() + 1) << "only the message came";
+    EXPECT_TRUE(std::includes(withMessage.begin(), withMessage.end(), windows.begin(), windows.end()))
+        << "the browse screen's windows still show";
+    Screenshot(L"album-refused-message");
+    MessageBoxSetup setup{};
+    ASSERT_TRUE(MessageBoxSetupForType(MessageBoxOk, setup));
+    const RECT ok = MessageBoxButtonRect(setup.layout, MessageBoxThirdButton);
+    // A tap that only brings the box to the front is followed by another.
+    for (int tap = 0; tap < 3 && VisibleWindows(program_->id()).size() > windows.size(); ++tap) {
+        Tap(POINT{(ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2});
+        Sleep(1000);
+    }
+
+    const BitmapPtr after = SettledScreenshot(RECT{0, 0, 1024, 600}, L"album-refused-after");
+    EXPECT_EQ(VisibleWindows(program_->id()), windows) << "the editor stays hidden";
+    EXPECT_LT(AreaDifference(browse.get(), after.get(), RECT{0, 0, 1024, 600}), 0.05) << "the browse screen as before";
+    EXPECT_EQ(WorkFolders(), folders) << "no work folder made";
     Tap(CloseButton);
     EXPECT_TRUE(program_->WaitForExit(60000));
 }

@@ -1,13 +1,15 @@
 // The album editor's window on small albums made here: it opens on the cover and draws the book
 // into its back buffer (the help card and the corner hint's fold following from the loop, after
 // a press that waits), turns go to the right pages, a title names a never-saved album's file
-// safely, an album file that cannot be read is told and changes nothing, another album does
-// not replace a changed one without a question, and closing leaves no work folder behind.
+// safely, an album file that cannot be opened is told once and changes nothing (a folder opens a
+// new album), another album does not replace a changed one without a question, and closing
+// leaves no work folder behind.
 // Skins and dialog templates come from the built program, texts from its English module.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "album/album_editor.h"
@@ -24,6 +26,7 @@
 #include "foundation/shell_state.h"
 #include "foundation/skin_message_box.h"
 #include "foundation/texts.h"
+#include "foundation/win_handles.h"
 #include "resources/text_ids.h"
 #include "support/temp_folder.h"
 
@@ -123,6 +126,17 @@ HWND OpenBox()
     return box;
 }
 
+// Presses the box's button, or closes a box without it.
+void PressBoxButton(HWND box, int id)
+{
+    if (const HWND button = GetDlgItem(box, id)) {
+        PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 30));
+        PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(60, 30));
+    } else {
+        SendMessageW(box, WM_CLOSE, 0, 0);
+    }
+}
+
 // Inside the box's modal loop: note its text and press the pending answer's button.
 void CALLBACK AnswerBox(HWND, UINT, UINT_PTR timer, DWORD)
 {
@@ -133,12 +147,7 @@ void CALLBACK AnswerBox(HWND, UINT, UINT_PTR timer, DWORD)
     BoxAnswer& answer = *PendingAnswer;
     answer.shown = true;
     answer.text = MessageBoxText;
-    if (const HWND button = GetDlgItem(box, answer.press)) {
-        PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 30));
-        PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(60, 30));
-    } else {
-        SendMessageW(box, WM_CLOSE, 0, 0);
-    }
+    PressBoxButton(box, answer.press);
 }
 
 // Runs the action; a message box it shows, at once or from the message loop soon after, is
@@ -158,6 +167,71 @@ BoxAnswer Answering(int press, const std::function<void()>& action, bool expecte
     KillTimer(nullptr, timer);
     PendingAnswer = nullptr;
     return answer;
+}
+
+// Every box shown, answered with its last button (OK where it has one button).
+struct BoxLog {
+    std::vector<std::wstring> texts;
+    HWND answered = nullptr;  // the box last answered while it still shows
+};
+BoxLog* PendingLog = nullptr;
+
+void CALLBACK AnswerEveryBox(HWND, UINT, UINT_PTR, DWORD)
+{
+    const HWND box = OpenBox();
+    if (!PendingLog || box == PendingLog->answered)
+        return;
+    PendingLog->answered = box;
+    if (!box)
+        return;
+    PendingLog->texts.push_back(MessageBoxText);
+    PressBoxButton(box, MessageBoxThirdButton);
+}
+
+// Runs the action and then the message loop until a first box has shown (or 10 s have passed)
+// and a moment more, for a second that should not come; the texts of every box shown.
+std::vector<std::wstring> BoxesShownBy(const std::function<void()>& action, bool expected = true)
+{
+    BoxLog log;
+    PendingLog = &log;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerEveryBox);
+    action();
+    ULONGLONG end = GetTickCount64() + (expected ? 10000 : 1000);
+    bool extended = false;
+    while (GetTickCount64() < end) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        Pump();
+        if (!extended && !log.texts.empty()) {
+            extended = true;
+            end = GetTickCount64() + 1000;
+        }
+    }
+    KillTimer(nullptr, timer);
+    PendingLog = nullptr;
+    return log.texts;
+}
+
+// The work root, if it is there, and every folder under it.
+std::vector<std::wstring> WorkFolders()
+{
+    std::vector<std::wstring> folders;
+    const std::function<void(const std::wstring&)> walk = [&](const std::wstring& folder) {
+        if (!FolderExists(folder))
+            return;
+        folders.push_back(folder);
+        WIN32_FIND_DATAW found{};
+        const UniqueFind find(FindFirstFileW((folder + L"*").c_str(), &found));
+        if (!find)
+            return;
+        do {
+            const std::wstring name = found.cFileName;
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..")
+                walk(folder + name + L"\\");
+        } while (FindNextFileW(find.get(), &found));
+    };
+    walk(WorkRoot());
+    std::sort(folders.begin(), folders.end());
+    return folders;
 }
 
 // ---- The program's skins and texts -------------------------------------------------------------
@@ -598,27 +672,86 @@ TEST_F(EditorWindow, ANewAlbumsFileFollowsItsTitleSafely)
     EXPECT_EQ(Narrow(album.path), Narrow(before));
 }
 
-TEST_F(EditorWindow, AnAlbumThatCannotBeReadIsToldAndChangesNothing)
+// Album files the editor cannot open, tapped with no editor and with one running hidden behind
+// the screen the user is on (its album changed, so that a save question would show): each is
+// told once and changes nothing. No editor opens or shows, the running one keeps its album and
+// its page, the screen stays, and no work folder is made or left.
+TEST_F(EditorWindow, AnAlbumThatCannotBeOpenedIsToldOnceAndChangesNothing)
 {
-    const std::wstring damaged = folder_.path() + L"\\Damaged.album";
-    ASSERT_TRUE(WriteBytes(damaged, "TAVO_ALBUM" + I32(3) + I32(0x7FFFFFF0) + "short"));
+    const std::string trip = ReadBytes(trip_);
+    ASSERT_GT(trip.size(), 100u);
+    std::string otherMagic = trip;
+    otherMagic[0] = 't';
+    const std::vector<std::string> blank{Slot(), Slot(), Slot(), Slot()};
+    const struct {
+        const char* what;
+        const wchar_t* name;
+        std::string bytes;
+    } files[] = {
+        {"only the magic", L"Magic.album", "TAVO_ALBUM"},
+        {"empty", L"Empty.album", ""},
+        {"cut in its pages", L"Cut.album", trip.substr(0, trip.size() / 2)},
+        {"a preview far past the end", L"Hostile.album", "TAVO_ALBUM" + I32(3) + I32(0x7FFFFFF0) + "short"},
+        {"no cover first", L"Coverless.album", Album({Page(1, {Side(1, blank), Side(2, blank)})})},
+        {"another magic", L"Other.album", otherMagic},
+    };
+    std::vector<std::pair<const char*, std::wstring>> refused;
+    for (const auto& file : files) {
+        refused.emplace_back(file.what, folder_.path() + L"\\" + file.name);
+        ASSERT_TRUE(WriteBytes(refused.back().second, file.bytes)) << file.what;
+    }
+    refused.emplace_back("a folder named as an album", folder_.path() + L"\\Folder.album");
+    ASSERT_TRUE(TempFolder::MakeFolder(refused.back().second));
+    refused.emplace_back("no such file", folder_.path() + L"\\Gone.album");
 
+    // With nothing open, this program has no folder under the work root (they are removed when
+    // empty), so that one made by a refusal shows.
+    RemoveDirectoryW(ProcessWorkFolder().c_str());
+    RemoveDirectoryW(WorkRoot().c_str());
+    const std::wstring unreadable = LoadText(TextAlbumUnreadable);
+    const int screen = CurrentScreen;
+    for (const bool running : {false, true}) {
+        HWND editor = nullptr;
+        if (running) {
+            editor = Open(trip_);
+            ASSERT_NE(editor, nullptr);
+            ShowWindow(editor, SW_HIDE);
+            AlbumEditor.modified = true;
+        }
+        const CAlbum* const album = AlbumEditor.album.get();
+        for (const auto& [what, path] : refused) {
+            SCOPED_TRACE(testing::Message() << what << (running ? ", editor running" : ", no editor"));
+            const std::vector<std::wstring> folders = WorkFolders();
+            HWND opened = editor;
+            const std::vector<std::wstring> boxes = BoxesShownBy([&, path = path] { opened = Open(path); });
+            EXPECT_EQ(opened, nullptr);
+            ASSERT_EQ(boxes.size(), 1u) << "one message, not a save question";
+            EXPECT_EQ(Narrow(boxes[0]), Narrow(unreadable));
+            EXPECT_EQ(CurrentScreen, screen);
+            EXPECT_EQ(WorkFolders(), folders) << "no work folder made or left";
+            EXPECT_EQ(AlbumEditor.window, editor);
+            EXPECT_EQ(AlbumEditor.album.get(), album);
+            if (!running)
+                continue;
+            EXPECT_FALSE(IsWindowVisible(editor)) << "the editor stays behind the screen";
+            EXPECT_EQ(Narrow(AlbumEditor.album->path), Narrow(trip_));
+            EXPECT_EQ(Narrow(AlbumEditor.title), "Trip");
+            EXPECT_TRUE(AlbumEditor.modified);
+            EXPECT_EQ(AlbumEditor.currentPage, 0);
+        }
+    }
+}
+
+// The album tab of a screen that shows a folder, with no album chosen, passes the folder: a new
+// album opens, without a message.
+TEST_F(EditorWindow, AFolderOpensANewAlbum)
+{
     HWND editor = nullptr;
-    BoxAnswer answer = Answering(MessageBoxThirdButton, [&] { editor = Open(damaged); });
-    EXPECT_EQ(editor, nullptr);
-    EXPECT_EQ(AlbumEditor.window, nullptr);
-    EXPECT_EQ(AlbumEditor.album.get(), nullptr);
-    EXPECT_TRUE(answer.shown);
-    EXPECT_EQ(Narrow(answer.text), Narrow(LoadText(TextAlbumUnreadable)));
-
-    // Into the running editor: the open album stays.
-    ASSERT_NE(Open(trip_), nullptr);
-    CAlbum* const open = AlbumEditor.album.get();
-    answer = Answering(MessageBoxThirdButton, [&] { editor = Open(damaged); });
-    EXPECT_EQ(editor, AlbumEditor.window);
-    EXPECT_TRUE(answer.shown);
-    EXPECT_EQ(AlbumEditor.album.get(), open);
-    EXPECT_EQ(Narrow(AlbumEditor.album->path), Narrow(trip_));
+    const std::vector<std::wstring> boxes = BoxesShownBy([&] { editor = Open(folder_.path() + L"\\"); }, false);
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(AlbumEditor.hasFile);
+    EXPECT_EQ(Narrow(AlbumEditor.title), Narrow(LoadText(TextUntitled)));
 }
 
 TEST_F(EditorWindow, AnotherAlbumReplacesAChangedOneOnlyWhenTheUserSaysSo)

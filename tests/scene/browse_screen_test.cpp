@@ -231,13 +231,15 @@ TEST(BrowseOpen, TheEntryOpenedAndWhatOpensIt)
         {FileKindJpeg, false, false, OpenAction::Viewer, PlayAction::Slideshow},
         {FileKindPng, true, false, OpenAction::Viewer, PlayAction::Nothing},  // the viewer says why it cannot
         {FileKindAlbum, false, true, OpenAction::AlbumEditor, PlayAction::AlbumBook},
-        {FileKindAlbum, false, false, OpenAction::Nothing, PlayAction::Nothing},
+        // An album card that is not an album file (only the magic, damaged): the editor tells
+        // the user it cannot be opened.
+        {FileKindAlbum, false, false, OpenAction::AlbumEditor, PlayAction::Nothing},
         {FileKindFolder, false, false, OpenAction::Nothing, PlayAction::Nothing},
         {FileKindPdf, false, false, OpenAction::Nothing, PlayAction::Nothing},
     };
     for (const auto& row : kinds) {
         SCOPED_TRACE(testing::Message() << "kind " << row.kind << " failed " << row.failed);
-        EXPECT_EQ(DecideOpen(row.kind, row.album), row.open);
+        EXPECT_EQ(DecideOpen(row.kind), row.open);
         EXPECT_EQ(DecidePlay(row.kind, row.failed, row.album), row.play);
     }
 }

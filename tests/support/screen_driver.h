@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,25 +125,28 @@ inline bool WaitForTitleBar(DWORD ms)
     return false;
 }
 
-// The visible top-level windows of a process.
-inline int VisibleWindowCount(DWORD processId)
+// The visible top-level windows of a process, in handle order.
+inline std::vector<HWND> VisibleWindows(DWORD processId)
 {
     struct Search {
         DWORD process;
-        int count;
-    } search{processId, 0};
+        std::vector<HWND> found;
+    } search{processId, {}};
     EnumWindows(
         [](HWND window, LPARAM parameter) -> BOOL {
             auto* s = reinterpret_cast<Search*>(parameter);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
             if (owner == s->process && IsWindowVisible(window))
-                ++s->count;
+                s->found.push_back(window);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
-    return search.count;
+    std::sort(search.found.begin(), search.found.end());
+    return search.found;
 }
+
+inline int VisibleWindowCount(DWORD processId) { return static_cast<int>(VisibleWindows(processId).size()); }
 
 // Waits until the process shows more visible top-level windows than `shownBefore` (a dialog,
 // a message box or a pop-up has come); false when none came within `ms`.
