@@ -156,6 +156,30 @@ TEST_F(SlideshowRenderTest, EachTransitionInTheMiddleOfItsRun)
     }
 }
 
+// A long show copies each next photo into the texture of the photo two changes back, rather
+// than making a texture per photo, and every change still shows its own photo.
+TEST_F(SlideshowRenderTest, EachNextPhotoTakesTheTextureOfThePhotoGoneOutOfSight)
+{
+    StartShow();  // the red photo of entry 0
+    const DWORD colours[] = {Red, Blue, Red};
+    for (int change = 1; change <= 6; ++change) {
+        SCOPED_TRACE(testing::Message() << "change " << change);
+        // Held here as well, so that a texture made afresh cannot take the dropped one's address.
+        const ComPtr<IDirect3DTexture9> goingOut = Slideshow.outgoingPhoto.textures[0];
+        Slideshow.forward = 1;
+        StartTransition();
+        Slideshow.preloaded = 0;
+        FrameCapture frame;
+        ASSERT_TRUE(DrawFrame(0.015f));
+        ASSERT_TRUE(ReadBackBuffer(&frame));
+        EXPECT_EQ(frame.At(512, 300), colours[change % 3]);
+        EXPECT_EQ(frame.At(5, 5), colours[change % 3]);
+        if (change >= 2) {  // the first change sends the background picture out of sight
+            EXPECT_EQ(Slideshow.currentPhoto.textures[0].get(), goingOut.get());
+        }
+    }
+}
+
 // A strip of 16000 x 2 pixels shows as a line across the screen, and one of 2 x 16000 as a
 // column down it, in every fit mode: never the strip's middle stretched over the whole screen.
 // The strips are white, so that they stand out from the dark panel behind the photos.
