@@ -62,6 +62,11 @@ run_bench idle "$program" "${winpaths[@]:0:3}"
 run_bench viewer "$program" "Z:${out//\//\\}" "${winpaths[@]:0:3}"
 # Frames of the slideshow during each transition effect.
 run_bench slideshow "$program"
+# A long show of the 12 wallpapers with each effect, each in its own process: the resident memory
+# after 20 and after 300 photo changes (goal: slideshow_memory_growth_* at most 1.1 x).
+for effect in cut push iris mosaic random; do
+  run_bench_as "slideshow_memory_$effect" slideshow_memory "$program" "$effect" "${winpaths[@]}"
+done
 
 # Albums of 50 and 300 photos: open (until the first spread is drawn) and save, against reading
 # and copying the same file under Wine; each size in its own process, so the memory peak is its

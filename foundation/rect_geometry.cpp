@@ -274,3 +274,14 @@ bool RectsOverlap(int left1, int top1, int right1, int bottom1, int left2, int t
 {
     return SpansMeet(left1, right1, left2, right2) && SpansMeet(top1, bottom1, top2, bottom2);
 }
+
+bool FitsAsLine(int width, int height, int boxWidth, int boxHeight)
+{
+    if (width <= 0 || height <= 0 || boxWidth <= 0 || boxHeight <= 0)
+        return false;
+    const int64_t w = width;
+    const int64_t h = height;
+    // The thin side of the fitted picture, in whole pixels.
+    const int64_t thin = h * boxWidth <= w * boxHeight ? boxWidth * h / w : boxHeight * w / h;
+    return thin <= LineThickness;
+}

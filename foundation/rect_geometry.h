@@ -41,6 +41,14 @@ struct ScaledPlacement {
 };
 ScaledPlacement PlaceScaled(int mode, int width, int height, int srcWidth, int srcHeight, bool keepCanvas);
 
+// A picture of width x height fitted whole into a box of boxWidth x boxHeight at its own aspect
+// is at most LineThickness pixels thin: a line. The screens draw such a picture at least a
+// pixel thick, thickened beyond its aspect, so a fit that enlarges it further (a wide line to
+// the box's height, a tall one to its width) would only stretch those pixels over the screen:
+// a line is shown whole in every fit mode. False for a side of 0 or less.
+constexpr int LineThickness = 2;
+bool FitsAsLine(int width, int height, int boxWidth, int boxHeight);
+
 RECT FitRectKeepAspect(const RECT& dst, const RECT& src);
 RECT MapSubRect(const RECT& dst, const RECT& sub, const RECT& area);
 bool RectsOverlap(int left1, int top1, int right1, int bottom1, int left2, int top2, int right2, int bottom2);

@@ -258,7 +258,10 @@ PanelRects PlacePhotoOnPanel(int fit, int photoWidth, int photoHeight)
         return rects;
     const int panelWidth = PanelArea.right - PanelArea.left;
     const int panelHeight = PanelArea.bottom - PanelArea.top;
-    const bool fullWidth = PanelPlacement(fit, panelWidth, panelHeight, photoWidth, photoHeight) == 4;
+    // A line is shown whole, whatever the fit.
+    constexpr int Whole = 3;
+    const int shownFit = FitsAsLine(photoWidth, photoHeight, panelWidth, panelHeight) ? Whole : fit;
+    const bool fullWidth = PanelPlacement(shownFit, panelWidth, panelHeight, photoWidth, photoHeight) == 4;
     const double scale = fullWidth ? static_cast<double>(panelWidth) / photoWidth
                                    : static_cast<double>(panelHeight) / photoHeight;
     // One side: the photo's middle when it overflows the panel, else the whole of it centred.

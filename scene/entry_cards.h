@@ -30,7 +30,8 @@ int PanelPlacement(int fit, int width, int height, int photoWidth, int photoHeig
 // Where a photo of photoWidth x photoHeight shows on the 1024 x 600 panel in a fit mode, at its
 // own proportions: the part of the photo shown (src, photo pixels) and where it lands (dst,
 // panel pixels). The scale takes the side PanelPlacement chooses to the panel's; a side that
-// overflows the panel shows its middle, and a side thinner than a pixel still gets one.
+// overflows the panel shows its middle, and a side thinner than a pixel still gets one. A photo
+// that fits the panel as a line (FitsAsLine) is placed whole in every fit mode.
 struct PanelRects {
     RECT src;
     RECT dst;

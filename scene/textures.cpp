@@ -214,6 +214,38 @@ bool TexturePixelsFromBmpData(const std::vector<BYTE>& data, D3DFORMAT format, M
     return MakeTexturePixels(width, height, pixels.data(), pixels.size(), format, mips, out);
 }
 
+namespace {
+
+// Each level of the pixels copied into the same level of the texture, which has the pixels'
+// format, levels and sides; a dynamic texture's levels are discarded, not waited for.
+bool CopyLevels(IDirect3DTexture9* texture, const TexturePixels& pixels)
+{
+    const UINT levelCount = static_cast<UINT>(pixels.levels.size());
+    if (!texture || pixels.empty() || texture->GetLevelCount() != levelCount)
+        return false;
+    for (UINT i = 0; i < levelCount; ++i) {
+        const TextureLevel& level = pixels.levels[i];
+        ComPtr<IDirect3DSurface9> surface;
+        D3DSURFACE_DESC desc{};
+        if (FAILED(texture->GetLevelDesc(i, &desc)) || desc.Format != pixels.format || desc.Width != level.width ||
+            desc.Height != level.height || FAILED(texture->GetSurfaceLevel(i, surface.put())))
+            return false;
+        SurfaceLock lock(surface.get(), nullptr, (desc.Usage & D3DUSAGE_DYNAMIC) ? D3DLOCK_DISCARD : 0);
+        if (!lock)
+            return false;
+        const size_t rowBytes = static_cast<size_t>(level.width) * 4;
+        if (static_cast<size_t>(lock.rect().Pitch) == rowBytes) {
+            std::memcpy(lock.row(0), level.pixels.data(), rowBytes * level.height);
+        } else {
+            for (UINT y = 0; y < level.height; ++y)
+                std::memcpy(lock.row(y), level.pixels.data() + rowBytes * y, rowBytes);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 ComPtr<IDirect3DTexture9> CreateTextureFromPixels(const TexturePixels& pixels, TexturePool pool, HRESULT* hr)
 {
     HRESULT result = D3DERR_INVALIDCALL;
@@ -227,10 +259,9 @@ ComPtr<IDirect3DTexture9> CreateTextureFromPixels(const TexturePixels& pixels, T
     struct Kind {
         DWORD usage;
         D3DPOOL pool;
-        DWORD lockFlags;
     };
-    constexpr Kind Managed{0, D3DPOOL_MANAGED, 0};
-    constexpr Kind Kinds[] = {{D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT, D3DLOCK_DISCARD}, Managed};
+    constexpr Kind Managed{0, D3DPOOL_MANAGED};
+    constexpr Kind Kinds[] = {{D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT}, Managed};
     const TextureLevel& top = pixels.levels.front();
     const UINT levelCount = static_cast<UINT>(pixels.levels.size());
     ComPtr<IDirect3DTexture9> texture;
@@ -243,27 +274,16 @@ ComPtr<IDirect3DTexture9> CreateTextureFromPixels(const TexturePixels& pixels, T
     }
     if (FAILED(result))
         return failed(result);
-    for (UINT i = 0; i < levelCount; ++i) {
-        const TextureLevel& level = pixels.levels[i];
-        ComPtr<IDirect3DSurface9> surface;
-        D3DSURFACE_DESC desc{};
-        if (FAILED(texture->GetLevelDesc(i, &desc)) || desc.Width != level.width || desc.Height != level.height ||
-            FAILED(texture->GetSurfaceLevel(i, surface.put())))
-            return failed(E_FAIL);
-        SurfaceLock lock(surface.get(), nullptr, kind->lockFlags);
-        if (!lock)
-            return failed(E_FAIL);
-        const size_t rowBytes = static_cast<size_t>(level.width) * 4;
-        if (static_cast<size_t>(lock.rect().Pitch) == rowBytes) {
-            std::memcpy(lock.row(0), level.pixels.data(), rowBytes * level.height);
-        } else {
-            for (UINT y = 0; y < level.height; ++y)
-                std::memcpy(lock.row(y), level.pixels.data() + rowBytes * y, rowBytes);
-        }
-    }
+    if (!CopyLevels(texture.get(), pixels))
+        return failed(E_FAIL);
     if (hr)
         *hr = S_OK;
     return texture;
+}
+
+bool RefillTextureFromPixels(IDirect3DTexture9* texture, const TexturePixels& pixels)
+{
+    return CopyLevels(texture, pixels);
 }
 
 bool RefillTexture(IDirect3DTexture9* texture, GpBitmap* bitmap)

@@ -58,6 +58,10 @@ enum class TexturePool { Managed, Dynamic };
 // failure; hr reports why (E_OUTOFMEMORY matters).
 ComPtr<IDirect3DTexture9> CreateTextureFromPixels(const TexturePixels& pixels, TexturePool pool,
                                                   HRESULT* hr = nullptr);
+// The pixels copied into a texture made as above for pixels of the same format, sides and levels
+// (GUI thread): a texture that takes one picture after another is made once. False when the
+// texture does not match them or cannot be locked (its contents are then undefined).
+bool RefillTextureFromPixels(IDirect3DTexture9* texture, const TexturePixels& pixels);
 
 // A managed texture of the next power-of-two size with a full mip chain from BMP data, and
 // the size of the image it was made from. hr reports why it failed (E_OUTOFMEMORY matters).

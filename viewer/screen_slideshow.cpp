@@ -139,7 +139,11 @@ bool DefaultTakePhotoTexture(CSceneItem* item, const SlidePhoto& photo)
     if (DeviceLost)  // a texture made now would keep the device from its reset
         return false;
     item->imageName = photo.path;
-    item->textures[0] = CreateTextureFromPixels(photo.panel, TexturePool::Dynamic);
+    ComPtr<IDirect3DTexture9> spare = std::move(Slideshow.spareTexture);
+    if (spare && RefillTextureFromPixels(spare.get(), photo.panel))
+        item->textures[0] = std::move(spare);
+    else
+        item->textures[0] = CreateTextureFromPixels(photo.panel, TexturePool::Dynamic);
     return static_cast<bool>(item->textures[0]);
 }
 
@@ -870,6 +874,7 @@ void Leave()
         photo->entryIndex = -1;
     }
     Slideshow.preloadPhoto.Release();
+    Slideshow.spareTexture.reset();
     for (CSceneItem& tile : Slideshow.tileItems)
         tile.Release();
 }
@@ -892,6 +897,7 @@ void InvalidateDevice()
     Slideshow.outgoingPhoto.textures[0].reset();
     Slideshow.currentPhoto.textures[0].reset();
     Slideshow.preloadPhoto.textures[0].reset();
+    Slideshow.spareTexture.reset();
     for (CSceneItem& tile : Slideshow.tileItems)
         tile.textures[0].reset();
     Slideshow.preloaded = 0;

@@ -152,6 +152,9 @@ struct SlideshowState {
     CSceneItem outgoingPhoto;
     CSceneItem currentPhoto;
     CSceneItem preloadPhoto;
+    // The texture of the photo two changes back, which no item draws any more: the next photo
+    // is copied into it, so that a long show does not make and free a texture per photo.
+    ComPtr<IDirect3DTexture9> spareTexture;
     CSceneItem tileItems[MosaicTileCount];
     SceneVertex vertices[SlideshowVertexCount];
     WORD indices[SlideshowIndexCount];

@@ -120,6 +120,8 @@ void PrepareNextPhoto()
 {
     // A photo still being made for the change before is no longer awaited.
     Slideshow.ForgetAskedPhoto();
+    // The photo going out of sight leaves its texture for the next photo to be copied into.
+    Slideshow.spareTexture = std::move(Slideshow.outgoingPhoto.textures[0]);
     HandPhotoOver(Slideshow.outgoingPhoto, Slideshow.currentPhoto);
     if (!Slideshow.preloaded) {
         Slideshow.preloaded = PreloadNeighbour(Slideshow.outgoingPhoto.entryIndex, Slideshow.forward != 0) ? 1 : 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/rect_geometry.h"
+
 namespace ViewerGeometry {
 
 namespace {
@@ -12,6 +14,15 @@ constexpr float W = static_cast<float>(ScreenWidth);
 constexpr float H = static_cast<float>(ScreenHeight);
 
 bool Upright(int degrees) { return degrees == 0 || degrees == 180; }
+
+// The whole photo of w x h as it stands: the width or the height of the screen, whichever holds it.
+float WholeScale(float w, float h) { return w * H <= h * W ? H / h : W / w; }
+
+// A photo whose texture holds it as a line is shown whole in every fit mode (FitsAsLine).
+bool IsLine(float w, float h)
+{
+    return FitsAsLine(static_cast<int>(w), static_cast<int>(h), ScreenWidth, ScreenHeight);
+}
 
 bool InGroup(int control, std::initializer_list<std::pair<int, int>> ranges)
 {
@@ -29,11 +40,13 @@ float LoadScale(int fitMode, float w, float h, bool album)
 {
     if (w <= 0 || h <= 0)
         return 1.0f;
+    if (IsLine(w, h))
+        return WholeScale(w, h);
     if (album)
         return H / h;
     switch (fitMode) {
     case FitWhole:
-        return w * H <= h * W ? H / h : W / w;
+        return WholeScale(w, h);
     case FitWidth:
         return W / w;
     case FitHeight:
@@ -48,6 +61,8 @@ float FitActionScale(Action action, float quadW, float quadH, int degrees)
     if (quadW <= 0 || quadH <= 0)
         return 1.0f;
     const bool upright = Upright(degrees);
+    if (IsLine(quadW, quadH))
+        return upright ? WholeScale(quadW, quadH) : WholeScale(quadH, quadW);
     if (action == Action::FitWidth)
         return W / (upright ? quadW : quadH);
     return H / (upright ? quadH : quadW);
@@ -60,9 +75,10 @@ float TurnScale(int fitMode, float quadW, float quadH, int degrees, float curren
     // After the turn the photo stands across when it stood upright, and the other way round.
     const float across = Upright(degrees) ? quadH : quadW;  // the side that will lie along x
     const float up = Upright(degrees) ? quadW : quadH;      // the side that will stand along y
-    switch (fitMode) {
+    const bool line = fitMode != FitFree && IsLine(quadW, quadH);
+    switch (line ? FitWhole : fitMode) {
     case FitWhole:
-        return across * H <= up * W ? H / up : W / across;
+        return WholeScale(across, up);
     case FitWidth:
         return W / across;
     case FitHeight:

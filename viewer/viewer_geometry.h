@@ -37,6 +37,8 @@ constexpr float QuarterTurn = 1.5707964f;
 
 // Wider than the screen's aspect: w x 600 > h x 1024.
 bool IsWide(float w, float h);
+// The fits below take a photo that the screen holds as a line (foundation/rect_geometry.h,
+// FitsAsLine) whole, whatever the fit mode: it shows in its own proportions, a pixel thick.
 // The scale a freshly loaded photo of w x h gets (album covers always fit the height).
 float LoadScale(int fitMode, float w, float h, bool album);
 // The scale of the fit actions (width, height) for a quad of W x H turned by degrees.

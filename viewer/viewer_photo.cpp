@@ -6,6 +6,7 @@
 #include "foundation/image_header.h"
 #include "foundation/path_helpers.h"
 #include "foundation/photo_loading.h"
+#include "foundation/rect_geometry.h"
 #include "scene/render_device.h"
 #include "scene/textures.h"
 #include "viewer/viewer_geometry.h"
@@ -14,7 +15,8 @@ namespace ViewerPhoto {
 
 namespace {
 
-constexpr int ThinnestSide = 2;
+// A texture two pixels thin draws a line of one (the photo quad draws a pixel less).
+constexpr int ThinnestSide = LineThickness;
 
 // The size the file's header declares, when the first bytes say it.
 bool DeclaredSize(const std::wstring& path, int& width, int& height)

@@ -131,9 +131,15 @@ TEST_F(SlidePhotoTest, PhotosOfAnyShapeLandOnThePanelAtTheirProportions)
         RECT expected;  // where the photo shows on the panel
     } cases[] = {
         {1, 3000, 5, {511, 0, 512, 600}},     // far thinner than the screen: one column
-        {3000, 2, 5, {0, 0, 1024, 600}},      // far wider: its middle fills the height
         {3000, 2, 3, {0, 299, 1024, 300}},    // whole: one row
-        {1, 3000, 4, {0, 0, 1024, 600}},      // its middle fills the width
+        // A line shows whole in every fit: never its middle stretched over the screen.
+        {3000, 2, 5, {0, 299, 1024, 300}},
+        {1, 3000, 4, {511, 0, 512, 600}},
+        {16000, 2, 5, {0, 299, 1024, 300}},
+        {16000, 2, 4, {0, 299, 1024, 300}},
+        {2, 16000, 5, {511, 0, 512, 600}},
+        {2, 16000, 4, {511, 0, 512, 600}},
+        {5120, 15, 5, {0, 0, 1024, 600}},     // three pixels thin at whole: fit height fills the height
         {800, 600, 5, {112, 0, 912, 600}},    // an ordinary photo at fit height
         {1600, 600, 3, {0, 108, 1024, 492}},  // a panorama shown whole
     };

@@ -69,10 +69,10 @@ protected:
             Leave();
         FileList.entries.clear();
     }
-    // The frame after this many frames of a change from the red photo to the blue one.
-    FrameCapture FrameOf(DWORD effect, int frames)
+    // The show started on the list's first photo, which arrives at once (a cut).
+    void StartShow()
     {
-        Slideshow.effectId = 26;  // the red photo arrives at once
+        Slideshow.effectId = 26;
         if (!created_) {
             Create();
             created_ = true;
@@ -80,6 +80,11 @@ protected:
             Activate();
         }
         DrawFrame(0.015f);
+    }
+    // The frame after this many frames of a change from the red photo to the blue one.
+    FrameCapture FrameOf(DWORD effect, int frames)
+    {
+        StartShow();
         Slideshow.effectId = effect;
         Slideshow.forward = 1;
         StartTransition();
@@ -148,6 +153,81 @@ TEST_F(SlideshowRenderTest, EachTransitionInTheMiddleOfItsRun)
             EXPECT_EQ(red, 200);
         }
         Leave();
+    }
+}
+
+// A long show copies each next photo into the texture of the photo two changes back, rather
+// than making a texture per photo, and every change still shows its own photo.
+TEST_F(SlideshowRenderTest, EachNextPhotoTakesTheTextureOfThePhotoGoneOutOfSight)
+{
+    StartShow();  // the red photo of entry 0
+    const DWORD colours[] = {Red, Blue, Red};
+    for (int change = 1; change <= 6; ++change) {
+        SCOPED_TRACE(testing::Message() << "change " << change);
+        // Held here as well, so that a texture made afresh cannot take the dropped one's address.
+        const ComPtr<IDirect3DTexture9> goingOut = Slideshow.outgoingPhoto.textures[0];
+        Slideshow.forward = 1;
+        StartTransition();
+        Slideshow.preloaded = 0;
+        FrameCapture frame;
+        ASSERT_TRUE(DrawFrame(0.015f));
+        ASSERT_TRUE(ReadBackBuffer(&frame));
+        EXPECT_EQ(frame.At(512, 300), colours[change % 3]);
+        EXPECT_EQ(frame.At(5, 5), colours[change % 3]);
+        if (change >= 2) {  // the first change sends the background picture out of sight
+            EXPECT_EQ(Slideshow.currentPhoto.textures[0].get(), goingOut.get());
+        }
+    }
+}
+
+// A strip of 16000 x 2 pixels shows as a line across the screen, and one of 2 x 16000 as a
+// column down it, in every fit mode: never the strip's middle stretched over the whole screen.
+// The strips are white, so that they stand out from the dark panel behind the photos.
+TEST_F(SlideshowRenderTest, StripsShowAsALineInEveryFit)
+{
+    const auto bright = [](DWORD pixel) {
+        return (pixel & 0xFF) >= 0x60 && ((pixel >> 8) & 0xFF) >= 0x60 && ((pixel >> 16) & 0xFF) >= 0x60;
+    };
+    const struct {
+        int width, height;
+        const wchar_t* name;
+    } strips[] = {{16000, 2, L"wide"}, {2, 16000, L"tall"}};
+    CLSID png{};
+    ASSERT_GE(GetEncoderClsid(L"image/png", &png), 0);
+    for (const auto& strip : strips) {
+        const BitmapPtr picture = CreateFilledBitmap(strip.width, strip.height, 0xFFFFFFFF);
+        CFileItem entry;
+        entry.path = folder_.Child(std::wstring(strip.name) + L".png");
+        entry.kind = FileKindPng;
+        ASSERT_EQ(gp::GdipSaveImageToFile(picture.get(), entry.path.c_str(), &png, nullptr), Gdiplus::Ok);
+        FileList.entries.assign(1, entry);
+        const bool wide = strip.width > strip.height;
+        for (const int fit : {FitWhole, FitWidth, FitHeight}) {
+            SCOPED_TRACE(testing::Message() << strip.width << " x " << strip.height << ", fit " << fit);
+            Slideshow.fitMode = fit;
+            StartShow();
+            FrameCapture frame;
+            ASSERT_TRUE(DrawFrame(0.015f));
+            ASSERT_TRUE(ReadBackBuffer(&frame));
+            ASSERT_EQ(frame.width, 1024);
+            Save(frame, L"slideshow_strip_" + std::wstring(strip.name) + L"_fit" + std::to_wstring(fit) + L".bmp");
+            // The strip's pixels, and the rows (columns) they lie on.
+            int shown = 0;
+            std::vector<int> lines(wide ? frame.height : frame.width);
+            for (int y = 0; y < frame.height; ++y)
+                for (int x = 0; x < frame.width; ++x)
+                    if (bright(frame.At(x, y))) {
+                        ++shown;
+                        ++lines[wide ? y : x];
+                    }
+            const int length = wide ? frame.width : frame.height;
+            int whole = 0;
+            for (const int n : lines)
+                whole += n >= length - 2;
+            EXPECT_GE(whole, 1) << "the strip shows end to end";
+            EXPECT_LE(shown, 2 * length) << "a line, at most two pixels thick";
+            Leave();
+        }
     }
 }
 

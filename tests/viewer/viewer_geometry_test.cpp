@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "foundation/rect_geometry.h"
 #include "scene/scene_item.h"
 #include "viewer/viewer_geometry.h"
 
@@ -36,6 +37,68 @@ TEST(ViewerGeometry, LoadScaleByFitModeForWideTallSquareTinyAndFullPhotos)
         SCOPED_TRACE(testing::Message() << row.w << " x " << row.h << " fit " << row.fit << " album " << row.album);
         EXPECT_FLOAT_EQ(LoadScale(row.fit, row.w, row.h, row.album), row.scale);
         EXPECT_EQ(IsWide(row.w, row.h), row.wide);
+    }
+}
+
+// A picture that fits the screen two pixels thin or thinner is a line, shown whole in every fit:
+// the 16000 x 2 strip a 1024-pixel line (its texture 1024 x 2, drawn a pixel less), never a band
+// or the whole screen; the 2 x 16000 strip a 600-pixel column, never a dark screen.
+TEST(ViewerGeometry, ALineShowsWholeInItsOwnProportionsInEveryFit)
+{
+    const struct {
+        int w, h;
+        bool line;
+    } shapes[] = {
+        {16000, 2, true},   {2, 16000, true},   {5120, 10, true},  {10, 3000, true},  {1024, 2, true},
+        {5120, 15, false},  {15, 3000, false},  {4000, 3000, false}, {1024, 300, false}, {16, 10, false},
+        {0, 0, false},
+    };
+    for (const auto& shape : shapes)
+        EXPECT_EQ(FitsAsLine(shape.w, shape.h, ScreenWidth, ScreenHeight), shape.line) << shape.w << " x " << shape.h;
+
+    // The viewer's textures of the two strips (FitPhotoToBox), and an ordinary panorama for contrast.
+    struct Row {
+        float w, h;   // the photo in its texture
+        float whole;  // the scale that shows it whole
+        float height, width;  // fit height and fit width
+    } rows[] = {
+        {1024, 2, 1.0f, 1.0f, 1.0f},
+        {2, 600, 1.0f, 1.0f, 1.0f},
+        {1024, 3, 1.0f, 200.0f, 1.0f},  // three pixels thin: a fit may enlarge it
+        {1024, 300, 1.0f, 2.0f, 1.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.w << " x " << row.h);
+        EXPECT_FLOAT_EQ(LoadScale(FitWhole, row.w, row.h, false), row.whole);
+        EXPECT_FLOAT_EQ(LoadScale(FitHeight, row.w, row.h, false), row.height);
+        EXPECT_FLOAT_EQ(LoadScale(FitWidth, row.w, row.h, false), row.width);
+        EXPECT_FLOAT_EQ(FitActionScale(Action::FitHeight, row.w, row.h, 0), row.height);
+        EXPECT_FLOAT_EQ(FitActionScale(Action::FitWidth, row.w, row.h, 180), row.width);
+    }
+    // Turned a quarter, a line stands across the screen's other way, still whole.
+    EXPECT_FLOAT_EQ(FitActionScale(Action::FitWidth, 1024, 2, 90), 600.0f / 1024);
+    EXPECT_FLOAT_EQ(TurnScale(FitHeight, 1024, 2, 0, 1), 600.0f / 1024);
+    EXPECT_FLOAT_EQ(TurnScale(FitWidth, 2, 600, 0, 1), 1024.0f / 600);
+    EXPECT_FLOAT_EQ(TurnScale(FitWidth, 2, 600, 90, 1024.0f / 600), 1.0f);
+    EXPECT_FLOAT_EQ(TurnScale(FitFree, 1024, 2, 0, 1.5f), 1.5f);
+    // On screen: a line a pixel thick across the width, and a column the screen's height.
+    const auto drawn = [](float w, float h, int fit) {
+        SceneVertex quad[4];
+        WritePhotoQuad(quad, w, h);
+        SceneTransform key = CentredTarget(w, h);
+        key.sx = key.sy = LoadScale(fit, w, h, false);
+        return PhotoScreenRect(quad, key);
+    };
+    for (const int fit : {FitWhole, FitWidth, FitHeight}) {
+        SCOPED_TRACE(testing::Message() << "fit " << fit);
+        const RECT wide = drawn(1024, 2, fit);
+        EXPECT_GE(wide.right - wide.left, 1020);
+        EXPECT_LE(wide.right - wide.left, 1024);
+        EXPECT_LE(wide.bottom - wide.top, 1);
+        const RECT tall = drawn(2, 600, fit);
+        EXPECT_LE(tall.right - tall.left, 1);
+        EXPECT_GE(tall.bottom - tall.top, 596);
+        EXPECT_LE(tall.bottom - tall.top, 600);
     }
 }
 
