@@ -135,6 +135,9 @@ JpegSaved SaveEditedJpeg(const std::wstring& path, int degrees, bool pixelsChang
         return JpegSaved::Failed;
     NewPixels pixels;
     pixels.turned = degrees % 360 != 0;
+    // Quarter turns that add up to none leave the pixels as the file holds them.
+    if (!pixelsChanged && !pixels.turned)
+        return JpegSaved::Unchanged;
     std::vector<uint8_t> encoded;
     JpegSaved way = JpegSaved::Failed;
     int width = 0, height = 0;

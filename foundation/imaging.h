@@ -26,12 +26,13 @@ UINT CountImageFrames(const std::wstring& path);
 // (the encoders' own default, 75, does).
 constexpr int PhotoJpegQuality = 95;
 // How SaveEditedJpeg wrote the file.
-enum class JpegSaved { Failed, TurnedLosslessly, Encoded };
+enum class JpegSaved { Failed, Unchanged, TurnedLosslessly, Encoded };
 // Writes an edited photo over its JPEG file through a file beside it (a failure leaves the old
 // file whole), keeping the file's metadata (see jpeg_metadata.h). A turn by degrees (90, 180,
-// 270) of pixels otherwise unchanged is made losslessly when the photo's size allows; else the
-// bitmap makeEdited returns (the edited photo, already turned) is encoded at PhotoJpegQuality
-// with the file's chroma sampling.
+// 270) of pixels otherwise unchanged is made losslessly when the photo's size allows; turns
+// that came back to where they started (0, 360) leave the file as it is; else the bitmap
+// makeEdited returns (the edited photo, already turned) is encoded at PhotoJpegQuality with the
+// file's chroma sampling.
 JpegSaved SaveEditedJpeg(const std::wstring& path, int degrees, bool pixelsChanged,
                          const std::function<BitmapPtr()>& makeEdited);
 

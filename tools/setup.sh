@@ -10,7 +10,7 @@ packages=(
   xvfb x11-utils xdotool imagemagick
   libgl1-mesa-dri libglx-mesa0 mesa-utils
   cups cups-client cups-bsd printer-driver-cups-pdf
-  poppler-utils img2pdf libvips-tools nasm
+  poppler-utils img2pdf libvips-tools nasm libjpeg-turbo-progs
   fonts-dejavu-core fonts-liberation fonts-wine
   python3 python3-pil
   googletest

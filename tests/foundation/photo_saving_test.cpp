@@ -274,6 +274,9 @@ TEST(SaveEditedJpeg, TurnsLosslesslyWhereTheSizeAllowsAndKeepsTheMetadata)
         {64, 44, 90, false, JpegSaved::Encoded, 44, 64, {36, 8}, 1},
         {64, 48, 90, true, JpegSaved::Encoded, 48, 64, {40, 8}, 1},
         {64, 48, 0, true, JpegSaved::Encoded, 64, 48, {8, 8}, 6},  // contrast alone: not turned
+        // Turns that came back to where they started: the file stays as it was.
+        {64, 48, 0, false, JpegSaved::Unchanged, 64, 48, {8, 8}, 6},
+        {64, 44, 360, false, JpegSaved::Unchanged, 64, 44, {8, 8}, 6},
     };
     TempFolder folder;
     for (const Row& row : rows) {
@@ -294,6 +297,9 @@ TEST(SaveEditedJpeg, TurnsLosslesslyWhereTheSizeAllowsAndKeepsTheMetadata)
         EXPECT_EQ(BitmapSize(saved.get()).cy, row.outH);
         EXPECT_TRUE(NearColour(PixelAt(saved.get(), row.red.x, row.red.y), Red, 48));
         const Bytes file = FileBytes(path);
+        if (row.way == JpegSaved::Unchanged) {
+            EXPECT_EQ(file, original);
+        }
         if (row.way == JpegSaved::Encoded) {
             EXPECT_LE(FirstQuantisationStep(file), 2) << "encoded at high quality";
         }

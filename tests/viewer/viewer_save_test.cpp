@@ -9,12 +9,14 @@
 #include "foundation/imaging.h"
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
+#include "foundation/scaled_jpeg.h"
 #include "foundation/screen_handover.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
 #include "scene/render_window.h"
 #include "support/temp_folder.h"
 #include "support/test_bitmaps.h"
+#include "support/unix_tool.h"
 
 using namespace ViewerScreen;
 
@@ -413,4 +415,56 @@ TEST_F(ViewerTest, ATurnedJpegKeepsItsMetadata)
     EXPECT_EQ(BitmapSize(saved.get()).cx, 48);
     EXPECT_TRUE(NearColour(PixelAt(saved.get(), 40, 8), Red, 48)) << "the red corner went to the top right";
     EXPECT_NE(TempFolder::ReadFileBytes(path).find("taken by me"), std::string::npos);
+}
+
+// Quarter turns alone of a real photograph (a 2560 x 1600 camera JPEG of 4:2:0 blocks) are saved
+// as the lossless transform: the pixels jpegtran's transform gives, in a file no larger than its;
+// turns that add up to none leave the file as it was.
+TEST_F(ViewerTest, QuarterTurnsOfAPhotographSaveAsTheLosslessTransform)
+{
+    const std::wstring photograph = L"Z:\\usr\\share\\wallpapers\\BytheWater\\contents\\images\\2560x1600.jpg";
+    ASSERT_TRUE(PathExists(photograph)) << "tools/setup.sh installs plasma-workspace-wallpapers";
+    TempFolder folder;
+    const std::wstring path = folder.Child(L"photo.jpg");
+    const std::wstring reference = folder.Child(L"jpegtran.jpg");
+    const std::wstring optimised = folder.Child(L"jpegtran-optimised.jpg");
+    struct Row {
+        int leftTurns;
+        int degrees;  // clockwise, as jpegtran takes them
+    } rows[] = {{3, 90}, {2, 180}, {1, 270}, {4, 0}};
+    const std::vector<BYTE> original = Bytes(photograph);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.degrees << " degrees");
+        ASSERT_TRUE(CopyFileW(photograph.c_str(), path.c_str(), FALSE));
+        ViewerTest::ShowFile(path, nullptr);
+        PlacePhoto(1024, 600, 1.0f);  // not turned
+        TurnPhoto(row.leftTurns);
+        ScriptedAnswers::answer = MessageBoxFirstButton;
+        ASSERT_EQ(AskSaveChanges(nullptr, 0, 0), SaveAnswer::Saved);
+        if (row.degrees == 0) {
+            EXPECT_TRUE(Bytes(path) == original) << "the file is left as it was";
+            continue;
+        }
+
+        const std::string turn = "jpegtran -rotate " + std::to_string(row.degrees) + " -copy all ";
+        const std::string source = "'" + HostPath(photograph) + "'";
+        ASSERT_EQ(RunUnixTool(turn + source + " > '" + HostPath(reference) + "'").status, 0);
+        ASSERT_EQ(RunUnixTool(turn + "-optimize " + source + " > '" + HostPath(optimised) + "'").status, 0);
+        const std::vector<BYTE> saved = Bytes(path);
+        const std::vector<BYTE> turned = Bytes(reference);
+        constexpr int FullSize = 4096;  // more than either side: decoded at full size
+        ScaledJpeg ours, theirs;
+        ASSERT_EQ(DecodeJpegScaled(saved.data(), saved.size(), FullSize, FullSize, MaxImagePixels, ours), JpegDecodeResult::Decoded);
+        ASSERT_EQ(DecodeJpegScaled(turned.data(), turned.size(), FullSize, FullSize, MaxImagePixels, theirs),
+                  JpegDecodeResult::Decoded);
+        EXPECT_EQ(ours.width, row.degrees == 180 ? 2560 : 1600);
+        EXPECT_EQ(ours.width, theirs.width);
+        EXPECT_EQ(ours.height, theirs.height);
+        EXPECT_TRUE(ours.pixels == theirs.pixels) << "the same pixels as jpegtran's";
+        // Its entropy coding is optimised as with jpegtran -optimize: within 1 % of that, and no
+        // larger than jpegtran's default coding.
+        const double optimisedSize = static_cast<double>(Bytes(optimised).size());
+        EXPECT_NEAR(static_cast<double>(saved.size()), optimisedSize, 0.01 * optimisedSize);
+        EXPECT_LE(saved.size(), turned.size());
+    }
 }
