@@ -17,6 +17,8 @@ pictova_wine_template "$BUILD/wineprefix-template"
 export WINEPREFIX="$BUILD/wineprefix"
 pictova_wine_copy "$BUILD/wineprefix-template"
 cd "$BUILD"
-# The test programs mostly wait on windows, screens and other processes: even on a machine of
-# two cores the programs that run in sessions of their own run side by side.
-ctest --output-on-failure -j "$(( jobs > 8 ? jobs : 8 ))" "$@"
+# The test programs mostly wait on windows, screens and other processes, so a machine of four
+# cores or more runs at least eight at a time. On a smaller one each program that starts Pictova
+# brings a Wine session, a display and Mesa's renderer of its own, and more of them than cores
+# starve one another: there as many run at a time as there are cores.
+ctest --output-on-failure -j "$(( jobs < 4 ? jobs : (jobs > 8 ? jobs : 8) ))" "$@"
