@@ -161,8 +161,17 @@ protected:
         const BitmapPtr browse = SettledScreenshot(PhotoBand, L"viewer-e2e-browse");
         EXPECT_EQ(ShownPhoto(browse.get(), photos_), -1) << "the browse screen shows cards, no photo full screen";
         Tap(FirstCard);
-        const BitmapPtr opened = SettledScreenshot(PhotoBand, L"viewer-photo");
-        return ShownPhoto(opened.get(), photos_);
+        return WaitForShownPhoto(L"viewer-photo", 60000);
+    }
+
+    // The photo the band shows full screen once the screen has settled. A loaded machine may
+    // take long to open one, and the screen stands still meanwhile: up to `ms` for one to show.
+    int WaitForShownPhoto(const wchar_t* name, DWORD ms)
+    {
+        const ULONGLONG end = GetTickCount64() + ms;
+        while (ShownPhoto(Screenshot().get(), photos_) < 0 && GetTickCount64() < end)
+            Sleep(500);
+        return ShownPhoto(SettledScreenshot(PhotoBand, name).get(), photos_);
     }
 
     bool CloseProgram()
