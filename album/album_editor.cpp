@@ -45,7 +45,7 @@ struct SkinImage {
 const SkinImage EditorSkins[] = {
     {&AlbumEditorState::viewButton, L"bt_View_n.png"},
     {&AlbumEditorState::viewButtonPressed, L"bt_View_p.png"},
-    {&AlbumEditorState::keyboardIcon, L"Album_keyboard_03.png"},
+    {&AlbumEditorState::keyboardIcon, CoverTitleIconName},
     {&AlbumEditorState::keyboardIconPressed, L"Album_keyboard_03_p.png"},
     {&AlbumEditorState::blankLeft, L"expand_style_01_left.png"},
     {&AlbumEditorState::blankRight, L"expand_style_01_right.png"},

@@ -3,14 +3,17 @@
 #include "album/album_document.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
+#include "album/editor_layout.h"
 #include "album/pixel_copy.h"
 #include "album/style_images.h"
 #include "foundation/image_helpers.h"
 #include "foundation/photo_loading.h"
 #include "foundation/rect_geometry.h"
+#include "foundation/skin_cache.h"
 
 namespace {
 
@@ -75,11 +78,21 @@ BitmapPtr SideBase(HMODULE module, const AlbumCoverStyle& cover, const AlbumTemp
     return MadeStyleImage(key, module, draw);
 }
 
-void DrawTitle(GpBitmap* canvas, const AlbumCoverStyle& style, const std::wstring& title, bool rightToLeft)
+int TitleIconWidth(HMODULE module)
 {
-    if (!title.empty())
-        DrawTextOnBitmap(style.titleRect, style.titleColor, style.fontFace.c_str(), static_cast<float>(style.fontSize),
-                         rightToLeft, canvas, title.c_str());
+    const BitmapPtr icon = module ? LoadCachedSkinImage(CoverTitleIconName, module) : BitmapPtr();
+    return icon ? Width(GetBitmapRect(icon.get())) : 0;
+}
+
+void DrawTitle(GpBitmap* canvas, const AlbumCoverStyle& style, const std::wstring& title, bool rightToLeft,
+               HMODULE module)
+{
+    if (title.empty())
+        return;
+    const float size = static_cast<float>(style.fontSize);
+    const int line = static_cast<int>(std::ceil(CaptionLineHeight(style.fontFace.c_str(), size)));
+    const RECT box = CoverTitleTextBox(style.titleRect, TitleIconWidth(module), line);
+    DrawTextOnBitmap(box, style.titleColor, style.fontFace.c_str(), size, rightToLeft, canvas, title.c_str());
 }
 
 const std::array<RECT, AlbumSlotCount>& TemplateSlots(const AlbumTemplate& style, int kind)
@@ -303,7 +316,7 @@ BitmapPtr CAlbum::RenderCover(bool reload)
     AlbumSide* side = CoverSide(pages);
     BitmapPtr canvas = side ? DrawCover(reload || !side->slots[0].image) : BitmapPtr();
     if (canvas)
-        DrawTitle(canvas.get(), coverStyle, side->slots[1].caption, rightToLeft != 0);
+        DrawTitle(canvas.get(), coverStyle, side->slots[1].caption, rightToLeft != 0, module);
     return canvas;
 }
 
@@ -348,7 +361,7 @@ int CAlbum::RedrawCoverSide(AlbumSide* side, bool reload)
     DrawSlotPhoto(canvas, photo);
     if (coverStyle.frontImage)
         DrawBitmapOnBitmap(canvas, GetBitmapRect(canvas), coverStyle.frontImage.get(), nullptr, PlaceFit);
-    DrawTitle(canvas, coverStyle, side->slots[1].caption, rightToLeft != 0);
+    DrawTitle(canvas, coverStyle, side->slots[1].caption, rightToLeft != 0, module);
     return 1;
 }
 

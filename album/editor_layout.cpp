@@ -73,6 +73,18 @@ CoverTitleLayout LayoutCoverTitle(const RECT& styleTitleRect, int keyboardIconWi
     return layout;
 }
 
+RECT CoverTitleTextBox(const RECT& styleTitleRect, int keyboardIconWidth, int lineHeight)
+{
+    RECT box = styleTitleRect;
+    box.right = std::max(box.left, box.right - std::max(keyboardIconWidth, 0));
+    const LONG missing = lineHeight - (box.bottom - box.top);
+    if (missing > 0) {
+        box.top -= missing / 2;
+        box.bottom = box.top + lineHeight;
+    }
+    return box;
+}
+
 TurnPictures PageTurnPictures(bool coverMode, bool backward)
 {
     using P = TurnPicture;

@@ -29,6 +29,13 @@ struct CoverTitleLayout {
     RECT keyboardInArea;
 };
 CoverTitleLayout LayoutCoverTitle(const RECT& styleTitleRect, int keyboardIconWidth);
+// The keyboard icon the editor shows at the right end of the cover's title.
+constexpr wchar_t CoverTitleIconName[] = L"Album_keyboard_03.png";
+// Where the cover's title text goes, in the cover's pixels: the style's title rectangle less the
+// keyboard icon at its right end, so that the title never runs under the icon, and grown about
+// its middle to one line of the title's font (descenders included) when it is lower than that.
+// Every picture of the cover uses it, so the saved preview shows the title as the editor does.
+RECT CoverTitleTextBox(const RECT& styleTitleRect, int keyboardIconWidth, int lineHeight);
 
 // The pictures of a page turn: what the book shows and what a turn reveals.
 enum class TurnPicture {

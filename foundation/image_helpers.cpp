@@ -870,6 +870,31 @@ float MeasureCaptionText(const wchar_t* text, const wchar_t* face, float size, b
     return MeasureCaptionOn(canvas.graphics.get(), text, face, size, rightToLeft);
 }
 
+float MeasureWrappedTextHeight(const wchar_t* text, float size, bool rightToLeft, int width)
+{
+    if (!IsDrawableText(text, SkinFontName.c_str(), size) || width <= 0)
+        return 0;
+    const MeasuringCanvas canvas;
+    const CaptionStyle style = MakeCaptionStyle(SkinFontName.c_str(), size, rightToLeft, true);
+    const Gdiplus::RectF box(0, 0, static_cast<float>(width), 100000.0f);
+    Gdiplus::RectF bounds;
+    if (!canvas.graphics || !style ||
+        gp::GdipMeasureString(canvas.graphics.get(), text, -1, style.font.get(), &box, style.format.get(), &bounds,
+                              nullptr, nullptr) != Gdiplus::Ok)
+        return 0;
+    return bounds.Height;
+}
+
+float CaptionLineHeight(const wchar_t* face, float size)
+{
+    if (!IsDrawableText(L"Ag", face, size))
+        return 0;
+    const MeasuringCanvas canvas;
+    const CaptionStyle style = MakeCaptionStyle(face, size, false, false);
+    Gdiplus::RectF bounds;
+    return canvas.graphics && style && Measure(canvas.graphics.get(), L"Ag", style, bounds) ? bounds.Height : 0;
+}
+
 float CaptionSizeToFit(const wchar_t* text, const wchar_t* face, float size, bool rightToLeft, int width)
 {
     constexpr float Step = 0.5f;

@@ -67,6 +67,12 @@ bool LayoutFittedText(GpGraphics* graphics, const wchar_t* text, const wchar_t* 
 // The width of one line of text in the caption font (the face at size points, bold) as GDI+
 // measures it on a bitmap; 0 when it cannot be measured.
 float MeasureCaptionText(const wchar_t* text, const wchar_t* face, float size, bool rightToLeft);
+// The height one line of the caption font takes as GDI+ lays it out (ascent, descent and the
+// font's line gap); 0 when it cannot be measured.
+float CaptionLineHeight(const wchar_t* face, float size);
+// The height of the text wrapped in the width, in the skin face at size points, bold, as
+// DrawTextWrapped draws it; 0 when it cannot be measured.
+float MeasureWrappedTextHeight(const wchar_t* text, float size, bool rightToLeft, int width);
 // The size a control's caption is drawn at so that it is not cut: its own size when the text fits
 // the width, else the largest smaller one, in half points down to two thirds of it, that fits
 // (the smallest of them when none does; the text is then shortened as DrawTextFitted does).

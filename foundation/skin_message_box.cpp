@@ -1,6 +1,7 @@
 #include "foundation/skin_message_box.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <memory>
 #include <new>
@@ -27,6 +28,10 @@ constexpr RECT TextRect{230, 218, 798, 272};
 // Button rectangles relative to the panel, for ids 7, 8 and 9.
 constexpr RECT ThreeButtonRects[3] = {{129, 176, 259, 246}, {311, 176, 441, 246}, {493, 176, 623, 246}};
 constexpr RECT OneOrTwoButtonRects[3] = {{190, 176, 320, 246}, {432, 176, 562, 246}, {312, 176, 442, 246}};
+// How far a long message may reach: clear of the buttons' row below, and of the panel's rim
+// above.
+constexpr LONG TextLowest = PanelRect.top + 176 - 8;
+constexpr LONG TextHighest = PanelRect.top + 20;
 
 constexpr Gdiplus::ARGB TextColor = 0xff566471;
 constexpr Gdiplus::ARGB PressedCaptionColor = 0xff024b8f;
@@ -125,7 +130,10 @@ void Compose(OpenBox& box)
     DrawBitmapOnBitmap(picture, DialogRect, box.background.get(), nullptr, PlaceCopy);
     FillRectOnBitmap(picture, Veil, DialogRect);
     DrawBitmapOnBitmap(picture, PanelRect, box.panel.get(), nullptr, PlaceCopy);
-    DrawTextOnBitmapDefaultFont(TextColor, TextSize, TextRect, picture, MessageBoxText);
+    const float height =
+        MeasureWrappedTextHeight(MessageBoxText, TextSize, RightToLeft, static_cast<int>(TextRect.right - TextRect.left));
+    DrawTextOnBitmapDefaultFont(TextColor, TextSize, MessageTextBox(static_cast<int>(std::ceil(height))), picture,
+                                MessageBoxText);
 }
 
 bool InitBox(HWND dialog, OpenBox& box)
@@ -218,6 +226,16 @@ RECT MessageBoxButtonRect(int layout, int id)
     RECT place = PanelButtonRect(layout, id);
     OffsetRect(&place, PanelRect.left, PanelRect.top);
     return place;
+}
+
+RECT MessageTextBox(int textHeight)
+{
+    RECT box = TextRect;
+    if (textHeight <= box.bottom - box.top)
+        return box;
+    box.bottom = std::min<LONG>(box.top + textHeight, TextLowest);
+    box.top = std::max<LONG>(box.bottom - textHeight, TextHighest);
+    return box;
 }
 
 UINT MessageBoxCaptionText(int layout, int id)

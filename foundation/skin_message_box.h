@@ -35,6 +35,10 @@ struct MessageBoxSetup {
 bool MessageBoxSetupForType(int type, MessageBoxSetup& setup);
 // A button's rectangle in screen pixels for the layout (3: three buttons; else one or two).
 RECT MessageBoxButtonRect(int layout, int id);
+// Where a message of that height (its lines as the box wraps them, descenders included) is
+// written: the text rectangle, from its top when the message is taller, grown down toward the
+// buttons and then up toward the panel's top, so that no line is cut while there is room.
+RECT MessageTextBox(int textHeight);
 // The language text of a button's caption.
 UINT MessageBoxCaptionText(int layout, int id);
 

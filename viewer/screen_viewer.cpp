@@ -633,9 +633,8 @@ void DrawContrastValue()
         return;
     wchar_t text[16];
     swprintf(text, ARRAYSIZE(text), Viewer.state.contrastValue >= 0 ? L"+%d" : L" %d", Viewer.state.contrastValue);
-    const int ax = static_cast<int>(Viewer.state.contrastValueAnchorX);
-    const int ay = static_cast<int>(Viewer.state.contrastValueAnchorY);
-    DrawCentredText(text, RECT{ax - 25 + 512, 300 - ay, ax + 25 + 512, 330 - ay});
+    DrawCentredText(text, ViewerGeometry::ContrastValueRect(Viewer.state.contrastValueAnchorX,
+                                                            Viewer.state.contrastValueAnchorY));
     Viewer.buffers.Bind();
 }
 

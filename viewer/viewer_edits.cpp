@@ -92,7 +92,6 @@ void ShowEditedPicture()
     if (!sameSize || !RefillTexture(Viewer.photoItem.textures[0].get(), Viewer.state.editedBitmap.get()))
         CreateViewerTexture();
 }
-constexpr float AnchorDrop = 45;
 
 CSceneItem& Knob() { return Viewer.controlItems[ContrastKnob]; }
 CSceneItem& Panel() { return Viewer.controlItems[ContrastPanel]; }
@@ -107,7 +106,7 @@ SceneTransform KeyOf(const CSceneItem& item, SceneTransform fallback)
 void SetAnchor(float x, float knobY)
 {
     Viewer.state.contrastValueAnchorX = x;
-    Viewer.state.contrastValueAnchorY = knobY + AnchorDrop;
+    Viewer.state.contrastValueAnchorY = knobY + ViewerGeometry::ContrastValueDrop;
 }
 
 void ShowSaveButtonForEdits() { SetControlState(IsModified() ? LookNormal : LookDisabled, SaveButton); }

@@ -273,6 +273,13 @@ Action SwipeAction(POINT press, POINT now)
     return Action::None;
 }
 
+RECT ContrastValueRect(float anchorX, float anchorY)
+{
+    const int x = static_cast<int>(anchorX);
+    const int y = static_cast<int>(anchorY);
+    return RECT{x - 25 + 512, 300 - y, x + 25 + 512, 330 - y};
+}
+
 int KnobValue(float knobX) { return static_cast<int>((static_cast<double>(knobX) - KnobRestX) * 0.05882353); }
 
 bool KnobInTravel(float knobX)

@@ -92,5 +92,10 @@ constexpr int KnobTravel = 180;
 int KnobValue(float knobX);
 bool KnobInTravel(float knobX);
 float ClampToTravel(float knobX);
+// The contrast value is written in a 50 x 30 box centred on the knob's x whose bottom is this far
+// above the knob's centre (scene units), so that it ends where the 51-pixel knob begins.
+constexpr float ContrastValueDrop = 56;
+// The value's box in screen pixels for its anchor (the knob's x, and its y plus the drop).
+RECT ContrastValueRect(float anchorX, float anchorY);
 
 }  // namespace ViewerGeometry

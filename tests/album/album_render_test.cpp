@@ -4,11 +4,13 @@
 // files to build/album-shots for a look.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "album/album_document.h"
 #include "album/album_test_support.h"
+#include "album/editor_layout.h"
 #include "album/style_images.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
@@ -221,6 +223,54 @@ TEST_F(AlbumRenderTest, APageWithoutALeftSideShowsItsRightSideOnTheBook)
                            Blue, 8));
 }
 
+// Where the cover's title is written, as the album's pictures lay it out.
+RECT TitleBox(const CAlbum& album, const AlbumCoverStyle& style)
+{
+    const BitmapPtr icon = LoadImageResourceOrFile(CoverTitleIconName, album.module);
+    const int line = static_cast<int>(
+        std::ceil(CaptionLineHeight(style.fontFace.c_str(), static_cast<float>(style.fontSize))));
+    return CoverTitleTextBox(style.titleRect, icon ? GetBitmapRect(icon.get()).right : 0, line);
+}
+
+// A title with descenders on each cover style: its ink, measured from the pixels where the
+// titled cover differs from the same cover without a title, lies in its box, clear of the
+// keyboard icon at the title rectangle's right end, and is as tall as the same title drawn with
+// room to spare (the titles used to run under the icon, and to lose the bottoms of their letters
+// on the low title rectangles).
+TEST_F(AlbumRenderTest, EveryCoverStyleWritesItsTitleWholeAndClearOfTheKeyboardIcon)
+{
+    const std::wstring photo = Photo(L"t.png", 300, 300, Red);
+    const std::wstring title = L"Gypsy quay";
+    for (const AlbumCoverStyle& style : CoverStyleTable) {
+        SCOPED_TRACE(testing::Message() << "cover style " << style.id);
+        auto album = MakeAlbum(temp.Child(L"t" + std::to_wstring(style.id) + L".album"), style.id, L"", 0, 1, {photo});
+        ASSERT_TRUE(album);
+        ASSERT_EQ(album->SelectPage(0), 1);
+        const BitmapPtr plain = album->RenderCover(true);
+        ASSERT_EQ(album->SetTitle(title), 1);
+        const BitmapPtr titled = album->RenderCover(false);
+        ASSERT_TRUE(plain && titled);
+        const RECT box = TitleBox(*album, style);
+        const RECT ink = DifferenceBounds(titled.get(), plain.get(), GetBitmapRect(plain.get()), 24);
+        const BitmapPtr blank = CreateFilledBitmap(600, 200, 0);
+        const BitmapPtr free = CreateFilledBitmap(600, 200, 0);
+        DrawTextOnBitmap(RECT{0, 0, 600, 200}, style.titleColor, style.fontFace.c_str(),
+                         static_cast<float>(style.fontSize), false, free.get(), title.c_str());
+        const RECT freeInk = DifferenceBounds(free.get(), blank.get(), RECT{0, 0, 600, 200}, 24);
+        ASSERT_FALSE(IsRectEmpty(&ink)) << "no title drawn";
+        const std::string where = "ink " + std::to_string(ink.left) + "," + std::to_string(ink.top) + "," +
+                                  std::to_string(ink.right) + "," + std::to_string(ink.bottom);
+        EXPECT_GE(ink.left, box.left - 1) << where;
+        EXPECT_GE(ink.top, box.top) << where;
+        EXPECT_LE(ink.right, box.right + 1) << where;
+        EXPECT_LE(ink.bottom, box.bottom) << where;
+        EXPECT_LT(box.right, style.titleRect.right) << "the keyboard icon's place is kept free";
+        EXPECT_NEAR(ink.bottom - ink.top, freeInk.bottom - freeInk.top, 1) << where << " cut";
+        const std::wstring shot = L"cover-title-style" + std::to_wstring(style.id) + L".png";
+        EXPECT_TRUE(SaveImageToFile(titled.get(), FileKindPng, ShotPath(shot.c_str()), nullptr));
+    }
+}
+
 TEST_F(AlbumRenderTest, TheCoverKeepsTransparentMarginsAndShortensALongTitle)
 {
     const std::wstring photo = Photo(L"c.png", 300, 300, Red);
@@ -243,7 +293,7 @@ TEST_F(AlbumRenderTest, TheCoverKeepsTransparentMarginsAndShortensALongTitle)
     ASSERT_EQ(album->SetTitle(longTitle), 1);
     const BitmapPtr titled = album->RenderCover(false);
     ASSERT_TRUE(titled);
-    const RECT title = CoverStyleTable[0].titleRect;
+    const RECT title = TitleBox(*album, CoverStyleTable[0]);
     FittedText fitted;
     {
         const BitmapPtr scratch = CreateFilledBitmap(10, 10, 0);

@@ -101,6 +101,29 @@ TEST(EditorLayout, TheKeyboardIconEndsTheCoverTitle)
     EXPECT_EQ(Show(layout.keyboardInArea), Show(RECT{620, 310, 654, 340}));
 }
 
+TEST(EditorLayout, TheCoverTitleIsWrittenClearOfTheKeyboardIconAndAsHighAsALine)
+{
+    struct Row {
+        RECT title;
+        int iconWidth;
+        int lineHeight;
+        RECT box;
+    };
+    const Row rows[] = {
+        {{44, 310, 284, 340}, 34, 26, {44, 310, 250, 340}},  // a line lower than the rectangle: as it is
+        {{44, 310, 284, 340}, 34, 30, {44, 310, 250, 340}},
+        {{60, 330, 280, 360}, 34, 35, {60, 328, 246, 363}},  // taller: grown about the middle
+        {{30, 268, 300, 296}, 34, 23, {30, 268, 266, 296}},
+        {{40, 262, 300, 290}, 34, 34, {40, 259, 266, 293}},
+        {{44, 310, 284, 340}, 0, 31, {44, 310, 284, 341}},  // no icon (no skin): the whole width
+        {{44, 310, 74, 340}, 34, 30, {44, 310, 44, 340}},   // an icon wider than the title: nothing left
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << Show(row.title) << " icon " << row.iconWidth << " line " << row.lineHeight);
+        EXPECT_EQ(Show(CoverTitleTextBox(row.title, row.iconWidth, row.lineHeight)), Show(row.box));
+    }
+}
+
 TEST(EditorLayout, PageTurnPicturesFollowTheBookAndTheDirection)
 {
     using P = TurnPicture;

@@ -4,13 +4,18 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "foundation/image_helpers.h"
 #include "foundation/skin_message_box.h"
+#include "foundation/texts.h"
 #include "resources/text_ids.h"
 #include "skin_test_support.h"
+#include "support/test_bitmaps.h"
 
 namespace {
 
@@ -88,6 +93,29 @@ TEST(SkinMessageBoxLayout, ButtonsSitOnThePanelWithTheirCaptions)
     EXPECT_TRUE(SameRect(MessageBoxButtonRect(3, 10), RECT{}));
 }
 
+TEST(SkinMessageBoxLayout, TheTextBoxGrowsToTheMessageWithinThePanel)
+{
+    // The text rectangle is 230, 218, 798, 272 (54 high); the buttons start at 301.
+    struct Row {
+        int textHeight;
+        RECT box;
+    };
+    const Row rows[] = {
+        {0, {230, 218, 798, 272}},    // nothing measured: the rectangle
+        {29, {230, 218, 798, 272}},   // one line: centred in the rectangle
+        {54, {230, 218, 798, 272}},   // exactly the rectangle
+        {58, {230, 218, 798, 276}},   // two lines with their descenders: from the top, lower
+        {75, {230, 218, 798, 293}},   // as low as the buttons allow
+        {87, {230, 206, 798, 293}},   // three lines: up from there
+        {200, {230, 145, 798, 293}},  // more than the panel holds: all the room there is
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "text height " << row.textHeight);
+        const RECT box = MessageTextBox(row.textHeight);
+        EXPECT_TRUE(SameRect(box, row.box)) << Describe(box);
+    }
+}
+
 TEST(SkinMessageBoxText, IsCopiedBoundedAndTheLayoutComesBackWhenTheBoxCannotOpen)
 {
     const NoSkin noSkin;
@@ -137,6 +165,49 @@ TEST(SkinMessageBoxText, UnknownTypesKeepTheCallersButtons)
     }
 }
 
+// ---- The message's pixels ------------------------------------------------------------------
+
+using SkinMessageBoxInk = SkinSuite<Backdrop>;
+
+// Each message drawn as the box draws it: its ink, measured from the pixels, lies inside its
+// box and is as tall as the same message drawn with room to spare, so no line lost its
+// descenders (the two-line messages used to lose the bottom of their second line).
+TEST_F(SkinMessageBoxInk, EveryLineOfAMessageIsDrawnWholeInsideItsBox)
+{
+    const UINT texts[] = {TextCannotShow, TextAlbumUnreadable, TextPathTooLong};
+    std::vector<std::wstring> messages;
+    for (UINT id : texts)
+        messages.push_back(LoadText(id));
+    messages.push_back(L"The album has changed. Save the changes before the album closes? Unsaved pages are lost "
+                       L"when you choose not to save them, and the album keeps its old pages.");
+    constexpr Gdiplus::ARGB Colour = 0xff566471;
+    constexpr float Size = 18;
+    constexpr RECT Panel{137, 125, 887, 475};
+    for (const std::wstring& message : messages) {
+        SCOPED_TRACE(testing::Message() << std::string(message.begin(), message.end()));
+        ASSERT_FALSE(message.empty());
+        const float height = MeasureWrappedTextHeight(message.c_str(), Size, false, 568);
+        ASSERT_GT(height, 0.0f);
+        const RECT box = MessageTextBox(static_cast<int>(std::ceil(height)));
+        const BitmapPtr blank = CreateFilledBitmap(1024, 600, 0xffffffff);
+        const BitmapPtr drawn = CloneBitmap(blank.get());
+        DrawTextOnBitmapDefaultFont(Colour, Size, box, drawn.get(), message.c_str());
+        const RECT ink = DifferenceBounds(drawn.get(), blank.get(), Panel, 40);
+        // The same message with the whole screen below the box's top to fill.
+        const BitmapPtr free = CloneBitmap(blank.get());
+        DrawTextOnBitmapDefaultFont(Colour, Size, RECT{box.left, box.top, box.right, 600}, free.get(), message.c_str());
+        const RECT freeInk = DifferenceBounds(free.get(), blank.get(), RECT{0, 0, 1024, 600}, 40);
+        ASSERT_FALSE(IsRectEmpty(&ink)) << "nothing drawn";
+        EXPECT_GE(ink.left, box.left) << Describe(ink) << " in " << Describe(box);
+        EXPECT_GE(ink.top, box.top) << Describe(ink) << " in " << Describe(box);
+        EXPECT_LE(ink.right, box.right) << Describe(ink) << " in " << Describe(box);
+        EXPECT_LE(ink.bottom, box.bottom) << Describe(ink) << " in " << Describe(box);
+        EXPECT_LE(ink.bottom, 301 - 4) << "clear of the buttons";
+        EXPECT_EQ(ink.bottom - ink.top, freeInk.bottom - freeInk.top)
+            << "cut: " << Describe(ink) << ", whole: " << Describe(freeInk);
+    }
+}
+
 // ---- Real boxes -------------------------------------------------------------------------
 
 namespace {
@@ -150,6 +221,7 @@ struct Seen {
     COLORREF corner = 0;  // screen pixel at 32, 10: a bright stripe under the veil
     bool screenshot = false;
     bool ignoredKeys = false;  // still open after Enter, Esc and Alt+F4
+    bool active = false;       // the box is the active and the foreground window, as a new dialog is
 };
 
 struct Script {
@@ -181,6 +253,7 @@ void CALLBACK AnswerBox(HWND, UINT, UINT_PTR timer, DWORD)
     Script& script = *CurrentScript;
     script.seen.opened = true;
     GetWindowRect(box, &script.seen.box);
+    script.seen.active = GetActiveWindow() == box && GetForegroundWindow() == box;
     for (int i = 0; i < 3; ++i) {
         const HWND button = GetDlgItem(box, MessageBoxFirstButton + i);
         script.seen.shown[i] = button != nullptr;
@@ -266,6 +339,7 @@ TEST_F(SkinMessageBoxShown, EachLayoutAnswersWithThePressedButton)
         EXPECT_NEAR(GetBValue(corner), GetBValue(Backdrop::Bright) / 2, 6) << std::hex << corner;
         EXPECT_TRUE(script.seen.screenshot);
         EXPECT_TRUE(script.seen.ignoredKeys);
+        EXPECT_TRUE(script.seen.active) << "a first tap goes to a box that already has the activation";
         EXPECT_TRUE(IsWindowEnabled(under_->get())) << "the parent is enabled again";
     }
 }

@@ -1,5 +1,6 @@
 #include "support/test_bitmaps.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 BitmapPtr MakeTestBitmap(int width, int height, Gdiplus::PixelFormat format,
@@ -43,4 +44,19 @@ bool NearColour(Gdiplus::ARGB a, Gdiplus::ARGB b, int tolerance)
             return false;
     }
     return true;
+}
+
+RECT DifferenceBounds(GpBitmap* a, GpBitmap* b, const RECT& area, int tolerance)
+{
+    RECT bounds{area.right, area.bottom, area.left, area.top};
+    for (LONG y = area.top; y < area.bottom; ++y)
+        for (LONG x = area.left; x < area.right; ++x) {
+            if (NearColour(PixelAt(a, x, y), PixelAt(b, x, y), tolerance))
+                continue;
+            bounds.left = std::min(bounds.left, x);
+            bounds.top = std::min(bounds.top, y);
+            bounds.right = std::max(bounds.right, x + 1);
+            bounds.bottom = std::max(bounds.bottom, y + 1);
+        }
+    return bounds.left < bounds.right ? bounds : RECT{};
 }

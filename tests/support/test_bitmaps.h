@@ -14,3 +14,6 @@ Gdiplus::ARGB PixelAt(GpBitmap* bitmap, int x, int y);
 SIZE BitmapSize(GpBitmap* bitmap);
 // Colours within a tolerance per channel (lossy formats, scaling).
 bool NearColour(Gdiplus::ARGB a, Gdiplus::ARGB b, int tolerance);
+// The smallest rectangle of `area` that holds every pixel where a and b differ by more than the
+// tolerance in a channel (a text's ink, drawn on b's copy a); empty when none differs.
+RECT DifferenceBounds(GpBitmap* a, GpBitmap* b, const RECT& area, int tolerance);

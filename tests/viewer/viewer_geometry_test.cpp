@@ -270,6 +270,28 @@ TEST(ViewerGeometry, KnobValuesStepEverySeventeenPixelsWithinItsTravel)
     EXPECT_EQ(KnobValue(ClampToTravel(-512)), -10);  // a tap left of the travel
 }
 
+TEST(ViewerGeometry, TheContrastValueStandsAboveTheKnobInsideThePanelAllAlongItsTravel)
+{
+    // The panel (573, 379, 1024, 530) shows the knob 51 pixels high from y 419 when shown, and
+    // its contrast sign below the bar, about 787-808 x 479-499; the value is written in its box
+    // with the scene's 24-pixel face.
+    constexpr RECT Panel{573, 379, 1024, 530};
+    constexpr RECT Sign{785, 477, 810, 501};
+    constexpr float KnobY = 300 - 444.5f;  // the knob's centre in scene units
+    for (const float offset : {-180.0f, -17.0f, 0.0f, 17.0f, 180.0f}) {
+        SCOPED_TRACE(offset);
+        const float knobX = KnobRestX + offset;
+        const RECT value = ContrastValueRect(knobX, KnobY + ContrastValueDrop);
+        const RECT knob{static_cast<LONG>(knobX + 512 - 25.5f), 419, static_cast<LONG>(knobX + 512 + 25.5f), 470};
+        RECT overlap{};
+        EXPECT_EQ(value.right - value.left, 50);
+        EXPECT_EQ(value.bottom - value.top, 30) << "room for the face's line";
+        EXPECT_FALSE(IntersectRect(&overlap, &value, &knob)) << "the knob covers the value";
+        EXPECT_FALSE(IntersectRect(&overlap, &value, &Sign)) << "the contrast sign covers the value";
+        EXPECT_TRUE(IntersectRect(&overlap, &value, &Panel) && EqualRect(&overlap, &value)) << "inside the panel";
+    }
+}
+
 TEST(ViewerGeometry, ReleaseWithinFourPixelsIsATapAndAWideSideSlideASwipe)
 {
     const POINT press{500, 300};

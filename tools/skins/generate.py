@@ -1600,13 +1600,15 @@ def slider_track(c, y, x0, x1, colour, centre=None):
 
 def r_contrast_panel(c, r):
     # The viewer's contrast panel: its bar takes taps from y 45 to 85, the knob rests at x 224.5.
+    # The value is written above the knob all along its travel, so the contrast sign stands below
+    # the bar, out of the value's way.
     w, h = r["w"], r["h"]
     c.paint(BASE, lambda p: p.rect_corners((0, 0, w + 20, h), 16, ("tl", "bl")), 0.92)
     c.paint(WHITE, lambda p: p.rect((16, 0, w, 1)), 0.12)
     slider_track(c, 65, 44, 405, (96, 103, 113, 255), centre=224.5)
     c.glyph("minus", 22, 65, 18, GLYPH)
     c.glyph("plus", 428, 65, 18, GLYPH)
-    c.glyph("contrast", 224.5, 22, 20, (170, 176, 184, 255))
+    c.glyph("contrast", 224.5, 110, 20, (170, 176, 184, 255))
 
 
 def r_contrast_track(c, r):
