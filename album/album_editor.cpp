@@ -26,6 +26,7 @@
 #include "foundation/shell_state.h"
 #include "foundation/skin_cache.h"
 #include "foundation/soft_keyboard.h"
+#include "foundation/test_seams.h"
 #include "foundation/texts.h"
 #include "foundation/thumb_list.h"
 #include "resources/resource_ids.h"
@@ -238,8 +239,10 @@ void RunOpenStep(HWND editor, size_t step)
         CreateChildPanel(editor, ChildPanels[step - finishing]);
     else if (step == panelsMade)
         MakeTitleField();
-    else
+    else {
+        TestSeamMarkTimed(L"editor-panels");  // each step painted what waited before it
         return;
+    }
     PostEditorStep(editor, MessageEditorOpenStep, step + 1, 0);
 }
 

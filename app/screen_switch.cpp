@@ -4,6 +4,7 @@
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_message_box.h"
+#include "foundation/test_seams.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
 #include "scene/file_list.h"
@@ -83,6 +84,7 @@ void SwitchScreen(int n)
         if (ScreenActivateFn activate = ScreenTable.activate[n])
             activate();
     }
+    TestSeamMarkNextFrame(L"screen " + std::to_wstring(n));
     if (RenderWindow) {
         ShowWindow(RenderWindow, SW_SHOW);
         UpdateWindow(RenderWindow);

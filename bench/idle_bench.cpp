@@ -12,11 +12,10 @@
 #include "foundation/program_messages.h"
 #include "foundation/win_handles.h"
 #include "bench/bench_support.h"
+#include "bench/program_driver.h"
 
 namespace {
 
-constexpr wchar_t MainWindowClass[] = L"TAVO_Q58_PICTOVA";
-constexpr wchar_t SettingsKey[] = L"Software\\TAVO\\Pictova";
 constexpr DWORD SettleMs = 8000;  // cards loaded and slid in, the photo opened and slid in
 constexpr DWORD MeasureMs = 5000;
 constexpr POINT FirstCard{137, 220};
@@ -85,70 +84,6 @@ double IdleCpuPercent(unsigned pid)
     return 100.0 * (CpuMs(pid) - cpu) / (NowMs() - start);
 }
 
-struct WindowSearch {
-    DWORD process;
-    HWND owner;
-    HWND found;
-};
-
-// The 3-D window: the visible dialog of the process that the main window owns.
-HWND FindSceneWindow(DWORD process, HWND mainWindow)
-{
-    WindowSearch search{process, mainWindow, nullptr};
-    for (const double end = NowMs() + 60000; !search.found && NowMs() < end; Sleep(200))
-        EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto* s = reinterpret_cast<WindowSearch*>(parameter);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == s->process && IsWindowVisible(window) && GetWindow(window, GW_OWNER) == s->owner) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-            reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-HWND WaitForMainWindow(DWORD process, DWORD ms)
-{
-    for (const double end = NowMs() + ms; NowMs() < end; Sleep(200)) {
-        HWND window = FindWindowW(MainWindowClass, nullptr);
-        DWORD owner = 0;
-        if (window)
-            GetWindowThreadProcessId(window, &owner);
-        if (window && owner == process && IsWindowVisible(window))
-            return window;
-    }
-    return nullptr;
-}
-
-// A folder of copies of the photos, shown by the program at its start.
-bool PreparePhotoFolder(const std::wstring& folder, int count, wchar_t** photos)
-{
-    DeleteTree(folder);
-    if (!CreateDirectoryW(folder.c_str(), nullptr))
-        return false;
-    for (int i = 0; i < count; ++i)
-        if (!CopyFileW(photos[i], (folder + L"\\photo" + std::to_wstring(10 + i) + L".jpg").c_str(), FALSE))
-            return false;
-    const std::wstring shown = folder + L"\\";
-    RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKey);
-    return RegSetKeyValueW(HKEY_CURRENT_USER, SettingsKey, L"LastPath", REG_SZ, shown.c_str(),
-                           static_cast<DWORD>((shown.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-}
-
-// A tap as the panel gives it: press, a short hold, release.
-void Tap(HWND window, POINT point)
-{
-    const LPARAM at = MAKELPARAM(point.x, point.y);
-    PostMessageW(window, WM_MOUSEMOVE, 0, at);
-    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    Sleep(60);
-    PostMessageW(window, WM_LBUTTONUP, 0, at);
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -160,18 +95,13 @@ int wmain(int argc, wchar_t** argv)
     if (!PreparePhotoFolder(folder, argc - 2 > 3 ? 3 : argc - 2, argv + 2))
         return BenchFailed("idle_bench", "could not make the photo folder and its setting");
 
-    std::wstring commandLine = L"\"" + std::wstring(argv[1]) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(argv[1], commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+    StartedProgram started(argv[1], folder);
+    if (!started.ok())
         return BenchFailed("idle_bench", "could not start Pictova.exe");
-    const UniqueHandle process(started.hProcess);
-    const UniqueHandle thread(started.hThread);
 
     int status = 0;
-    const HWND mainWindow = WaitForMainWindow(started.dwProcessId, 60000);
-    const HWND scene = mainWindow ? FindSceneWindow(started.dwProcessId, mainWindow) : nullptr;
+    const HWND mainWindow = started.WaitForMainWindow();
+    const HWND scene = mainWindow ? FindOwnedWindow(started.id(), mainWindow, nullptr, 60000) : nullptr;
     const unsigned pid = FindUnixProcess(argv[1]);
     if (!scene) {
         status = BenchFailed("idle_bench", "the program showed no 3-D window");
@@ -184,11 +114,5 @@ int wmain(int argc, wchar_t** argv)
         Sleep(SettleMs);
         std::printf("idle_cpu_percent_viewer: %.1f %%\n", IdleCpuPercent(pid));
     }
-    if (mainWindow)
-        PostMessageW(mainWindow, WM_COMMAND, CommandExit, 0);
-    if (WaitForSingleObject(process.get(), 30000) != WAIT_OBJECT_0)
-        TerminateProcess(process.get(), 1);
-    RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKey);
-    DeleteTree(folder);
     return status;
 }

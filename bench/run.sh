@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds Pictova's benchmarks and runs them under Wine. Prints one line per figure:
 #   name: value unit
+# Usage: bench/run.sh [PATTERN]: with a pattern (an extended regular expression), only the
+# benchmarks whose label matches it run, e.g. bench/run.sh '^tab_switch$'.
 set -euo pipefail
 PICTOVA_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD="${PICTOVA_BUILD:-$PICTOVA_ROOT/build}"
@@ -26,9 +28,11 @@ fail() {
 }
 # run_bench_as LABEL NAME ARGUMENTS...: runs bench/NAME_bench.exe; its figures go to standard
 # output and to $out/LABEL.txt.
+only="${1:-}"
 run_bench_as() {
   local label=$1 name=$2; shift 2
   local status=0
+  if [ -n "$only" ] && ! [[ $label =~ $only ]]; then return 0; fi
   timeout "$bench_limit" wine "$BUILD/bench/${name}_bench.exe" "$@" | tr -d '\r' | tee "$out/$label.txt" || status=$?
   if [ "$status" -eq 124 ]; then
     fail "$label" "still running after ${bench_limit} s; stopped"
@@ -41,7 +45,7 @@ run_bench_as() {
 # run_bench NAME ARGUMENTS...: the same, into $out/NAME.txt.
 run_bench() { run_bench_as "$1" "$@"; }
 # The value of a figure a benchmark printed; empty when it printed none.
-figure() { awk -v name="$2:" '$1 == name {print $2}' "$out/$1.txt" 2>/dev/null; }
+figure() { [ -f "$out/$1.txt" ] && awk -v name="$2:" '$1 == name {print $2}' "$out/$1.txt" || true; }
 
 # Real photographs: the largest JPEG of each of Debian's Plasma wallpapers.
 mapfile -t photos < <(bash "$PICTOVA_ROOT/tools/sample-photos.sh" 12)
@@ -162,6 +166,16 @@ else
   elif [ -n "$cards_ms" ]; then
     echo "vipsthumbnail_16_photos_time: $best ms"
     awk -v a="$cards_ms" -v b="$best" 'BEGIN { printf "cards_vs_vipsthumbnail_ratio: %.2f x\n", (b > 0 ? a / b : 0) }'
+  fi
+
+  # Leaving the album editor by its photo viewer tab, in the program started on a folder of the
+  # same 16 photos: the tap until the browse screen's first frame (goal: 200 ms) and until its
+  # last card shows (goal: no longer than the cards figure); and the editor, opened by the album
+  # tab, until its last panel is drawn.
+  run_bench tab_switch "$program" "${pagepaths[@]}"
+  last_card_ms=$(figure tab_switch viewer_tab_last_card)
+  if [ -n "$last_card_ms" ] && [ -n "$cards_ms" ]; then
+    awk -v a="$last_card_ms" -v b="$cards_ms" 'BEGIN { printf "viewer_tab_last_card_vs_cards_ratio: %.2f x\n", (b > 0 ? a / b : 0) }'
   fi
 
   # The thumbnail grid list's thumbnails of the same 16 photos, against the cards.

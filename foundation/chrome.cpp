@@ -7,6 +7,7 @@
 
 #include "foundation/image_helpers.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_cache.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
 
@@ -45,15 +46,14 @@ std::wstring GlideDeckFolder()
 
 // ---- Pictures ----
 
-BitmapPtr BuildTabImage(int tab, int look)
+namespace {
+
+BitmapPtr MakeTabImage(int tab, int look, const std::wstring& caption)
 {
-    if (tab < 0 || tab >= TabCount || (look != LookNormal && look != LookPressed))
-        return nullptr;
     BitmapPtr background = Skin(ChromeButtons[TabButton(tab)].images[look]);
     if (!background)
         return nullptr;
     const TabStyle& style = Tabs[tab];
-    const std::wstring caption = LoadText(style.caption);
     const BitmapPtr icon = Skin(style.icon[look]);
     const SIZE size = SizeOf(background.get());
     const Gdiplus::ARGB colour = TabColours[look];
@@ -70,6 +70,18 @@ BitmapPtr BuildTabImage(int tab, int look)
     DrawTextOnBitmap(layout.caption, colour, SkinFontName.c_str(), layout.size, RightToLeft, background.get(),
                      caption.c_str());
     return background;
+}
+
+}  // namespace
+
+BitmapPtr BuildTabImage(int tab, int look)
+{
+    if (tab < 0 || tab >= TabCount || (look != LookNormal && look != LookPressed))
+        return nullptr;
+    const std::wstring caption = LoadText(Tabs[tab].caption);
+    const std::wstring key = L"tab " + std::to_wstring(tab) + L' ' + std::to_wstring(look) + (RightToLeft ? L" rtl " : L" ") +
+                             SkinFontName + L'|' + caption;
+    return KeptBuiltPicture(key, [&] { return MakeTabImage(tab, look, caption); });
 }
 
 TitleCaptionFit FitTitleCaption(const std::wstring& caption, int room)

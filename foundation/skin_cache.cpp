@@ -17,6 +17,7 @@ struct SkinCache {
     CriticalSection lock;
     std::map<SkinKey, BitmapPtr> pictures;
     std::map<SkinKey, BitmapPtr> shared;
+    std::map<std::wstring, BitmapPtr> built;
 };
 
 // Made on first use and never destroyed: the pictures go in ForgetCachedSkinImages while GDI+
@@ -75,10 +76,31 @@ GpBitmap* SharedSkinImage(const wchar_t* name, HMODULE module)
     return copy ? cache.shared.emplace(key, std::move(copy)).first->second.get() : nullptr;
 }
 
+BitmapPtr KeptBuiltPicture(const std::wstring& key, const std::function<BitmapPtr()>& build)
+{
+    SkinCache& cache = Cache();
+    {
+        const CriticalSectionLock locked(cache.lock);
+        const auto found = cache.built.find(key);
+        if (found != cache.built.end())
+            return CopyOf(found->second.get());
+    }
+    BitmapPtr made = build();
+    if (!made)
+        return {};
+    BitmapPtr copy = CopyOf(made.get());
+    if (!copy)
+        return made;
+    const CriticalSectionLock locked(cache.lock);
+    cache.built.emplace(key, std::move(made));  // a picture another thread kept first stays
+    return copy;
+}
+
 void ForgetCachedSkinImages()
 {
     SkinCache& cache = Cache();
     const CriticalSectionLock locked(cache.lock);
+    cache.built.clear();
     cache.shared.clear();
     cache.pictures.clear();
 }

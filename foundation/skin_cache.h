@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <string>
+
 #include "foundation/gdiplus_handles.h"
 
 // The module's "PNG" resource of that name, as LoadImageResourceOrFile decodes it; without a
@@ -18,5 +21,11 @@ BitmapPtr LoadCachedSkinImage(const wchar_t* name, HMODULE module);
 // the copies other threads ask for never touch it. Null when there is no such picture (or no
 // module); valid until ForgetCachedSkinImages.
 GpBitmap* SharedSkinImage(const wchar_t* name, HMODULE module);
+// A picture built from skins (a caption written on a tab, say), kept for the program's life under
+// a key that names everything it was built from: `build` runs on the first ask for the key (and
+// again after a failure), and each caller gets a copy of its own. A screen shown again asks for
+// the same pictures, and writing their captions costs far more than copying them. Any thread;
+// `build` runs without the cache's lock held.
+BitmapPtr KeptBuiltPicture(const std::wstring& key, const std::function<BitmapPtr()>& build);
 // Lets every kept picture go; GDI+ must still be running.
 void ForgetCachedSkinImages();

@@ -1,6 +1,8 @@
 #include "foundation/test_seams.h"
 
+#include <cstdio>
 #include <cwchar>
+#include <vector>
 
 #include "foundation/win_handles.h"
 
@@ -17,13 +19,26 @@ std::optional<long> TestSeamNumber(const wchar_t* name)
     return number;
 }
 
-void TestSeamMark(const std::wstring& line)
+namespace {
+
+const std::wstring& MarkFile()
 {
     static const std::wstring path = [] {
         wchar_t value[MAX_PATH];
         const DWORD length = GetEnvironmentVariableW(L"PICTOVA_TEST_MARK_FILE", value, ARRAYSIZE(value));
         return length == 0 || length >= ARRAYSIZE(value) ? std::wstring() : std::wstring(value, length);
     }();
+    return path;
+}
+
+// The lines waiting for the next frame shown (GUI thread).
+std::vector<std::wstring> NextFrameMarks;
+
+}  // namespace
+
+void TestSeamMark(const std::wstring& line)
+{
+    const std::wstring& path = MarkFile();
     if (path.empty())
         return;
     const UniqueFile file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -35,4 +50,30 @@ void TestSeamMark(const std::wstring& line)
     text += '\n';
     DWORD written = 0;
     WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+void TestSeamMarkTimed(const std::wstring& line)
+{
+    if (MarkFile().empty())
+        return;
+    LARGE_INTEGER now{}, frequency{};
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    wchar_t ms[32];
+    std::swprintf(ms, ARRAYSIZE(ms), L" %.1f", 1000.0 * static_cast<double>(now.QuadPart) /
+                                                   static_cast<double>(frequency.QuadPart > 0 ? frequency.QuadPart : 1));
+    TestSeamMark(line + ms);
+}
+
+void TestSeamMarkNextFrame(const std::wstring& line)
+{
+    if (!MarkFile().empty())
+        NextFrameMarks.push_back(line);
+}
+
+void TestSeamFrameShown()
+{
+    for (const std::wstring& line : NextFrameMarks)
+        TestSeamMarkTimed(line);
+    NextFrameMarks.clear();
 }

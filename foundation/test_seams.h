@@ -22,6 +22,12 @@
 //                                touch-panel <n>   the start-up took the tablet's branch and
 //                                                  StartDevice answered n
 //                                first-frame       the 3-D window showed its first frame
+//                              and, each followed by the time in milliseconds of the
+//                              performance counter (one clock for every process):
+//                                screen <n> <ms>   the first frame shown after a switch to screen n
+//                                cards <ms>        the first frame shown with every card the page
+//                                                  items hold made (after a list (re)load or a turn)
+//                                editor-panels <ms>  the album editor drew the last of its panels
 //                              Read at the first mark.
 #pragma once
 
@@ -33,3 +39,8 @@
 std::optional<long> TestSeamNumber(const wchar_t* name);
 // Appends the line to PICTOVA_TEST_MARK_FILE; nothing when the variable is unset.
 void TestSeamMark(const std::wstring& line);
+// The same, with the performance counter's milliseconds after the line.
+void TestSeamMarkTimed(const std::wstring& line);
+// Marks the line (timed) when the next frame is shown; TestSeamFrameShown says so.
+void TestSeamMarkNextFrame(const std::wstring& line);
+void TestSeamFrameShown();

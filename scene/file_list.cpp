@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <new>
+#include <unordered_map>
 #include <utility>
 
 #include "foundation/path_helpers.h"
@@ -71,6 +72,43 @@ void ForEachVisibleRecord(const std::wstring& prefix, Visit&& visit)
         if (!visit(found))
             return;
     } while (FindNextFileW(find.get(), &found));
+}
+
+// The same photo or album file as when its card was made: a card shows nothing but the file.
+bool SameFile(const CFileItem& a, const CFileItem& b)
+{
+    return (a.kind & (FileKindAnyImage | FileKindAlbum)) != 0 && a.kind == b.kind && a.size == b.size &&
+           a.name == b.name && CompareFileTime(&a.creationTime, &b.creationTime) == 0 &&
+           CompareFileTime(&a.writeTime, &b.writeTime) == 0;
+}
+
+// Every screen switch lists its folder again: the files that did not change keep the cards they
+// had, which then show at once instead of being made again.
+void KeepUnchangedCards(std::vector<CFileItem>& listed, std::vector<CFileItem>& scanned)
+{
+    if (DeviceLost)
+        return;  // the cards went with the device
+    std::unordered_map<std::wstring, CFileItem*> withCard;
+    try {
+        for (CFileItem& entry : listed)
+            if (entry.texture)
+                withCard.emplace(entry.path, &entry);
+    } catch (const std::bad_alloc&) {
+        return;  // the cards are made again
+    }
+    if (withCard.empty())
+        return;
+    for (CFileItem& entry : scanned) {
+        const auto found = withCard.find(entry.path);
+        if (found == withCard.end() || !SameFile(*found->second, entry))
+            continue;
+        CFileItem& card = *found->second;
+        entry.texture = std::move(card.texture);
+        entry.imageWidth = card.imageWidth;
+        entry.imageHeight = card.imageHeight;
+        entry.needsLoad = card.needsLoad;
+        entry.loadFailed = card.loadFailed;
+    }
 }
 
 // Paging as a fresh list shows it: the first page, with the second held beside it.
@@ -249,6 +287,7 @@ bool ScanFolder(const std::wstring& folder, std::vector<CFileItem>& out, FileKin
             entry.name = found.cFileName;
             entry.size = FileSizeOf(found);
             entry.creationTime = found.ftCreationTime;
+            entry.writeTime = found.ftLastWriteTime;
             entry.kind = kind;
             out.push_back(std::move(entry));
         } catch (const std::bad_alloc&) {
@@ -299,6 +338,7 @@ int LoadFolderEntries(const std::wstring& folder, FileKind mask)
         ScanRoot(scanned);
     else
         ScanFolder(folder, scanned, mask);
+    KeepUnchangedCards(FileList.entries, scanned);
     FreeFileList();
     // While the device is lost FreeFileList keeps the old entries (without textures); the new
     // scan replaces them all the same.

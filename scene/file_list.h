@@ -33,6 +33,7 @@ struct CFileItem {
     std::wstring name;  // display name
     uint64_t size = 0;  // the full file size (sorting by size uses all 64 bits)
     FILETIME creationTime{};
+    FILETIME writeTime{};  // the file's last change: a card made before it shows the old picture
     FileKind kind = 0;  // exactly one kind bit
     int imageWidth = 0;  // of the image the texture was made from; 0 without texture
     int imageHeight = 0;

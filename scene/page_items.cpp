@@ -9,6 +9,7 @@
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
+#include "foundation/test_seams.h"
 #include "scene/draw_callbacks.h"
 #include "scene/page_loading.h"
 #include "scene/render_device.h"
@@ -31,6 +32,17 @@ constexpr float Degree = Pi / 180.0f;
 std::unique_ptr<CPageLoader> PageLoader;
 // Cards taken from the loader that still wait to become textures, a few each frame (GUI thread).
 std::deque<PageLoadResult> WaitingCards;
+// Cards the page items hold are still being made since the last restart (for the cards mark
+// of foundation/test_seams.h).
+bool CardsPending = false;
+
+// The cards mark waits for the next frame once the page items hold every card they ask for.
+void NoteCardsWanted(bool anyWanted)
+{
+    CardsPending = anyWanted;
+    if (!anyWanted)
+        TestSeamMarkNextFrame(L"cards");
+}
 
 void ItemEntries(int (&out)[PageLoadSlots])
 {
@@ -476,7 +488,9 @@ void RestartPageLoad()
         return;
     int entries[PageLoadSlots];
     ItemEntries(entries);
-    PageLoader->Restart(PageLoadRequestsFor(FileList, entries));
+    std::vector<PageLoadRequest> requests = PageLoadRequestsFor(FileList, entries);
+    NoteCardsWanted(!requests.empty());
+    PageLoader->Restart(std::move(requests));
 }
 
 bool MayMakeAnotherCard(int made, double spentMs) { return made == 0 || spentMs < CardTextureBudgetMs; }
@@ -541,6 +555,11 @@ bool MakeWaitingCards()
         const PageLoadResult result = std::move(WaitingCards.front());
         WaitingCards.pop_front();
         made += MakeCardTexture(result) ? 1 : 0;
+    }
+    if (CardsPending && made > 0) {
+        int entries[PageLoadSlots];
+        ItemEntries(entries);
+        NoteCardsWanted(!PageLoadRequestsFor(FileList, entries).empty());
     }
     return !WaitingCards.empty();
 }

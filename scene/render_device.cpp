@@ -123,12 +123,14 @@ void PaintMirror()
         CopyMirrorToSurface(*MirrorLock, desc);
 }
 
-// Scripts that take a screenshot of the program wait for this mark.
-void MarkFirstFrame()
+// Scripts that take a screenshot of the program wait for the first frame's mark; benchmarks
+// time what waited for a frame.
+void MarkFrameShown()
 {
     static bool marked = false;
     if (!std::exchange(marked, true))
         TestSeamMark(L"first-frame");
+    TestSeamFrameShown();
 }
 
 }  // namespace
@@ -209,7 +211,7 @@ void PresentScene()
     if (OffscreenDeviceWindow) {
         if (ReadBackBufferIntoMirror()) {
             PaintMirror();
-            MarkFirstFrame();
+            MarkFrameShown();
         }
         return;
     }
@@ -217,5 +219,5 @@ void PresentScene()
     if (presented == D3DERR_DEVICELOST)
         DeviceLost = 1;
     else if (SUCCEEDED(presented))
-        MarkFirstFrame();
+        MarkFrameShown();
 }

@@ -70,15 +70,12 @@ void LoadSceneItemTexture(CSceneItem* item)
 {
     if (!item || item->textures[0])
         return;
-    std::vector<BYTE> data;
-    {
-        const BitmapPtr image = GetSceneItemImage(item);
-        if (!image || !BitmapToBmpData(image.get(), data))
-            return;
-    }
+    const BitmapPtr image = GetSceneItemImage(item);
+    if (!image)
+        return;
     int imageWidth = 0;
     int imageHeight = 0;
-    item->textures[0] = CreateTextureFromBmpData(data, &imageWidth, &imageHeight);
+    item->textures[0] = CreateTextureFromBitmap(image.get(), &imageWidth, &imageHeight);
     WriteTextureExtents(*item, item->textures[0].get(), imageWidth, imageHeight);
 }
 

@@ -47,12 +47,61 @@ ComPtr<IDirect3DTexture9> CreateTextureFromBmpData(const std::vector<BYTE>& data
     return texture;
 }
 
-ComPtr<IDirect3DTexture9> CreateTextureFromBitmap(GpBitmap* bitmap)
+namespace {
+
+// The bitmap's pixels laid out as a texture of 32-bit pixels with alpha; false when it cannot be
+// read or is too large for one.
+bool TexturePixelsFromBitmap(GpBitmap* bitmap, TexturePixels& out)
 {
-    std::vector<BYTE> bmp;
-    if (!RenderDevice || !bitmap || !BitmapToBmpData(bitmap, bmp))
+    UINT width = 0, height = 0;
+    if (gp::GdipGetImageWidth(bitmap, &width) != Gdiplus::Ok || gp::GdipGetImageHeight(bitmap, &height) != Gdiplus::Ok ||
+        width == 0 || height == 0 || width > 2048 || height > 2048)
+        return false;
+    const Gdiplus::GpRect rect{0, 0, static_cast<INT>(width), static_cast<INT>(height)};
+    const BitmapBitsLock lock(bitmap, rect, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
+    if (!lock)
+        return false;
+    const size_t rowBytes = 4 * static_cast<size_t>(width);
+    if (lock.data().Stride == static_cast<INT>(rowBytes))
+        return MakeTexturePixels(static_cast<int>(width), static_cast<int>(height), lock.row(0), rowBytes * height,
+                                 D3DFMT_A8R8G8B8, MipLevels::Full, out);
+    std::vector<BYTE> rows(rowBytes * height);
+    for (UINT y = 0; y < height; ++y)
+        std::memcpy(rows.data() + rowBytes * y, lock.row(y), rowBytes);
+    return MakeTexturePixels(static_cast<int>(width), static_cast<int>(height), rows.data(), rows.size(),
+                             D3DFMT_A8R8G8B8, MipLevels::Full, out);
+}
+
+}  // namespace
+
+ComPtr<IDirect3DTexture9> CreateTextureFromBitmap(GpBitmap* bitmap, int* imageWidth, int* imageHeight)
+{
+    if (imageWidth)
+        *imageWidth = 0;
+    if (imageHeight)
+        *imageHeight = 0;
+    if (!RenderDevice || !bitmap)
         return {};
-    return CreateTextureFromBmpData(bmp, nullptr, nullptr);
+    // Laid out here and copied in: several times quicker than Direct3D's loading of the same
+    // picture as a file in memory, which counts when a screen's controls are made again.
+    TexturePixels pixels;
+    try {
+        if (TexturePixelsFromBitmap(bitmap, pixels)) {
+            ComPtr<IDirect3DTexture9> texture = CreateTextureFromPixels(pixels, TexturePool::Managed);
+            if (texture) {
+                if (imageWidth)
+                    *imageWidth = pixels.imageWidth;
+                if (imageHeight)
+                    *imageHeight = pixels.imageHeight;
+                return texture;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    std::vector<BYTE> bmp;
+    if (!BitmapToBmpData(bitmap, bmp))
+        return {};
+    return CreateTextureFromBmpData(bmp, imageWidth, imageHeight);
 }
 
 namespace {

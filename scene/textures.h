@@ -67,8 +67,9 @@ bool RefillTextureFromPixels(IDirect3DTexture9* texture, const TexturePixels& pi
 // the size of the image it was made from. hr reports why it failed (E_OUTOFMEMORY matters).
 ComPtr<IDirect3DTexture9> CreateTextureFromBmpData(const std::vector<BYTE>& data, int* imageWidth,
                                                    int* imageHeight, HRESULT* hr = nullptr);
-// The same texture made from a bitmap; null on failure.
-ComPtr<IDirect3DTexture9> CreateTextureFromBitmap(GpBitmap* bitmap);
+// The same texture made from a bitmap (alpha kept), and the size of the bitmap; null on failure.
+ComPtr<IDirect3DTexture9> CreateTextureFromBitmap(GpBitmap* bitmap, int* imageWidth = nullptr,
+                                                  int* imageHeight = nullptr);
 // Puts the bitmap's pixels over the top left of a 32-bit texture (one made as above from a
 // picture of the bitmap's size) and makes its smaller levels again, each pixel the mean of
 // 2 x 2 of the level above. Far quicker than a new texture, for a picture changed in place.

@@ -789,6 +789,28 @@ TEST(ImageLoading, SkinImageFromAPngResource)
     EXPECT_FALSE(SharedSkinImage(L"MISSING", module.get()));
     EXPECT_FALSE(SharedSkinImage(nullptr, module.get()));
     EXPECT_FALSE(SharedSkinImage(L"SKIN_TEST", nullptr)) << "kept only for a module";
+
+    // A built picture: built once for its key, a copy of its own for each caller; a failed
+    // build is not kept.
+    int builds = 0;
+    const auto build = [&] {
+        ++builds;
+        return LoadCachedSkinImage(L"SKIN_TEST", module.get());
+    };
+    const BitmapPtr builtFirst = KeptBuiltPicture(L"test picture", build);
+    ASSERT_TRUE(builtFirst);
+    FillRectOnBitmap(builtFirst.get(), 0xFF00FF00, RECT{0, 0, 64, 48});
+    const BitmapPtr builtSecond = KeptBuiltPicture(L"test picture", build);
+    ASSERT_TRUE(builtSecond);
+    ExpectQuadrants(builtSecond.get(), 0);
+    EXPECT_EQ(builds, 1);
+    int failures = 0;
+    for (int k = 0; k < 2; ++k)
+        EXPECT_FALSE(KeptBuiltPicture(L"failing picture", [&] {
+            ++failures;
+            return BitmapPtr();
+        }));
+    EXPECT_EQ(failures, 2);
     // Let go (as before GDI+ shuts down): the next load decodes it again.
     ForgetCachedSkinImages();
     ExpectQuadrants(LoadCachedSkinImage(L"SKIN_TEST", module.get()).get(), 0);

@@ -11,9 +11,13 @@
 
 #include "foundation/path_helpers.h"
 #include "foundation/shell_state.h"
+#include "foundation/win_handles.h"
 #include "scene/file_list.h"
 #include "scene/page_items.h"
+#include "scene/render_device.h"
 #include "scene/scene_hooks.h"
+#include "scene/textures.h"
+#include "scene_environment.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -619,6 +623,67 @@ TEST_F(FileListTest, FreeingWhileTheDeviceIsLostKeepsTheEntriesWithoutTextures)
     EXPECT_EQ(FileList.pageCount, 0);
     EXPECT_EQ(CurrentEntry, -1);
     EXPECT_NE(FileList.generation, generation);
+}
+
+// Every switch back to the browse screen lists its folder again: a file that did not change keeps
+// the card it had, one changed, replaced or new gets a new one, and while the device is lost no
+// card is kept (they went with it).
+TEST_F(FileListTest, AReloadKeepsTheCardsOfFilesThatDidNotChange)
+{
+    if (!SceneAvailable())
+        GTEST_SKIP() << "no Direct3D device";
+    TempFolder temp;
+    for (const wchar_t* name : {L"same.jpg", L"rewritten.jpg", L"resized.jpg", L"gone.jpg"})
+        ASSERT_TRUE(TempFolder::MakeFile(temp.Child(name), "12345"));
+    const auto giveCards = [] {
+        for (CFileItem& entry : FileList.entries) {
+            const std::vector<BYTE> pixel{1, 2, 3, 4};
+            TexturePixels pixels;
+            ASSERT_TRUE(MakeTexturePixels(1, 1, pixel.data(), pixel.size(), D3DFMT_A8R8G8B8, MipLevels::One, pixels));
+            entry.texture = CreateTextureFromPixels(pixels, TexturePool::Managed);
+            ASSERT_TRUE(entry.texture);
+            entry.imageWidth = 232;
+            entry.imageHeight = 225;
+            entry.needsLoad = 0;
+        }
+    };
+    const auto cardOf = [](const wchar_t* name) -> IDirect3DTexture9* {
+        for (const CFileItem& entry : FileList.entries)
+            if (entry.name == name)
+                return entry.texture.get();
+        return nullptr;
+    };
+    ASSERT_EQ(LoadFolderEntries(temp.path(), FileKindAllButPdf), 4);
+    giveCards();
+    IDirect3DTexture9* const sameCard = cardOf(L"same.jpg");
+
+    // One file written again later, one grown, one deleted, one new.
+    const UniqueFile rewritten(CreateFileW(temp.Child(L"rewritten.jpg").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                           OPEN_EXISTING, 0, nullptr));
+    ASSERT_NE(rewritten.get(), nullptr);
+    FILETIME later{};
+    GetSystemTimeAsFileTime(&later);
+    later.dwHighDateTime += 1;
+    ASSERT_TRUE(SetFileTime(rewritten.get(), nullptr, nullptr, &later));
+    ASSERT_TRUE(TempFolder::MakeFile(temp.Child(L"resized.jpg"), "1234567"));
+    ASSERT_TRUE(DeleteFileW(temp.Child(L"gone.jpg").c_str()));
+    ASSERT_TRUE(TempFolder::MakeFile(temp.Child(L"new.jpg"), "12345"));
+
+    ASSERT_EQ(LoadFolderEntries(temp.path(), FileKindAllButPdf), 4);
+    EXPECT_EQ(cardOf(L"same.jpg"), sameCard);
+    for (const CFileItem& entry : FileList.entries) {
+        SCOPED_TRACE(Narrow(entry.name));
+        const bool kept = entry.name == L"same.jpg";
+        EXPECT_EQ(entry.texture.get() != nullptr, kept);
+        EXPECT_EQ(entry.needsLoad, kept ? 0 : 1);
+        EXPECT_EQ(entry.imageWidth, kept ? 232 : 0);
+    }
+
+    giveCards();
+    DeviceLost = 1;
+    ASSERT_EQ(LoadFolderEntries(temp.path(), FileKindAllButPdf), 4);
+    for (const CFileItem& entry : FileList.entries)
+        EXPECT_FALSE(entry.texture) << Narrow(entry.name);
 }
 
 TEST_F(FileListTest, LookUpAndFindStayInsideTheList)

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "foundation/d3d9_handles.h"
+#include "foundation/gdiplus_handles.h"
 #include "scene/render_device.h"
 #include "scene/textures.h"
 #include "scene_environment.h"
+#include "support/test_bitmaps.h"
 
 namespace {
 
@@ -216,3 +218,38 @@ TEST(TextureFromPixels, EveryLevelArrivesInATextureOfTheLaidOutShape)
 }
 
 }  // namespace
+
+// A skin picture made a texture: its alpha kept (controls are drawn blended), its size reported
+// for the quad's extents, at a power-of-two side with its levels; one too large for the pixel
+// layout still becomes a texture.
+TEST(TextureFromBitmap, KeepsAlphaAndReportsTheBitmapsSize)
+{
+    if (!SceneAvailable())
+        GTEST_SKIP() << "no Direct3D device";
+    const struct {
+        int width, height;
+        UINT side;
+    } rows[] = {{40, 30, 64}, {1024, 600, 1024}, {2100, 10, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.width << " x " << row.height);
+        const BitmapPtr bitmap = MakeSolidBitmap(row.width, row.height, 0x80204060);
+        int width = 0, height = 0;
+        const ComPtr<IDirect3DTexture9> texture = CreateTextureFromBitmap(bitmap.get(), &width, &height);
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(width, row.width);
+        EXPECT_EQ(height, row.height);
+        if (row.side == 0)
+            continue;
+        D3DSURFACE_DESC desc{};
+        ASSERT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
+        EXPECT_EQ(desc.Width, row.side);
+        EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8);
+        EXPECT_GE(texture->GetLevelCount(), 2u);
+        ComPtr<IDirect3DSurface9> surface;
+        ASSERT_EQ(texture->GetSurfaceLevel(0, surface.put()), D3D_OK);
+        const SurfaceLock lock(surface.get(), nullptr, D3DLOCK_READONLY);
+        ASSERT_TRUE(lock);
+        EXPECT_EQ(reinterpret_cast<const DWORD*>(lock.row(row.height - 1))[row.width - 1], 0x80204060u);
+    }
+    EXPECT_FALSE(CreateTextureFromBitmap(nullptr));
+}
