@@ -11,12 +11,15 @@
 
 namespace {
 
+// Each 144 x 120 cell: the page's thumbnail and under it its label on the label strip (121 x 27),
+// the two together inside the selection frame (its line runs 3 to 6 pixels in from the cell's
+// edges) with 6 pixels to spare above and below.
 const PanelListSkin PageListSkin = {
     RECT{0, 0, 144, 410}, RECT{0, 30, 144, 410}, RECT{0, 30, 144, 150}, L"Album_bg_panel_03.png",
     {L"arrowhead_down.png", L"arrowhead_down.png", L"arrowhead_down_disable.png"},
     {L"arrowhead_up.png", L"arrowhead_up.png", L"arrowhead_up_disable.png"},
     L"cover_press_03.png", L"cover_press_02.png", L"color_mask_03_upside.png", L"color_mask_03_downside_page.png",
-    nullptr, POINT{106, 0}, ListThumbBox{12, 20, 121, 75}, ListLabelBand{0, 75, 27, true},
+    nullptr, POINT{106, 0}, ListThumbBox{12, 12, 121, 69}, ListLabelBand{0, 69, 27, true},
     1, 1, 3, PageListAnimTimerId, MessageEditorItemTapped, 0, 0};
 
 // Items start blank and get their pictures in page order, one a step from the message loop, so

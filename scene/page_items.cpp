@@ -50,14 +50,30 @@ void ItemEntries(int (&out)[PageLoadSlots])
         out[slot] = PageItems[slot].entryIndex;
 }
 
+// Where a slot's card rests: its centre in scene units (the screen's centre is 0, 0; at zoom
+// step 0 a unit is a pixel), and how far it is turned. In both arrangements every card's name
+// plate rests clear of what the browse screen draws over the cards (the page arrows, the title
+// and path bars, the bottom bar and its buttons), and every card's paper below the path bar.
 struct AnchorSpot {
     float x, y, degrees;
 };
-// The scattered piles: where each slot's card rests and how it is turned.
+// The scattered piles.
 constexpr AnchorSpot ScatteredAnchors[8] = {
-    {-375, 80, 2},     {-134, 75, 71},  {88, 75, 96},     {341, 62, -19},
-    {-395, -170, -9},  {-162, -140, 1}, {117, -157, -15}, {383, -150, 111},
+    {-360, 80, 2},     {-134, 66, 71},  {88, 75, 96},    {341, 57, -19},
+    {-395, -170, -9},  {-162, -140, 1}, {117, -133, -6}, {383, -150, 111},
 };
+// The straight grid: two rows of four columns 240 apart, centred on the screen, so that the
+// outer columns' plates end short of the page arrows.
+constexpr float GridColumnStep = 240;
+constexpr float GridFirstColumnX = -358;
+constexpr float GridRowStep = 218.66667f;
+constexpr float GridFirstRowY = 85.666667f;
+
+AnchorSpot GridSpot(int slot)
+{
+    return {GridFirstColumnX + GridColumnStep * static_cast<float>(slot % 4),
+            GridFirstRowY - GridRowStep * static_cast<float>(slot / 4), 0};
+}
 
 SceneTransform Anchor(const AnchorSpot& spot, bool turned)
 {
@@ -69,12 +85,10 @@ SceneTransform Anchor(const AnchorSpot& spot, bool turned)
     return t;
 }
 
-// Both arrangements start at the scattered positions; the straight one unturned (the browsing
-// screens put their own grid there).
 bool FillPileAnchors(SceneTransform (&anchors)[8][2])
 {
     for (int slot = 0; slot < 8; ++slot) {
-        anchors[slot][0] = Anchor(ScatteredAnchors[slot], false);
+        anchors[slot][0] = Anchor(GridSpot(slot), false);
         anchors[slot][1] = Anchor(ScatteredAnchors[slot], true);
     }
     return true;

@@ -17,7 +17,8 @@
 constexpr int PageItemCount = 16;
 extern CSceneItem PageItems[PageItemCount];
 
-// Anchor slots by arrangement: 0 straight (a 4 x 2 grid, set by the browse screen), 1 scattered.
+// Anchor slots by arrangement: 0 straight (a 4 x 2 grid), 1 scattered; where the cards rest at
+// zoom step 0, centred on the anchor and turned by its rotation.
 extern SceneTransform PileAnchors[8][2];
 extern int PileArrangement;  // 0 straight, 1 scattered
 

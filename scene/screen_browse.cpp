@@ -320,19 +320,12 @@ void BuildVertexArray()
     const IconEntry& shade = IconEntries[CardShadowIcon];
     const float u = (shade.imageWidth > 0 ? shade.imageWidth : 232) / 256.0f;
     const float v = (shade.imageHeight > 0 ? shade.imageHeight : 225) / 256.0f;
+    // The quads lie where the straight grid puts the cards.
     for (int k = 0; k < EntriesPerPage; ++k) {
-        const int row = k / 4;
-        const int column = k % 4;
-        const float left = 252.0f * column + 10 - 512;
-        const float top = 300 - (218.66667f * row - 3.1666667f + 105);
+        const float left = PileAnchors[k][0].x - 116;
+        const float top = PileAnchors[k][0].y + 112.5f;
         WriteCardQuad(&Browse.vertices[4 * k], left, top, u, v);
         WriteCardQuad(&Browse.vertices[4 * (k + EntriesPerPage)], left + 1024, top, u, v);
-        SceneTransform& anchor = PileAnchors[k][0];
-        anchor.x = left + 116;
-        anchor.y = top - 112.5f;
-        anchor.z = SceneDepth;
-        anchor.sx = anchor.sy = anchor.sz = 1;
-        anchor.rotation = 0;
     }
     for (int i = 0; i < PageItemCount; ++i) {
         SceneTransform start = PileAnchors[i % EntriesPerPage][1];

@@ -26,8 +26,10 @@ extern const ScreenControl Controls[ControlCount];
 // The controls by number.
 enum Control : int {
     TitleBar = 0,
+    PathBarBackground = 1,
     PageBack = 4,
     PageForward = 5,
+    BottomBar = 6,
     ArrangeScatteredPressed = 7,
     ArrangeStraight = 8,
     ArrangeStraightPressed = 9,

@@ -18,6 +18,7 @@
 #include "album/photo_basket.h"
 #include "album/photo_strip.h"
 #include "album/style_panel.h"
+#include "foundation/image_helpers.h"
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
@@ -28,6 +29,7 @@
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
 #include "support/temp_folder.h"
+#include "support/test_bitmaps.h"
 
 using namespace albumtest;
 
@@ -199,6 +201,93 @@ TEST_F(EditorPanelsTest, PageListShowsTheCoverAndNumberedPages)
         DestroyWindow(window);
         EXPECT_FALSE(AlbumEditor.pageListWindow);
         EXPECT_FALSE(AlbumEditor.pageList);
+    }
+}
+
+// The inside of a selection frame's line, found along the frame's middle column and row: from
+// each edge past the first run of opaque pixels.
+RECT InsideOfFrame(GpBitmap* frame)
+{
+    const SIZE size = BitmapSize(frame);
+    const int middleX = size.cx / 2;
+    const int middleY = size.cy / 2;
+    const auto opaque = [frame](int x, int y) { return (PixelAt(frame, x, y) >> 24) > 128; };
+    const auto past = [](int from, int step, int middle, const std::function<bool(int)>& line) {
+        int at = from;
+        while (at != middle && !line(at))
+            at += step;
+        while (at != middle && line(at))
+            at += step;
+        return at;
+    };
+    return RECT{past(0, 1, middleX, [&](int x) { return opaque(x, middleY); }),
+                past(0, 1, middleY, [&](int y) { return opaque(middleX, y); }),
+                past(size.cx - 1, -1, middleX, [&](int x) { return opaque(x, middleY); }) + 1,
+                past(size.cy - 1, -1, middleY, [&](int y) { return opaque(middleX, y); }) + 1};
+}
+
+std::string Describe(const RECT& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// Each label of the page list as the list paints it, measured from the pixels (the list painted
+// with the labels written and with them transparent), with its item selected: inside the
+// selection frame's line by a margin and as tall as the same label written with room to spare,
+// so that no descender is lost. The labels' band used to end below the cell, the frame's line
+// across the bottom of its letters.
+TEST_F(EditorPanelsTest, PageListLabelsAreWrittenWholeInsideTheSelectionFrame)
+{
+    UseAlbum(2, 0);
+    ASSERT_TRUE(Open(DialogPageList, PageListDlgProc));
+    ASSERT_TRUE(AlbumEditor.pageList);
+    CThumbList& list = *AlbumEditor.pageList;
+    ASSERT_TRUE(PumpUntil(IsAlbumEditorIdle));
+    const struct {
+        int index;
+        std::wstring label;
+        GpBitmap* frame;
+    } rows[] = {
+        {0, LoadText(TextCover), list.firstItemFocusImage.get()},
+        {1, LoadText(TextPage) + L"1", list.focusImage.get()},
+        {2, LoadText(TextPage) + L"2", list.focusImage.get()},
+    };
+    constexpr int Margin = 3;
+    const SIZE panel{list.listRect.right, list.listRect.bottom};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "item " << row.index);
+        ASSERT_TRUE(row.frame);
+        list.Select(list.GetItem(row.index));
+        const auto painted = [&](Gdiplus::ARGB colour) {
+            list.labelColour = colour;
+            BitmapPtr picture = CreateFilledBitmap(panel.cx, panel.cy, 0xFF000000);
+            list.PaintToBitmap(picture.get());
+            return picture;
+        };
+        const BitmapPtr written = painted(0xFFFFFFFF);
+        const BitmapPtr unwritten = painted(0x00FFFFFF);
+        list.labelColour = 0xFFFFFFFF;
+        RECT cell{};
+        for (const CThumbList::PaintedItem& item : list.ItemsToPaint())
+            if (item.item->index == row.index)
+                cell = item.rect;
+        ASSERT_FALSE(IsRectEmpty(&cell)) << "the item is not shown";
+        const RECT ink = DifferenceBounds(written.get(), unwritten.get(), cell, 40);
+        ASSERT_FALSE(IsRectEmpty(&ink)) << "no label drawn";
+        RECT inside = InsideOfFrame(row.frame);
+        OffsetRect(&inside, cell.left, cell.top);
+        InflateRect(&inside, -Margin, -Margin);
+        RECT within{};
+        EXPECT_TRUE(IntersectRect(&within, &ink, &inside) && EqualRect(&within, &ink))
+            << "ink " << Describe(ink) << " inside the frame's line " << Describe(inside);
+        const BitmapPtr blank = CreateFilledBitmap(300, 100, 0xFF000000);
+        const BitmapPtr free = CreateFilledBitmap(300, 100, 0xFF000000);
+        DrawTextOnBitmap(RECT{0, 0, 300, 100}, 0xFFFFFFFF, list.labelFace.c_str(), static_cast<float>(list.labelSize),
+                         false, free.get(), row.label.c_str());
+        const RECT whole = DifferenceBounds(free.get(), blank.get(), RECT{0, 0, 300, 100}, 40);
+        EXPECT_NEAR(ink.bottom - ink.top, whole.bottom - whole.top, 1) << "cut: " << Describe(ink);
+        EXPECT_NEAR(ink.right - ink.left, whole.right - whole.left, 1) << "cut: " << Describe(ink);
     }
 }
 

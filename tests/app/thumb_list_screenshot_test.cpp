@@ -164,10 +164,10 @@ TEST_F(ThumbListScreenshot, PhotoStripAndPageListWithTheSkin)
     ASSERT_EQ(pages.SetForwardArrow(L"arrowhead_down.png", L"arrowhead_down.png", L"arrowhead_down_disable.png"), 1);
     ASSERT_EQ(pages.SetEdgeShadows(L"color_mask_03_upside.png", L"color_mask_03_downside_page.png"), 1);
     pages.thumbOffsetX = 12;
-    pages.thumbOffsetY = 20;
+    pages.thumbOffsetY = 12;
     pages.thumbWidth = 121;
-    pages.thumbHeight = 75;
-    pages.labelOffsetY = 75;
+    pages.thumbHeight = 69;
+    pages.labelOffsetY = 69;
     pages.labelHeight = 27;
     pages.labelsShown = 1;
     pages.vertical = 1;

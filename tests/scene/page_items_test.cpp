@@ -1,19 +1,25 @@
 // Paging through the file list with the 16 page items: which pages the items hold after a turn,
-// which cards are kept, and which card lies under a finger.
+// which cards are kept, which card lies under a finger, and where the cards rest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cfloat>
 #include <string>
 #include <vector>
 
+#include "foundation/image_helpers.h"
 #include "foundation/shell_state.h"
 #include "scene/draw_callbacks.h"
+#include "scene/entry_cards.h"
 #include "scene/file_list.h"
 #include "scene/page_items.h"
 #include "scene/render_window.h"
 #include "scene/scene_resources.h"
+#include "scene/screen_browse.h"
 #include "scene/screen_table.h"
 #include "scene_environment.h"
+#include "support/test_bitmaps.h"
 
 namespace {
 
@@ -306,6 +312,195 @@ TEST_F(PagingTest, HitTestFindsTheTopmostCardOfTheCurrentPage)
         int border = -1;
         EXPECT_EQ(HitTestPageItem(&border, row.x, row.y), row.entry);
         EXPECT_EQ(border, row.border);
+    }
+}
+
+// ---- Where the cards rest --------------------------------------------------------------------
+
+// A card's rectangle (in its picture's pixels) as it lies on the screen: four corners.
+using ScreenQuad = std::array<D3DXVECTOR2, 4>;
+
+// Where the card's rectangle lands on the screen when the card rests at the anchor: the card's
+// quad placed and turned by the renderer's own matrices, then seen by the camera (at its
+// distance a scene unit is a pixel; the screen's centre is 512, 300).
+ScreenQuad OnScreen(const SceneTransform& anchor, const RECT& inCard)
+{
+    constexpr float HalfWidth = 116, HalfHeight = 112.5f;
+    const QuadCorners quad{{-HalfWidth, -HalfHeight, SceneDepth},
+                           {-HalfWidth, HalfHeight, SceneDepth},
+                           {HalfWidth, HalfHeight, SceneDepth}};
+    const CSceneItem item;
+    const D3DXMATRIX world = ComposeItemWorld(item, CentredMatrices(quad, anchor), anchor);
+    const POINT corners[4] = {{inCard.left, inCard.top},
+                              {inCard.right, inCard.top},
+                              {inCard.right, inCard.bottom},
+                              {inCard.left, inCard.bottom}};
+    ScreenQuad out{};
+    for (int k = 0; k < 4; ++k) {
+        const D3DXVECTOR3 point{static_cast<float>(corners[k].x) - HalfWidth,
+                                HalfHeight - static_cast<float>(corners[k].y), SceneDepth};
+        D3DXVECTOR3 placed;
+        D3DXVec3TransformCoord(&placed, &point, &world);
+        const float scale = CameraDistance / placed.z;
+        out[k] = {512 + scale * placed.x, 300 - scale * placed.y};
+    }
+    return out;
+}
+
+ScreenQuad QuadOf(const RECT& r)
+{
+    const auto x = [](LONG v) { return static_cast<float>(v); };
+    return {{{x(r.left), x(r.top)}, {x(r.right), x(r.top)}, {x(r.right), x(r.bottom)}, {x(r.left), x(r.bottom)}}};
+}
+
+// Whether two convex quadrilaterals overlap: no edge of either one separates them.
+bool Overlap(const ScreenQuad& a, const ScreenQuad& b)
+{
+    const auto span = [](const ScreenQuad& quad, const D3DXVECTOR2& axis) {
+        std::pair<float, float> range{FLT_MAX, -FLT_MAX};
+        for (const D3DXVECTOR2& corner : quad) {
+            const float along = D3DXVec2Dot(&corner, &axis);
+            range = {std::min(range.first, along), std::max(range.second, along)};
+        }
+        return range;
+    };
+    for (const ScreenQuad* quad : {&a, &b})
+        for (int k = 0; k < 4; ++k) {
+            const D3DXVECTOR2 edge = (*quad)[(k + 1) % 4] - (*quad)[k];
+            const D3DXVECTOR2 axis{-edge.y, edge.x};
+            const auto one = span(a, axis);
+            const auto other = span(b, axis);
+            if (one.second <= other.first || other.second <= one.first)
+                return false;
+        }
+    return true;
+}
+
+std::string Describe(const ScreenQuad& quad)
+{
+    std::string text;
+    for (const D3DXVECTOR2& corner : quad)
+        text += "(" + std::to_string(static_cast<int>(corner.x)) + ", " + std::to_string(static_cast<int>(corner.y)) +
+                ") ";
+    return text;
+}
+
+RECT UnionOfControls(int first, int last)
+{
+    RECT all = BrowseScreen::Controls[first].rect;
+    for (int control = first + 1; control <= last; ++control)
+        UnionRect(&all, &all, &BrowseScreen::Controls[control].rect);
+    return all;
+}
+
+// The ink of the entry's name on its card: the card with the name against the card without.
+RECT NameInk(const std::wstring& name)
+{
+    const auto card = [](const std::wstring& written) {
+        CFileItem entry;
+        entry.path = L"C:\\no such folder\\photo.jpg";  // no photo: the paper, the plate and the name
+        entry.name = written;
+        entry.kind = FileKindJpeg;
+        std::vector<BYTE> data;
+        EXPECT_TRUE(MakeCardForEntry(entry, data));
+        return data.empty() ? BitmapPtr() : LoadPictureFromMemory(data.size(), data.data());
+    };
+    const BitmapPtr named = card(name);
+    const BitmapPtr plain = card(L"");
+    if (!named || !plain)
+        return RECT{};
+    return DifferenceBounds(named.get(), plain.get(), RECT{0, 0, 232, 225}, 40);
+}
+
+// The paper of the photo card: its opaque pixels (the shadow around it is half transparent).
+RECT CardPaper()
+{
+    const BitmapPtr card = LoadImageResourceOrFile(L"File_ItemShade.png", InstanceHandle);
+    const BitmapPtr clear = MakeSolidBitmap(232, 225, 0);
+    if (!card || BitmapSize(card.get()).cx != 232)
+        return RECT{};
+    const BitmapPtr opaque = MakeTestBitmap(232, 225, PixelFormat32bppARGB, [&](int x, int y) -> Gdiplus::ARGB {
+        return (PixelAt(card.get(), x, y) >> 24) > 200 ? 0xFFFFFFFF : 0;
+    });
+    return DifferenceBounds(opaque.get(), clear.get(), RECT{0, 0, 232, 225}, 0);
+}
+
+// Every card of both arrangements at rest: the name's plate and the name's ink, measured from
+// the card's pixels (a long name shortened with "..." and a short one with descenders), lie on
+// the screen clear of what the browse screen draws over the cards, by a margin: the title and
+// path bars, the page arrows and the bottom bar with its buttons' pressed looks. The papers stay
+// below the path bar. (The first column's names lay under the page-back arrow, the last straight
+// one's plate under the forward arrow, the seventh scattered name under the bottom bar, and two
+// scattered papers under the path bar.)
+TEST(CardPlaces, NamesRestClearOfTheArrowsAndBarsAndPapersBelowThePathBar)
+{
+    if (!InstanceHandle)
+        GTEST_SKIP() << "the built program's skin images are not available";
+    using namespace BrowseScreen;
+    const std::wstring savedFace = SkinFontName;
+    SkinFontName = L"Tahoma";
+    const RECT inks[] = {NameInk(L"A long name of a photo taken at the gypsy quay early in the morning.jpg"),
+                         NameInk(L"gypsy quay.jpg")};
+    SkinFontName = savedFace;
+    const RECT paper = CardPaper();
+    constexpr RECT Plate{20, 171, 207, 197};
+    ASSERT_FALSE(IsRectEmpty(&paper)) << "no paper on the card's picture";
+    for (const RECT& ink : inks) {
+        ASSERT_FALSE(IsRectEmpty(&ink)) << "no name drawn";
+        RECT inside{};
+        EXPECT_TRUE(IntersectRect(&inside, &ink, &Plate) && EqualRect(&inside, &ink)) << "the name is on its plate";
+    }
+    constexpr int Margin = 4;
+    const auto grown = [](RECT r) {
+        InflateRect(&r, Margin, Margin);
+        return QuadOf(r);
+    };
+    RECT bars{};
+    UnionRect(&bars, &Controls[TitleBar].rect, &Controls[PathBarBackground].rect);
+    const struct {
+        const char* what;
+        ScreenQuad place;
+    } covers[] = {
+        {"the title and path bars", grown(bars)},
+        {"the page-back arrow", grown(Controls[PageBack].rect)},
+        {"the page-forward arrow", grown(Controls[PageForward].rect)},
+        {"the bottom bar", grown(UnionOfControls(BottomBar, Play))},
+    };
+    const ScreenQuad screen = QuadOf(RECT{Margin, Margin, 1024 - Margin, 600 - Margin});
+    for (int arrangement = 0; arrangement < 2; ++arrangement)
+        for (int slot = 0; slot < 8; ++slot) {
+            SCOPED_TRACE(testing::Message() << (arrangement == 0 ? "straight" : "scattered") << " slot " << slot);
+            const SceneTransform& anchor = PileAnchors[slot][arrangement];
+            std::vector<ScreenQuad> names = {OnScreen(anchor, Plate)};
+            for (const RECT& ink : inks)
+                names.push_back(OnScreen(anchor, ink));
+            for (const ScreenQuad& name : names) {
+                for (const auto& cover : covers)
+                    EXPECT_FALSE(Overlap(name, cover.place)) << Describe(name) << "under " << cover.what;
+                for (const D3DXVECTOR2& corner : name)
+                    EXPECT_TRUE(corner.x >= screen[0].x && corner.x <= screen[2].x && corner.y >= screen[0].y &&
+                                corner.y <= screen[2].y)
+                        << Describe(name) << "off the screen";
+            }
+            const ScreenQuad onScreen = OnScreen(anchor, paper);
+            for (const D3DXVECTOR2& corner : onScreen)
+                EXPECT_GE(corner.y, static_cast<float>(bars.bottom)) << "paper " << Describe(onScreen) << "under the path bar";
+        }
+}
+
+// The straight grid stays a grid: level rows, columns equally apart, cards side by side without
+// overlapping.
+TEST(CardPlaces, TheStraightGridIsEven)
+{
+    const float step = PileAnchors[1][0].x - PileAnchors[0][0].x;
+    EXPECT_GE(step, 232.0f) << "cards overlap";
+    for (int slot = 0; slot < 8; ++slot) {
+        SCOPED_TRACE(slot);
+        const SceneTransform& anchor = PileAnchors[slot][0];
+        EXPECT_FLOAT_EQ(anchor.x, PileAnchors[0][0].x + step * static_cast<float>(slot % 4));
+        EXPECT_FLOAT_EQ(anchor.y, PileAnchors[slot / 4 * 4][0].y);
+        EXPECT_EQ(anchor.rotation, 0.0f);
+        EXPECT_EQ(anchor.z, CameraDistance) << "at zoom step 0 a scene unit is a pixel";
     }
 }
 
