@@ -22,6 +22,7 @@
 //                                touch-panel <n>   the start-up took the tablet's branch and
 //                                                  StartDevice answered n
 //                                first-frame       the 3-D window showed its first frame
+//                                slide             the slideshow began a change to its next photo
 //                              Read at the first mark.
 #pragma once
 
