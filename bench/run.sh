@@ -186,6 +186,74 @@ else
   fi
 fi
 
+# The whole program in a long show, as a user runs it: Pictova.exe started on a folder of the 12
+# wallpapers (its last folder in the settings), the first card held and the browse screen's play
+# button tapped (xdotool), the default delay (1 s) and effect (cut). Its resident memory (VmRSS of
+# its process, read twice a second) swings by up to 100 MB within a change while a photo is being
+# made, so each figure is the least of the readings over the ten slides from the 20th and from the
+# 300th (slides counted by the program's "slide" marks, PICTOVA_TEST_MARK_FILE); the peak of the
+# whole run (VmHWM) is printed beside them. Unlike the slideshow_memory figures this has the browse
+# screen behind the show, the real timers and the frame loop. Goal: program_slideshow_memory_growth
+# at most 1.1 x. About six minutes; the settings it sets are removed after it.
+program_slideshow_memory() {
+  local folder="$out/program-photos" marks="$out/program-marks.txt" key='HKCU\Software\TAVO\Pictova'
+  mkdir -p "$folder"
+  local i=10 p
+  for p in "${photos[@]}"; do cp "$p" "$folder/p$i.jpg"; i=$((i + 1)); done
+  wine reg add "$key" /v LastPath /d "Z:${folder//\//\\}\\" /f >/dev/null 2>&1
+  wine reg add "$key" /v LastDelayTime /t REG_DWORD /d 22 /f >/dev/null 2>&1
+  wine reg add "$key" /v LastEffect /t REG_DWORD /d 26 /f >/dev/null 2>&1
+  rm -f "$marks"
+  PICTOVA_TEST_MARK_FILE="Z:${marks//\//\\}" wine "$BUILD/Pictova.exe" >/dev/null 2>&1 &
+  local launched=$! started=$SECONDS pid=""
+  until grep -q '^first-frame$' "$marks" 2>/dev/null; do
+    if [ $((SECONDS - started)) -gt 180 ]; then
+      kill "$launched" 2>/dev/null || true
+      fail program_slideshow_memory "no first frame"
+      return
+    fi
+    sleep 0.5
+  done
+  for p in $(pgrep -f 'Pictova\.exe'); do
+    if tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then pid=$p; fi
+  done
+  [ -n "$pid" ] || { fail program_slideshow_memory "no Pictova.exe process of this prefix"; return; }
+  sleep 10  # the first page's cards
+  # A long press selects the first card without opening it; then the play button.
+  xdotool mousemove 137 220 sleep 0.1 mousedown 1 sleep 1.2 mouseup 1 sleep 0.5 \
+    mousemove 773 570 sleep 0.1 mousedown 1 sleep 0.1 mouseup 1
+  local slides=0 rss few="" many="" peak=""
+  started=$SECONDS
+  while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - started)) -lt "$bench_limit" ] && [ "$slides" -lt 310 ]; do
+    slides=$(grep -c '^slide$' "$marks" 2>/dev/null || true)
+    rss=$(awk '$1 == "VmRSS:" {print $2}' "/proc/$pid/status" 2>/dev/null)
+    peak=$(awk '$1 == "VmHWM:" {print $2}' "/proc/$pid/status" 2>/dev/null)
+    if [ -n "$rss" ] && [ "${slides:-0}" -ge 20 ] && [ "${slides:-0}" -lt 30 ]; then
+      if [ -z "$few" ] || [ "$rss" -lt "$few" ]; then few=$rss; fi
+    fi
+    if [ -n "$rss" ] && [ "${slides:-0}" -ge 300 ] && [ "${slides:-0}" -lt 310 ]; then
+      if [ -z "$many" ] || [ "$rss" -lt "$many" ]; then many=$rss; fi
+    fi
+    sleep 0.5
+  done
+  kill "$pid" "$launched" 2>/dev/null || true
+  wait "$launched" 2>/dev/null || true
+  wine reg delete "$key" /f >/dev/null 2>&1 || true
+  rm -rf "$folder"
+  if [ -z "$few" ] || [ -z "$many" ] || [ "${slides:-0}" -lt 310 ]; then
+    fail program_slideshow_memory "the show made ${slides:-0} slides of 310"
+    return
+  fi
+  awk -v a="$few" -v b="$many" -v c="$peak" 'BEGIN {
+    printf "program_slideshow_memory_20: %.1f MB\n", a / 1024
+    printf "program_slideshow_memory_300: %.1f MB\n", b / 1024
+    printf "program_slideshow_memory_growth: %.2f x\n", (a > 0 ? b / a : 0)
+    printf "program_slideshow_memory_peak: %.1f MB\n", c / 1024 }'
+}
+if [ "${#photos[@]}" -gt 0 ] && { [ -z "$only" ] || [[ program_slideshow_memory =~ $only ]]; }; then
+  program_slideshow_memory
+fi
+
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "bench/run.sh: failed: ${failed[*]}" >&2
   exit 1

@@ -22,6 +22,7 @@
 //                                touch-panel <n>   the start-up took the tablet's branch and
 //                                                  StartDevice answered n
 //                                first-frame       the 3-D window showed its first frame
+//                                slide             the slideshow began a change to its next photo
 //                              and, each followed by the time in milliseconds of the
 //                              performance counter (one clock for every process):
 //                                screen <n> <ms>   the first frame shown after a switch to screen n

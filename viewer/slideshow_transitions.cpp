@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/program_messages.h"
+#include "foundation/test_seams.h"
 #include "scene/draw_callbacks.h"
 #include "scene/render_window.h"
 #include "scene/scene_resources.h"
@@ -132,6 +133,7 @@ void PrepareNextPhoto()
         }
     }
     HandPhotoOver(Slideshow.currentPhoto, Slideshow.preloadPhoto);
+    TestSeamMark(L"slide");
     Slideshow.currentPhoto.spare[0] = std::floor(Slideshow.currentPhoto.spare[0]);
     Slideshow.currentPhoto.spare[1] = std::floor(Slideshow.currentPhoto.spare[1]);
     Slideshow.outgoingRest = PhotoRestTransform();
