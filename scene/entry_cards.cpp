@@ -400,18 +400,24 @@ bool MakeCardForEntry(CFileItem& entry, std::vector<BYTE>& data)
     }
 }
 
-ComPtr<IDirect3DTexture9> MakeTrayThumbTexture(const std::wstring& path)
+bool MakeTrayThumbData(const std::wstring& path, std::vector<BYTE>& data)
 {
+    data.clear();
     if (path.empty())
-        return {};
+        return false;
     const BitmapPtr photo = LoadPhoto(path, CardPhotoSide + 1, CardPhotoSide + 1, nullptr, nullptr);
     if (!photo) {
         OutputDebugStringW((L" Load  " + path + L" failed \r\n").c_str());
-        return {};
+        return false;
     }
     const BitmapPtr card = DrawPhotoCard(photo.get(), PlaceStretch, FileNamePart(path));
+    return Convert(card.get(), data);
+}
+
+ComPtr<IDirect3DTexture9> MakeTrayThumbTexture(const std::wstring& path)
+{
     std::vector<BYTE> data;
-    if (!Convert(card.get(), data))
+    if (!MakeTrayThumbData(path, data))
         return {};
     return CreateTextureFromBmpData(data, nullptr, nullptr);
 }

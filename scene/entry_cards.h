@@ -64,7 +64,9 @@ bool MakeCardForEntry(CFileItem& entry, std::vector<BYTE>& data);
 // when that cannot be made either.
 bool MakeFallbackPhotoData(const std::wstring& path, std::vector<BYTE>& data);
 
-// The selection tray's thumbnail card of a photo file; null when it cannot be loaded.
+// The selection tray's thumbnail card of a photo file as BMP data (any thread), and as a texture
+// (GUI thread); false or null when the photo cannot be loaded.
+bool MakeTrayThumbData(const std::wstring& path, std::vector<BYTE>& data);
 ComPtr<IDirect3DTexture9> MakeTrayThumbTexture(const std::wstring& path);
 
 // Reduces width x height to the bitmap's aspect, scales the bitmap to it and converts it.

@@ -15,6 +15,7 @@
 #include "scene/render_device.h"
 #include "scene/scene_hooks.h"
 #include "scene/scene_resources.h"
+#include "scene/selection_tray.h"
 #include "scene/screen_table.h"
 #include "scene/textures.h"
 
@@ -459,7 +460,8 @@ void ReloadFileList(FileKind mask)
     FileList.zoomStep = 0;
     CurrentEntry = -1;
     LoadFolderEntries(CurrentFolder, mask);
-    // (On the rotate and picker screens the entries already in the selection tray are greyed here.)
+    if (ShowsSelectionTray(CurrentScreen))
+        MarkTrayEntries(FileList, SelectionTray);
     StartPageLoad();
     SelectFirstOpenableEntry();
 }

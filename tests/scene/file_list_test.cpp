@@ -16,6 +16,7 @@
 #include "scene/page_items.h"
 #include "scene/render_device.h"
 #include "scene/scene_hooks.h"
+#include "scene/selection_tray.h"
 #include "scene/textures.h"
 #include "scene_environment.h"
 #include "support/temp_folder.h"
@@ -274,6 +275,31 @@ TEST_F(FileListTest, ReloadPagesEightEntriesAPageAndHoldsTheSecondPage)
         EXPECT_EQ(CurrentEntry, row.count > 0 ? 0 : -1);
         EXPECT_EQ(FileList.currentSlot, 0);
     }
+}
+
+TEST_F(FileListTest, ReloadOnTheRotateAndPickerScreensGreysThePhotosInTheTray)
+{
+    TempFolder temp;
+    for (const wchar_t* name : {L"a.jpg", L"b.jpg", L"c.jpg"})
+        ASSERT_TRUE(TempFolder::MakeFile(temp.Child(name)));
+    CurrentFolder = temp.path() + L"\\";
+    SelectionTray.Clear();
+    SelectionTray.Add(CurrentFolder + L"b.jpg");
+    SelectionTray.Add(L"C:\\Elsewhere\\a.jpg");
+    const struct {
+        int screen;
+        bool grey;
+    } rows[] = {{ScreenBrowse, false}, {ScreenRotate, true}, {ScreenSaveAs, false}, {ScreenAlbumPicker, true},
+                {ScreenUploadPicker, true}, {ScreenAlbumBrowser, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.screen);
+        CurrentScreen = row.screen;
+        ReloadFileList(FileKindAllButPdf);
+        ASSERT_EQ(FileList.count(), 3);
+        for (const CFileItem& entry : FileList.entries)
+            EXPECT_EQ(IsGreyedForTray(entry), row.grey && entry.name == L"b.jpg") << entry.name.c_str();
+    }
+    SelectionTray.Clear();
 }
 
 TEST_F(FileListTest, ReloadOfAVanishedFolderShowsTheTopLevel)
