@@ -4,17 +4,16 @@
 #include <cmath>
 #include <initializer_list>
 
-namespace {
-
-// A coordinate as stored: truncated toward zero and kept within the 32-bit range.
-int32_t Truncate(double value)
+int32_t TruncateCoordinate(double value)
 {
     if (!(value == value))
         return 0;
     return static_cast<int32_t>(std::max<double>(INT32_MIN, std::min<double>(INT32_MAX, value)));
 }
 
-FoldPoint Point(double x, double y) { return FoldPoint{Truncate(x), Truncate(y)}; }
+namespace {
+
+FoldPoint Point(double x, double y) { return FoldPoint{TruncateCoordinate(x), TruncateCoordinate(y)}; }
 
 int Shade(int64_t distance) { return static_cast<int>(std::clamp<int64_t>(distance * 64 / 100, 0, 64)); }
 
@@ -252,7 +251,7 @@ bool StepTurn(TurnAnimation& a, int step)
     const int64_t move = std::max(step, 1);
     const int64_t next = distance > 0 ? a.x + std::min(move, distance) : a.x - std::min(move, -distance);
     a.x = static_cast<int>(next);
-    a.y = Truncate(static_cast<double>(next - a.targetX) * a.slope + a.targetY);
+    a.y = TruncateCoordinate(static_cast<double>(next - a.targetX) * a.slope + a.targetY);
     return true;
 }
 

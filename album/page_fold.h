@@ -11,6 +11,10 @@ struct FoldPoint {
 };
 inline bool operator==(const FoldPoint& a, const FoldPoint& b) { return a.x == b.x && a.y == b.y; }
 
+// A coordinate as stored: truncated toward zero and kept within the 32-bit range; 0 for a
+// quotient without a value.
+int32_t TruncateCoordinate(double value);
+
 struct FoldPointF {
     float x = 0;
     float y = 0;

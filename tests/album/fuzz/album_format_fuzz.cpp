@@ -5,22 +5,13 @@
 //   - the preview it locates lies inside the input;
 //   - a file in the writer's own form is written back byte for byte;
 //   - a photo header never gives a size that is not positive.
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
 #include "album/album_format.h"
 #include "foundation/image_header.h"
+#include "tests/album/fuzz/fuzz_checks.h"
 
 namespace {
 
-void Check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "album fuzz: %s\n", what);
-        std::abort();
-    }
-}
+void Check(bool condition, const char* what) { FuzzCheck(condition, "album fuzz", what); }
 
 // Skips each photo, checking that the reader only offers what is there.
 class SkippingSink : public AlbumPhotoSink {

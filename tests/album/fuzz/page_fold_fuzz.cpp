@@ -1,32 +1,12 @@
 // libFuzzer harness of the page-turn geometry: any book rectangle, any drag point and any
 // animation, under the undefined-behaviour sanitizer (overflowing products, quotients without a
 // value, out-of-range float-to-int conversions) and with the fold's own promises checked.
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
 #include "album/page_fold.h"
+#include "tests/album/fuzz/fuzz_checks.h"
 
 namespace {
 
-void Check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "fold fuzz: %s\n", what);
-        std::abort();
-    }
-}
-
-int32_t Take(const uint8_t*& data, size_t& size)
-{
-    int32_t value = 0;
-    if (size >= sizeof value) {
-        std::memcpy(&value, data, sizeof value);
-        data += sizeof value;
-        size -= sizeof value;
-    }
-    return value;
-}
+void Check(bool condition, const char* what) { FuzzCheck(condition, "fold fuzz", what); }
 
 void CheckFold(const ControlPointsOnCorner& corner, int x, int y)
 {
@@ -47,16 +27,16 @@ void CheckFold(const ControlPointsOnCorner& corner, int x, int y)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // A book of any place and a size a window can have; drag points anywhere.
-    const int bx = Take(data, size) % 100000;
-    const int by = Take(data, size) % 100000;
-    const int width = static_cast<int>(static_cast<uint32_t>(Take(data, size)) % 20000);
-    const int height = static_cast<int>(static_cast<uint32_t>(Take(data, size)) % 20000);
+    const int bx = FuzzTake(data, size) % 100000;
+    const int by = FuzzTake(data, size) % 100000;
+    const int width = static_cast<int>(static_cast<uint32_t>(FuzzTake(data, size)) % 20000);
+    const int height = static_cast<int>(static_cast<uint32_t>(FuzzTake(data, size)) % 20000);
     const ControlPointsOnRB rb(bx, by, width, height);
     const ControlPointsOnLB lb(bx, by, width, height);
     while (size >= 8) {
         // Pointer positions of a window message are 16-bit values.
-        const int x = static_cast<int16_t>(Take(data, size));
-        const int y = static_cast<int16_t>(Take(data, size));
+        const int x = static_cast<int16_t>(FuzzTake(data, size));
+        const int y = static_cast<int16_t>(FuzzTake(data, size));
         CheckFold(rb, x, y);
         CheckFold(lb, x, y);
         const FoldPoint target{rb.homeX(), rb.bottomY()};
