@@ -11,6 +11,10 @@
 // turned. The first photo that cannot be written stops the run: the photos before it stay turned.
 #pragma once
 
+#ifdef PICTOVA_SCENE_ENGINE
+#error "the scene engine reaches the browse screen only through SceneHooks (scene/scene_hooks.h)"
+#endif
+
 #include <functional>
 #include <string>
 #include <vector>
