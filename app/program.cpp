@@ -32,6 +32,7 @@
 #include "resources/text_ids.h"
 #include "scene/file_list.h"
 #include "scene/page_items.h"
+#include "scene/tray_items.h"
 #include "scene/screen_browse.h"
 #include "scene/file_list.h"
 #include "scene/render_window.h"
@@ -189,6 +190,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         InstallEmptyScreens();
         InstallBrowseScreen();
         InstallBrowseHooks();
+        InstallTrayHooks();
         SceneHooks.checkPath = CheckPath;
         InstallAlbumHooks();
         ViewerAlbumHooks.isAlbumFile = IsAlbumFile;

@@ -37,6 +37,7 @@ constexpr int TraySlotCount = 8;
 struct CTrayItem {
     unsigned id = 0;     // unique within the program run: loader results find their item by it
     std::wstring path;   // the photo (the thumbnail's image name)
+    int entry = -1;      // its entry in the file list when it was dropped from the page
     bool removing = false;  // its removal animation runs; it goes when the animation ends
     ComPtr<IDirect3DTexture9> thumbnail;  // owned; null until the tray loader made it, or trimmed
 };
