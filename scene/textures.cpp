@@ -47,10 +47,6 @@ ComPtr<IDirect3DTexture9> CreateTextureFromBmpData(const std::vector<BYTE>& data
     return texture;
 }
 
-namespace {
-
-// The bitmap's pixels laid out as a texture of 32-bit pixels with alpha; false when it cannot be
-// read or is too large for one.
 bool TexturePixelsFromBitmap(GpBitmap* bitmap, TexturePixels& out)
 {
     UINT width = 0, height = 0;
@@ -71,8 +67,6 @@ bool TexturePixelsFromBitmap(GpBitmap* bitmap, TexturePixels& out)
     return MakeTexturePixels(static_cast<int>(width), static_cast<int>(height), rows.data(), rows.size(),
                              D3DFMT_A8R8G8B8, MipLevels::Full, out);
 }
-
-}  // namespace
 
 ComPtr<IDirect3DTexture9> CreateTextureFromBitmap(GpBitmap* bitmap, int* imageWidth, int* imageHeight)
 {

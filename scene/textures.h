@@ -45,6 +45,9 @@ void LayOutPicture(int width, int height, const BYTE* pixels, BYTE* level, size_
 // side of 0 or above 2048, too few bytes or a format of other than 32-bit pixels.
 bool MakeTexturePixels(int width, int height, const BYTE* pixels, size_t byteCount, D3DFORMAT format,
                        MipLevels mips, TexturePixels& out);
+// The bitmap's pixels laid out as a texture of 32-bit pixels with alpha and a full mip chain;
+// false when it cannot be read or is too large for one. Any thread that owns the bitmap.
+bool TexturePixelsFromBitmap(GpBitmap* bitmap, TexturePixels& out);
 // The same from BMP data (what the card builders make): an uncompressed 32-bit one keeps its
 // alpha, as Direct3D's own BMP loading does; any thread.
 bool TexturePixelsFromBmpData(const std::vector<BYTE>& data, D3DFORMAT format, MipLevels mips, TexturePixels& out);
