@@ -186,6 +186,38 @@ else
   fi
 fi
 
+# The rotate screen's OK: 20 camera-size JPEGs (4032 x 3024 with EXIF, made from the wallpapers by
+# Debian's python3 and Pillow) turned a quarter turn clockwise by our code, and copies of the same
+# files by jpegtran -rotate 90 -copy all, in the same run: the time and the most memory of both
+# (ours: what the run added to the process; jpegtran: the largest resident size of one run), their
+# ratios (goal: time at most 1.5 x), and whether pixels and EXIF come out as jpegtran's (ours also
+# makes the EXIF size tags say the turned size, which jpegtran leaves as they were).
+rotate_vs_jpegtran() {
+  local folder="$out/rotate" helper="$PICTOVA_ROOT/bench/rotate_photos.py"
+  rm -rf "$folder"; mkdir -p "$folder"
+  if ! /usr/bin/python3 "$helper" make "$folder/source" 20 "${photos[@]}"; then
+    fail rotate "could not make the photos"
+    return
+  fi
+  cp -r "$folder/source" "$folder/ours"
+  local paths=() p
+  for p in "$folder"/ours/*.jpg; do paths+=("Z:${p//\//\\}"); done
+  run_bench rotate "${paths[@]}"
+  /usr/bin/python3 "$helper" jpegtran "$folder/source" "$folder/jpegtran" | tee "$out/jpegtran.txt"
+  local ours_ms ours_mb ref_ms ref_mb
+  ours_ms=$(figure rotate rotate_20_photos_time); ours_mb=$(figure rotate rotate_peak_memory)
+  ref_ms=$(figure jpegtran jpegtran_rotate_20_photos_time); ref_mb=$(figure jpegtran jpegtran_rotate_peak_memory)
+  if [ -n "$ours_ms" ] && [ -n "$ref_ms" ]; then
+    awk -v a="$ours_ms" -v b="$ref_ms" 'BEGIN { printf "rotate_vs_jpegtran_time_ratio: %.2f x\n", (b > 0 ? a / b : 0) }'
+    awk -v a="$ours_mb" -v b="$ref_mb" 'BEGIN { printf "rotate_vs_jpegtran_memory_ratio: %.2f x\n", (b > 0 ? a / b : 0) }'
+    /usr/bin/python3 "$helper" compare "$folder/ours" "$folder/jpegtran"
+  fi
+  rm -rf "$folder"
+}
+if [ "${#photos[@]}" -gt 0 ] && { [ -z "$only" ] || [[ rotate =~ $only ]]; }; then
+  rotate_vs_jpegtran
+fi
+
 # The whole program in a long show, as a user runs it: Pictova.exe started on a folder of the 12
 # wallpapers (its last folder in the settings), the first card held and the browse screen's play
 # button tapped (xdotool), the default delay (1 s) and effect (cut). Its resident memory (VmRSS of

@@ -65,6 +65,7 @@ TurnReport TurnPhotoFiles(const std::vector<std::wstring>& paths, int degrees, c
         report.notTurned.push_back(path);
         if (turn != PhotoTurn::WriteFailed) {
             ++report.skipped;
+            report.severalFrames += turn == PhotoTurn::SeveralFrames ? 1 : 0;
             continue;
         }
         report.failed = 1;

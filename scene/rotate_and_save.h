@@ -34,6 +34,7 @@ PhotoTurn TurnPhotoFile(const std::wstring& path, int degrees);
 struct TurnReport {
     int turned = 0;
     int skipped = 0;  // gone, not a picture, several frames
+    int severalFrames = 0;  // of the skipped: refused for their frames
     int failed = 0;   // 0 or 1: the run stops at the first photo it could not write
     bool cancelled = false;
     std::vector<std::wstring> notTurned;  // the paths of the skipped and the failed photo

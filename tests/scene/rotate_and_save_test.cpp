@@ -1,17 +1,25 @@
 // The rotate screen's OK on real files: which photos are turned, which are left as they were and
-// counted, where a run stops, and that a JPEG's turn loses nothing.
+// counted, where a run stops, that a JPEG's turn loses nothing, and what the user is told.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/file_kind.h"
 #include "foundation/gdiplus_handles.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
+#include "foundation/shell_state.h"
+#include "foundation/texts.h"
+#include "foundation/win_handles.h"
+#include "resources/text_ids.h"
+#include "scene/file_list.h"
 #include "scene/rotate_and_save.h"
+#include "scene/rotate_ok.h"
+#include "scene/screen_table.h"
 #include "support/temp_folder.h"
 #include "support/test_bitmaps.h"
 
@@ -123,6 +131,7 @@ TEST_F(TurnPhotos, ARunCountsSkippedPhotosAndStopsAtAFailedWrite)
     const TurnReport report = TurnPhotoFiles(paths, 270);
     EXPECT_EQ(report.turned, 2);
     EXPECT_EQ(report.skipped, 3);
+    EXPECT_EQ(report.severalFrames, 1);
     EXPECT_EQ(report.failed, 1);
     EXPECT_FALSE(report.cancelled);
     EXPECT_FALSE(report.AllTurned());
@@ -142,3 +151,173 @@ TEST_F(TurnPhotos, ARunCountsSkippedPhotosAndStopsAtAFailedWrite)
 }
 
 }  // namespace
+
+// ---- OK on the rotate screen: what the user is told, and the run on its worker ----
+
+namespace {
+
+struct Told {
+    std::vector<std::wstring> boxes;
+    std::vector<std::wstring> busy;
+    std::vector<std::pair<std::wstring, bool>> finished;
+    std::vector<int> screens;
+};
+Told Calls;
+
+RotateOk::Platform RecordingPlatform()
+{
+    return {[](const wchar_t* text, HWND, int) {
+                Calls.boxes.emplace_back(text);
+                return 9;
+            },
+            [](const wchar_t* text) { Calls.busy.emplace_back(text); },
+            [](const wchar_t* text, bool showSuccess) { Calls.finished.emplace_back(text ? text : L"", showSuccess); },
+            [](int screen) { Calls.screens.push_back(screen); }};
+}
+
+class RotateOkRun : public TurnPhotos {
+protected:
+    void SetUp() override
+    {
+        TurnPhotos::SetUp();
+        std::wstring dll = L"" PICTOVA_EXE_PATH;
+        dll.replace(dll.rfind(L'\\') + 1, std::wstring::npos, L"Pictova0409.dll");
+        english_.reset(LoadLibraryExW(dll.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+        ASSERT_TRUE(english_);
+        savedModule_ = std::exchange(LanguageModule, english_.get());
+        savedFolder_ = std::exchange(CurrentFolder, Path(L""));
+        Calls = {};
+        RotateOk::SetPlatform(RecordingPlatform());
+    }
+    void TearDown() override
+    {
+        RotateOk::StopTurning();
+        RotateOk::SetPlatform(RotateOk::DefaultPlatform());
+        SelectionTray.Clear();
+        CurrentFolder = savedFolder_;
+        LanguageModule = savedModule_;
+        TurnPhotos::TearDown();
+    }
+
+    void Pick(std::initializer_list<const wchar_t*> names)
+    {
+        for (const wchar_t* name : names)
+            SelectionTray.Add(Path(name));
+    }
+    // Lets the GUI thread take the worker's result (a bound against a hang only).
+    static bool WaitForTheRun()
+    {
+        const DWORD start = GetTickCount();
+        while (RotateOk::IsTurning() && GetTickCount() - start < 60000) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            Sleep(10);
+        }
+        return !RotateOk::IsTurning();
+    }
+
+private:
+    UniqueModule english_;
+    HMODULE savedModule_ = nullptr;
+    std::wstring savedFolder_;
+};
+
+}  // namespace
+
+TEST_F(RotateOkRun, TheReportIsToldAsItWent)
+{
+    const std::wstring frames = LoadText(TextSaveLosesFrames);
+    TurnReport several;
+    several.turned = 1;
+    several.skipped = 2;
+    several.severalFrames = 1;
+    TurnReport gone;
+    gone.skipped = 1;
+    TurnReport stopped;
+    stopped.turned = 2;
+    stopped.skipped = 1;
+    stopped.severalFrames = 1;
+    stopped.failed = 1;
+    TurnReport all;
+    all.turned = 3;
+    const struct {
+        const char* what;
+        TurnReport report;
+        UINT busyText;
+        std::wstring box;
+    } rows[] = {
+        {"every photo turned", all, TextDone, L""},
+        {"a write failed", stopped, TextSaveFailed, L""},
+        {"skipped, one of several frames", several,
+         0, L"1 of 3 photos were turned. The others are gone or could not be turned.\n\n" + frames},
+        {"nothing turned", gone, 0, L"0 of 1 photos were turned. The others are gone or could not be turned."},
+    };
+    ASSERT_FALSE(frames.empty());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const RotateOk::TurnMessage told = RotateOk::TellTurnReport(row.report);
+        EXPECT_EQ(told.busyText, row.busyText);
+        EXPECT_EQ(told.boxText, row.box);
+    }
+}
+
+TEST_F(RotateOkRun, AnEmptyTrayOrAGoneFolderTurnsNothing)
+{
+    EXPECT_EQ(RotateOk::OnRotateAndSave(nullptr, 1), 1);
+    EXPECT_EQ(Calls.boxes, std::vector<std::wstring>{LoadText(TextNoPhotoChosen)});
+    EXPECT_TRUE(Calls.busy.empty());
+    EXPECT_TRUE(Calls.screens.empty()) << "the screen stays";
+
+    Calls = {};
+    Pick({L"photo.jpg"});
+    const std::string before = Bytes(L"photo.jpg");
+    CurrentFolder = Path(L"gone\\");
+    EXPECT_EQ(RotateOk::OnRotateAndSave(nullptr, 1), 0);
+    EXPECT_EQ(Calls.boxes, std::vector<std::wstring>{LoadText(TextNotFound)});
+    EXPECT_TRUE(Calls.busy.empty());
+    EXPECT_EQ(Calls.screens, std::vector<int>{ScreenBrowse});
+    EXPECT_TRUE(SelectionTray.items.empty());
+    EXPECT_FALSE(RotateOk::IsTurning());
+    EXPECT_EQ(Bytes(L"photo.jpg"), before);
+}
+
+// The photos turn on the worker; the GUI thread learns of it only from its own messages, then
+// tells the user and goes back to browse.
+TEST_F(RotateOkRun, ThePhotosTurnOnTheWorkerAndTheUserIsTold)
+{
+    const std::string gif = Bytes(L"frames.gif");
+    const std::string png = Bytes(L"after.png");
+    Pick({L"photo.jpg", L"frames.gif", L"picture.png"});
+    EXPECT_EQ(RotateOk::OnRotateAndSave(nullptr, 0), 1);
+    EXPECT_EQ(Calls.busy, std::vector<std::wstring>{LoadText(TextSaving)});
+    EXPECT_TRUE(RotateOk::IsTurning()) << "told only through the GUI thread's messages";
+    EXPECT_EQ(RotateOk::OnRotateAndSave(nullptr, 0), 1) << "a second OK meanwhile starts nothing";
+    EXPECT_EQ(Calls.busy.size(), 1u);
+    ASSERT_TRUE(WaitForTheRun());
+
+    ASSERT_EQ(Calls.finished.size(), 1u);
+    EXPECT_FALSE(Calls.finished[0].second) << "the pop-up closes for the message box";
+    EXPECT_EQ(Calls.boxes, std::vector<std::wstring>{RotateOk::TellTurnReport([] {
+                  TurnReport report;
+                  report.turned = 2;
+                  report.skipped = 1;
+                  report.severalFrames = 1;
+                  return report;
+              }()).boxText});
+    EXPECT_EQ(Calls.screens, std::vector<int>{ScreenBrowse});
+    EXPECT_EQ(Bytes(L"frames.gif"), gif);
+    EXPECT_EQ(Bytes(L"after.png"), png) << "not in the tray";
+    const BitmapPtr jpeg = Picture(L"photo.jpg");
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(BitmapSize(jpeg.get()).cx, 48);
+    EXPECT_TRUE(NearColour(PixelAt(jpeg.get(), 8, 56), Red, 48)) << "counter-clockwise: red at the bottom left";
+
+    Calls = {};
+    SelectionTray.Clear();
+    Pick({L"picture.png"});
+    EXPECT_EQ(RotateOk::OnRotateAndSave(nullptr, 1), 1);
+    ASSERT_TRUE(WaitForTheRun());
+    EXPECT_EQ(Calls.finished, (std::vector<std::pair<std::wstring, bool>>{{LoadText(TextDone), true}}));
+    EXPECT_TRUE(Calls.boxes.empty());
+}
