@@ -30,6 +30,7 @@
 #include "scene/screen_table.h"
 
 using namespace BrowseScreen;
+using namespace FolderGrid;
 
 BrowseState BrowseScreen::Browse;
 
@@ -44,7 +45,6 @@ constexpr float BackgroundScale = 1.5f;
 constexpr float LiftDepth = -37.5f;
 constexpr float ZoomDepth = 75.0f;
 // The band between the path bar and the bottom bar where a horizontal flick turns the page.
-constexpr int FlickMinDistance = 150;
 constexpr RECT FlickBand{0, 101, 1023, 535};
 
 std::wstring AlbumTabPath();
@@ -126,13 +126,7 @@ const ScreenKit Kit{ScreenBrowse,
 
 Gesture BrowseScreen::ClassifyFlick(POINT press, POINT release)
 {
-    const int dx = release.x - press.x;
-    const int dy = release.y - press.y;
-    if (std::abs(dx) <= FlickMinDistance || std::abs(dy) >= std::abs(dx))
-        return Gesture::None;
-    if (!ContainsPoint(FlickBand, press) || !ContainsPoint(FlickBand, release))
-        return Gesture::None;
-    return dx < 0 ? Gesture::FlickForward : Gesture::FlickBack;
+    return FolderGrid::ClassifySwipe(press, release, FlickBand);
 }
 
 bool BrowseScreen::IsTap(DWORD pressTime, DWORD releaseTime) { return releaseTime - pressTime <= TapMs; }
@@ -242,39 +236,6 @@ PlayAction BrowseScreen::DecidePlay(unsigned kind, bool loadFailed, bool isAlbum
     if ((kind & FileKindAnyImage) != 0 && !loadFailed)
         return PlayAction::Slideshow;
     return PlayAction::Nothing;
-}
-
-std::optional<std::wstring> BrowseScreen::FolderToEnter(const std::wstring& entryPath)
-{
-    if (entryPath.empty() || entryPath.size() + 1 > MAX_PATH - 1)
-        return std::nullopt;
-    return entryPath + L"\\";
-}
-
-std::vector<int> BrowseScreen::CardDrawOrder(int currentPage, int previousPage, int pageCount, int count,
-                                             const int* pileOrder)
-{
-    std::vector<int> order;
-    const int lastFull = count % EntriesPerPage;
-    // The higher page's group: cut after the last entry when that page is the last, not full one.
-    auto higherLimit = [&](int higherPage) {
-        return higherPage == pageCount - 1 && lastFull != 0 ? lastFull : EntriesPerPage;
-    };
-    auto addGroup = [&](int first, int limit) {
-        for (int k = 0; k < EntriesPerPage; ++k)
-            if (pileOrder[k] < limit)
-                order.push_back(first + pileOrder[k]);
-    };
-    if (previousPage < currentPage) {
-        addGroup(0, EntriesPerPage);
-        addGroup(EntriesPerPage, higherLimit(currentPage));
-    } else if (previousPage > currentPage) {
-        addGroup(EntriesPerPage, higherLimit(previousPage));
-        addGroup(0, EntriesPerPage);
-    } else {
-        addGroup(0, std::min(count, EntriesPerPage));
-    }
-    return order;
 }
 
 PageReturn BrowseScreen::PagesForEntry(int entry, int count, int savedCurrent, int savedPrevious)
@@ -390,19 +351,7 @@ bool HasLoadedPhoto()
     });
 }
 
-PathCheck CheckPathHook(const std::wstring& path)
-{
-    return SceneHooks.checkPath ? SceneHooks.checkPath(path)
-                               : (PathExists(path) ? PathCheck::Exists : PathCheck::NothingToOpen);
-}
-
 bool IsAlbumFileHook(const std::wstring& path) { return SceneHooks.isAlbumFile && SceneHooks.isAlbumFile(path); }
-
-void SwitchTo(int screen)
-{
-    if (SceneHooks.switchScreen)
-        SceneHooks.switchScreen(screen);
-}
 
 // An entry listed although its full path is too long to open: the user is told, nothing opens.
 void TellPathTooLong()
@@ -423,7 +372,7 @@ int Open(bool fromButton)
         return 1;
     }
     // The check may reload the list when the folder is gone.
-    if (CheckPathHook(path) != PathCheck::Exists || !FileList.Has(entry) || FileList.entries[entry].path != path)
+    if (CheckPath(path) != PathCheck::Exists || !FileList.Has(entry) || FileList.entries[entry].path != path)
         return 0;
     switch (DecideOpen(FileList.entries[entry].kind)) {
     case OpenAction::Viewer: {
@@ -459,11 +408,7 @@ void EnterFolder(const std::wstring& entryPath)
             TellPathTooLong();
         return;
     }
-    CurrentFolder = *folder;
-    CurrentFileMask = FileKindAllButPdf;
-    ReloadFileList(FileKindAllButPdf);
-    if (FolderPathBar)
-        FolderPathBar->SetPath(CurrentFolder);
+    ShowFolder(*folder, FileKindAllButPdf);
 }
 
 // Lifts every held card and flies it to its anchor in the current arrangement.
@@ -669,11 +614,8 @@ int OnButtonUp(HWND window, POINT point, WPARAM wParam, LPARAM lParam)
 
 int OnPathBarChanged()
 {
-    if (!CurrentFolder.empty() && CheckPathHook(CurrentFolder) != PathCheck::Exists)
+    if (!ReloadChosenFolder())
         return 0;
-    ReloadFileList(CurrentFileMask);
-    if (FolderPathBar)
-        FolderPathBar->SetPath(CurrentFolder);
     Browse.controlItems[ZoomInDisabled].visible = 0;
     Browse.controlItems[ZoomOutDisabled].visible = 1;
     return 1;
@@ -717,22 +659,6 @@ void ReturnFromViewer()
         }
     }
     ViewerReturn.rememberedEntry = -1;
-}
-
-void MakePathBar()
-{
-    if (!FolderPathBar) {
-        FolderPathBar = new CFolderPathBar();
-        FolderPathBar->device = RenderDevice;
-        FolderPathBar->programModule = InstanceHandle;
-        FolderPathBar->languageModule = LanguageModule;
-        FolderPathBar->rightToLeft = RightToLeft;
-        FolderPathBar->CreateResources();
-    }
-    FolderPathBar->SetOrigin(0, 45);
-    FolderPathBar->SetNotifyMessage(MessagePathBarTapped);
-    FolderPathBar->Layout();
-    FolderPathBar->SetPath(CurrentFolder);
 }
 
 void ApplyLooks()
@@ -811,7 +737,7 @@ void BrowseScreen::Activate()
     FileList.zoomStep = 0;
     BindGeometry();
     UpdatePageItemTexCoords();
-    MakePathBar();
+    ShowFolderPathBar();
 }
 
 int BrowseScreen::Render(float seconds)
@@ -999,7 +925,7 @@ int BrowseScreen::OnPlayClick(HWND, UINT, WPARAM, LPARAM)
     if (!FileList.Has(entry))
         return 1;
     const std::wstring path = FileList.entries[entry].path;
-    if (CheckPathHook(path) != PathCheck::Exists || !FileList.Has(entry) || FileList.entries[entry].path != path)
+    if (CheckPath(path) != PathCheck::Exists || !FileList.Has(entry) || FileList.entries[entry].path != path)
         return 1;
     const CFileItem& item = FileList.entries[entry];
     switch (DecidePlay(item.kind, item.loadFailed != 0, item.kind == FileKindAlbum && IsAlbumFileHook(path))) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/folder_grid_screen.h"
 #include "scene/scene_item.h"
 #include "scene/screen_buffers.h"
 #include "scene/screen_controls.h"
@@ -125,8 +126,9 @@ int OnPlayClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // ---- Pure rules, for the tests ----
 
 // What a release after a press on the card area means: a horizontal flick of more than 150
-// pixels inside the card band turns the page (leftward forward).
-enum class Gesture { None, FlickForward, FlickBack };
+// pixels inside the card band (between the path bar and the bottom bar) turns the page
+// (leftward forward), as on the grid screens.
+using FolderGrid::Gesture;
 Gesture ClassifyFlick(POINT press, POINT release);
 
 // A card drag released within this time is a tap.
@@ -188,13 +190,9 @@ OpenAction DecideOpen(unsigned kind);
 enum class PlayAction { Nothing, Slideshow, AlbumBook };
 PlayAction DecidePlay(unsigned kind, bool loadFailed, bool isAlbumFile);
 
-// The folder a tap on a folder-like entry enters (its path and a backslash); nothing when it
-// would not fit a path of 259 characters or the entry names no path.
-std::optional<std::wstring> FolderToEnter(const std::wstring& entryPath);
-
-// The page items drawn, bottom first: the group that slides out below the group shown, each in
-// pile order, items past the list left out.
-std::vector<int> CardDrawOrder(int currentPage, int previousPage, int pageCount, int count, const int* pileOrder);
+// Folder taps and the cards' draw order (in pile order here) are the grid screens'.
+using FolderGrid::CardDrawOrder;
+using FolderGrid::FolderToEnter;
 
 // The pages to show when coming back from the viewer to the photo at `entry`: the pair saved
 // when the viewer opened while it still holds the photo's page, else the photo's page with

@@ -1,0 +1,306 @@
+// The folder-grid screens' shared rules: card quads and anchors, the control transforms, the
+// press rules, picking and dropping, the swipe, the draw order and the tray's bars.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "scene/folder_grid_screen.h"
+#include "scene/page_items.h"
+
+namespace {
+
+using namespace FolderGrid;
+
+TEST(FolderGridGeometry, CardQuadsAndAnchorsFollowEachScreensGrid)
+{
+    const struct {
+        const char* what;
+        CardGrid grid;
+        int slot;
+        float left, top, right, bottom;
+        float centreX, centreY;
+    } rows[] = {
+        {"picker (0, 0)", PickerGrid, 0, -472.2027f, 194.0f, -264.9493f, -7.0f, -368.576f, 93.5f},
+        {"picker (1, 3)", PickerGrid, 7, 268.9493f, -8.0f, 476.2027f, -209.0f, 372.576f, -108.5f},
+        {"rotate (0, 0)", RotateGrid, 0, -455.2f, 182.66667f, -269.2f, 2.66667f, -362.2f, 92.66667f},
+        {"rotate (1, 2)", RotateGrid, 6, 30.4f, -13.66667f, 216.4f, -193.66667f, 123.4f, -103.66667f},
+        {"album browser (1, 0)", AlbumBrowserGrid, 4, -455.2f, -31.66667f, -269.2f, -211.66667f, -362.2f, -121.66667f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        SceneVertex quad[4];
+        WriteCardQuad(quad, row.grid, row.slot);
+        EXPECT_NEAR(quad[1].x, row.left, 1e-3f);
+        EXPECT_NEAR(quad[1].y, row.top, 1e-3f);
+        EXPECT_NEAR(quad[3].x, row.right, 1e-3f);
+        EXPECT_NEAR(quad[3].y, row.bottom, 1e-3f);
+        EXPECT_FLOAT_EQ(quad[0].z, 300.0f);
+        EXPECT_FLOAT_EQ(quad[3].u, 0.90625f);
+        EXPECT_FLOAT_EQ(quad[3].v, 0.87890625f);
+        EXPECT_FLOAT_EQ(quad[1].u, 0.0f);
+        EXPECT_FLOAT_EQ(quad[1].v, 0.0f);
+        // The next page's slot is the same quad a page width to the right.
+        SceneVertex next[4];
+        WriteCardQuad(next, row.grid, row.slot + 8);
+        EXPECT_NEAR(next[1].x, row.left + 1024.0f, 1e-3f);
+        EXPECT_NEAR(next[1].y, row.top, 1e-3f);
+        const SceneTransform centre = SlotCentre(row.grid, row.slot);
+        EXPECT_NEAR(centre.x, row.centreX, 1e-3f);
+        EXPECT_NEAR(centre.y, row.centreY, 1e-3f);
+        EXPECT_FLOAT_EQ(centre.z, 300.0f);
+        EXPECT_FLOAT_EQ(centre.sx, 1.0f);
+        EXPECT_FLOAT_EQ(centre.rotation, 0.0f);
+    }
+}
+
+TEST(FolderGridGeometry, ArraysHoldPagesControlsAndTheTrayTemplate)
+{
+    const struct {
+        int controls, vertices, indices;
+    } sizes[] = {{19, 144, 216}, {26, 172, 258}};
+    for (const auto& size : sizes) {
+        EXPECT_EQ(GridVertexCount(size.controls), size.vertices) << size.controls;
+        EXPECT_EQ(GridIndexCount(size.controls), size.indices) << size.controls;
+    }
+
+    const ScreenControl controls[2] = {{{-1, -1, 1024, 600}, L"a.png", nullptr, nullptr},
+                                       {{869, 517, 1010, 588}, L"b.png", nullptr, nullptr}};
+    std::vector<SceneVertex> vertices(GridVertexCount(2));
+    std::vector<WORD> indices(GridIndexCount(2));
+    WriteGridVertices(vertices.data(), PickerGrid, controls, 2);
+    WriteGridIndices(indices.data(), 2);
+    // Control 1's quad spans its rectangle with the whole texture.
+    const SceneVertex* control = &vertices[4 * (PageQuadCount + 1)];
+    EXPECT_FLOAT_EQ(control[1].x, 869 - 512.0f);
+    EXPECT_FLOAT_EQ(control[1].y, 300 - 517.0f);
+    EXPECT_FLOAT_EQ(control[3].x, 1010 - 512.0f);
+    EXPECT_FLOAT_EQ(control[3].y, 300 - 588.0f);
+    EXPECT_FLOAT_EQ(control[3].u, 1.0f);
+    // The template quad copies slot 0's.
+    const int templateQuad = TemplateQuad(2);
+    EXPECT_EQ(templateQuad, 18);
+    EXPECT_EQ(std::memcmp(&vertices[4 * templateQuad], &vertices[0], 4 * sizeof(SceneVertex)), 0);
+    // Every quad is drawn as two triangles of its own four vertices.
+    const WORD expected[6] = {72, 73, 74, 72, 74, 75};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(indices[6 * templateQuad + i], expected[i]) << i;
+}
+
+TEST(FolderGridAnchors, VisitSwapsTheScreensTableInAndBack)
+{
+    SceneTransform browse[8][2];
+    std::memcpy(browse, PileAnchors, sizeof browse);
+    const int arrangement = PileArrangement;
+    PileArrangement = 1;
+
+    ScreenAnchors anchors;
+    anchors.Make(PickerGrid);
+    // Arrangement 0 is the grid; arrangement 1 keeps the scattered anchors.
+    EXPECT_NEAR(anchors.own[0][0].x, -368.576f, 1e-3f);
+    EXPECT_EQ(std::memcmp(&anchors.own[3][1], &browse[3][1], sizeof(SceneTransform)), 0);
+
+    anchors.SwapIn();
+    anchors.SwapIn();  // a second activation keeps the table saved at the first
+    EXPECT_EQ(PileArrangement, 0);
+    EXPECT_NEAR(PileAnchors[0][0].x, -368.576f, 1e-3f);
+    EXPECT_EQ(std::memcmp(SavedPileAnchors, browse, sizeof browse), 0);
+    PileAnchors[2][1].rotation = 1.5f;  // the visit changes its own table
+
+    anchors.SwapOut();
+    anchors.SwapOut();  // leaving twice changes nothing more
+    EXPECT_EQ(PileArrangement, 1);
+    EXPECT_EQ(std::memcmp(PileAnchors, browse, sizeof browse), 0);
+    EXPECT_FLOAT_EQ(anchors.own[2][1].rotation, 1.5f);
+    PileArrangement = arrangement;
+}
+
+TEST(FolderGridControls, TransformsFromTheScreensTable)
+{
+    const ControlMotion motions[] = {
+        {0, 0, 1.5f, StartMove::None},   {9, 9, 0.25f, StartMove::Left},   {10, 10, 0.25f, StartMove::Right},
+        {11, 11, 0.25f, StartMove::Down}, {12, 13, 0.15f, StartMove::None}, {20, 20, 1.5f, StartMove::None, true},
+    };
+    const struct {
+        int control;
+        RECT rect;
+        float endX, endY, scale, startX, startY;
+    } rows[] = {
+        {0, {-1, -1, 1024, 600}, -1, 1, 1.5f, -1, 1},
+        {20, {-1, -1, 1024, 600}, 0, 1, 1.5f, 0, 1},  // the centre rounded up
+        {9, {-1, 232, 52, 365}, -487, 2, 0.25f, -540, 2},
+        {10, {971, 232, 1024, 365}, 485, 2, 0.25f, 538, 2},
+        {11, {-1, 507, 1024, 600}, -1, -253, 0.25f, -1, -346},
+        {13, {709, 517, 850, 588}, 267, -252, 0.15f, 267, -252},
+        {5, {804, -1, 861, 39}, 320, 281, 0.25f, 320, 281},  // no row: a quarter, no move
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.control);
+        const ControlTransforms t = TransformsOf(row.control, row.rect, motions, 6);
+        EXPECT_FLOAT_EQ(t.end.x, row.endX);
+        EXPECT_FLOAT_EQ(t.end.y, row.endY);
+        EXPECT_FLOAT_EQ(t.end.z, 300.0f);
+        EXPECT_FLOAT_EQ(t.end.sx, row.scale);
+        EXPECT_FLOAT_EQ(t.end.sz, row.scale);
+        EXPECT_FLOAT_EQ(t.start.x, row.startX);
+        EXPECT_FLOAT_EQ(t.start.y, row.startY);
+        EXPECT_FLOAT_EQ(t.start.sx, row.scale);
+    }
+}
+
+TEST(FolderGridPresses, FirstApplyingControlUnderThePointWins)
+{
+    const ScreenControl controls[4] = {
+        {{0, 0, 100, 100}, L"", nullptr, nullptr},   // 0: over 1
+        {{0, 0, 200, 200}, L"", nullptr, nullptr},   // 1
+        {{300, 0, 400, 100}, L"", nullptr, nullptr},  // 2: the tray's arrow
+        {{500, 0, 600, 100}, L"", nullptr, nullptr},  // 3 and ...
+    };
+    const HitRule rules[] = {
+        {2, HitWhen::TrayScrolls, false}, {0, HitWhen::Always, true},          {1, HitWhen::Always, false},
+        {3, HitWhen::CubeportShown, true}, {3, HitWhen::CubeportHidden, false},
+    };
+    const struct {
+        const char* what;
+        POINT point;
+        HitState state;
+        int control;  // -1 none
+        bool pressedLook;
+    } rows[] = {
+        {"the first rule that covers the point", {50, 50}, {0, 6, false}, 0, true},
+        {"the next one where the first does not reach", {150, 150}, {0, 6, false}, 1, false},
+        {"right and bottom edges are outside", {200, 50}, {0, 6, false}, -1, false},
+        {"tray arrows need more photos than slots", {350, 50}, {6, 6, false}, -1, false},
+        {"tray arrows with 7 photos", {350, 50}, {7, 6, false}, 2, false},
+        {"launcher switch with the launcher shown", {550, 50}, {0, 6, true}, 3, true},
+        {"launcher switch with the desktop shown", {550, 50}, {0, 6, false}, 3, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const HitRule* hit = HitControl(rules, 5, controls, row.point, row.state);
+        ASSERT_EQ(hit ? hit->control : -1, row.control);
+        if (hit) {
+            EXPECT_EQ(hit->pressedLook, row.pressedLook);
+        }
+    }
+}
+
+TEST(FolderGridPicks, WhichCardsArePickedAndWhereTheyGo)
+{
+    const struct {
+        const char* what;
+        FileKind kind;
+        BYTE loadFailed;
+        bool inTray;
+        bool picks;
+    } picks[] = {
+        {"a JPEG", FileKindJpeg, 0, false, true},
+        {"a PNG", FileKindPng, 0, false, true},
+        {"already in the tray", FileKindJpeg, 0, true, false},
+        {"its card failed", FileKindJpeg, 1, false, false},
+        {"a folder", FileKindFolder, 0, false, false},
+        {"an album", FileKindAlbum, 0, false, false},
+    };
+    for (const auto& row : picks) {
+        CFileItem entry;
+        entry.kind = row.kind;
+        entry.loadFailed = row.loadFailed;
+        EXPECT_EQ(MayPick(entry, row.inTray), row.picks) << row.what;
+    }
+
+    EXPECT_EQ(ReleasePick(false, false), PickRelease::AddAtEnd) << "a tap adds at the end";
+    EXPECT_EQ(ReleasePick(false, true), PickRelease::AddAtEnd) << "a tap, wherever it lies";
+    EXPECT_EQ(ReleasePick(true, true), PickRelease::AddAtPoint) << "a drop on the tray";
+    EXPECT_EQ(ReleasePick(true, false), PickRelease::Nothing) << "a drop beside the tray";
+
+    const struct {
+        int x, count;
+        bool removes;
+    } taps[] = {{22, 1, true}, {682, 1, true}, {21, 1, false}, {683, 1, false}, {300, 0, false}};
+    for (const auto& row : taps)
+        EXPECT_EQ(TrayTapRemoves(row.x, row.count), row.removes) << row.x << " with " << row.count;
+}
+
+TEST(FolderGridPicks, SlotOfTheHitEntryAndTheDragCopyUnderTheFinger)
+{
+    const struct {
+        int entry, current, previous, pages, slot;
+    } rows[] = {
+        {3, 0, 0, 1, 3},    // a single page
+        {3, 0, 1, 3, 3},    // first page, next held above
+        {11, 1, 0, 3, 11},  // after a forward turn: the higher group
+        {11, 1, 2, 3, 3},   // after a back turn: the lower group
+        {17, 2, 1, 3, 9},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(SlotOfHitEntry(row.entry, row.current, row.previous, row.pages), row.slot) << row.entry;
+
+    SceneTransform card;
+    card.x = -368.576f;
+    card.y = 93.5f;
+    card.z = 300.0f;
+    card.rotation = 0.7f;
+    const SceneTransform lifted = LiftedDragKey(card, POINT{-200, 40});
+    EXPECT_FLOAT_EQ(lifted.x, -50.0f);
+    EXPECT_FLOAT_EQ(lifted.y, 10.0f);
+    EXPECT_FLOAT_EQ(lifted.z, 75.0f);
+    EXPECT_FLOAT_EQ(lifted.sx, 0.125f);
+    EXPECT_FLOAT_EQ(lifted.rotation, 0.0f);
+    const SceneTransform step = DragStep(8, 12);
+    EXPECT_FLOAT_EQ(step.x, 2.0f);
+    EXPECT_FLOAT_EQ(step.y, -3.0f);
+    EXPECT_FLOAT_EQ(step.z, 0.0f);
+}
+
+// The distance and direction rules are the browse screen's (browse_screen_test.cpp); the grid
+// screens' area ends above the tray.
+TEST(FolderGridSwipes, TurnOnlyBetweenThePathBarAndTheTray)
+{
+    const struct {
+        int pressY, releaseY;
+        Gesture expected;
+    } rows[] = {
+        {506, 506, Gesture::FlickForward},  // the last row above the tray
+        {507, 450, Gesture::None},          // starts on the tray
+        {300, 520, Gesture::None},          // ends on the tray
+        {100, 200, Gesture::None},          // starts on the path-bar strip
+        {101, 101, Gesture::FlickForward},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ClassifySwipe({700, row.pressY}, {300, row.releaseY}, GridSwipeArea), row.expected)
+            << row.pressY << " -> " << row.releaseY;
+}
+
+TEST(FolderGridCards, DrawnInSlotOrderBottomGroupFirst)
+{
+    const struct {
+        const char* what;
+        int current, previous, pages, count;
+        std::vector<int> order;
+    } rows[] = {
+        {"empty list", 0, 0, 0, 0, {}},
+        {"one short page", 0, 0, 1, 3, {0, 1, 2}},
+        {"forward onto the short last page", 1, 0, 2, 11, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"back from the short last page", 0, 1, 2, 10, {8, 9, 0, 1, 2, 3, 4, 5, 6, 7}},
+        {"forward between full pages", 1, 0, 3, 24,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(CardDrawOrder(row.current, row.previous, row.pages, row.count, SlotOrder), row.order) << row.what;
+}
+
+TEST(FolderGridTray, BarsFollowTheTraysPhotos)
+{
+    const struct {
+        int count;
+        bool hint, bar, mask;
+    } rows[] = {{0, true, false, false}, {1, false, true, false}, {6, false, true, false}, {7, false, true, true}};
+    for (const auto& row : rows) {
+        const TrayBars bars = TrayBarsFor(row.count, 6);
+        EXPECT_EQ(bars.hintBar, row.hint) << row.count;
+        EXPECT_EQ(bars.bar, row.bar) << row.count;
+        EXPECT_EQ(bars.maskAndArrows, row.mask) << row.count;
+    }
+}
+
+}  // namespace
