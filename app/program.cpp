@@ -35,6 +35,7 @@
 #include "scene/page_items.h"
 #include "scene/tray_items.h"
 #include "scene/screen_browse.h"
+#include "scene/screen_rotate.h"
 #include "scene/file_list.h"
 #include "scene/render_window.h"
 #include "scene/scene_hooks.h"
@@ -190,6 +191,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         SlideshowScreen::Slideshow.effectId = settings.lastEffect;
         InstallEmptyScreens();
         InstallBrowseScreen();
+        InstallRotateScreen();
         InstallBrowseHooks();
         InstallTrayHooks();
         SceneHooks.checkPath = CheckPath;
@@ -199,7 +201,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         InstallViewerScreen();
         InstallSlideshowScreen();
         InstallAlbumPickerScreen();
-        // The screens ask for screens not built yet (rotate, save-as, the pickers): those
+        // The screens ask for screens not built yet (save-as, the pickers): those
         // requests are left alone rather than showing an empty window.
         SceneHooks.switchScreen = [](int screen) {
             if (ScreenBuilt(screen))
