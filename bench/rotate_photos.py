@@ -1,8 +1,9 @@
 """The rotate benchmark's host side (bench/run.sh runs it with Debian's python3 and Pillow).
 
   make FOLDER COUNT PHOTO...   camera-size JPEGs p00.jpg ... made from the photos, with EXIF
-  jpegtran SOURCE TARGET       jpegtran -rotate 90 -copy all on every JPEG of SOURCE into TARGET:
-                               prints its time and the largest resident memory of one run
+  jpegtran SOURCE TARGET       jpegtran -rotate 90 -copy all on every JPEG of SOURCE into TARGET,
+                               three rounds: the best round's time and the largest resident memory
+                               of one jpegtran
   compare OURS THEIRS          the pixels and the EXIF of the files of both folders, name by name
 """
 
@@ -60,11 +61,14 @@ def jpegtran(source, target):
     target = Path(target)
     target.mkdir(parents=True, exist_ok=True)
     files = sorted(Path(source).glob("*.jpg"))
-    start = time.perf_counter()
-    for file in files:
-        subprocess.run(["jpegtran", "-rotate", "90", "-copy", "all", "-outfile", str(target / file.name), str(file)],
-                       check=True)
-    elapsed = (time.perf_counter() - start) * 1000
+    rounds = []
+    for _ in range(3):
+        start = time.perf_counter()
+        for file in files:
+            subprocess.run(["jpegtran", "-rotate", "90", "-copy", "all", "-outfile", str(target / file.name), str(file)],
+                           check=True)
+        rounds.append((time.perf_counter() - start) * 1000)
+    elapsed = min(rounds)
     peak_kb = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
     print("jpegtran_rotate_%d_photos_time: %.0f ms" % (len(files), elapsed))
     print("jpegtran_rotate_peak_memory: %.1f MB" % (peak_kb / 1024))

@@ -187,9 +187,9 @@ else
 fi
 
 # The rotate screen's OK: 20 camera-size JPEGs (4032 x 3024 with EXIF, made from the wallpapers by
-# Debian's python3 and Pillow) turned a quarter turn clockwise by our code, and copies of the same
-# files by jpegtran -rotate 90 -copy all, in the same run: the time and the most memory of both
-# (ours: what the run added to the process; jpegtran: the largest resident size of one run), their
+# Debian's python3 and Pillow) turned a quarter turn clockwise by our code, and the same files by
+# jpegtran -rotate 90 -copy all, in the same run: the best of three rounds' time and the most memory
+# of both (ours: what a round added to the process; jpegtran: the largest resident size of one), their
 # ratios (goal: time at most 1.5 x), and whether pixels and EXIF come out as jpegtran's (ours also
 # makes the EXIF size tags say the turned size, which jpegtran leaves as they were).
 rotate_vs_jpegtran() {
@@ -199,10 +199,10 @@ rotate_vs_jpegtran() {
     fail rotate "could not make the photos"
     return
   fi
-  cp -r "$folder/source" "$folder/ours"
+  mkdir -p "$folder/ours"
   local paths=() p
-  for p in "$folder"/ours/*.jpg; do paths+=("Z:${p//\//\\}"); done
-  run_bench rotate "${paths[@]}"
+  for p in "$folder"/source/*.jpg; do paths+=("Z:${p//\//\\}"); done
+  run_bench rotate "Z:${folder//\//\\}\\ours" "${paths[@]}"
   /usr/bin/python3 "$helper" jpegtran "$folder/source" "$folder/jpegtran" | tee "$out/jpegtran.txt"
   local ours_ms ours_mb ref_ms ref_mb
   ours_ms=$(figure rotate rotate_20_photos_time); ours_mb=$(figure rotate rotate_peak_memory)

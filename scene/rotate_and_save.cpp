@@ -29,13 +29,17 @@ PhotoTurn TurnPhotoFile(const std::wstring& path, int degrees)
 {
     if (path.empty() || !PathExists(path))
         return PhotoTurn::Gone;
-    const UINT frames = CountImageFrames(path);
-    if (frames == 0)
-        return PhotoTurn::NotAPicture;
-    if (frames > 1)
-        return PhotoTurn::SeveralFrames;
-    PhotoTurn why = PhotoTurn::Turned;
     const FileKind kind = GetFileKind(path);
+    // Only GIF and TIFF files hold several frames (as the viewer's save asks); counting them
+    // decodes the whole picture, which for a camera's JPEG cost more than its lossless turn.
+    if (kind & (FileKindGif | FileKindTiff)) {
+        const UINT frames = CountImageFrames(path);
+        if (frames == 0)
+            return PhotoTurn::NotAPicture;
+        if (frames > 1)
+            return PhotoTurn::SeveralFrames;
+    }
+    PhotoTurn why = PhotoTurn::Turned;
     if (kind == FileKindJpeg) {
         // Decoded only where the blocks cannot simply be moved.
         const auto makeTurned = [&] { return LoadTurned(path, degrees, why); };
