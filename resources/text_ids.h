@@ -123,4 +123,4 @@ constexpr UINT TextNameReserved = 223;           // a typed name is one Windows 
 constexpr UINT TextPathTooLong = 224;            // browse: an entry whose full path is too long to open
 constexpr UINT TextNothingToShow = 225;      // slideshow: no photo in the folder can be shown
 constexpr UINT TextAlbumUnreadable = 226;    // album editor: an album file that cannot be read
-constexpr UINT TextTurnedSome = 227;         // rotate screen: "%1" of "%2" photos turned, the others skipped
+constexpr UINT TextTurnedSome = 227;         // rotate screen: "%d" of "%d" photos turned, the others skipped

@@ -61,17 +61,19 @@ bool EnsureWorker()
     return true;
 }
 
-// "%1 of %2 ..." with the two counts.
+// Text 227 with its two "%d" filled in order: the photos turned, then all of them.
 std::wstring CountText(int turned, int total)
 {
     std::wstring text = LoadText(TextTurnedSome);
-    const auto put = [&text](const wchar_t* mark, int value) {
-        const size_t at = text.find(mark);
-        if (at != std::wstring::npos)
-            text.replace(at, 2, std::to_wstring(value));
-    };
-    put(L"%1", turned);
-    put(L"%2", total);
+    size_t at = 0;
+    for (const int value : {turned, total}) {
+        at = text.find(L"%d", at);
+        if (at == std::wstring::npos)
+            break;
+        const std::wstring number = std::to_wstring(value);
+        text.replace(at, 2, number);
+        at += number.size();
+    }
     return text;
 }
 

@@ -129,6 +129,7 @@ TEST_F(LanguageModule, FormatsTakeWhatTheCodePasses)
         std::vector<std::wstring> conversions;
     } formats[] = {
         {TextSaveChangesBefore, {L"%s"}},
+        {TextTurnedSome, {L"%d", L"%d"}},
     };
     for (const NamedText& text : ids_) {
         std::vector<std::wstring> expected;
