@@ -337,20 +337,25 @@ TEST_F(AlbumEditorEndToEnd, AnAlbumThatCannotBeOpenedLeavesTheUserOnTheBrowseScr
 }
 
 // The add-photos button opens the album photo picker with the basket's photos in its tray; two
-// photos tapped on its page join them, and OK takes the five back to the editor's strip and the
-// basket. Opened again, a photo tapped out of the tray and cancel leave the basket as it was.
+// photos tapped on its page join them at the end, a third dragged onto the tray's second slot goes
+// in there, and OK takes the six back to the editor's strip and the basket. Opened again, a photo
+// tapped out of the tray and cancel leave the basket as it was.
 TEST_F(AlbumEditorEndToEnd, PhotosPickedOnThePickerJoinTheBasket)
 {
     const std::wstring pick = folder_.Child(L"pick");
     ASSERT_TRUE(TempFolder::MakeFolder(pick));
-    const std::vector<std::string> host = HostPhotos(PhotoCount + 2);
+    const std::vector<std::string> host = HostPhotos(PhotoCount + 3);
     std::vector<std::wstring> expected = SavedBasket();
     ASSERT_EQ(expected.size(), static_cast<size_t>(PhotoCount));
-    for (int i = 0; i < 2; ++i) {
-        expected.push_back(pick + L"\\picked" + std::to_wstring(i) + L".jpg");
+    std::vector<std::wstring> picked;
+    for (int i = 0; i < 3; ++i) {
+        picked.push_back(pick + L"\\picked" + std::to_wstring(i) + L".jpg");
         const size_t hostIndex = PhotoCount + i;
-        ASSERT_TRUE(MakePhoto(expected.back(), hostIndex < host.size() ? host[hostIndex] : std::string(), 10 + i));
+        ASSERT_TRUE(MakePhoto(picked.back(), hostIndex < host.size() ? host[hostIndex] : std::string(), 10 + i));
     }
+    expected.push_back(picked[0]);
+    expected.push_back(picked[1]);
+    expected.insert(expected.begin() + 1, picked[2]);
     SetLastPath(pick);
     ASSERT_TRUE(StartOnAlbum());
     const BitmapPtr editor = SettledScreenshot(WholeScreen);
@@ -361,13 +366,15 @@ TEST_F(AlbumEditorEndToEnd, PhotosPickedOnThePickerJoinTheBasket)
     Tap(PickerCard(0));
     SettledScreenshot(WholeScreen);
     Tap(PickerCard(1));
-    const BitmapPtr picked = SettledScreenshot(WholeScreen, L"picker-picked");
-    EXPECT_GT(AreaDifference(opened.get(), picked.get(), RECT{300, 515, 700, 600}), 0.1)
+    const BitmapPtr tapped = SettledScreenshot(WholeScreen, L"picker-picked");
+    EXPECT_GT(AreaDifference(opened.get(), tapped.get(), RECT{300, 515, 700, 600}), 0.1)
         << "the tray shows two more photos";
+    Drag(PickerCard(2), PickerTraySlot(1));
+    SettledScreenshot(WholeScreen, L"picker-dropped");
 
     Tap(PickerOk);
     const BitmapPtr back = SettledScreenshot(WholeScreen, L"picker-back-in-editor");
-    for (int k = PhotoCount; k < PhotoCount + 2; ++k)
+    for (int k = PhotoCount; k < PhotoCount + 3; ++k)
         EXPECT_GT(AreaDifference(editor.get(), back.get(), StripPhotoArea(k)), 0.2) << "strip photo " << k;
     EXPECT_LT(AreaDifference(editor.get(), back.get(), StripPhotoArea(0)), 0.05) << "the first photo stays first";
 
@@ -383,7 +390,7 @@ TEST_F(AlbumEditorEndToEnd, PhotosPickedOnThePickerJoinTheBasket)
     Tap(CloseButton);
     ASSERT_TRUE(program_->WaitForExit(60000)) << "the program ends";
     program_.reset();
-    EXPECT_EQ(SavedBasket(), expected) << "the basket holds its photos and the two picked, in tray order";
+    EXPECT_EQ(SavedBasket(), expected) << "the basket holds its photos and the three picked, in tray order";
 }
 
 }  // namespace
