@@ -5,6 +5,8 @@
 // Usage: cards_bench <Pictova.exe> <photo>... (the photos are used in turn until there are 16)
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -25,6 +27,10 @@ constexpr int CardCount = 16;
 // Only keeps a loader that lost a card from hanging the benchmark.
 constexpr DWORD HangGuardMs = 60000;
 
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
 std::vector<PageLoadRequest> PageRequests(const std::vector<std::wstring>& photos, unsigned generation)
 {
     std::vector<PageLoadRequest> requests;
@@ -40,11 +46,25 @@ std::vector<PageLoadRequest> PageRequests(const std::vector<std::wstring>& photo
     return requests;
 }
 
+// Where one page's time went: the card builders' time summed over the loader's threads, and
+// this thread's in making the textures.
+struct PageTimes {
+    double buildersMs = 0;
+    double texturesMs = 0;
+};
+
 // The program's page loader on the given threads, ringing an event instead of the window.
 class PageOfCards {
 public:
     explicit PageOfCards(unsigned threads)
-        : loader_(BuildEntryCard, [this] { SetEvent(rang_.get()); }, threads)
+        : loader_(
+              [this](const PageLoadRequest& request, PageLoadResult& result) {
+                  const Clock::time_point start = Clock::now();
+                  const bool built = BuildEntryCard(request, result);
+                  builderMicroseconds_ += static_cast<long long>(MsSince(start) * 1000.0);
+                  return built;
+              },
+              [this] { SetEvent(rang_.get()); }, threads)
     {
     }
     bool Start()
@@ -57,6 +77,8 @@ public:
     // One page: false when any card or texture was not made.
     bool Build(const std::vector<std::wstring>& photos)
     {
+        builderMicroseconds_ = 0;
+        times_ = {};
         loader_.Restart(PageRequests(photos, ++generation_));
         int arrived = 0;
         bool all = true;
@@ -65,27 +87,36 @@ public:
                 return false;
             for (const PageLoadResult& result : loader_.TakeResults()) {
                 ++arrived;
+                const Clock::time_point start = Clock::now();
                 const ComPtr<IDirect3DTexture9> texture = CreateTextureFromPixels(result.card, TexturePool::Dynamic);
+                times_.texturesMs += MsSince(start);
                 all = all && texture && result.loadFailed == 0 && !result.photoAlone;
             }
         }
+        times_.buildersMs = static_cast<double>(builderMicroseconds_.load()) / 1000.0;
         return all;
     }
+    // The last page's.
+    PageTimes Times() const { return times_; }
 
 private:
     UniqueHandle rang_{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    std::atomic<long long> builderMicroseconds_{0};
+    PageTimes times_;
     CPageLoader loader_;
     unsigned generation_ = 0;
 };
 
-// The best of three pages, after a first that warms the file cache and the decoders; a negative
-// time when a page could not be built.
-double BestPageMs(unsigned threads, const std::vector<std::wstring>& photos)
+// The best of three pages, after a first that warms the file cache and the decoders, and where
+// the last page's time went; a negative time when a page could not be built.
+double BestPageMs(unsigned threads, const std::vector<std::wstring>& photos, PageTimes& times)
 {
     PageOfCards page(threads);
     if (!page.Start() || !page.Build(photos))
         return -1.0;
-    return BestOfThreeMs([&] { page.Build(photos); });
+    const double best = BestOfThreeMs([&] { page.Build(photos); });
+    times = page.Times();
+    return best;
 }
 
 }  // namespace
@@ -105,8 +136,10 @@ int wmain(int argc, wchar_t** argv)
     const std::vector<std::wstring> photos(argv + 2, argv + argc);
 
     const unsigned threads = SpareCoreCount();
-    const double best = BestPageMs(threads, photos);
-    const double oneThread = BestPageMs(1, photos);
+    PageTimes times;
+    PageTimes oneThreadTimes;
+    const double best = BestPageMs(threads, photos, times);
+    const double oneThread = BestPageMs(1, photos, oneThreadTimes);
     if (best < 0 || oneThread < 0) {
         std::printf("cards_16_photos_failed: 1 count\n");
         return BenchFailed("cards_bench", "the page of cards could not be built");
@@ -114,6 +147,11 @@ int wmain(int argc, wchar_t** argv)
     std::printf("cards_loader_threads: %u count\n", threads);
     std::printf("cards_16_photos_time: %.0f ms\n", best);
     std::printf("cards_16_photos_one_thread_time: %.0f ms\n", oneThread);
+    // Where the time goes: the builders' time summed over the threads (against the page's time,
+    // how many built at once), and the textures made on this thread.
+    std::printf("cards_16_photos_builders_time: %.0f ms\n", times.buildersMs);
+    std::printf("cards_16_photos_one_thread_builders_time: %.0f ms\n", oneThreadTimes.buildersMs);
+    std::printf("cards_16_photos_textures_time: %.0f ms\n", times.texturesMs);
     CloseScene();
     return 0;
 }
