@@ -5,7 +5,7 @@
 // This is the pattern a new worker copies (scene/image_loaders.h's page loader,
 // foundation/thumb_loader.h's thumbnail loader and album/album_file_photos.cpp's slot-photo
 // decoder are built on it):
-// - The work function runs on the worker thread and makes pixels or bytes, never textures,
+// - The work function runs on a worker thread and makes pixels or bytes, never textures,
 //   bitmaps the GUI thread draws, or windows. It gets a copy of its request, which carries ids
 //   and paths, never pointers into GUI state.
 // - Long work (an upload, an export) takes the Control as its third argument: it polls
@@ -13,8 +13,8 @@
 //   Report(), through the same queue and ring as the results, before its own result. The Result
 //   type says which results are progress.
 // - The GUI thread replaces the requests (Restart) whenever what it shows changes. With
-//   Queued::Drop, results already queued and those of the request being worked on are dropped,
-//   and that request's Control says Cancelled; with Queued::Keep they stay, and the GUI thread
+//   Queued::Drop, results already queued and those of the requests being worked on are dropped,
+//   and those requests' Controls say Cancelled; with Queued::Keep they stay, and the GUI thread
 //   checks each against what it shows. Cancel and Stop cancel as Drop does.
 // - The ring (a PostMessage to a window of the GUI thread) tells the GUI thread to TakeResults.
 // - The GUI thread never waits for a result. What it needs at once it makes itself: TakeBack
@@ -22,9 +22,9 @@
 //   (album/album_file_photos.cpp and viewer/viewer_photo.cpp do).
 // - Bounds keep the worker from growing: beyond the requests bound Add refuses a request and
 //   Restart keeps only the first ones (the caller does without the others, or does them itself);
-//   while as many results as the results bound wait for the GUI thread, the worker starts no
-//   request, and TakeResults wakes it again.
-// - Stop never terminates the thread: a thread killed inside a decoder could leave its locks
+//   while as many results as the results bound wait for the GUI thread or are being made, no
+//   thread starts a request, and TakeResults wakes them again.
+// - Stop never terminates a thread: a thread killed inside a decoder could leave its locks
 //   held. One still busy after the timeout keeps its own reference to the state and ends alone.
 // - No exception leaves the thread: a request whose work throws hands nothing over.
 // - One thread by default: its results come in the order of their requests, and progress
