@@ -31,6 +31,21 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
+// The processor time the calling thread has used, in microseconds.
+long long ThreadCpuMicroseconds()
+{
+    FILETIME created{};
+    FILETIME ended{};
+    FILETIME kernel{};
+    FILETIME user{};
+    if (!GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user))
+        return 0;
+    const auto ticks = [](const FILETIME& time) {
+        return static_cast<long long>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
+    };
+    return (ticks(kernel) + ticks(user)) / 10;
+}
+
 std::vector<PageLoadRequest> PageRequests(const std::vector<std::wstring>& photos, unsigned generation)
 {
     std::vector<PageLoadRequest> requests;
@@ -46,10 +61,11 @@ std::vector<PageLoadRequest> PageRequests(const std::vector<std::wstring>& photo
     return requests;
 }
 
-// Where one page's time went: the card builders' time summed over the loader's threads, and
-// this thread's in making the textures.
+// Where one page's time went: the card builders' time summed over the loader's threads, the
+// processor time they used meanwhile, and this thread's time in making the textures.
 struct PageTimes {
     double buildersMs = 0;
+    double buildersCpuMs = 0;
     double texturesMs = 0;
 };
 
@@ -60,7 +76,9 @@ public:
         : loader_(
               [this](const PageLoadRequest& request, PageLoadResult& result) {
                   const Clock::time_point start = Clock::now();
+                  const long long cpuStart = ThreadCpuMicroseconds();
                   const bool built = BuildEntryCard(request, result);
+                  builderCpuMicroseconds_ += ThreadCpuMicroseconds() - cpuStart;
                   builderMicroseconds_ += static_cast<long long>(MsSince(start) * 1000.0);
                   return built;
               },
@@ -78,6 +96,7 @@ public:
     bool Build(const std::vector<std::wstring>& photos)
     {
         builderMicroseconds_ = 0;
+        builderCpuMicroseconds_ = 0;
         times_ = {};
         loader_.Restart(PageRequests(photos, ++generation_));
         int arrived = 0;
@@ -94,6 +113,7 @@ public:
             }
         }
         times_.buildersMs = static_cast<double>(builderMicroseconds_.load()) / 1000.0;
+        times_.buildersCpuMs = static_cast<double>(builderCpuMicroseconds_.load()) / 1000.0;
         return all;
     }
     // The last page's.
@@ -102,6 +122,7 @@ public:
 private:
     UniqueHandle rang_{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
     std::atomic<long long> builderMicroseconds_{0};
+    std::atomic<long long> builderCpuMicroseconds_{0};
     PageTimes times_;
     CPageLoader loader_;
     unsigned generation_ = 0;
@@ -148,9 +169,12 @@ int wmain(int argc, wchar_t** argv)
     std::printf("cards_16_photos_time: %.0f ms\n", best);
     std::printf("cards_16_photos_one_thread_time: %.0f ms\n", oneThread);
     // Where the time goes: the builders' time summed over the threads (against the page's time,
-    // how many built at once), and the textures made on this thread.
+    // how many built at once) and the processor time they got meanwhile (much less than their
+    // time: they waited for a core, or a lock), and the textures made on this thread.
     std::printf("cards_16_photos_builders_time: %.0f ms\n", times.buildersMs);
+    std::printf("cards_16_photos_builders_cpu_time: %.0f ms\n", times.buildersCpuMs);
     std::printf("cards_16_photos_one_thread_builders_time: %.0f ms\n", oneThreadTimes.buildersMs);
+    std::printf("cards_16_photos_one_thread_builders_cpu_time: %.0f ms\n", oneThreadTimes.buildersCpuMs);
     std::printf("cards_16_photos_textures_time: %.0f ms\n", times.texturesMs);
     CloseScene();
     return 0;
