@@ -136,8 +136,9 @@ else
   awk -v a="$ours_size" -v b="$ref_size" 'BEGIN { printf "pdf_export_size_ratio_vs_img2pdf: %.4f x\n", a / b }'
 fi
 
-# A page of photo cards against vipsthumbnail making 256-pixel thumbnails of the same 16 photos
-# (the 12 wallpapers, repeated); both decode JPEG files scaled down in the DCT.
+# A page of photo cards made by the page loader on its threads (and on one, for comparison)
+# against vipsthumbnail making 256-pixel thumbnails of the same 16 photos (the 12 wallpapers,
+# repeated); both decode JPEG files scaled down in the DCT.
 mapfile -t page < <(bash "$PICTOVA_ROOT/tools/sample-photos.sh" 16)
 if [ "${#page[@]}" -eq 0 ]; then
   fail cards_bench "no wallpaper photos (plasma-workspace-wallpapers) to make cards of"

@@ -1,11 +1,11 @@
-// A worker thread that works through a list of requests the GUI thread replaces at will and
-// hands its results back through a HandoverQueue (foundation/handover_queue.h): one ring per
-// batch, nothing locked while a request is worked on.
+// Worker threads that work through a list of requests the GUI thread replaces at will and hand
+// their results back through a HandoverQueue (foundation/handover_queue.h): one ring per batch,
+// nothing locked while a request is worked on.
 //
 // This is the pattern a new worker copies (scene/image_loaders.h's page loader,
 // foundation/thumb_loader.h's thumbnail loader and album/album_file_photos.cpp's slot-photo
 // decoder are built on it):
-// - The work function runs on the worker thread and makes pixels or bytes, never textures,
+// - The work function runs on a worker thread and makes pixels or bytes, never textures,
 //   bitmaps the GUI thread draws, or windows. It gets a copy of its request, which carries ids
 //   and paths, never pointers into GUI state.
 // - Long work (an upload, an export) takes the Control as its third argument: it polls
@@ -13,8 +13,8 @@
 //   Report(), through the same queue and ring as the results, before its own result. The Result
 //   type says which results are progress.
 // - The GUI thread replaces the requests (Restart) whenever what it shows changes. With
-//   Queued::Drop, results already queued and those of the request being worked on are dropped,
-//   and that request's Control says Cancelled; with Queued::Keep they stay, and the GUI thread
+//   Queued::Drop, results already queued and those of the requests being worked on are dropped,
+//   and those requests' Controls say Cancelled; with Queued::Keep they stay, and the GUI thread
 //   checks each against what it shows. Cancel and Stop cancel as Drop does.
 // - The ring (a PostMessage to a window of the GUI thread) tells the GUI thread to TakeResults.
 // - The GUI thread never waits for a result. What it needs at once it makes itself: TakeBack
@@ -22,11 +22,17 @@
 //   (album/album_file_photos.cpp and viewer/viewer_photo.cpp do).
 // - Bounds keep the worker from growing: beyond the requests bound Add refuses a request and
 //   Restart keeps only the first ones (the caller does without the others, or does them itself);
-//   while as many results as the results bound wait for the GUI thread, the worker starts no
-//   request, and TakeResults wakes it again.
-// - Stop never terminates the thread: a thread killed inside a decoder could leave its locks
+//   while as many results as the results bound wait for the GUI thread or are being made, no
+//   thread starts a request, and TakeResults wakes them again.
+// - Stop never terminates a thread: a thread killed inside a decoder could leave its locks
 //   held. One still busy after the timeout keeps its own reference to the state and ends alone.
 // - No exception leaves the thread: a request whose work throws hands nothing over.
+// - One thread by default: its results come in the order of their requests, and progress
+//   reports in the order they were made. A worker whose requests stand alone (a card, a
+//   thumbnail) runs on SpareCoreCount() threads: each takes the next request when it is done
+//   with its last, so results come in the order they are finished, and the work function must
+//   share nothing with itself but what is locked. The results bound counts the results being
+//   made, so it holds whatever the number of threads.
 #pragma once
 
 #include <windows.h>
@@ -46,11 +52,26 @@
 #include "foundation/handover_queue.h"
 #include "foundation/win_handles.h"
 
-// The most requests waiting for a worker and results waiting for the GUI thread; 0 for no bound.
+// The most requests waiting for a worker and results waiting for the GUI thread (those being
+// made count); 0 for no bound.
 struct RequestWorkerBounds {
     size_t requests = 4096;
     size_t results = 256;
 };
+
+// The threads a worker of requests that stand alone may run on: the processors this process
+// may run on but the one the GUI thread needs, at least 1.
+inline unsigned SpareCoreCount()
+{
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    unsigned cores = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) {
+        for (; process; process &= process - 1)
+            ++cores;
+    }
+    return cores > 1 ? cores - 1 : 1;
+}
 
 template <typename Request, typename Result>
 class RequestWorker {
@@ -64,13 +85,13 @@ public:
         // Stop since the worker took it. Its result would be dropped; the work returns false.
         bool Cancelled() const { return state_.exiting || state_.results.generation() != generation_; }
         // Hands a progress result over now, ahead of the request's own result; false (nothing
-        // handed over) once cancelled, or while the results waiting leave no room for it besides
-        // the one kept for the request's own result.
+        // handed over) once cancelled, or while the results waiting or being made leave no room
+        // for it besides the one kept for the request's own result.
         bool Report(Result progress) const
         {
-            if (Cancelled() || !state_.HasRoom(2))
+            if (Cancelled() || !state_.Reserve())
                 return false;
-            return state_.results.PushFor(generation_, std::move(progress));
+            return state_.HandOver(generation_, std::move(progress));
         }
 
     private:
@@ -80,7 +101,7 @@ public:
         const unsigned generation_;
     };
 
-    // Makes the result of one request on the worker thread; false when there is nothing to hand
+    // Makes the result of one request on a worker thread; false when there is nothing to hand
     // over.
     using Work = std::function<bool(const Request&, Result&, const Control&)>;
     // Work that runs to its end without looking at its Control.
@@ -88,52 +109,61 @@ public:
     enum class Queued { Keep, Drop };
     using Bounds = RequestWorkerBounds;
 
-    // name shows in the debugger output; ring is called on the worker thread.
-    RequestWorker(std::wstring name, Work work, std::function<void()> ring, Bounds bounds = {})
-        : state_(std::make_shared<State>(std::move(name), std::move(work), std::move(ring), bounds))
+    // name shows in the debugger output; ring is called on a worker thread. threads (at least 1,
+    // at most MAXIMUM_WAIT_OBJECTS) work on the requests side by side.
+    RequestWorker(std::wstring name, Work work, std::function<void()> ring, Bounds bounds = {}, unsigned threads = 1)
+        : state_(std::make_shared<State>(std::move(name), std::move(work), std::move(ring), bounds)),
+          threadCount_(std::clamp<unsigned>(threads, 1, MAXIMUM_WAIT_OBJECTS))
     {
     }
-    RequestWorker(std::wstring name, PlainWork work, std::function<void()> ring, Bounds bounds = {})
+    RequestWorker(std::wstring name, PlainWork work, std::function<void()> ring, Bounds bounds = {},
+                  unsigned threads = 1)
         : RequestWorker(
               std::move(name),
               Work([work = std::move(work)](const Request& request, Result& result, const Control&) {
                   return work(request, result);
               }),
-              std::move(ring), bounds)
+              std::move(ring), bounds, threads)
     {
     }
     ~RequestWorker() { Stop(); }
     RequestWorker(const RequestWorker&) = delete;
     RequestWorker& operator=(const RequestWorker&) = delete;
 
-    // Makes the thread, suspended until Resume when asked; false when it cannot be made.
+    // Makes the threads, suspended until Resume when asked; false when none could be made (those
+    // that could work alone).
     bool Start(bool suspended = false)
     {
-        if (thread_)
+        if (!threads_.empty())
             return true;
-        state_->wake.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
-        state_->exit.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
-        if (!state_->wake || !state_->exit)
-            return false;
-        auto* reference = new std::shared_ptr<State>(state_);
-        thread_.reset(CreateThread(nullptr, 0, ThreadMain, reference, suspended ? CREATE_SUSPENDED : 0, nullptr));
-        if (!thread_) {
-            delete reference;
-            return false;
+        for (unsigned i = 0; i < threadCount_; ++i) {
+            auto* reference = new std::shared_ptr<State>(state_);
+            UniqueHandle thread(
+                CreateThread(nullptr, 0, ThreadMain, reference, suspended ? CREATE_SUSPENDED : 0, nullptr));
+            if (!thread) {
+                delete reference;
+                break;
+            }
+            threads_.push_back(std::move(thread));
         }
         suspended_ = suspended;
-        return true;
+        return !threads_.empty();
     }
 
     void Resume()
     {
-        if (thread_ && std::exchange(suspended_, false))
-            ResumeThread(thread_.get());
+        if (std::exchange(suspended_, false)) {
+            for (const UniqueHandle& thread : threads_)
+                ResumeThread(thread.get());
+        }
     }
 
-    // Replaces the requests and wakes the thread; the request being worked on is finished first
-    // (cancelled with Queued::Drop). False when the requests bound left some out: the first ones
-    // are kept.
+    // How many threads work on the requests (0 before Start).
+    size_t ThreadCount() const { return threads_.size(); }
+
+    // Replaces the requests and wakes the threads; the requests being worked on are finished
+    // first (cancelled with Queued::Drop). False when the requests bound left some out: the
+    // first ones are kept.
     bool Restart(std::vector<Request> requests, Queued queued)
     {
         const size_t bound = state_->bounds.requests;
@@ -147,21 +177,19 @@ public:
             dropped.swap(state_->requests);
             state_->requests.assign(std::make_move_iterator(requests.begin()),
                                     std::make_move_iterator(end));
+            state_->ready.WakeAll();
         }
-        Wake();
         return all;
     }
 
     // Adds one request after those waiting; false (not added) when the requests bound is reached.
     bool Add(Request request)
     {
-        {
-            const CriticalSectionLock hold(state_->lock);
-            if (state_->bounds.requests && state_->requests.size() >= state_->bounds.requests)
-                return false;
-            state_->requests.push_back(std::move(request));
-        }
-        Wake();
+        const CriticalSectionLock hold(state_->lock);
+        if (state_->bounds.requests && state_->requests.size() >= state_->bounds.requests)
+            return false;
+        state_->requests.push_back(std::move(request));
+        state_->ready.WakeOne();
         return true;
     }
 
@@ -182,38 +210,43 @@ public:
         return false;
     }
 
-    // Drops the requests, the queued results and the result being made.
+    // Drops the requests, the queued results and the results being made.
     void Cancel() { state_->Cancel(); }
 
     // Everything handed over since the last take, oldest first (GUI thread).
     std::vector<Result> TakeResults()
     {
         std::vector<Result> taken = state_->results.TakeAll();
-        if (state_->bounds.results && taken.size() >= state_->bounds.results)
-            Wake();  // the worker waits for room
+        if (state_->bounds.results && !taken.empty())
+            state_->WakeAll();  // threads may wait for room
         return taken;
     }
 
-    // Asks the thread to end and waits up to timeoutMs for it; true when it ended.
+    // Asks the threads to end and waits up to timeoutMs for them; true when they all ended.
     bool Stop(DWORD timeoutMs = 6000)
     {
         state_->exiting = true;
         state_->Cancel();
-        if (state_->exit)
-            SetEvent(state_->exit.get());
-        if (!thread_)
+        state_->WakeAll();
+        if (threads_.empty())
             return true;
-        Resume();  // a thread that never ran sees the exit at once
+        Resume();  // threads that never ran see the exit at once
+        std::vector<HANDLE> handles;
+        for (const UniqueHandle& thread : threads_)
+            handles.push_back(thread.get());
+        const auto waitAll = [&handles](DWORD ms) {
+            return WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), TRUE, ms);
+        };
         // The wait is cut in two so that a slow request shows in the debugger output.
         constexpr DWORD StepMs = 3000;
-        DWORD waited = WaitForSingleObject(thread_.get(), std::min(timeoutMs, StepMs));
+        DWORD waited = waitAll(std::min(timeoutMs, StepMs));
         if (waited == WAIT_TIMEOUT && timeoutMs > StepMs) {
             Trace(L"still busy");
-            waited = WaitForSingleObject(thread_.get(), timeoutMs - StepMs);
+            waited = waitAll(timeoutMs - StepMs);
         }
         state_->Cancel();  // what was handed over meanwhile goes now
-        thread_.reset();
-        if (waited != WAIT_OBJECT_0) {
+        threads_.clear();
+        if (waited == WAIT_TIMEOUT || waited == WAIT_FAILED) {
             Trace(L"left running");
             return false;
         }
@@ -221,31 +254,19 @@ public:
     }
 
 private:
-    // Everything the thread touches; the thread holds a reference of its own.
+    // Everything the threads touch; each thread holds a reference of its own.
     struct State {
         State(std::wstring name, Work work, std::function<void()> ring, Bounds bounds)
             : name(std::move(name)), work(std::move(work)), bounds(bounds), results(std::move(ring))
         {
         }
 
+        // One thread's life: the next request, its work, its result handed over, until Stop.
         void Run()
-        {
-            const HANDLE handles[2] = {exit.get(), wake.get()};
-            for (;;) {
-                const DWORD woken = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
-                if (woken != WAIT_OBJECT_0 + 1 || exiting)
-                    return;
-                Pass();
-            }
-        }
-
-        // Works through the requests until none is left or the results bound is reached (a
-        // TakeResults that makes room wakes the thread again).
-        void Pass()
         {
             Request request;
             unsigned generation = 0;
-            while (!exiting && HasRoom(1) && NextRequest(request, generation)) {
+            while (NextRequest(request, generation)) {
                 const Control control(*this, generation);
                 Result result;
                 bool made = false;
@@ -255,23 +276,66 @@ private:
                     made = false;
                 }
                 if (made && !exiting)
-                    results.PushFor(generation, std::move(result));
+                    HandOver(generation, std::move(result));
+                else
+                    GiveBackRoom(true);
             }
         }
 
+        // Sleeps until a request waits and its result has room under the results bound, then
+        // takes it and keeps that room; false once the worker is stopping.
         bool NextRequest(Request& out, unsigned& generation)
         {
             const CriticalSectionLock hold(lock);
-            if (requests.empty())
+            while (!exiting && (requests.empty() || !HasRoom()))
+                ready.Sleep(lock);
+            if (exiting)
                 return false;
             out = std::move(requests.front());
             requests.pop_front();
             generation = results.generation();
+            ++reserved;
             return true;
         }
 
-        // True when count more results fit under the results bound.
-        bool HasRoom(size_t count) const { return bounds.results == 0 || results.size() + count <= bounds.results; }
+        // Keeps room for one more result under the results bound; false when there is none.
+        bool Reserve()
+        {
+            const CriticalSectionLock hold(lock);
+            if (!HasRoom())
+                return false;
+            ++reserved;
+            return true;
+        }
+
+        // Queues a result in the room kept for it; stale, it queues nothing and the room is free.
+        bool HandOver(unsigned generation, Result&& result)
+        {
+            const bool queued = results.PushFor(generation, std::move(result));
+            GiveBackRoom(!queued);
+            return queued;
+        }
+
+        // The room kept for a result is given back: taken by the result queued, or free for
+        // another request.
+        void GiveBackRoom(bool freed)
+        {
+            const CriticalSectionLock hold(lock);
+            --reserved;
+            if (freed)
+                ready.WakeOne();
+        }
+
+        // True when one more result fits under the results bound beside those waiting and those
+        // being made (lock held).
+        bool HasRoom() const { return bounds.results == 0 || results.size() + reserved < bounds.results; }
+
+        // Wakes every thread to look again (room made, stopping).
+        void WakeAll()
+        {
+            const CriticalSectionLock hold(lock);
+            ready.WakeAll();
+        }
 
         void Cancel()
         {
@@ -286,12 +350,12 @@ private:
         const Bounds bounds;
         HandoverQueue<Result> results;
         std::atomic<bool> exiting{false};
-        // Guarded by lock (taken before the queue's own lock, never after it).
+        // Guarded by lock (taken before the queue's own lock, never after it); the threads sleep
+        // on ready while there is nothing they may start.
         CriticalSection lock;
+        ConditionVariable ready;
         std::deque<Request> requests;
-        // Unnamed auto-reset events: nothing outside the process wakes or stops the worker.
-        UniqueHandle wake;
-        UniqueHandle exit;
+        size_t reserved = 0;  // results being made or reported, kept room for under the bound
     };
 
     static DWORD WINAPI ThreadMain(void* reference)
@@ -303,18 +367,13 @@ private:
         });
     }
 
-    void Wake()
-    {
-        if (state_->wake)
-            SetEvent(state_->wake.get());
-    }
-
     void Trace(const wchar_t* what) const
     {
         OutputDebugStringW((L"******" + state_->name + L" " + what + L"******\r\n").c_str());
     }
 
     std::shared_ptr<State> state_;
-    UniqueHandle thread_;
+    const unsigned threadCount_;
+    std::vector<UniqueHandle> threads_;
     bool suspended_ = false;
 };

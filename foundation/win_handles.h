@@ -152,6 +152,7 @@ public:
     void Leave() { ::LeaveCriticalSection(&section_); }
 
 private:
+    friend class ConditionVariable;
     CRITICAL_SECTION section_;
 };
 
@@ -164,6 +165,21 @@ public:
 
 private:
     CriticalSection& section_;
+};
+
+// A condition variable, slept on with its critical section held (nothing to clean up).
+class ConditionVariable {
+public:
+    ConditionVariable() { ::InitializeConditionVariable(&variable_); }
+    ConditionVariable(const ConditionVariable&) = delete;
+    ConditionVariable& operator=(const ConditionVariable&) = delete;
+    // Leaves the section, sleeps until woken and enters it again.
+    void Sleep(CriticalSection& held) { ::SleepConditionVariableCS(&variable_, &held.section_, INFINITE); }
+    void WakeOne() { ::WakeConditionVariable(&variable_); }
+    void WakeAll() { ::WakeAllConditionVariable(&variable_); }
+
+private:
+    CONDITION_VARIABLE variable_;
 };
 
 // A COM interface pointer that releases itself.

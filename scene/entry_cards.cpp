@@ -414,14 +414,6 @@ bool MakeTrayThumbData(const std::wstring& path, std::vector<BYTE>& data)
     return Convert(card.get(), data);
 }
 
-ComPtr<IDirect3DTexture9> MakeTrayThumbTexture(const std::wstring& path)
-{
-    std::vector<BYTE> data;
-    if (!MakeTrayThumbData(path, data))
-        return {};
-    return CreateTextureFromBmpData(data, nullptr, nullptr);
-}
-
 bool MakeFallbackPhotoData(const std::wstring& path, std::vector<BYTE>& data)
 {
     constexpr int CardTextureSide = 256;

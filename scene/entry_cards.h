@@ -1,8 +1,9 @@
 // The cards that stand for list entries (a photo or album cover on a paper card with a name
 // plate; folders, drives, special folders and PDF files as pictures with their names), the
 // photo images of the viewer and the slideshow.
-// The card builders run on the page loader thread as well as on the GUI thread: they use only
-// their arguments, the skin resources, SkinFontName and RightToLeft.
+// The card builders run on the page and tray loaders' threads, several at a time, as well as on
+// the GUI thread: they use only their arguments, the skin resources (whose cache is locked),
+// SkinFontName and RightToLeft, and make every GDI+ object they draw with.
 #pragma once
 
 #ifdef PICTOVA_SCENE_ENGINE
@@ -64,10 +65,9 @@ bool MakeCardForEntry(CFileItem& entry, std::vector<BYTE>& data);
 // when that cannot be made either.
 bool MakeFallbackPhotoData(const std::wstring& path, std::vector<BYTE>& data);
 
-// The selection tray's thumbnail card of a photo file as BMP data (any thread), and as a texture
-// (GUI thread); false or null when the photo cannot be loaded.
+// The selection tray's thumbnail card of a photo file as BMP data (any thread); false when the
+// photo cannot be loaded.
 bool MakeTrayThumbData(const std::wstring& path, std::vector<BYTE>& data);
-ComPtr<IDirect3DTexture9> MakeTrayThumbTexture(const std::wstring& path);
 
 // Reduces width x height to the bitmap's aspect, scales the bitmap to it and converts it.
 bool FitBitmapToBmpData(GpBitmap* bitmap, int& width, int& height, std::vector<BYTE>& data);

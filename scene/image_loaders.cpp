@@ -2,7 +2,7 @@
 
 #include <utility>
 
-CPageLoader::CPageLoader(CardBuilder build, std::function<void()> ring)
+CPageLoader::CPageLoader(CardBuilder build, std::function<void()> ring, unsigned threads)
     : worker_(L"page loader",
               [build = std::move(build)](const PageLoadRequest& request, PageLoadResult& result) {
                   result.slot = request.slot;
@@ -11,6 +11,6 @@ CPageLoader::CPageLoader(CardBuilder build, std::function<void()> ring)
                   result.kind = request.kind;
                   return build(request, result);
               },
-              std::move(ring))
+              std::move(ring), Worker::Bounds{}, threads)
 {
 }

@@ -1,13 +1,15 @@
-// The page loader: a worker thread that makes the cards it is asked for, laid out as their
-// textures want them (levels and all), and hands them to the GUI thread, which only copies them
-// into textures. It knows nothing of the file list, the page
+// The page loader: worker threads, one for each core the GUI thread leaves, that make the cards
+// they are asked for, laid out as their textures want them (levels and all), and hand them to the
+// GUI thread, which only copies them into textures. It knows nothing of the file list, the page
 // items or the window: the page items ask for cards and take them (page_items.h,
 // page_loading.h), a builder makes each card, and a ring tells the GUI thread that results wait.
 //
 // Built on RequestWorker (foundation/request_worker.h): a restart replaces the requests and
 // drops every result asked for before it; the posted message (MessagePageImagesLoaded) only
 // rings the GUI thread, which takes the queue and checks each result against what it shows now
-// (list generation, page item, entry path) before using it. Messages carry no pointers.
+// (list generation, page item, entry path) before using it. Messages carry no pointers. Cards
+// arrive in the order they are finished, not asked for; each builder call makes its own bitmaps
+// (the skins' cache is locked), so the builders share nothing.
 #pragma once
 
 #ifdef PICTOVA_SCENE_ENGINE
@@ -47,22 +49,23 @@ struct PageLoadResult {
     BYTE loadFailed = 0;
 };
 
-// Builds one card's pixels: false when none could be made. Runs on the loader thread.
+// Builds one card's pixels: false when none could be made. Runs on the loader threads, several
+// cards at a time.
 using CardBuilder = std::function<bool(const PageLoadRequest&, PageLoadResult&)>;
 
 class CPageLoader {
 public:
-    // ring is called (on the loader thread) after results were queued: the program posts
-    // MessagePageImagesLoaded to the 3-D window; tests count.
-    CPageLoader(CardBuilder build, std::function<void()> ring);
+    // ring is called (on a loader thread) after results were queued: the program posts
+    // MessagePageImagesLoaded to the 3-D window; tests count. threads make cards side by side.
+    CPageLoader(CardBuilder build, std::function<void()> ring, unsigned threads = SpareCoreCount());
     CPageLoader(const CPageLoader&) = delete;
     CPageLoader& operator=(const CPageLoader&) = delete;
 
-    // Creates the thread suspended (false when it cannot), then Resume lets it run.
+    // Creates the threads suspended (false when none can be made), then Resume lets them run.
     bool Create() { return worker_.Start(true); }
     void Resume() { worker_.Resume(); }
-    // Replaces the requests and wakes the thread; a pass in progress stops before its next card,
-    // and nothing asked for before arrives.
+    // Replaces the requests and wakes the threads; cards being made are dropped, and nothing
+    // asked for before arrives.
     void Restart(std::vector<PageLoadRequest> requests) { worker_.Restart(std::move(requests), Worker::Queued::Drop); }
     // Asks for one more card after those waiting.
     void Add(PageLoadRequest request) { worker_.Add(std::move(request)); }
@@ -70,7 +73,7 @@ public:
     void Cancel() { worker_.Cancel(); }
     // Takes the queued results (GUI thread).
     std::vector<PageLoadResult> TakeResults() { return worker_.TakeResults(); }
-    // Asks the thread to end and waits up to timeoutMs for it; true when it ended. A thread
+    // Asks the threads to end and waits up to timeoutMs for them; true when they ended. A thread
     // that does not end is left alone (never terminated).
     bool Stop(DWORD timeoutMs = 6000) { return worker_.Stop(timeoutMs); }
 

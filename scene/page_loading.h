@@ -1,6 +1,6 @@
 // What the page loader (image_loaders.h) is asked for and gives back, as the page items see it:
 // the requests for the entries the 16 page items show, whether a finished card still belongs
-// where it was asked for, and the card builder. The builder runs on the loader thread; the rest
+// where it was asked for, and the card builder. The builder runs on the loader threads; the rest
 // on the GUI thread.
 #pragma once
 
@@ -25,7 +25,7 @@ bool PageResultMatches(const PageLoadResult& result, const FileListState& list,
                        const int (&itemEntries)[PageLoadSlots], int* entry);
 // The request that asks again for a card, this time the photo alone (its texture did not fit).
 PageLoadRequest PhotoAloneRequest(const PageLoadResult& result, const CFileItem& entry);
-// The card of an entry as the program makes it, as its texture's pixels (on the loader thread):
+// The card of an entry as the program makes it, as its texture's pixels (on a loader thread):
 // the card image by kind, or for a photo whose card could not be made (or asked for alone) the
 // photo alone at card size.
 bool BuildEntryCard(const PageLoadRequest& request, PageLoadResult& result);

@@ -251,13 +251,14 @@ CTrayItem* TrayResultItem(CSelectionTray& tray, const TrayLoadResult& result)
 }
 
 bool TakeTrayResult(CSelectionTray& tray, FileListState& list, const TrayLoadResult& result,
-                    const ThumbTextureMaker& makeTexture)
+                    const ThumbTextureMaker& makeTexture, const PhotoExists& photoExists)
 {
     CTrayItem* const item = TrayResultItem(tray, result);
     if (!item)
         return false;
     if (result.gone) {
         tray.Remove(item->id);
+        DropVanishedPhotos(tray, photoExists);
         MarkTrayEntries(list, tray);
         return true;
     }
@@ -285,11 +286,11 @@ bool IsGreyedForTray(const CFileItem& entry)
     return std::memcmp(&entry.material, &MaterialAllGrey, sizeof MaterialAllGrey) == 0;
 }
 
-int DropVanishedPhotos(CSelectionTray& tray, const std::function<bool(const std::wstring&)>& pathExists)
+int DropVanishedPhotos(CSelectionTray& tray, const PhotoExists& photoExists)
 {
     int dropped = 0;
     for (int i = tray.count() - 1; i >= 0; --i) {
-        if (!pathExists(tray.items[i].path) && tray.RemoveAt(i))
+        if (!photoExists(tray.items[i].path) && tray.RemoveAt(i))
             ++dropped;
     }
     return dropped;

@@ -139,12 +139,16 @@ std::vector<TrayLoadRequest> TrayLoadRequests(const CSelectionTray& tray);
 // What a finished thumbnail is for: the item it was asked for when that item is still in the
 // load window with the same path (null otherwise: the result is dropped).
 CTrayItem* TrayResultItem(CSelectionTray& tray, const TrayLoadResult& result);
-// Takes one finished result (GUI thread): a photo found gone leaves the tray and the list's marks
-// follow; pixels become the item's thumbnail through makeTexture (the old one released). True
-// when the tray lost an item (the screen refreshes its page).
+// Whether a photo's file still exists (the program asks FileExists; tests give their own).
+using PhotoExists = std::function<bool(const std::wstring&)>;
+// Takes one finished result (GUI thread): a photo found gone leaves the tray, and with it every
+// other photo of the tray that photoExists says went too (a folder renamed or a drive removed
+// takes all its photos at once, not one by one as they scroll into the load window), and the
+// list's marks follow; pixels become the item's thumbnail through makeTexture (the old one
+// released). True when the tray lost an item (the screen refreshes its page).
 using ThumbTextureMaker = std::function<ComPtr<IDirect3DTexture9>(const TexturePixels&)>;
 bool TakeTrayResult(CSelectionTray& tray, FileListState& list, const TrayLoadResult& result,
-                    const ThumbTextureMaker& makeTexture);
+                    const ThumbTextureMaker& makeTexture, const PhotoExists& photoExists);
 
 // The screens that collect photos in the tray: the rotate screen and the two photo pickers.
 bool ShowsSelectionTray(int screen);
@@ -154,5 +158,5 @@ void MarkTrayEntries(FileListState& list, const CSelectionTray& tray);
 bool IsGreyedForTray(const CFileItem& entry);
 
 // Takes out every item whose photo no longer exists (deleted, renamed or on a drive that went),
-// as pathExists tells; returns how many went.
-int DropVanishedPhotos(CSelectionTray& tray, const std::function<bool(const std::wstring&)>& pathExists);
+// as photoExists tells; returns how many went.
+int DropVanishedPhotos(CSelectionTray& tray, const PhotoExists& photoExists);

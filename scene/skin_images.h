@@ -1,6 +1,6 @@
 // The skin pictures the screens and the card builders draw, from the program's own resources
 // (a file of the same name in the working folder is never read). Safe on any thread: the card
-// builders run on the page loader thread as well as on the GUI thread.
+// builders run on the loaders' threads, several at a time, as well as on the GUI thread.
 #pragma once
 
 #include <windows.h>

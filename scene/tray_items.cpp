@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
 #include "scene/file_list.h"
 #include "scene/page_items.h"
@@ -129,7 +130,7 @@ bool MakeWaitingThumbs(double spentMs)
     while (!WaitingThumbs.empty() && MayMakeAnotherCard(made, spentMs + MsSince(start))) {
         const TrayLoadResult result = std::move(WaitingThumbs.front());
         WaitingThumbs.pop_front();
-        trayChanged = TakeTrayResult(SelectionTray, FileList, result, MakeThumbTexture) || trayChanged;
+        trayChanged = TakeTrayResult(SelectionTray, FileList, result, MakeThumbTexture, FileExists) || trayChanged;
         ++made;
     }
     if (trayChanged) {

@@ -1,7 +1,7 @@
 // The selection tray on screen: its thumbnail loader made, started and stopped beside the page
 // loader, asked again whenever the tray's window moves, and the thumbnails it finishes made into
 // textures on the GUI thread within the frame's budget for cards. The tray's rules are in
-// selection_tray.h; the loader thread in tray_loader.h. GUI thread only.
+// selection_tray.h; the loader threads in tray_loader.h. GUI thread only.
 #pragma once
 
 #ifdef PICTOVA_SCENE_ENGINE
@@ -15,11 +15,11 @@
 
 // Makes the program's tray loader, suspended (the one before is stopped first). Without a ring
 // the loader posts MessageTrayImagesLoaded to the 3-D window; tests give their own builder and
-// ring. False when the thread cannot be made.
+// ring. False when no thread can be made.
 bool CreateTrayLoader(ThumbBuilder build = BuildTrayThumb, std::function<void()> ring = nullptr);
 // Lets the suspended loader run and asks it for what the tray wants.
 void StartTrayLoader();
-// Ends the loader thread and forgets the thumbnails waiting for a texture.
+// Ends the loader threads and forgets the thumbnails waiting for a texture.
 void StopTrayLoader();
 // Drops the thumbnails far from the tray's window and asks the loader for those the window
 // lacks; what it was asked before never arrives. Called whenever the tray's window moves or
@@ -30,7 +30,8 @@ void OnTrayImagesLoaded();
 // Each frame: makes waiting thumbnails into their items' textures, those whose items are still
 // in the tray's load window, while the frame's budget for cards (MayMakeAnotherCard) lasts,
 // counting the spentMs the page's cards already took; at least one. A photo found gone leaves
-// the tray, its list entry turns white again and the loader is asked anew. True while more wait.
+// the tray with every other photo whose file went too (TakeTrayResult), their list entries turn
+// white again and the loader is asked anew. True while more wait.
 bool MakeWaitingThumbs(double spentMs = 0.0);
 // The thumbnails taken from the loader that still wait for a texture.
 int WaitingThumbCount();
@@ -80,7 +81,9 @@ bool TrayIsAnimating();
 // turns grey), and the removal of the photo under a point (-1 when there is none).
 int DropDragCopyOnTray(int x, int y);
 int RemoveFromTrayAt(int x, int y);
-// Empties the tray and its items; every list entry turns white again.
+// Empties the tray and its items; every list entry turns white again. The same while the device
+// is lost: a screen left meanwhile must not hand its photos to the next screen that shows the
+// tray. What a lost device takes is the thumbnails alone (ReleaseTrayThumbs, through the hooks).
 void ClearSelectionTray();
 
 // Puts the tray loader beside the page loader in SceneHooks (made, started, stopped, its

@@ -22,13 +22,13 @@ bool BuildTrayThumb(const TrayLoadRequest& request, TrayLoadResult& result)
     return false;
 }
 
-CTrayLoader::CTrayLoader(ThumbBuilder build, std::function<void()> ring)
+CTrayLoader::CTrayLoader(ThumbBuilder build, std::function<void()> ring, unsigned threads)
     : worker_(L"tray loader",
               [build = std::move(build)](const TrayLoadRequest& request, TrayLoadResult& result) {
                   result.itemId = request.itemId;
                   result.path = request.path;
                   return build(request, result);
               },
-              std::move(ring))
+              std::move(ring), Worker::Bounds{}, threads)
 {
 }

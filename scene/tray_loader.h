@@ -1,12 +1,12 @@
-// The tray loader: a worker thread that makes the selection tray's thumbnail cards as pixels laid
-// out for their textures, and hands them to the GUI thread, which makes the textures and gives
-// them to the tray's items (selection_tray.h).
+// The tray loader: worker threads, one for each core the GUI thread leaves, that make the
+// selection tray's thumbnail cards as pixels laid out for their textures, and hand them to the
+// GUI thread, which makes the textures and gives them to the tray's items (selection_tray.h).
 //
 // Built on RequestWorker (foundation/request_worker.h), as the page loader is: a request carries
 // an item id and a path, a result the same and pixels; never a texture, a scene item or a list
 // the tray holds. A restart replaces the requests and drops every result asked for before it;
 // the ring (MessageTrayImagesLoaded) carries nothing, and the GUI thread checks each result
-// against the tray as it is then (TrayResultItem).
+// against the tray as it is then (TrayResultItem), in whatever order the thumbnails were finished.
 #pragma once
 
 #ifdef PICTOVA_SCENE_ENGINE
@@ -36,8 +36,9 @@ struct TrayLoadResult {
     bool gone = false;    // the file no longer exists (deleted, renamed, its drive removed)
 };
 
-// Makes one thumbnail on the loader thread: true with pixels, or true with gone set when the file
-// does not exist; false when the photo exists but cannot be read (nothing is handed over).
+// Makes one thumbnail on a loader thread (several at a time): true with pixels, or true with gone
+// set when the file does not exist; false when the photo exists but cannot be read (nothing is
+// handed over).
 using ThumbBuilder = std::function<bool(const TrayLoadRequest&, TrayLoadResult&)>;
 // The program's builder: the photo's tray card (entry_cards.h), with its smaller levels, since the
 // thumbnails are drawn at a third of a card's size.
@@ -45,13 +46,13 @@ bool BuildTrayThumb(const TrayLoadRequest& request, TrayLoadResult& result);
 
 class CTrayLoader {
 public:
-    // ring is called (on the loader thread) after results were queued: the program posts
-    // MessageTrayImagesLoaded to the 3-D window; tests count.
-    CTrayLoader(ThumbBuilder build, std::function<void()> ring);
+    // ring is called (on a loader thread) after results were queued: the program posts
+    // MessageTrayImagesLoaded to the 3-D window; tests count. threads make thumbnails side by side.
+    CTrayLoader(ThumbBuilder build, std::function<void()> ring, unsigned threads = SpareCoreCount());
     CTrayLoader(const CTrayLoader&) = delete;
     CTrayLoader& operator=(const CTrayLoader&) = delete;
 
-    // Creates the thread suspended (false when it cannot), then Resume lets it run.
+    // Creates the threads suspended (false when none can be made), then Resume lets them run.
     bool Create() { return worker_.Start(true); }
     void Resume() { worker_.Resume(); }
     // Replaces the requests; nothing asked for before arrives.
@@ -59,7 +60,7 @@ public:
     void Cancel() { worker_.Cancel(); }
     // Takes the queued results (GUI thread).
     std::vector<TrayLoadResult> TakeResults() { return worker_.TakeResults(); }
-    // Asks the thread to end and waits up to timeoutMs; true when it ended (never terminated).
+    // Asks the threads to end and waits up to timeoutMs; true when they ended (never terminated).
     bool Stop(DWORD timeoutMs = 6000) { return worker_.Stop(timeoutMs); }
 
 private:

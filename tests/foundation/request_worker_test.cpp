@@ -1,11 +1,13 @@
 // The worker every loader is built on: long work sees a cancel mid-way and stops, progress
 // arrives before its request's result, the bounds hold, requests not started can be taken back,
-// and a stop ends the thread.
+// and a stop ends the thread; on several threads each request is answered once, stale results
+// never arrive, a stop ends them all and the results bound still holds.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -178,19 +180,171 @@ TEST(RequestWorker, TheRequestsBoundRefusesMoreAndTakeBackReturnsTheLastWaiting)
 
 TEST(RequestWorker, AFullResultsQueueHoldsTheWorkerUntilTheGuiThreadTakes)
 {
+    for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        const UniqueHandle rang(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+        Worker worker(L"test worker", Echo, [&rang] { SetEvent(rang.get()); }, Worker::Bounds{0, 1}, threads);
+        ASSERT_TRUE(worker.Start(true));
+        for (int r = 1; r <= 3; ++r)
+            worker.Add(r);
+        worker.Resume();
+        ASSERT_TRUE(Signalled(rang));
+        // The first result fills the queue: the others are not started, by any thread, and can
+        // still be taken back.
+        int back = 0;
+        EXPECT_TRUE(worker.TakeBack([](int r) { return r == 2; }, back));
+        EXPECT_EQ(worker.TakeResults(), std::vector<int>{1});
+        EXPECT_EQ(TakeUntil(worker, rang, 1), std::vector<int>{3}) << "the take made room for the rest";
+    }
+}
+
+// ---- Several threads ------------------------------------------------------------------------
+
+constexpr unsigned Threads = 4;
+
+// Work that waits at a gate, looking for a cancel meanwhile, and counts the requests taken, the
+// most that ran at once and those that saw a cancel.
+struct GatedWork {
+    UniqueHandle gate = ManualEvent();
+    UniqueHandle started{CreateSemaphoreW(nullptr, 0, 100000, nullptr)};
+    std::atomic<int> taken{0};
+    std::atomic<int> running{0};
+    std::atomic<int> mostRunning{0};
+    std::atomic<int> cancelled{0};
+
+    Worker::Work Function()
+    {
+        return [this](const int& request, int& result, const Worker::Control& control) {
+            ++taken;
+            const int now = ++running;
+            for (int most = mostRunning; now > most && !mostRunning.compare_exchange_weak(most, now);) {
+            }
+            ReleaseSemaphore(started.get(), 1, nullptr);
+            bool wanted = true;
+            while (wanted && WaitForSingleObject(gate.get(), 1) == WAIT_TIMEOUT)
+                wanted = !control.Cancelled();
+            --running;
+            if (!wanted || control.Cancelled()) {
+                ++cancelled;
+                return false;
+            }
+            result = request;
+            return true;
+        };
+    }
+    // Waits until count more requests were started; false after the hang guard.
+    bool WaitStarted(unsigned count)
+    {
+        for (unsigned k = 0; k < count; ++k)
+            if (!Signalled(started))
+                return false;
+        return true;
+    }
+    void Open() { SetEvent(gate.get()); }
+};
+
+std::vector<int> Range(int first, int count)
+{
+    std::vector<int> numbers(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k)
+        numbers[static_cast<size_t>(k)] = first + k;
+    return numbers;
+}
+
+std::vector<int> Sorted(std::vector<int> numbers)
+{
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+TEST(RequestWorker, ManyRequestsOnSeveralThreadsAreEachAnsweredOnce)
+{
+    GatedWork work;
     const UniqueHandle rang(CreateEventW(nullptr, FALSE, FALSE, nullptr));
-    Worker worker(L"test worker", Echo,
-                  [&rang] { SetEvent(rang.get()); }, Worker::Bounds{0, 1});
-    ASSERT_TRUE(worker.Start(true));
-    for (int r = 1; r <= 3; ++r)
-        worker.Add(r);
-    worker.Resume();
-    ASSERT_TRUE(Signalled(rang));
-    // The first result fills the queue: the others are not started and can still be taken back.
-    int back = 0;
-    EXPECT_TRUE(worker.TakeBack([](int r) { return r == 2; }, back));
-    EXPECT_EQ(worker.TakeResults(), std::vector<int>{1});
-    EXPECT_EQ(TakeUntil(worker, rang, 1), std::vector<int>{3}) << "the take made room for the rest";
+    Worker worker(L"test worker", work.Function(), [&rang] { SetEvent(rang.get()); }, {}, Threads);
+    ASSERT_TRUE(worker.Start());
+    EXPECT_EQ(worker.ThreadCount(), Threads);
+    worker.Restart(Range(0, 300), Worker::Queued::Drop);
+    ASSERT_TRUE(work.WaitStarted(Threads)) << "every thread took a request";
+    EXPECT_EQ(work.taken, static_cast<int>(Threads)) << "and only one each while it works";
+    work.Open();
+    EXPECT_EQ(Sorted(TakeUntil(worker, rang, 300)), Range(0, 300));
+    EXPECT_EQ(work.taken, 300);
+    EXPECT_EQ(work.mostRunning, static_cast<int>(Threads));
+    EXPECT_TRUE(worker.Stop());
+}
+
+TEST(RequestWorker, ARestartOnSeveralThreadsDropsOrKeepsWhatTheyWereMaking)
+{
+    const struct {
+        const char* what;
+        Worker::Queued queued;
+        std::vector<int> arrive;
+        int cancelled;
+    } rows[] = {
+        {"dropped: only the new requests' results arrive", Worker::Queued::Drop, Range(0, 20), Threads},
+        {"kept: the results being made arrive too", Worker::Queued::Keep, Sorted([] {
+             std::vector<int> both = Range(0, 20);
+             const std::vector<int> old = Range(100, Threads);
+             both.insert(both.end(), old.begin(), old.end());
+             return both;
+         }()),
+         0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        GatedWork work;
+        const UniqueHandle rang(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+        Worker worker(L"test worker", work.Function(), [&rang] { SetEvent(rang.get()); }, {}, Threads);
+        ASSERT_TRUE(worker.Start());
+        worker.Restart(Range(100, 50), Worker::Queued::Drop);
+        ASSERT_TRUE(work.WaitStarted(Threads));
+        worker.Restart(Range(0, 20), row.queued);
+        work.Open();
+        EXPECT_EQ(Sorted(TakeUntil(worker, rang, row.arrive.size())), row.arrive);
+        // The new requests may all be answered by threads that saw the restart first, while the
+        // others still wait to look: the counts are read once every thread has ended.
+        EXPECT_TRUE(worker.Stop());
+        EXPECT_TRUE(worker.TakeResults().empty());
+        EXPECT_EQ(work.cancelled, row.cancelled);
+        EXPECT_EQ(work.taken, static_cast<int>(Threads) + 20) << "the old requests waiting were never started";
+    }
+}
+
+TEST(RequestWorker, StopEndsEveryThreadInTheMiddleOfItsRequest)
+{
+    GatedWork work;
+    std::atomic<int> rings{0};
+    Worker worker(L"test worker", work.Function(), [&rings] { ++rings; }, {}, Threads);
+    ASSERT_TRUE(worker.Start());
+    worker.Restart(Range(0, 100), Worker::Queued::Drop);
+    ASSERT_TRUE(work.WaitStarted(Threads));
+    EXPECT_TRUE(worker.Stop()) << "every thread ended";
+    EXPECT_EQ(work.cancelled, static_cast<int>(Threads)) << "each saw the stop in its request";
+    EXPECT_EQ(work.taken, static_cast<int>(Threads)) << "and started no other";
+    EXPECT_TRUE(worker.TakeResults().empty());
+    EXPECT_EQ(rings, 0);
+}
+
+TEST(RequestWorker, TheResultsBoundCountsTheResultsBeingMadeOnEveryThread)
+{
+    constexpr size_t Bound = 2;
+    GatedWork work;
+    work.Open();
+    const UniqueHandle rang(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    Worker worker(L"test worker", work.Function(), [&rang] { SetEvent(rang.get()); }, Worker::Bounds{0, Bound},
+                  Threads);
+    ASSERT_TRUE(worker.Start());
+    worker.Restart(Range(0, 200), Worker::Queued::Drop);
+    std::vector<int> taken;
+    while (taken.size() < 200 && Signalled(rang)) {
+        const std::vector<int> take = worker.TakeResults();
+        EXPECT_LE(take.size(), Bound) << "more waited than the bound allows";
+        taken.insert(taken.end(), take.begin(), take.end());
+    }
+    EXPECT_EQ(Sorted(taken), Range(0, 200));
+    EXPECT_LE(work.mostRunning, static_cast<int>(Bound)) << "more were being made than the bound has room for";
+    EXPECT_TRUE(worker.Stop());
 }
 
 }  // namespace

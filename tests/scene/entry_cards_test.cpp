@@ -815,14 +815,4 @@ TEST_F(EntryCards, PhotoAloneIsCardSizedEvenForALargePhoto)
     EXPECT_FALSE(MakeFallbackPhotoData(FileWith(L"broken.jpg", "\xFF\xD8\xFF"), data));
 }
 
-TEST_F(EntryCards, TrayThumbnailIsACardTextureOrNothing)
-{
-    if (!SceneAvailable())
-        GTEST_SKIP() << "no Direct3D device";
-    const BitmapPtr red = MakeSolidBitmap(120, 90, Red);
-    EXPECT_TRUE(MakeTrayThumbTexture(Photo(L"tray.png", red.get(), L"image/png")));
-    EXPECT_FALSE(MakeTrayThumbTexture(L""));
-    EXPECT_FALSE(MakeTrayThumbTexture(FileWith(L"broken.jpg", "\xFF\xD8\xFF")));
-}
-
 }  // namespace

@@ -1,7 +1,8 @@
-// The page loader thread with a fake card builder: restarts drop old work, results come one ring
-// per batch, and the thread stops cleanly.
+// The page loader with a fake card builder: restarts drop old work, results come one ring per
+// batch, the threads stop cleanly, and cards made side by side each arrive once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 #include <string>
@@ -13,15 +14,18 @@ namespace {
 
 // Generous bounds that only keep a broken loader from hanging the test program.
 constexpr DWORD HangGuardMs = 10000;
+// The loader's own rules are tested on one thread, where what starts when is known; threads side
+// by side are the worker's (request_worker_test.cpp), and the last test's here.
+constexpr unsigned OneThread = 1;
 
 UniqueHandle NewEvent(bool manualReset)
 {
     return UniqueHandle(CreateEventW(nullptr, manualReset, FALSE, nullptr));
 }
 
-// A builder whose cards wait at a gate the test opens, and that tells when each build starts.
+// A builder whose cards wait at a gate the test opens, and that counts each build's start.
 struct FakeBuilder {
-    UniqueHandle started = NewEvent(false);
+    UniqueHandle started{CreateSemaphoreW(nullptr, 0, 1000, nullptr)};
     UniqueHandle gate = NewEvent(true);
     UniqueHandle rang = NewEvent(false);
     std::atomic<int> rings{0};
@@ -36,7 +40,7 @@ struct FakeBuilder {
                 CriticalSectionLock hold(lock);
                 built.push_back(request.path);
             }
-            SetEvent(started.get());
+            ReleaseSemaphore(started.get(), 1, nullptr);
             WaitForSingleObject(gate.get(), HangGuardMs);
             if (sleepMs)
                 Sleep(sleepMs);  // a slow decode
@@ -97,7 +101,7 @@ std::vector<PageLoadResult> Collect(CPageLoader& loader, FakeBuilder& fake, size
 TEST(PageLoader, OnlyTheLastOfThreeQuickRestartsDeliversItsCards)
 {
     FakeBuilder fake;
-    CPageLoader loader(fake.Builder(), fake.Ring());
+    CPageLoader loader(fake.Builder(), fake.Ring(), OneThread);
     ASSERT_TRUE(Start(loader));
     loader.Restart(Requests(L"C:\\first", 3));
     ASSERT_TRUE(fake.WaitStarted());  // the first card is being built
@@ -130,7 +134,7 @@ TEST(PageLoader, RingsOncePerBatchTheWindowTakes)
                 return build(request, result);
             return true;
         },
-        fake.Ring());
+        fake.Ring(), OneThread);
     ASSERT_TRUE(Start(loader));
     loader.Restart(Requests(L"C:\\photos", 5));
     ASSERT_TRUE(fake.WaitStarted());  // cards 0 to 3 are queued by now
@@ -156,7 +160,7 @@ TEST(PageLoader, CardsThatCouldNotBeMadeOrThrewAreNotHandedOverAndThePassGoesOn)
                 throw std::bad_alloc();
             return build(request, result);
         },
-        fake.Ring());
+        fake.Ring(), OneThread);
     ASSERT_TRUE(Start(loader));
     loader.Restart(Requests(L"C:\\photos", 4));
     const std::vector<PageLoadResult> results = Collect(loader, fake, 2);
@@ -169,7 +173,7 @@ TEST(PageLoader, CardsThatCouldNotBeMadeOrThrewAreNotHandedOverAndThePassGoesOn)
 TEST(PageLoader, NothingArrivesAfterCancel)
 {
     FakeBuilder fake;
-    CPageLoader loader(fake.Builder(), fake.Ring());
+    CPageLoader loader(fake.Builder(), fake.Ring(), OneThread);
     ASSERT_TRUE(Start(loader));
     loader.Restart(Requests(L"C:\\photos", 3));
     ASSERT_TRUE(fake.WaitStarted());
@@ -189,7 +193,7 @@ TEST(PageLoader, StopsDuringASlowCardAndWhenItNeverRan)
         FakeBuilder fake;
         fake.sleepMs = 300;
         fake.Open();
-        CPageLoader loader(fake.Builder(), fake.Ring());
+        CPageLoader loader(fake.Builder(), fake.Ring(), OneThread);
         ASSERT_TRUE(Start(loader));
         loader.Restart(Requests(L"C:\\large", 4));
         ASSERT_TRUE(fake.WaitStarted());
@@ -200,12 +204,38 @@ TEST(PageLoader, StopsDuringASlowCardAndWhenItNeverRan)
     {
         // A start that failed after the loader was made: it is closed, not waited for.
         FakeBuilder fake;
-        CPageLoader loader(fake.Builder(), fake.Ring());
+        CPageLoader loader(fake.Builder(), fake.Ring(), OneThread);
         ASSERT_TRUE(loader.Create());
         loader.Restart(Requests(L"C:\\photos", 2));
         EXPECT_TRUE(loader.Stop());
         EXPECT_TRUE(fake.Built().empty());
     }
+}
+
+TEST(PageLoader, CardsMadeSideBySideArriveOnceEachForTheLastRestartOnly)
+{
+    constexpr unsigned Threads = 3;
+    FakeBuilder fake;
+    CPageLoader loader(fake.Builder(), fake.Ring(), Threads);
+    ASSERT_TRUE(Start(loader));
+    loader.Restart(Requests(L"C:\\first", 16));
+    for (unsigned k = 0; k < Threads; ++k)
+        ASSERT_TRUE(fake.WaitStarted()) << "thread " << k << " never took a card";
+    EXPECT_EQ(fake.Built().size(), Threads) << "each thread waits at the gate with one card";
+    loader.Restart(Requests(L"C:\\second", 16));
+    fake.Open();
+    std::vector<PageLoadResult> results = Collect(loader, fake, 16);
+    ASSERT_EQ(results.size(), 16u);
+    std::sort(results.begin(), results.end(),
+              [](const PageLoadResult& a, const PageLoadResult& b) { return a.slot < b.slot; });
+    for (size_t k = 0; k < results.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(results[k].slot, static_cast<int>(k));
+        EXPECT_EQ(results[k].path, L"C:\\second\\" + std::to_wstring(k) + L".jpg");
+    }
+    EXPECT_EQ(fake.Built().size(), Threads + 16) << "the first set's waiting cards were never started";
+    EXPECT_TRUE(loader.Stop());
+    EXPECT_TRUE(loader.TakeResults().empty());
 }
 
 }  // namespace

@@ -391,12 +391,14 @@ TEST(SelectionTray, LoaderResultsFindOnlyTheItemTheyWereAskedFor)
 
 TEST(SelectionTray, APhotoDeletedOrRenamedBehindTheTraysBackDropsOut)
 {
-    // Found by the loader: its result says the photo is gone.
+    // Found by the loader: its result says the photo is gone. P1, before the window, went with
+    // it (its folder renamed): it leaves at once, not when it scrolls into the load window.
     CSelectionTray tray = TrayOf(10, 6, 4);
     FileListState list;
-    list.entries.resize(2);
+    list.entries.resize(3);
     list.entries[0].path = P(6);
     list.entries[1].path = P(7);
+    list.entries[2].path = P(1);
     MarkTrayEntries(list, tray);
     TrayLoadResult result;
     result.itemId = tray.items[6].id;
@@ -407,14 +409,29 @@ TEST(SelectionTray, APhotoDeletedOrRenamedBehindTheTraysBackDropsOut)
         ++made;
         return ComPtr<IDirect3DTexture9>();
     };
-    EXPECT_TRUE(TakeTrayResult(tray, list, result, maker));
-    EXPECT_FALSE(tray.Contains(P(6)));
+    std::vector<std::wstring> asked;
+    const PhotoExists exists = [&asked](const std::wstring& path) {
+        asked.push_back(path);
+        return path != P(6) && path != P(1);
+    };
+    EXPECT_TRUE(TakeTrayResult(tray, list, result, maker, exists));
+    EXPECT_EQ(Order(tray), "0 2 3 4 5 7 8 9");
     EXPECT_FALSE(IsGreyedForTray(list.entries[0]));
     EXPECT_TRUE(IsGreyedForTray(list.entries[1]));
-    EXPECT_EQ(tray.firstVisible, 3);  // the window at the end closes the gap from the left
-    EXPECT_FALSE(TakeTrayResult(tray, list, result, maker));  // the same word twice: nothing more
-    EXPECT_EQ(tray.count(), 9);
+    EXPECT_FALSE(IsGreyedForTray(list.entries[2]));
+    EXPECT_EQ(tray.firstVisible, 2);  // the window at the end closes the gaps from the left
+    EXPECT_EQ(tray.HiddenOnTheRight(), 0);
+    asked.clear();
+    EXPECT_FALSE(TakeTrayResult(tray, list, result, maker, exists));  // the same word twice: nothing more
+    EXPECT_EQ(tray.count(), 8);
     EXPECT_EQ(made, 0);
+    // A thumbnail made asks after no file; only word of a photo gone looks through the tray.
+    result.itemId = tray.items[3].id;
+    result.path = P(4);
+    result.gone = false;
+    EXPECT_FALSE(TakeTrayResult(tray, list, result, maker, exists));
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(asked.empty());
 
     // Found by the screen's check: photos before, in and after the window at once.
     CSelectionTray checked = TrayOf(12, 6, 3);
@@ -431,6 +448,8 @@ TEST(SelectionTray, APhotoDeletedOrRenamedBehindTheTraysBackDropsOut)
 }
 
 // ---- Thumbnails on the device ----------------------------------------------------------------
+
+bool AllExist(const std::wstring&) { return true; }
 
 ComPtr<IDirect3DTexture9> TinyTexture()
 {
@@ -464,12 +483,15 @@ void LoadAround(CSelectionTray& tray, IDirect3DTexture9* texture)
         TrayLoadResult result;
         result.itemId = request.itemId;
         result.path = request.path;
-        ASSERT_FALSE(TakeTrayResult(tray, list, result, [texture](const TexturePixels&) {
-            texture->AddRef();
-            ComPtr<IDirect3DTexture9> held;
-            *held.put() = texture;
-            return held;
-        }));
+        ASSERT_FALSE(TakeTrayResult(
+            tray, list, result,
+            [texture](const TexturePixels&) {
+                texture->AddRef();
+                ComPtr<IDirect3DTexture9> held;
+                *held.put() = texture;
+                return held;
+            },
+            AllExist));
     }
 }
 
@@ -522,11 +544,12 @@ TEST(SelectionTray, AFinishedThumbnailReplacesTheOldOneAndClearingReleasesAll)
     result.itemId = tray.items[1].id;
     result.path = P(1);
     for (const ComPtr<IDirect3DTexture9>& made : {first, second})
-        TakeTrayResult(tray, list, result, [&made](const TexturePixels&) { return made; });
+        TakeTrayResult(tray, list, result, [&made](const TexturePixels&) { return made; }, AllExist);
     EXPECT_EQ(tray.items[1].thumbnail.get(), second.get());
     EXPECT_EQ(References(first.get()), 1u);
     // A texture that could not be made leaves the thumbnail it had.
-    TakeTrayResult(tray, list, result, [](const TexturePixels&) { return ComPtr<IDirect3DTexture9>(); });
+    TakeTrayResult(
+        tray, list, result, [](const TexturePixels&) { return ComPtr<IDirect3DTexture9>(); }, AllExist);
     EXPECT_EQ(tray.items[1].thumbnail.get(), second.get());
     tray.Clear();
     EXPECT_EQ(References(second.get()), 1u);

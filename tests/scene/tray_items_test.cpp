@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/shell_state.h"
 #include "foundation/win_handles.h"
 #include "scene/file_list.h"
 #include "scene/page_items.h"
@@ -18,6 +19,7 @@
 #include "scene/textures.h"
 #include "scene/tray_items.h"
 #include "scene_environment.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -96,9 +98,11 @@ protected:
                 break;
             ASSERT_EQ(WaitForSingleObject(fake.rang.get(), HangGuardMs), WAIT_OBJECT_0) << "the loader never rang";
             OnTrayImagesLoaded();
+            mostWaiting = std::max(mostWaiting, WaitingThumbCount());
         }
     }
     FakeThumbs fake;
+    int mostWaiting = 0;  // thumbnails taken from the loader at once, waiting for textures
 };
 
 TEST_F(TrayItems, TheWindowsThumbnailsArriveAsTexturesWithinTheFramesBudget)
@@ -149,6 +153,8 @@ TEST_F(TrayItems, FiveHundredPhotosScrolledThroughKeepABoundedNumberOfTextures)
         settleAndCount();
     }
     EXPECT_LE(most, 23);
+    // The pixels waiting for a texture never outgrow one loader pass, whatever its threads.
+    EXPECT_LE(mostWaiting, TrayLoadPassSize);
     // Each step asks for the one new item at each edge of the window: about two per step, never
     // the whole window again.
     EXPECT_LE(fake.built.load(), 4 * 500);
@@ -156,41 +162,51 @@ TEST_F(TrayItems, FiveHundredPhotosScrolledThroughKeepABoundedNumberOfTextures)
 
 TEST_F(TrayItems, PhotosRemovedOrGoneDuringALoadDropOutWithoutTheirThumbnails)
 {
+    // The photos are files: word of one gone has the tray look after the others.
+    TempFolder folder;
+    const auto photo = [&folder](int i) { return folder.Child(L"P" + std::to_wstring(i) + L".jpg"); };
+    for (const int i : {0, 1, 3, 4})
+        ASSERT_TRUE(TempFolder::MakeFile(photo(i), ""));
+    const std::wstring gone = folder.Child(L"gone.jpg");
     FileList.entries.resize(3);
-    FileList.entries[0].path = P(1);
-    FileList.entries[1].path = L"C:\\Photos\\gone.jpg";
-    FileList.entries[2].path = P(3);
-    SelectionTray.Add(P(3));
-    SelectionTray.Add(L"C:\\Photos\\gone.jpg");
-    SelectionTray.Add(P(1));
-    SelectionTray.Add(P(0));
+    FileList.entries[0].path = photo(1);
+    FileList.entries[1].path = gone;
+    FileList.entries[2].path = photo(3);
+    SelectionTray.Add(photo(4));
+    SelectionTray.Add(photo(3));
+    SelectionTray.Add(gone);
+    SelectionTray.Add(photo(1));
+    SelectionTray.Add(photo(0));
     MarkTrayEntries(FileList, SelectionTray);
     ASSERT_TRUE(IsGreyedForTray(FileList.entries[1]));
     ResetEvent(fake.gate.get());
     StartTrayLoader();
     ASSERT_EQ(WaitForSingleObject(fake.started.get(), HangGuardMs), WAIT_OBJECT_0);
-    // P0 is being made and P1 waits its turn when both leave the tray.
+    // P0 is being made (and on more threads the others too) when it and P1 leave the tray, and
+    // P4 is deleted: the loader makes its thumbnail all the same (the file was there).
     ASSERT_TRUE(SelectionTray.RemoveAt(0));
     ASSERT_TRUE(SelectionTray.RemoveAt(0));
     MarkTrayEntries(FileList, SelectionTray);
+    ASSERT_TRUE(DeleteFileW(photo(4).c_str()));
     SetEvent(fake.gate.get());
     Settle();
-    // Their thumbnails went nowhere; the gone photo left, its entry is white again.
+    // Their thumbnails went nowhere; the gone photo left and took P4 with it, the gone photo's
+    // entry is white again.
     ASSERT_EQ(SelectionTray.count(), 1);
-    EXPECT_EQ(SelectionTray.items[0].path, P(3));
+    EXPECT_EQ(SelectionTray.items[0].path, photo(3));
     EXPECT_TRUE(SelectionTray.items[0].thumbnail);
     EXPECT_FALSE(IsGreyedForTray(FileList.entries[1]));
     EXPECT_TRUE(IsGreyedForTray(FileList.entries[2]));
     // A result waiting for its texture when its item goes is dropped, and a photo put back in
     // the tray gets a thumbnail of its own.
-    SelectionTray.Add(P(1));
+    SelectionTray.Add(photo(1));
     StartTrayLoad();
     while (WaitingThumbCount() == 0) {
         ASSERT_EQ(WaitForSingleObject(fake.rang.get(), HangGuardMs), WAIT_OBJECT_0);
         OnTrayImagesLoaded();
     }
     SelectionTray.RemoveAt(0);
-    SelectionTray.Add(P(1));
+    SelectionTray.Add(photo(1));
     while (MakeWaitingThumbs()) {
     }
     EXPECT_FALSE(SelectionTray.items[0].thumbnail);
@@ -305,6 +321,30 @@ TEST_F(TrayItemLooks, ARemovedPhotoFallsThenLeavesAndTheGapCloses)
     // Clearing turns every entry white and takes the items.
     const unsigned first = IdAt(0);
     ClearSelectionTray();
+    EXPECT_EQ(TrayThumbItem(first), nullptr);
+    for (const CFileItem& entry : FileList.entries)
+        EXPECT_FALSE(IsGreyedForTray(entry));
+}
+
+TEST_F(TrayItemLooks, ALostDeviceTakesTheThumbnailsAloneButAScreenLeftMeanwhileEmptiesTheTray)
+{
+    FileList.entries.resize(3);
+    for (int i = 0; i < 3; ++i) {
+        FileList.entries[i].path = P(i);
+        SelectionTray.Add(P(2 - i));
+    }
+    MarkTrayEntries(FileList, SelectionTray);
+    SyncTrayItems();
+    const unsigned first = IdAt(0);
+    DeviceLost = 1;
+    ReleaseTrayThumbs();  // what the loss itself does, through the hooks
+    const int keptThroughTheLoss = SelectionTray.count();
+    const bool lookKept = TrayThumbItem(first) != nullptr;
+    ClearSelectionTray();  // the screen left while the device is still lost
+    DeviceLost = 0;
+    EXPECT_EQ(keptThroughTheLoss, 3);
+    EXPECT_TRUE(lookKept);
+    EXPECT_EQ(SelectionTray.count(), 0) << "the next screen would find this screen's photos";
     EXPECT_EQ(TrayThumbItem(first), nullptr);
     for (const CFileItem& entry : FileList.entries)
         EXPECT_FALSE(IsGreyedForTray(entry));

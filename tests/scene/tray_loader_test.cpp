@@ -1,4 +1,4 @@
-// The tray loader thread, driven without a window: a restart drops the thumbnails asked for
+// The tray loader, driven without a window: a restart drops the thumbnails asked for
 // before it, results carry the item and path they were asked for, photos gone are reported, and
 // the program's builder makes pixels (never a texture) for a photo, and nothing for a broken one.
 #include <gtest/gtest.h>
@@ -66,7 +66,8 @@ std::vector<TrayLoadRequest> Requests(std::initializer_list<const wchar_t*> name
 TEST(TrayLoader, ARestartDropsWhatWasAskedForBefore)
 {
     FakeThumbs fake;
-    CTrayLoader loader(fake.Builder(), fake.Ring());
+    // One thread, so that which thumbnails were started before the restart is known.
+    CTrayLoader loader(fake.Builder(), fake.Ring(), 1);
     ASSERT_TRUE(loader.Create());
     loader.Resume();
     loader.Restart(Requests({L"a.jpg", L"b.jpg", L"c.jpg"}, 1));
@@ -112,11 +113,14 @@ TEST(TrayLoader, ResultsFromAnEarlierTrayFindNoItemInTheTrayOfNow)
     FileListState list;
     int made = 0;
     for (const TrayLoadResult& result : results)
-        TakeTrayResult(tray, list, result, [&made](const TexturePixels& pixels) {
-            EXPECT_EQ(pixels.imageWidth, 5);
-            ++made;
-            return ComPtr<IDirect3DTexture9>();
-        });
+        TakeTrayResult(
+            tray, list, result,
+            [&made](const TexturePixels& pixels) {
+                EXPECT_EQ(pixels.imageWidth, 5);
+                ++made;
+                return ComPtr<IDirect3DTexture9>();
+            },
+            [](const std::wstring&) { return true; });
     EXPECT_EQ(made, 2);  // a.jpg and c.jpg; the old b.jpg's result is dropped
     EXPECT_EQ(TrayLoadRequests(tray).size(), 3u);  // without textures all are asked for again
     EXPECT_TRUE(loader.Stop());
