@@ -123,3 +123,5 @@ constexpr UINT TextNameReserved = 223;           // a typed name is one Windows 
 constexpr UINT TextPathTooLong = 224;            // browse: an entry whose full path is too long to open
 constexpr UINT TextNothingToShow = 225;      // slideshow: no photo in the folder can be shown
 constexpr UINT TextAlbumUnreadable = 226;    // album editor: an album file that cannot be read
+constexpr UINT TextPrinting = 227;           // busy pop-up while a print job goes to the spooler
+constexpr UINT TextPrintFailed = 228;        // a print job that did not reach the spooler whole
