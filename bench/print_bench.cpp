@@ -1,6 +1,7 @@
 // The print run's job of photos through Wine's spooler into a CUPS queue: the time from Print
 // until the spooler has the job (EndDoc has handed it over), and where it goes: decoding the
-// photos, and each sheet's picture made and drawn into the printer's context.
+// photos, and each sheet's picture made and drawn into the printer's context; and the same job
+// at half size, whose sheets send a quarter of the pixels.
 // Usage: print_bench PRINTER PHOTO...
 #include <windows.h>
 
@@ -10,7 +11,7 @@
 
 #include "bench/bench_support.h"
 #include "foundation/gdiplus_session.h"
-#include "foundation/image_helpers.h"
+#include "foundation/photo_loading.h"
 #include "print/print_run.h"
 
 namespace {
@@ -35,12 +36,15 @@ int wmain(int argc, wchar_t** argv)
     job.settings = NewPrintSettings(argc - 2);
     job.settings.fit = 1;
     const double decodeStart = NowMs();
-    for (int i = 2; i < argc; ++i)
-        if (BitmapPtr photo = LoadImageFile(argv[i], nullptr))
-            job.pages.push_back(std::move(photo));
+    for (int i = 2; i < argc; ++i) {
+        BitmapPtr photo = LoadPhoto(argv[i], 0, 0, nullptr, nullptr);
+        if (!photo) {
+            std::fwprintf(stderr, L"print_bench: %ls cannot be read\n", argv[i]);
+            return BenchFailed("print_bench", "a photo could not be read");
+        }
+        job.pages.push_back(std::move(photo));
+    }
     const double decodeMs = NowMs() - decodeStart;
-    if (static_cast<int>(job.pages.size()) != argc - 2)
-        return BenchFailed("print_bench", "a photo could not be read");
 
     // The sheets' pictures and their drawing, timed page by page: the run asks between pages.
     std::vector<double> pageTimes;
@@ -67,5 +71,12 @@ int wmain(int argc, wchar_t** argv)
     Figure(name + "printer_and_document_start", pageTimes.empty() ? 0 : pageTimes[0], "ms");
     Figure(name + "sheets_but_last", sheets, "ms");
     Figure(name + "last_sheet_and_end_of_document", start + total - last, "ms");
+
+    // The same job at half size: a quarter of the pixels go to the printer's driver.
+    job.settings.fit = 0;
+    const double halfStart = NowMs();
+    if (!RunPrintJob(job, nullptr))
+        return BenchFailed("print_bench", "the job at half size did not reach the spooler");
+    Figure(name + "half_size_until_spooled", NowMs() - halfStart, "ms");
     return 0;
 }

@@ -147,7 +147,7 @@ fi
 # spooler has the job, against the same photos made one PDF by img2pdf and handed to CUPS by lp
 # (until lp returns: CUPS has the job).
 if [ "${#photos[@]}" -ge 10 ]; then
-  run_bench print print_bench "$PICTOVA_RUN_PRINTER" "${winpaths[@]:0:10}"
+  run_bench print "$PICTOVA_RUN_PRINTER" "${winpaths[@]:0:10}"
   img2pdf_lp() {
     img2pdf --pagesize A4 --imgsize A4 -o "$out/print-img2pdf.pdf" "${photos[@]:0:10}" &&
       lp -d "$PICTOVA_RUN_PRINTER" -t img2pdf "$out/print-img2pdf.pdf"
