@@ -9,7 +9,7 @@
 #include "print/print_dialog.h"
 #include "foundation/printing.h"
 #include "foundation/request_worker.h"
-#include "foundation/skin_message_box.h"
+#include "foundation/skin_message_box.h"  // MessageBoxOk
 #include "foundation/texts.h"
 #include "foundation/win_handles.h"
 #include "resources/text_ids.h"
@@ -40,8 +40,8 @@ void AnswerRing()
         Running = false;
         FinishBusyPopup(printed ? LoadText(TextDone).c_str() : nullptr, printed);
         if (!printed)
-            ShowSkinMessageBox(LoadText(TextPrintFailed).c_str(), IsWindow(FinishedOwner) ? FinishedOwner : nullptr,
-                               MessageBoxOk);
+            PrintDialogCalls.messageBox(LoadText(TextPrintFailed).c_str(),
+                                        IsWindow(FinishedOwner) ? FinishedOwner : nullptr, MessageBoxOk);
         PrintFinished finished = std::move(Finished);
         Finished = nullptr;
         if (finished)

@@ -34,7 +34,7 @@ struct PrintJob {
 int PrintWithDialog(std::vector<BitmapPtr> pages, HWND owner, PrintFinished finished);
 
 // Starts the job on the print worker behind the busy pop-up; a failure is told in the skinned
-// message box over the owner. False (and finished not called) when the worker cannot start
+// message box over the owner (the print dialog's seam, PrintDialogCalls). False (and finished not called) when the worker cannot start
 // or a job is still running.
 bool StartPrintJob(std::shared_ptr<PrintJob> job, HWND owner, PrintFinished finished);
 // True while a started job has not yet been finished.

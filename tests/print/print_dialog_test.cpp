@@ -6,10 +6,12 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "foundation/busy_popup.h"
 #include "foundation/image_helpers.h"
 #include "print/print_dialog.h"
 #include "print/print_run.h"
@@ -234,4 +236,47 @@ TEST_F(PrintDialogShown, WithoutPrintersTheUserIsToldAndNothingPrints)
     EXPECT_TRUE(finished);
     EXPECT_FALSE(printed);
     EXPECT_EQ(Told.size(), 1u);
+}
+
+TEST_F(PrintDialogShown, AJobThatFailsIsToldAndOneThatReachesTheSpoolerIsNot)
+{
+    struct Row {
+        const char* what;
+        std::wstring printer;
+        bool printed;
+    };
+    const Row rows[] = {
+        {"a printer the system does not have", L"PictovaNoSuchPrinter", false},
+        {"the test printer", SystemPrinter()[0].name, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Told.clear();
+        auto job = std::make_shared<PrintJob>();
+        job->printer = row.printer;
+        job->settings = NewPrintSettings(1);
+        job->pages.push_back(MakeSolidBitmap(60, 40, 0xFF4080C0));
+        bool finished = false, printed = !row.printed;
+        ASSERT_TRUE(StartPrintJob(job, nullptr, [&](bool result) {
+            finished = true;
+            printed = result;
+        }));
+        EXPECT_TRUE(PrintJobRunning());
+        EXPECT_FALSE(StartPrintJob(std::make_shared<PrintJob>(), nullptr, nullptr)) << "one job at a time";
+        // The worker's answer comes through the GUI thread's messages; bounded against a hang.
+        const ULONGLONG end = GetTickCount64() + 120000;
+        while (!finished && GetTickCount64() < end) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            Sleep(10);
+        }
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(printed, row.printed);
+        EXPECT_FALSE(PrintJobRunning());
+        EXPECT_EQ(Told, row.printed ? std::vector<std::wstring>{} : std::vector<std::wstring>{LoadText(TextPrintFailed)});
+        CloseBusyPopup();
+    }
 }
