@@ -573,4 +573,3 @@ void RefreshAfterPhotoPicker()
 
 void ExportPagesToJpeg() {}
 void ExportPagesToPdf() {}
-void PrintImageFile(const std::wstring&, HWND) {}

@@ -24,6 +24,7 @@
 #include "foundation/busy_popup.h"
 #include "foundation/gdiplus_session.h"
 #include "foundation/path_helpers.h"
+#include "foundation/printing.h"
 #include "foundation/registry_helpers.h"
 #include "foundation/shell_state.h"
 #include "foundation/test_seams.h"
@@ -31,6 +32,7 @@
 #include "foundation/win_handles.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
+#include "print/print_run.h"
 #include "scene/file_list.h"
 #include "scene/page_items.h"
 #include "scene/tray_items.h"
@@ -196,6 +198,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         InstallTrayHooks();
         SceneHooks.checkPath = CheckPath;
         InstallAlbumHooks();
+        PrintWithDialogHook = PrintWithDialog;
         ViewerAlbumHooks.isAlbumFile = IsAlbumFile;
         ViewerAlbumHooks.readPreview = ReadAlbumPreview;
         InstallViewerScreen();

@@ -12,6 +12,7 @@ pictova_build >&2
 export WINEPREFIX="$BUILD/benchprefix"
 trap pictova_cleanup EXIT
 pictova_display private
+pictova_printer
 pictova_wine
 
 out="$BUILD/bench-out"
@@ -114,16 +115,22 @@ if [ -n "$editor_open_ms" ] && [ -n "$album_open_ms" ]; then
   awk -v a="$editor_open_ms" -v b="$album_open_ms" 'BEGIN { printf "editor_open_50_vs_album_open_ratio: %.2f x\n", (b > 0 ? a / b : 0) }'
 fi
 
+# The shortest of three runs of a command, in milliseconds; empty when a run fails.
+best_of_three_ms() {
+  local best="" start t
+  for _ in 1 2 3; do
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1 || return 0
+    t=$(( ($(date +%s%N) - start) / 1000000 ))
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+  done
+  echo "$best"
+}
+
 # img2pdf on the same files, for comparison with our PDF export.
 ours_ms=$(figure foundation pdf_export_time)
 ours_size=$(figure foundation pdf_export_size)
-best=""
-for _ in 1 2 3; do
-  start=$(date +%s%N)
-  img2pdf --pagesize A4 --imgsize A4 -o "$out/img2pdf.pdf" "${photos[@]}" 2>/dev/null || break
-  t=$(( ($(date +%s%N) - start) / 1000000 ))
-  if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-done
+best=$(best_of_three_ms img2pdf --pagesize A4 --imgsize A4 -o "$out/img2pdf.pdf" "${photos[@]}")
 if [ -z "$best" ]; then
   fail img2pdf "could not make the comparison PDF"
 elif [ -z "$ours_ms" ] || [ -z "$ours_size" ]; then
@@ -134,6 +141,27 @@ else
   echo "img2pdf_size: $ref_size bytes"
   awk -v a="$ours_ms" -v b="$best" 'BEGIN { printf "pdf_export_time_ratio_vs_img2pdf: %.2f x\n", (b > 0 ? a / b : 0) }'
   awk -v a="$ours_size" -v b="$ref_size" 'BEGIN { printf "pdf_export_size_ratio_vs_img2pdf: %.4f x\n", a / b }'
+fi
+
+# Ten photos printed through Wine's spooler into the PictovaRun queue of cups-pdf, until the
+# spooler has the job, against the same photos made one PDF by img2pdf and handed to CUPS by lp
+# (until lp returns: CUPS has the job).
+if [ "${#photos[@]}" -ge 10 ]; then
+  run_bench print "$PICTOVA_RUN_PRINTER" "${winpaths[@]:0:10}"
+  img2pdf_lp() {
+    img2pdf --pagesize A4 --imgsize A4 -o "$out/print-img2pdf.pdf" "${photos[@]:0:10}" &&
+      lp -d "$PICTOVA_RUN_PRINTER" -t img2pdf "$out/print-img2pdf.pdf"
+  }
+  best=$(best_of_three_ms img2pdf_lp)
+  ours_ms=$(figure print print_10_photos_until_spooled)
+  if [ -z "$best" ]; then
+    fail print_lp "img2pdf and lp could not hand the photos to CUPS"
+  elif [ -n "$ours_ms" ]; then
+    echo "print_10_photos_img2pdf_lp_time: $best ms"
+    awk -v a="$ours_ms" -v b="$best" 'BEGIN { printf "print_10_photos_vs_img2pdf_lp_ratio: %.2f x\n", (b > 0 ? a / b : 0) }'
+  fi
+else
+  fail print "fewer than 10 wallpaper photos"
 fi
 
 # A page of photo cards made by the page loader on its threads (and on one, for comparison)

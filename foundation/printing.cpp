@@ -2,7 +2,10 @@
 
 #include "foundation/win_handles.h"
 
+#include <cstring>
+
 HDC PrinterDC = nullptr;
+int (*PrintWithDialogHook)(std::vector<BitmapPtr> pages, HWND owner, PrintFinished finished) = nullptr;
 int PrintScaleChoice = 0;
 double PrintPageWidth = 0;
 double PrintPageHeight = 0;
@@ -84,9 +87,9 @@ bool PrintBitmapPage(GpBitmap* bitmap, int scaleChoice, HDC dc)
     if (mapping.empty)
         return false;
 
-    // Transparent parts come out black, as a device bitmap has no alpha.
+    // A device bitmap has no alpha: transparent parts go over white, the paper's colour.
     HBITMAP raw = nullptr;
-    if (gp::GdipCreateHBITMAPFromBitmap(bitmap, &raw, 0x00000000) != Gdiplus::Ok)
+    if (gp::GdipCreateHBITMAPFromBitmap(bitmap, &raw, 0xFFFFFFFF) != Gdiplus::Ok)
         return false;
     const UniqueBitmap pageBitmap(raw);
     const UniqueMemDC memory(CreateCompatibleDC(dc));
@@ -130,4 +133,30 @@ bool PrintImages(CPtrCtrl* pages)
     }
     EndDoc(PrinterDC);
     return everyPage;
+}
+
+std::vector<BYTE> PrinterJobSettings(const std::wstring& printer, const std::vector<BYTE>& base, int copies,
+                                     int orientation, int paper)
+{
+    UniquePrinter handle;
+    wchar_t* name = const_cast<wchar_t*>(printer.c_str());
+    if (!OpenPrinterW(name, handle.put(), nullptr))
+        return {};
+    const LONG size = DocumentPropertiesW(nullptr, handle.get(), name, nullptr, nullptr, 0);
+    if (size < static_cast<LONG>(sizeof(DEVMODEW)))
+        return {};
+    std::vector<BYTE> bytes(static_cast<size_t>(size));
+    auto* mode = reinterpret_cast<DEVMODEW*>(bytes.data());
+    if (base.size() == bytes.size() && reinterpret_cast<const DEVMODEW*>(base.data())->dmSize == sizeof(DEVMODEW))
+        std::memcpy(bytes.data(), base.data(), bytes.size());
+    else if (DocumentPropertiesW(nullptr, handle.get(), name, mode, nullptr, DM_OUT_BUFFER) < 0)
+        return {};
+    mode->dmCopies = static_cast<short>(copies);
+    mode->dmOrientation = static_cast<short>(orientation);
+    mode->dmPaperSize = static_cast<short>(paper);
+    mode->dmFields |= DM_COPIES | DM_ORIENTATION | DM_PAPERSIZE;
+    // The driver checks them and fills in what follows from them.
+    if (DocumentPropertiesW(nullptr, handle.get(), name, mode, mode, DM_IN_BUFFER | DM_OUT_BUFFER) < 0)
+        return {};
+    return bytes;
 }

@@ -3,6 +3,10 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "foundation/gdiplus_handles.h"
 #include "foundation/ptr_containers.h"
 
@@ -35,3 +39,17 @@ PrintMapping PrintPageMapping(int pageWidth, int pageHeight, int bitmapWidth, in
 // any page could not be printed (the job is then aborted).
 bool PrintImages(CPtrCtrl* pages);
 bool PrintBitmapPage(GpBitmap* bitmap, int scaleChoice, HDC dc);
+
+// The printer's settings (its DEVMODE) for a job: the base (when it suits this printer's driver,
+// as the driver's own dialog left it) or the printer's current ones, with the copies,
+// orientation (1 portrait, 2 landscape) and DMPAPER code given, checked by the driver. Empty
+// when the printer cannot be opened or its driver gives no settings. Any thread.
+std::vector<BYTE> PrinterJobSettings(const std::wstring& printer, const std::vector<BYTE>& base, int copies,
+                                     int orientation, int paper);
+
+// Runs on the GUI thread once a print run ends: printed is true when every page reached the spooler.
+using PrintFinished = std::function<void(bool printed)>;
+// The program's print run (the print dialog, then the job on a worker), which the album's and
+// the viewer's print commands reach through here: it takes the pages over, and finished runs
+// exactly once. Installed at start-up; until then nothing prints.
+extern int (*PrintWithDialogHook)(std::vector<BitmapPtr> pages, HWND owner, PrintFinished finished);

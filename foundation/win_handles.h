@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <wininet.h>
+#include <winspool.h>
 #include <utility>
 
 // A handle with its own "no handle" value and release function.
@@ -51,6 +52,7 @@ struct GlobalFreeRelease { void operator()(HGLOBAL h) const { ::GlobalFree(h); }
 struct FreeLibraryRelease { void operator()(HMODULE h) const { ::FreeLibrary(h); } };
 struct InternetCloseRelease { void operator()(HINTERNET h) const { ::InternetCloseHandle(h); } };
 struct DestroyWindowRelease { void operator()(HWND h) const { ::DestroyWindow(h); } };
+struct ClosePrinterRelease { void operator()(HANDLE h) const { ::ClosePrinter(h); } };
 struct UnmapViewRelease { void operator()(const void* view) const { ::UnmapViewOfFile(view); } };
 
 // Kernel objects (events, threads, processes, mappings): null when absent.
@@ -71,6 +73,7 @@ public:
 };
 using UniqueRegKey = UniqueWinHandle<HKEY, nullptr, RegCloseKeyRelease>;
 using UniqueMemDC = UniqueWinHandle<HDC, nullptr, DeleteDCRelease>;
+using UniquePrinter = UniqueWinHandle<HANDLE, nullptr, ClosePrinterRelease>;
 using UniqueGlobal = UniqueWinHandle<HGLOBAL, nullptr, GlobalFreeRelease>;
 using UniqueModule = UniqueWinHandle<HMODULE, nullptr, FreeLibraryRelease>;
 using UniqueInternet = UniqueWinHandle<HINTERNET, nullptr, InternetCloseRelease>;

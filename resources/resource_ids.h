@@ -4,6 +4,7 @@
 #define DialogMain 1600
 #define DialogRenderWindow 1602
 #define DialogSkinMessageBox 1628
+#define DialogPrint 1604
 #define IconApp 128
 
 // The album editor and the windows around it.

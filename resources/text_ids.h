@@ -124,3 +124,5 @@ constexpr UINT TextPathTooLong = 224;            // browse: an entry whose full 
 constexpr UINT TextNothingToShow = 225;      // slideshow: no photo in the folder can be shown
 constexpr UINT TextAlbumUnreadable = 226;    // album editor: an album file that cannot be read
 constexpr UINT TextTurnedSome = 227;         // rotate screen: "%d" of "%d" photos turned, the others skipped
+constexpr UINT TextPrinting = 228;           // busy pop-up while a print job goes to the spooler
+constexpr UINT TextPrintFailed = 229;        // a print job that did not reach the spooler whole

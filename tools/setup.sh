@@ -9,7 +9,7 @@ packages=(
   wine wine64
   xvfb x11-utils xdotool imagemagick
   libgl1-mesa-dri libglx-mesa0 mesa-utils
-  cups cups-client cups-bsd printer-driver-cups-pdf
+  cups cups-client cups-bsd cups-ipp-utils printer-driver-cups-pdf
   poppler-utils img2pdf libvips-tools nasm libjpeg-turbo-progs
   fonts-dejavu-core fonts-liberation fonts-wine
   python3 python3-pil

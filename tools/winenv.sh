@@ -81,26 +81,39 @@ pictova_wine_copy() {
   wine wineboot >/dev/null 2>&1 </dev/null || true
 }
 
-# A cups-pdf queue that Wine's spooler lists. Its own cups-pdf settings put every job in
-# PICTOVA_PRINT_OUT as job_<id>-<title>...pdf.
+# cups-pdf queues that Wine's spooler lists; each puts its jobs, as job_<id>-<title>...pdf, in a
+# folder of its own (its own cups-pdf settings, named after the queue's device). PictovaPDF
+# serves every test that prints; the print run's tests have PictovaRun to themselves, and
+# PictovaFail, which they stop, make refuse jobs and remove, is made afresh for every run.
+# Wine lists the queues that exist when a program starts.
+pictova_pdf_queue() {
+  local queue=$1 device=$2 out=/var/spool/cups-pdf/$2 fresh=${3:-no}
+  as_root mkdir -p "$out"
+  as_root chmod 1777 "$out"
+  printf 'Out %s\nAnonDirName %s\nLabel 1\nUserUMask 0000\n' "$out" "$out" |
+    as_root tee "/etc/cups/cups-pdf-$device.conf" >/dev/null
+  if [ "$fresh" = fresh ] || ! lpstat -v "$queue" 2>/dev/null | grep -q "cups-pdf:/$device"; then
+    local ppd; ppd=$(ls /usr/share/ppd/cups-pdf/*.ppd 2>/dev/null | head -n 1)
+    as_root lpadmin -p "$queue" -E -v "cups-pdf:/$device" ${ppd:+-P "$ppd"} >/dev/null 2>&1 || true
+  fi
+  as_root cupsenable "$queue" >/dev/null 2>&1 || true
+  as_root cupsaccept "$queue" >/dev/null 2>&1 || true
+}
+
 pictova_printer() {
   export PICTOVA_PRINTER="PictovaPDF"
   export PICTOVA_PRINT_OUT=/var/spool/cups-pdf/pictova
+  export PICTOVA_RUN_PRINTER="PictovaRun"
+  export PICTOVA_RUN_PRINT_OUT=/var/spool/cups-pdf/pictovarun
+  export PICTOVA_FAIL_PRINTER="PictovaFail"
   as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
-  as_root mkdir -p "$PICTOVA_PRINT_OUT"
-  as_root chmod 1777 "$PICTOVA_PRINT_OUT"
-  printf 'Out %s\nAnonDirName %s\nLabel 1\nUserUMask 0000\n' "$PICTOVA_PRINT_OUT" "$PICTOVA_PRINT_OUT" |
-    as_root tee /etc/cups/cups-pdf-pictova.conf >/dev/null
   if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
     as_root /usr/sbin/cupsd >/dev/null 2>&1 || true
     for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q 'is running' && break; sleep 0.1; done
   fi
-  if ! lpstat -v "$PICTOVA_PRINTER" 2>/dev/null | grep -q 'cups-pdf:/pictova'; then
-    local ppd; ppd=$(ls /usr/share/ppd/cups-pdf/*.ppd 2>/dev/null | head -n 1)
-    as_root lpadmin -p "$PICTOVA_PRINTER" -E -v cups-pdf:/pictova ${ppd:+-P "$ppd"} >/dev/null 2>&1 || true
-  fi
-  as_root cupsenable "$PICTOVA_PRINTER" >/dev/null 2>&1 || true
-  as_root cupsaccept "$PICTOVA_PRINTER" >/dev/null 2>&1 || true
+  pictova_pdf_queue "$PICTOVA_PRINTER" pictova
+  pictova_pdf_queue "$PICTOVA_RUN_PRINTER" pictovarun
+  pictova_pdf_queue "$PICTOVA_FAIL_PRINTER" pictovafail fresh
 }
 
 pictova_cleanup() {

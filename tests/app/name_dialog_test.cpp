@@ -19,6 +19,7 @@
 #include "resources/text_ids.h"
 #include "scene/render_device.h"
 #include "skin_test_support.h"
+#include "support/dialog_script.h"
 
 namespace {
 
@@ -185,50 +186,17 @@ RECT ScreenRect(HWND window)
     return r;
 }
 
-// Steps run one after the other on a timer inside the dialog's loop (and inside a message
-// box's loop over it). A step gets the open dialog (null while none is open) and says
-// whether it is done; one that is not is tried again at the next tick.
-using Step = std::function<bool(HWND dialog)>;
+using Step = DialogStep;
 
-class Script {
+// The script of a name dialog over the owner.
+class Script : public DialogScript {
 public:
-    explicit Script(std::vector<Step> steps) : steps_(std::move(steps)) {}
+    explicit Script(std::vector<Step> steps) : DialogScript(std::move(steps), FindNameDialog) {}
 
     int Run(HWND owner, BitmapPtr icon, const NameTarget& target)
     {
-        current_ = this;
-        const UINT_PTR timer = SetTimer(nullptr, 0, 50, Tick);
-        const int result = ShowNameDialog(owner, std::move(icon), target);
-        KillTimer(nullptr, timer);
-        current_ = nullptr;
-        return result;
+        return DialogScript::Run([&] { return ShowNameDialog(owner, std::move(icon), target); });
     }
-    bool Finished() const { return next_ == steps_.size(); }
-    size_t StepsDone() const { return next_; }
-
-private:
-    // Never reached when the dialog works: ends a run that would otherwise never return.
-    static constexpr int TickBound = 1200;
-
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        Script* script = current_;
-        if (!script || script->busy_ || script->Finished())
-            return;
-        script->busy_ = true;
-        const HWND dialog = FindNameDialog();
-        if (script->steps_[script->next_](dialog))
-            ++script->next_;
-        else if (++script->ticks_ > TickBound && dialog)
-            PostMessageW(dialog, WM_CLOSE, 0, 0);
-        script->busy_ = false;
-    }
-
-    static inline Script* current_ = nullptr;
-    std::vector<Step> steps_;
-    size_t next_ = 0;
-    int ticks_ = 0;
-    bool busy_ = false;
 };
 
 // A window standing in for the 3-D window, which the dialog hides while it is open.

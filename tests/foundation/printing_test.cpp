@@ -73,34 +73,6 @@ TEST(PrintImages, RefusesWithoutPrinterOrPages)
     EXPECT_FALSE(PrintImages(nullptr));
 }
 
-namespace {
-
-std::set<std::string> ListFolder(const std::string& folder)
-{
-    const UnixToolResult listing = RunUnixTool("ls -1 '" + folder + "'");
-    std::set<std::string> names;
-    size_t start = 0;
-    while (start < listing.output.size()) {
-        const size_t end = listing.output.find('\n', start);
-        names.insert(listing.output.substr(start, end - start));
-        start = end == std::string::npos ? listing.output.size() : end + 1;
-    }
-    return names;
-}
-
-std::string WaitForNewFile(const std::string& folder, const std::set<std::string>& before)
-{
-    for (int i = 0; i < 300; ++i) {
-        for (const std::string& name : ListFolder(folder))
-            if (!name.empty() && !before.count(name) && name.find(".pdf") != std::string::npos)
-                return folder + "/" + name;
-        Sleep(100);
-    }
-    return {};
-}
-
-}  // namespace
-
 TEST(PrintImages, PrintsEveryPageThroughTheSpooler)
 {
     const char* out = getenv("PICTOVA_PRINT_OUT");
@@ -108,7 +80,7 @@ TEST(PrintImages, PrintsEveryPageThroughTheSpooler)
     if (!out || !printer)
         GTEST_SKIP() << "no test printer (run through tools/test.sh)";
     const std::wstring printerName(printer, printer + strlen(printer));
-    const std::set<std::string> before = ListFolder(out);
+    const std::set<std::string> before = ListHostFolder(out);
 
     PrinterDC = CreateDCW(L"WINSPOOL", printerName.c_str(), nullptr, nullptr);
     ASSERT_NE(PrinterDC, nullptr);
@@ -126,7 +98,7 @@ TEST(PrintImages, PrintsEveryPageThroughTheSpooler)
     PrinterDC = nullptr;
     ASSERT_TRUE(printed);
 
-    const std::string pdf = WaitForNewFile(out, before);
+    const std::string pdf = WaitForNewHostFile(out, before, ".pdf");
     ASSERT_FALSE(pdf.empty()) << "no PDF came out of the queue";
     const UnixToolResult info = RunUnixTool("pdfinfo '" + pdf + "'");
     EXPECT_NE(info.output.find("Pages:           2"), std::string::npos) << info.output;

@@ -121,3 +121,30 @@ UnixToolResult RunUnixTool(const std::string& command, unsigned timeoutMs)
     DeleteFileW(statusFile.c_str());
     return result;
 }
+
+std::set<std::string> ListHostFolder(const std::string& folder)
+{
+    const UnixToolResult listing = RunUnixTool("ls -1 '" + folder + "'");
+    std::set<std::string> names;
+    size_t start = 0;
+    while (start < listing.output.size()) {
+        const size_t end = listing.output.find('\n', start);
+        names.insert(listing.output.substr(start, end - start));
+        start = end == std::string::npos ? listing.output.size() : end + 1;
+    }
+    return names;
+}
+
+std::string WaitForNewHostFile(const std::string& folder, const std::set<std::string>& before,
+                               const std::string& suffix, unsigned timeoutMs)
+{
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    do {
+        for (const std::string& name : ListHostFolder(folder))
+            if (!before.count(name) && name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return folder + "/" + name;
+        Sleep(100);
+    } while (GetTickCount64() < end);
+    return {};
+}

@@ -3,6 +3,7 @@
 // and output are written to files that the test waits for.
 #pragma once
 
+#include <set>
 #include <string>
 
 struct UnixToolResult {
@@ -15,3 +16,10 @@ struct UnixToolResult {
 UnixToolResult RunUnixTool(const std::string& command, unsigned timeoutMs = 60000);
 // The host path of a Windows path (Z:\tmp\x -> /tmp/x, C:\... -> the prefix's drive_c).
 std::string HostPath(const std::wstring& windowsPath);
+
+// The names in a host folder.
+std::set<std::string> ListHostFolder(const std::string& folder);
+// The host path of a file ending in suffix that appears in the folder and was not among
+// before, waiting up to timeoutMs for it; empty when none came.
+std::string WaitForNewHostFile(const std::string& folder, const std::set<std::string>& before,
+                               const std::string& suffix, unsigned timeoutMs = 30000);
