@@ -206,6 +206,7 @@ StoredAction ClassifyStoredMessage(UINT id, WPARAM wParam)
     case SlideshowDelayTimerId:
         return StoredAction::SlideshowTimer;
     case AlbumBookTimerId:
+    case AlbumBookDelayTimerId:
         return StoredAction::AlbumBookTimer;
     default:
         return StoredAction::Frame;
