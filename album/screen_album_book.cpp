@@ -7,7 +7,6 @@
 #include "foundation/program_messages.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
-#include "foundation/test_seams.h"
 #include "scene/draw_callbacks.h"
 #include "scene/present_pacing.h"
 #include "scene/render_device.h"
@@ -478,18 +477,6 @@ void DrawBook()
     SetPageAddressing(false);
 }
 
-// Marks a frame drawn while a page turns, for the benchmark: its wall time in microseconds.
-void MarkTurningFrame(LARGE_INTEGER start)
-{
-    if (!Book.dragging && Book.play.counter == BookAutoIdle)
-        return;
-    LARGE_INTEGER end, frequency;
-    QueryPerformanceCounter(&end);
-    QueryPerformanceFrequency(&frequency);
-    const long long micros = (end.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart;
-    TestSeamMarkTimed(L"book-frame " + std::to_wstring(micros));
-}
-
 }  // namespace
 
 Platform DefaultPlatform()
@@ -618,7 +605,9 @@ int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         Book.skipInput = false;
         return 1;
     }
-    if (InKeyMove(Book.items[PlayBar]) || InKeyMove(Book.items[DelayMenu]))
+    // While the bar or the menu moves no new press is taken; a drag or a press under way still
+    // follows the finger and ends with its release (the bar hides by itself during a long drag).
+    if (message == WM_LBUTTONDOWN && (InKeyMove(Book.items[PlayBar]) || InKeyMove(Book.items[DelayMenu])))
         return 0;
     switch (message) {
     case WM_LBUTTONDOWN: return OnButtonDown(window, wParam, lParam, SurfacePoint(window, lParam));
@@ -630,13 +619,14 @@ int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 void TakeTimer(WPARAM timerId, LPARAM)
 {
+    // The frame clock is left alone: a tick every 10 ms would otherwise leave the frames
+    // between them almost no time to move the bar and the menu.
     switch (timerId) {
     case SlideshowToolbarTimerId: BarHidingStep(); break;
     case AlbumBookTimerId: TurnTick(); break;
     case AlbumBookDelayTimerId: DelayOver(); break;
-    default: return;
+    default: break;
     }
-    LastFrameTime.Touch();  // the book's own work is not frame time
 }
 
 int Create()
@@ -688,16 +678,14 @@ void Activate()
     Book.platform.setTimer(AlbumBookTimerId, TurnTickMs);
 }
 
-int Render(float elapsed)
+bool DrawFrame(float elapsed)
 {
     if (!RenderDevice)
-        return 1;
-    LARGE_INTEGER start;
-    QueryPerformanceCounter(&start);
+        return false;
     FoldPage();
     RenderDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     if (FAILED(RenderDevice->BeginScene()))
-        return 1;
+        return false;
     Book.buffers.Bind();
     Book.items[Background].Draw(elapsed);
     RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -706,8 +694,13 @@ int Render(float elapsed)
         Book.items[c].Draw(elapsed);
     RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     RenderDevice->EndScene();
-    MarkTurningFrame(start);
-    PacedPresent();
+    return true;
+}
+
+int Render(float elapsed)
+{
+    if (DrawFrame(elapsed))
+        PacedPresent();
     return 1;
 }
 

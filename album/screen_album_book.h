@@ -133,6 +133,9 @@ void Destroy();
 void RestoreDevice();
 void InvalidateDevice();
 void UpdateVertexBuffer(int firstVertex, int count);
+// Render without the Present: the fold for the drag point, the book's passes and the controls.
+// False when nothing could be drawn.
+bool DrawFrame(float elapsedSeconds);
 // The timer slot: the bar's hiding (113), the turn tick (117) and the delay (118).
 void TakeTimer(WPARAM timerId, LPARAM lParam);
 

@@ -159,6 +159,22 @@ TEST_F(BookScreenTest, ADraggedPageTurnsOnlyWhenItsCornerCrossesTheSpine)
     }
 }
 
+TEST_F(BookScreenTest, TheBarHidingDuringADragDoesNotLoseItsRelease)
+{
+    Open(7);
+    Down(RightCorner);
+    Move({600, 480});
+    Timer(SlideshowToolbarTimerId);  // three seconds after the press the bar hides
+    ASSERT_FALSE(Book.barShown);
+    Move({300, 480});
+    Up({300, 480});
+    EXPECT_FALSE(Book.dragging);
+    EXPECT_EQ(ShownIndex(), 2);
+    // A new press while the bar still moves is not taken.
+    Down(RightCorner);
+    EXPECT_FALSE(Book.dragging);
+}
+
 TEST_F(BookScreenTest, EveryTurnAsksForTheTexturesOfTheSpreadItReaches)
 {
     Open(7);
