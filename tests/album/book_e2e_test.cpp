@@ -3,6 +3,7 @@
 // hand through the X server's pointer, then auto-play started from the bar until the show
 // stops at the last spread. What the book shows is read from screenshots (kept in the build's
 // screenshots folder).
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -71,14 +72,19 @@ protected:
         return true;
     }
 
-    // Screenshots until the spread shows those colours on its left and right page.
-    static BitmapPtr WaitForSpread(Gdiplus::ARGB left, Gdiplus::ARGB right, DWORD ms, const std::wstring& name)
+    // Screenshots until the screen shows those colours at those points.
+    struct Spot {
+        POINT at;
+        Gdiplus::ARGB colour;
+    };
+    static BitmapPtr WaitForColours(std::initializer_list<Spot> spots, DWORD ms, const std::wstring& name)
     {
         const ULONGLONG end = GetTickCount64() + ms;
         for (;;) {
             BitmapPtr shot = Screenshot();
-            const bool shown = shot && NearColour(PixelAt(shot.get(), LeftPhoto.x, LeftPhoto.y), left, 40) &&
-                               NearColour(PixelAt(shot.get(), RightPhoto.x, RightPhoto.y), right, 40);
+            const bool shown = shot && std::all_of(spots.begin(), spots.end(), [&](const Spot& spot) {
+                return NearColour(PixelAt(shot.get(), spot.at.x, spot.at.y), spot.colour, 40);
+            });
             if (shown)
                 return Screenshot(name);
             if (GetTickCount64() > end) {
@@ -87,6 +93,11 @@ protected:
             }
             Sleep(300);
         }
+    }
+    // The spread shows those colours on its left and right page.
+    static BitmapPtr WaitForSpread(Gdiplus::ARGB left, Gdiplus::ARGB right, DWORD ms, const std::wstring& name)
+    {
+        return WaitForColours({{LeftPhoto, left}, {RightPhoto, right}}, ms, name);
     }
 
     TempFolder folder_;
@@ -105,9 +116,9 @@ TEST_F(AlbumBookEndToEnd, TurnsAPageByHandThenPlaysToTheEnd)
     Tap(EditorViewButton);
     ASSERT_TRUE(WaitForMark("screen 4 ", 60000)) << "the book did not show";
 
-    // The closed book: the cover on the right, its photo in it. A tap on the book hides the bar
-    // (entered from the editor, the 3-D window draws again only once it is touched).
-    Tap(OnTheBook);
+    // The closed book: the cover on the right, its photo in it, drawn without a touch (the
+    // editor, in front until now, has gone and left no window in front).
+    ASSERT_TRUE(WaitForColours({{RightPhoto, Colours[0]}}, 30000, L"book-e2e-cover")) << "the cover did not show";
     const BitmapPtr closed = SettledScreenshot(BookArea, L"book-e2e-closed");
     ASSERT_TRUE(closed);
 
