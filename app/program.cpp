@@ -10,6 +10,7 @@
 #include "album/basket_file.h"
 #include "album/screen_album_picker.h"
 #include "album/album_hooks.h"
+#include "album/screen_album_book.h"
 #include "app/command_line.h"
 #include "app/display_mode.h"
 #include "app/instance_wake.h"
@@ -26,6 +27,7 @@
 #include "foundation/path_helpers.h"
 #include "foundation/printing.h"
 #include "foundation/registry_helpers.h"
+#include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/test_seams.h"
 #include "foundation/texts.h"
@@ -104,6 +106,17 @@ void CreateMainWindow(HINSTANCE instance, const std::wstring& title)
     SetWindowTextW(MainWindow, title.c_str());
     if (LauncherSync)
         LauncherSync->mainWindow = MainWindow;
+}
+
+// The album the book shows: the editor's album, the viewer's current file or the browse list's
+// selected entry, as the book was started from.
+std::wstring AlbumBookPath()
+{
+    switch (Handover.AlbumBookReturnCode) {
+    case AlbumBookCameFrom::AlbumEditor: return Handover.EditorPath;
+    case AlbumBookCameFrom::Viewer: return ViewerScreen::CurrentPath();
+    default: return FileList.Has(CurrentEntry) ? FileList.entries[CurrentEntry].path : std::wstring();
+    }
 }
 
 void ShowMainWindow()
@@ -204,7 +217,9 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         InstallViewerScreen();
         InstallSlideshowScreen();
         InstallAlbumPickerScreen();
-        // The screens ask for screens not built yet (save-as, the pickers): those
+        InstallAlbumBookScreen();
+        AlbumBookScreen::Book.platform.albumPath = AlbumBookPath;
+        // The screens ask for screens not built yet (save-as, the upload picker): those
         // requests are left alone rather than showing an empty window.
         SceneHooks.switchScreen = [](int screen) {
             if (ScreenBuilt(screen))

@@ -67,6 +67,9 @@ run_bench idle "$program" "${winpaths[@]:0:3}"
 run_bench viewer "$program" "Z:${out//\//\\}" "${winpaths[@]:0:3}"
 # Frames of the slideshow during each transition effect.
 run_bench slideshow "$program"
+# Frames of the album book while its pages turn by themselves (goals: frame wall time within the
+# 15 ms budget, the longest gap between frames while turning under 50 ms).
+run_bench book "$program"
 # A long show of the 12 wallpapers with each effect, each in its own process: the resident memory
 # after 20 and after 300 photo changes (goal: slideshow_memory_growth_* at most 1.1 x).
 for effect in cut push iris mosaic random; do

@@ -48,6 +48,7 @@ constexpr UINT_PTR LoaderStartTimerId = 112;      // once, after start-up: resum
 constexpr UINT_PTR SlideshowToolbarTimerId = 113; // slideshow: hides the toolbar step by step; the album book's too
 constexpr UINT_PTR SlideshowDelayTimerId = 114;   // slideshow: the delay before the next photo
 constexpr UINT_PTR AlbumBookTimerId = 117;        // album book: its own second timer
+constexpr UINT_PTR AlbumBookDelayTimerId = 118;   // album book: the delay before the next automatic turn
 
 // The busy pop-up (its own thread and dialog).
 constexpr WORD BusyPopupFinishCommand = 111;  // WM_COMMAND: the caller asked to finish; no parameters

@@ -106,6 +106,11 @@ void DriveFrame(UINT message)
     if (!SceneReady)
         return;
     const float elapsed = LastFrameTime.Tick();
+    // With no window in front at all (the window that was, the album editor or a pop-up over
+    // it, has just gone), the shown 3-D window takes the front rather than stand still until
+    // it is touched.
+    if (!GetForegroundWindow() && RenderWindow && IsWindowVisible(RenderWindow))
+        SetForegroundWindow(RenderWindow);
     if (FrameAllowed(message, GetForegroundWindow(), RenderWindow, MainWindow))
         RenderFrame(elapsed);
 }
@@ -206,6 +211,7 @@ StoredAction ClassifyStoredMessage(UINT id, WPARAM wParam)
     case SlideshowDelayTimerId:
         return StoredAction::SlideshowTimer;
     case AlbumBookTimerId:
+    case AlbumBookDelayTimerId:
         return StoredAction::AlbumBookTimer;
     default:
         return StoredAction::Frame;

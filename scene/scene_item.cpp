@@ -239,3 +239,24 @@ CSceneItem& CSceneItem::CopyFrom(const CSceneItem& source)
     primitiveCount = source.primitiveCount;
     return *this;
 }
+
+void MoveSubmenuItem(CSceneItem& item, const SceneTransform& shown, const SceneTransform& hidden, bool show)
+{
+    SceneTransform between = show ? hidden : shown;
+    if (show) {
+        between.y = shown.y;
+    } else {
+        between.sx = hidden.sx;
+        between.sy = hidden.sy;
+    }
+    item.AddKey(between, nullptr);
+    item.AddKey(show ? shown : hidden, nullptr);
+}
+
+void MoveWithBar(CSceneItem& item, const SceneTransform& target)
+{
+    if (item.visible)
+        item.AddKey(target, nullptr);
+    else
+        item.SetKey(target);
+}

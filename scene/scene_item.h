@@ -128,3 +128,9 @@ private:
     void FreeKeys() { keys.clear(); }
     const CSceneKey* NextKey() const { return keys.size() > 1 ? &keys[1] : nullptr; }
 };
+
+// A sub-menu's move: shown, it rises small from its hidden place to its shown height and grows;
+// hidden, it shrinks in place and drops.
+void MoveSubmenuItem(CSceneItem& item, const SceneTransform& shown, const SceneTransform& hidden, bool show);
+// A bar's button follows the bar to the target while it shows; a hidden look jumps there.
+void MoveWithBar(CSceneItem& item, const SceneTransform& target);

@@ -20,6 +20,7 @@
 #include "scene/scene_hooks.h"
 #include "scene/scene_resources.h"
 #include "scene/screen_buffers.h"
+#include "scene/submenu_image.h"
 #include "scene/textures.h"
 #include "viewer/viewer_state.h"
 
@@ -75,23 +76,13 @@ const ScreenControl Controls[ControlCount] = {
 
 namespace {
 
-// The sub-menu layouts, in the sub-menu image's own pixels.
-struct MenuItemLayout {
-    RECT rect;
-    UINT textId;
-};
-constexpr MenuItemLayout DelayLayout[DelayItemCount] = {
-    {{4, 8, 107, 55}, TextDelay1s},
-    {{111, 8, 214, 55}, TextDelay3s},
-    {{220, 8, 323, 55}, TextDelay5s},
-    {{327, 8, 430, 55}, TextDelay10s},
-};
-constexpr MenuItemLayout EffectLayout[EffectItemCount] = {
+// The effect menu's layout, in the sub-menu image's own pixels (the delay menu's is shared).
+constexpr SubmenuEntry EffectLayout[EffectItemCount] = {
     {{3, 7, 106, 54}, TextEffectCut},     {{110, 7, 213, 54}, TextEffectPush},
     {{218, 7, 321, 54}, TextEffectIris},  {{326, 7, 429, 54}, TextEffectMosaic},
     {{434, 7, 537, 54}, TextEffectRandom},
 };
-constexpr DWORD DelayMs[DelayItemCount] = {1000, 3000, 5000, 10000};
+static_assert(DelayItemCount == DelayEntryCount, "the slideshow's delay menu is the shared one");
 
 int RestingLook(int control);
 
@@ -197,25 +188,6 @@ void BuildMenuImages()
     }
 }
 
-BitmapPtr BuildMenuImage(const wchar_t* background, const MenuItemLayout* layout, int count, int selection,
-                         float size)
-{
-    BitmapPtr image = LoadImageResourceOrFile(background, InstanceHandle);
-    const BitmapPtr highlight = LoadImageResourceOrFile(L"submenu_itempress.png", InstanceHandle);
-    if (!image || !highlight)
-        return nullptr;
-    if (selection >= 0 && selection < count)
-        DrawBitmapOnBitmap(image.get(), layout[selection].rect, highlight.get(), nullptr, PlaceFit);
-    for (int i = 0; i < count; ++i) {
-        const std::wstring text = LoadText(layout[i].textId);
-        const float fitted = CaptionSizeToFit(text.c_str(), SkinFontName.c_str(), size, RightToLeft,
-                                              layout[i].rect.right - layout[i].rect.left);
-        DrawTextOnBitmap(layout[i].rect, i == selection ? 0xFF024B8F : 0xFF2D2D2D, SkinFontName.c_str(), fitted,
-                         RightToLeft, image.get(), text.c_str());
-    }
-    return image;
-}
-
 // The controls with a texture of their own: not the sub-menus (they show the built images) nor
 // the sub-menu items (hit areas).
 void LoadAllControlTextures()
@@ -245,17 +217,8 @@ void SetHidden(int control) { Slideshow.controlItems[control].SetKey(Slideshow.t
 // A sub-menu rises small from below the toolbar and grows; it shrinks in place and drops.
 void MoveSubmenu(int control, bool show)
 {
-    CSceneItem& item = Slideshow.controlItems[control];
     const ControlTransforms& t = Slideshow.transforms[control];
-    SceneTransform between = show ? t.hidden : t.shown;
-    if (show) {
-        between.y = t.shown.y;
-    } else {
-        between.sx = t.hidden.sx;
-        between.sy = t.hidden.sy;
-    }
-    item.AddKey(between, nullptr);
-    item.AddKey(show ? t.shown : t.hidden, nullptr);
+    MoveSubmenuItem(Slideshow.controlItems[control], t.shown, t.hidden, show);
 }
 
 void MoveToolbar(bool show)
@@ -263,12 +226,7 @@ void MoveToolbar(bool show)
     const auto target = [show](int c) { return show ? Slideshow.transforms[c].shown : Slideshow.transforms[c].hidden; };
     for (int c = ArrowPrevious; c <= ToolbarBackground; ++c)
         Slideshow.controlItems[c].AddKey(target(c), nullptr);
-    const auto place = [&target](int c) {
-        if (Slideshow.controlItems[c].visible)
-            Slideshow.controlItems[c].AddKey(target(c), nullptr);
-        else
-            Slideshow.controlItems[c].SetKey(target(c));
-    };
+    const auto place = [&target](int c) { MoveWithBar(Slideshow.controlItems[c], target(c)); };
     for (int c = 6; c <= 21; ++c)
         place(c);
     for (int c = 31; c <= 33; ++c)
@@ -453,7 +411,7 @@ int OnDelayItem(HWND, UINT message, WPARAM, LPARAM)
     Slideshow.delayId = FirstDelayItem + K;
     ShowMenuSelection(MenuDelay, K);
     Slideshow.platform.killTimer(SlideshowDelayTimerId);
-    Slideshow.delayMs = DelayMs[K];
+    Slideshow.delayMs = DelayMenuMs[K];
     Slideshow.platform.setTimer(SlideshowDelayTimerId, Slideshow.delayMs);
     return 1;
 }
@@ -519,8 +477,8 @@ Platform DefaultPlatform()
 
 DWORD DelayMsFor(DWORD delayId, DWORD previousMs)
 {
-    return delayId >= FirstDelayItem && delayId < FirstDelayItem + DelayItemCount ? DelayMs[delayId - FirstDelayItem]
-                                                                                  : previousMs;
+    const bool listed = delayId >= FirstDelayItem && delayId < FirstDelayItem + DelayItemCount;
+    return listed ? DelayMenuMs[delayId - FirstDelayItem] : previousMs;
 }
 
 std::array<int, 3> FitButtonLooks(int fitMode, bool wide)
@@ -720,12 +678,13 @@ int OnCloseClick(HWND, UINT, WPARAM, LPARAM)
 
 BitmapPtr BuildDelayMenuImage(int)
 {
-    return BuildMenuImage(L"slideshowsubmenu1.png", DelayLayout, DelayItemCount, Slideshow.buildingDelay, 24.0f);
+    return BuildSubmenuImage(L"slideshowsubmenu1.png", DelayMenuEntries, DelayItemCount, Slideshow.buildingDelay,
+                             DelayMenuTextSize);
 }
 
 BitmapPtr BuildEffectMenuImage(int)
 {
-    return BuildMenuImage(L"slideshowsubmenu2.png", EffectLayout, EffectItemCount, Slideshow.buildingEffect, 18.0f);
+    return BuildSubmenuImage(L"slideshowsubmenu2.png", EffectLayout, EffectItemCount, Slideshow.buildingEffect, 18.0f);
 }
 
 int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

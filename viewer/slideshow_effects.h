@@ -1,5 +1,5 @@
-// The slideshow's transitions (cut, push, iris, mosaic and random) and the paced Present that
-// waits for a scan-line window chosen by the tablet's power mode.
+// The slideshow's transitions (cut, push, iris, mosaic and random); its paced Present is
+// scene/present_pacing.h.
 //
 // The geometry and the per-frame steps are plain functions over arrays and counters, so that
 // they run without a device and know nothing of the screen; the screen's transitions
@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <d3d9.h>
 
+#include "scene/present_pacing.h"
 #include "scene/scene_item.h"
 
 // The screen's single vertex and index arrays.
@@ -95,41 +96,3 @@ struct MosaicFrame {
 };
 MosaicFrame StepMosaic(int shown);
 
-// The scan lines between which Present may happen.
-struct ScanLineWindow {
-    UINT first;
-    UINT last;
-};
-// Shared by the slideshow and the album book screen; 100 to 150 before any activation.
-extern ScanLineWindow PresentScanLines;
-extern DWORD PowerMode;
-
-// HKCU "Software\Tavo\QivPC\HBX" "SysMode" as a REG_DWORD; 0 when missing or of another kind.
-DWORD ReadPowerMode();
-// Mode 153 asks the power status: 2 on battery, 1 on mains or unknown, 0 without a status.
-DWORD ResolvePowerMode(DWORD sysMode, const SYSTEM_POWER_STATUS* status);
-// The window of a mode; modes other than 0, 1 and 2 keep the previous window.
-ScanLineWindow ScanLineWindowFor(DWORD mode, ScanLineWindow previous);
-// Reads the power mode and sets PresentScanLines, at each activation. The power status comes
-// from the system unless a test gives its own (null: the status cannot be read).
-using PowerStatusFn = BOOL (*)(SYSTEM_POWER_STATUS* status);
-void ChoosePresentScanLines(PowerStatusFn readStatus = GetSystemPowerStatus);
-
-// One reading of the raster status.
-struct RasterSample {
-    bool read;  // false: the call failed
-    bool inVerticalBlank;
-    UINT scanLine;
-};
-// Present now or poll again. The time limit holds whatever the raster status says, so a
-// display that claims to be in vertical blank for ever cannot hold the GUI thread.
-constexpr DWORD MaxPresentWaitMs = 1000;
-bool ShouldPresent(const RasterSample& sample, DWORD waitedMs, ScanLineWindow window);
-// Polls until ShouldPresent; returns the number of polls.
-using RasterReadFn = RasterSample (*)();
-using TickFn = DWORD (*)();
-int WaitForScanLineWindow(RasterReadFn read, TickFn tick, ScanLineWindow window);
-// The raster status of swap chain 0 of the scene's device.
-RasterSample ReadDeviceRaster();
-// Waits for the window (the device's raster status, the system tick), then presents.
-void PacedPresent();

@@ -241,6 +241,21 @@ std::wstring WorkRoot() { return AlbumWorkRoot(); }
 
 std::wstring ProcessWorkFolder() { return AlbumWorkFolderFor(AlbumWorkRoot(), GetCurrentProcessId()); }
 
+const Gdiplus::ARGB ColourAlbumColours[7] = {0xFFE02020, 0xFF20C040, 0xFF2040E0, 0xFFE0D020,
+                                             0xFFC020C0, 0xFF20C0C0, 0xFFE07020};
+
+bool SaveColourAlbum(const std::wstring& folder, const std::wstring& file)
+{
+    std::vector<std::wstring> photos;
+    for (const Gdiplus::ARGB colour : ColourAlbumColours) {
+        photos.push_back(folder + L"\\colour" + std::to_wstring(photos.size()) + L".png");
+        if (!WriteBytes(photos.back(), SolidPicture(400, 300, colour, L"image/png")))
+            return false;
+    }
+    const auto album = MakeAlbum(file, 0, L"Colours", 3, 1, photos);
+    return album && album->Save(file);
+}
+
 }  // namespace albumtest
 
 namespace {

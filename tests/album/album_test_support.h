@@ -71,6 +71,12 @@ BitmapPtr DecodePicture(const std::string& bytes);
 std::unique_ptr<CAlbum> MakeAlbum(const std::wstring& file, int coverStyle, const std::wstring& title,
                                   int inner, int pageStyle, const std::vector<std::wstring>& photos);
 
+// The book's test album: cover style 0 titled "Colours", three inner pages of style 1, each side's
+// photo (the cover's first, then page by page left and right) a solid picture of a colour of its
+// own, written into folder; saved to file. Needs the program's module as InstanceHandle.
+extern const Gdiplus::ARGB ColourAlbumColours[7];
+bool SaveColourAlbum(const std::wstring& folder, const std::wstring& file);
+
 // A pixel of a picture whose colour the layout fixes.
 struct ColourProbe {
     const char* what;

@@ -69,7 +69,8 @@ TEST(FrameLoop, StoredMessagesGoWhereTheirTimerSays)
     const Row rows[] = {
         {WM_TIMER, 111, StoredAction::Frame},          {WM_TIMER, 112, StoredAction::StartLoaders},
         {WM_TIMER, 113, StoredAction::SlideshowTimer}, {WM_TIMER, 114, StoredAction::SlideshowTimer},
-        {WM_TIMER, 117, StoredAction::AlbumBookTimer}, {WM_TIMER, 999, StoredAction::Frame},
+        {WM_TIMER, 117, StoredAction::AlbumBookTimer}, {WM_TIMER, 118, StoredAction::AlbumBookTimer},
+        {WM_TIMER, 999, StoredAction::Frame},
         {WM_LBUTTONDOWN, 113, StoredAction::Frame},    {2135, 0, StoredAction::Frame},
         {WM_GESTURE, 0, StoredAction::Frame},
     };
