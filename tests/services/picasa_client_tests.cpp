@@ -10,6 +10,7 @@
 
 #include "services/md5.h"
 #include "services/picasa_client.h"
+#include "services/service_config.h"
 #include "services/service_peer.h"
 #include "services/service_text.h"
 #include "support/temp_folder.h"
@@ -291,5 +292,39 @@ TEST_P(PicasaTest, UploadsPhotosWholeAndReportsFailures)
 
 INSTANTIATE_TEST_SUITE_P(DataApi, PicasaTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Https" : "Http"; });
+
+}  // namespace
+
+namespace {
+
+TEST(ServiceConfig, ReadsEndpointUrls)
+{
+    const struct {
+        const wchar_t* url;
+        bool valid;
+        const wchar_t* host;
+        INTERNET_PORT port;
+        bool secure;
+    } rows[] = {
+        {L"https://www.example.com", true, L"www.example.com", 443, true},
+        {L"http://data.example.com", true, L"data.example.com", 80, false},
+        {L"http://127.0.0.1:8080", true, L"127.0.0.1", 8080, false},
+        {L"ftp://host", false, L"", 0, false},
+        {L"https://", false, L"", 0, false},
+        {L"https://host:0", false, L"", 0, false},
+        {L"https://host:70000", false, L"", 0, false},
+        {L"https://host/path", false, L"", 0, false},
+        {L"https://user@host", false, L"", 0, false},
+    };
+    for (const auto& row : rows) {
+        const auto endpoint = ParseEndpointUrl(row.url);
+        ASSERT_EQ(endpoint.has_value(), row.valid) << row.url;
+        if (endpoint) {
+            EXPECT_EQ(endpoint->host, row.host) << row.url;
+            EXPECT_EQ(endpoint->port, row.port) << row.url;
+            EXPECT_EQ(endpoint->secure, row.secure) << row.url;
+        }
+    }
+}
 
 }  // namespace
