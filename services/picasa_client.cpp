@@ -84,6 +84,9 @@ int CPicasa::SignIn(const wchar_t* user, const wchar_t* password, int accountInd
         PostMessageW(notify_, ServiceNoteMessage, NotePageOrResult, SignInFailedCode);
         return E_INVALIDARG;
     }
+    // A finished sign-in (a failed one the user tries again) makes way for the next.
+    if (signInThread_.joinable() && WaitForSingleObject(signIn_->done.get(), 0) == WAIT_OBJECT_0)
+        signInThread_.join();
     if (error_.load() != 0 || signInThread_.joinable()) {
         PostMessageW(notify_, ServiceNoteMessage, NotePageOrResult, SignInFailedCode);
         return E_FAIL;

@@ -175,6 +175,15 @@ TEST_P(PicasaTest, SignInOutcomes)
     }
 }
 
+TEST_P(PicasaTest, SignsInAgainAfterAFailure)
+{
+    CPicasa client = Client();
+    EXPECT_EQ(SignIn(client, User, L"wrong", -1), WrongCredentialsError);
+    EXPECT_EQ(SignIn(client, User, Password, -1), 2);
+    EXPECT_TRUE(client.HasToken());
+    EXPECT_EQ(peer_.TakeLog().size(), 2u);
+}
+
 TEST_P(PicasaTest, StoredAccountsSignInWithTheirSession)
 {
     UploadAccount account{static_cast<int>(ServiceType::Picasa), -1, User, Password};
