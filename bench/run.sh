@@ -55,6 +55,10 @@ for p in "${photos[@]}"; do winpaths+=("Z:${p//\//\\}"); done
 [ "${#photos[@]}" -gt 0 ] || echo "bench/run.sh: no wallpaper photos (plasma-workspace-wallpapers)" >&2
 
 run_bench foundation "Z:${out//\//\\}" "${winpaths[@]}"
+# The Picasa upload of 20 wallpapers (in turn) to the tests' loopback peer against curl posting
+# the same bodies in the same run (goal: services_upload_vs_curl_ratio at least 0.8), and the
+# upload's peak working-set growth beside the largest photo (the body is streamed).
+run_bench services "${winpaths[@]}"
 # Frames of the 3-D scene on Wine's Direct3D over Mesa's llvmpipe (a software rasteriser).
 run_bench scene "$program"
 # Scanning and sorting the file list of a 10,000-file folder (made in the prefix's temporary folder).

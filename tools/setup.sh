@@ -16,7 +16,7 @@ packages=(
   googletest
   plasma-workspace-wallpapers
   time
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev libxml2-dev
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

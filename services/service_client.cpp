@@ -1,0 +1,37 @@
+#include "services/service_client.h"
+
+void CBaseWebServer::SetError(int code)
+{
+    if (code == 0 || code == NoConnectionError)
+        error_.store(NoConnectionError);
+    else if (code == ConnectionResetError)
+        error_.store(ConnectionResetError);
+}
+
+bool CBaseWebServer::SetCredentials(const wchar_t* user, const wchar_t* password)
+{
+    if (!user || !*user || !password || !*password)
+        return false;
+    user_ = user;
+    password_ = password;
+    return true;
+}
+
+bool CBaseWebServer::SetReady(bool value)
+{
+    ready_.store(value);
+    return value;
+}
+
+XmlDocPtr CBaseWebServer::PostData(const ServiceEndpoint& endpoint, const std::wstring& path,
+                                   const std::wstring& headers, std::vector<BodyPart> body, int* statusOut,
+                                   CancelToken* cancel) const
+{
+    HttpRequest request;
+    request.verb = L"POST";
+    request.endpoint = endpoint;
+    request.path = path;
+    request.headers = headers;
+    request.body = std::move(body);
+    return HttpRequestXml(request, timeouts_, statusOut, cancel);
+}

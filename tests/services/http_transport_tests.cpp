@@ -1,0 +1,180 @@
+// The transport against the loopback peer, over HTTP and HTTPS: bodies of every size arrive
+// whole, replies become documents, and each fault the peer injects ends as a failure within
+// the time-outs, never as success; a cancel ends a blocked call.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "services/http_transport.h"
+#include "services/md5.h"
+#include "services/service_peer.h"
+#include "services/service_reply.h"
+#include "services/service_text.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// Short enough for the faults, long enough for a loaded two-core machine.
+const HttpTimeouts TestTimeouts{5000, 5000, 3000};
+
+class TransportTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer_.running()) << "the loopback peer did not start";
+        peer_.TakeLog();
+    }
+
+    ServiceEndpoint Endpoint() const { return GetParam() ? peer_.Https() : peer_.Http(); }
+
+    HttpRequest Echo(std::vector<BodyPart> body) const
+    {
+        HttpRequest request;
+        request.verb = L"POST";
+        request.endpoint = Endpoint();
+        request.path = L"/_peer/echo";
+        request.body = std::move(body);
+        return request;
+    }
+
+    HttpRequest Feed() const
+    {
+        HttpRequest request;
+        request.endpoint = Endpoint();
+        request.path = L"/data/feed/api/user/tester@example.com";
+        request.headers = L"Authorization: GoogleLogin auth=DQAAAHoAAAB-peer-token_0123456789\r\n";
+        return request;
+    }
+
+    ServicePeer& peer_ = ServicePeer::Get();
+};
+
+std::string Pattern(size_t length)
+{
+    std::string bytes(length, '\0');
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
+    return bytes;
+}
+
+TEST_P(TransportTest, BodiesArriveWholeInEveryPieceSize)
+{
+    TempFolder folder;
+    const std::string fileBytes = Pattern(200000);
+    ASSERT_TRUE(TempFolder::MakeFile(folder.Child(L"photo.jpg"), fileBytes));
+    const struct {
+        std::vector<BodyPart> body;
+        std::string expected;
+    } rows[] = {
+        {{}, ""},
+        {{{Pattern(65536), L""}}, Pattern(65536)},
+        {{{Pattern(65537), L""}}, Pattern(65537)},
+        {{{"head", L""}, {"", folder.Child(L"photo.jpg")}, {"tail", L""}}, "head" + fileBytes + "tail"},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        int status = 0;
+        const XmlDocPtr reply = HttpRequestXml(Echo(rows[i].body), TestTimeouts, &status, nullptr);
+        ASSERT_EQ(status, 200) << "row " << i;
+        ASSERT_TRUE(reply) << "row " << i;
+        const xmlNode* echo = xmlDocGetRootElement(reply.get());
+        EXPECT_EQ(NodeAttribute(echo, "length"), std::to_string(rows[i].expected.size())) << "row " << i;
+        EXPECT_EQ(NodeAttribute(echo, "md5"), Md5Hex(rows[i].expected)) << "row " << i;
+    }
+    // A file that is gone sends nothing.
+    HttpRequest missing = Echo({{"", folder.Child(L"gone.jpg")}});
+    int status = 0;
+    EXPECT_FALSE(HttpRequestXml(missing, TestTimeouts, &status, nullptr));
+    EXPECT_EQ(status, NoReply);
+    EXPECT_TRUE(peer_.TakeLog().empty());
+}
+
+TEST_P(TransportTest, RepliesAndFaultsEndAsTheyShould)
+{
+    peer_.SetAlbums("Trip");
+    const struct {
+        const char* fault;
+        int status;
+        const char* root;  // null: no document
+    } rows[] = {
+        {"", 200, "feed"},
+        {"status&status=503", 503, "errors"},
+        {"status&status=404", 404, "errors"},
+        {"malformed", 200, nullptr},
+        {"junk", 200, "feed"},
+        {"marker", 200, nullptr},
+        {"truncated", 200, nullptr},
+        {"oversized", 200, nullptr},
+    };
+    for (const auto& row : rows) {
+        if (*row.fault)
+            peer_.SetFault(row.fault);
+        int status = 0;
+        const XmlDocPtr reply = HttpRequestXml(Feed(), TestTimeouts, &status, nullptr);
+        EXPECT_EQ(status, row.status) << row.fault;
+        ASSERT_EQ(reply != nullptr, row.root != nullptr) << row.fault;
+        if (reply) {
+            EXPECT_TRUE(HasLocalName(xmlDocGetRootElement(reply.get()), row.root)) << row.fault;
+        }
+    }
+    EXPECT_EQ(peer_.TakeLog().size(), std::size(rows));
+}
+
+TEST_P(TransportTest, BrokenConnectionsFailWithinTheTimeOuts)
+{
+    // Nobody listening.
+    HttpRequest refused = Feed();
+    refused.endpoint = peer_.Refused();
+    refused.endpoint.secure = GetParam();
+    int status = 0;
+    EXPECT_FALSE(HttpRequestXml(refused, TestTimeouts, &status, nullptr));
+    EXPECT_EQ(status, NoReply);
+
+    // A reply that never comes ends with the receive time-out.
+    peer_.SetFault("stall&seconds=20");
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_FALSE(HttpRequestXml(Feed(), TestTimeouts, &status, nullptr));
+    EXPECT_EQ(status, NoReply);
+    EXPECT_LT(GetTickCount64() - start, 15000u);
+
+    // A connection reset while the body is sent.
+    peer_.SetFault("reset");
+    HttpRequest upload = Echo({{Pattern(8 << 20), L""}});
+    upload.path = L"/data/feed/api/user/tester@example.com/albumid/default";
+    const HttpReply reset = HttpExchange(upload, TestTimeouts, nullptr);
+    EXPECT_NE(reset.status, 200);
+    EXPECT_NE(reset.status, CancelledStatus);
+    EXPECT_FALSE(reset.complete && reset.status >= 200 && reset.status < 300) << reset.status;
+}
+
+TEST_P(TransportTest, CancelStopsTheCallAndIsReportedAsSuch)
+{
+    CancelToken cancel;
+    cancel.Cancel();
+    int status = 0;
+    EXPECT_FALSE(HttpRequestXml(Echo({{"x", L""}}), TestTimeouts, &status, &cancel));
+    EXPECT_EQ(status, CancelledStatus);
+    EXPECT_TRUE(peer_.TakeLog().empty());
+
+    // Raised from another thread while the call waits for a reply that takes 20 s.
+    cancel.Reset();
+    peer_.SetFault("stall&seconds=20");
+    const HttpTimeouts patient{5000, 30000, 30000};
+    const ULONGLONG start = GetTickCount64();
+    std::thread canceller([&cancel] {
+        Sleep(1000);
+        cancel.Cancel();
+    });
+    EXPECT_FALSE(HttpRequestXml(Feed(), patient, &status, &cancel));
+    canceller.join();
+    EXPECT_EQ(status, CancelledStatus);
+    EXPECT_LT(GetTickCount64() - start, 15000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, TransportTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Https" : "Http"; });
+
+}  // namespace

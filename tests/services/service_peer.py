@@ -1,0 +1,378 @@
+#!/usr/bin/env python3
+"""A loopback photo service for the services' tests: Picasa's account sign-in and data API.
+
+Listens on 127.0.0.1 only, on two ports of its own choosing: plain HTTP and HTTPS (with the
+certificate and key given). When both listen it writes "HTTP HTTPS REFUSED" to DIR/ports,
+REFUSED being a port that nobody listens on. Every request is appended to DIR/requests.log as
+one line: METHOD TARGET STATUS VERDICT [NOTES], VERDICT being "ok" or why the request was
+refused; an upload's note is image=LENGTH:MD5 of the image part.
+
+It checks what the real service checks (the token, the required headers, the body's parts) and
+refuses what the real one would refuse. Control requests (not logged), plain GETs:
+  /_peer/fault?name=NAME[&seconds=S][&status=N]   the next service request meets the fault:
+      reset       reads half the body, then resets the connection
+      status      answers status N (default 500) with a small XML error body
+      stall       reads the request, then sends nothing for S seconds (default 30)
+      malformed   200 with text that is not XML
+      truncated   200 with an XML document cut off, its declared length longer than sent
+      oversized   200 with an XML document of 17 MiB
+      junk        200 with bytes of junk around the reply's XML
+      marker      the reply with the GBK "error message" bytes inside its XML
+  /_peer/albums?names=A|B|C   the signed-in user's albums (names UTF-8, percent-encoded)
+  /_peer/echo                 (any verb) answers <echo length=N md5=M/> for the body it read
+  /_peer/stop                 ends the peer
+It ends on its own after --lifetime seconds.
+"""
+import argparse
+import hashlib
+import http.server
+import os
+import socket
+import ssl
+import struct
+import sys
+import threading
+import time
+import urllib.parse
+import xml.etree.ElementTree as ET
+
+USERS = {"tester@example.com": "right p\u00e4ss&word"}
+CAPTCHA_USERS = {"captcha@example.com"}
+TOKEN = "DQAAAHoAAAB-peer-token_0123456789"
+SOURCE = "Jjql-IqwzP-6.8"
+ATOM = "/2005/Atom"
+GPHOTO = "/photos/2007"
+MRSS = "/mrss/"
+BOUNDARY = b"END_OF_PART"
+
+
+class PeerState:
+    def __init__(self, folder):
+        self.folder = folder
+        self.lock = threading.Lock()
+        self.fault = None
+        self.albums = []  # (id, title, summary, access)
+        self.next_id = 1000
+
+    def log(self, line):
+        with self.lock, open(os.path.join(self.folder, "requests.log"), "a", encoding="utf-8") as log:
+            log.write(line + "\n")
+
+    def take_fault(self):
+        with self.lock:
+            fault, self.fault = self.fault, None
+            return fault
+
+
+def xml_text(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
+def feed_xml(albums, host):
+    entries = "".join(
+        "<entry>\n <id>http://%s/data/entry/api/user/u/albumid/%s</id>\n"
+        " <title type='text'>%s</title>\n <summary type='text'>%s</summary>\n"
+        " <gphoto:id>%s</gphoto:id>\n <gphoto:access>%s</gphoto:access>\n"
+        " <gphoto:timestamp>1230000000000</gphoto:timestamp>\n"
+        " <media:group><media:keywords>k</media:keywords>"
+        "<media:thumbnail url='http://%s/t/%s.jpg'/></media:group>\n</entry>\n"
+        % (host, a[0], xml_text(a[1]), xml_text(a[2]), a[0], a[3], host, a[0])
+        for a in albums)
+    return ("<?xml version='1.0' encoding='UTF-8'?>\n"
+            "<feed xmlns='http://www.w3.org/2005/Atom' xmlns:gphoto='http://schemas.google.com/photos/2007'"
+            " xmlns:media='http://search.yahoo.com/mrss/'>\n" + entries + "</feed>\n").encode()
+
+
+class Refusal(Exception):
+    def __init__(self, status, reason, body=b""):
+        super().__init__(reason)
+        self.status, self.reason, self.body = status, reason, body
+
+
+def namespace_ends(element_tag, suffix):
+    return element_tag.startswith("{") and element_tag[1:].split("}")[0].endswith(suffix)
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+    server_version = "PeerService/1.0"
+
+    def log_message(self, *args):
+        pass
+
+    @property
+    def state(self):
+        return self.server.state
+
+    def do_GET(self):
+        self.serve("GET")
+
+    def do_POST(self):
+        self.serve("POST")
+
+    def send(self, status, body, content_type="application/atom+xml; charset=UTF-8", length=None):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body) if length is None else length))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def read_body(self):
+        lengths = set(self.headers.get_all("Content-Length") or [])
+        if len(lengths) > 1:
+            raise Refusal(400, "content-lengths-differ")
+        length = int(lengths.pop()) if lengths else 0
+        return self.rfile.read(length) if length else b""
+
+    def control(self, path, query):
+        if path == "/_peer/fault":
+            with self.state.lock:
+                self.state.fault = {k: v[0] for k, v in query.items()}
+        elif path == "/_peer/albums":
+            names = [n for n in query.get("names", [""])[0].split("|") if n]
+            with self.state.lock:
+                self.state.albums = [(str(2000 + i), n, "s", "public") for i, n in enumerate(names)]
+        elif path == "/_peer/echo":
+            body = self.read_body()
+            return self.send(200, ("<echo length='%d' md5='%s'/>" % (len(body), hashlib.md5(body).hexdigest())).encode(),
+                             "text/xml")
+        elif path == "/_peer/stop":
+            threading.Thread(target=self.server.stop_all, daemon=True).start()
+        self.send(200, b"<ok/>", "text/xml")
+
+    def serve(self, method):
+        target = self.path
+        parsed = urllib.parse.urlsplit(target)
+        query = urllib.parse.parse_qs(parsed.query, keep_blank_values=True)
+        if parsed.path.startswith("/_peer/"):
+            return self.control(parsed.path, query)
+        fault = self.state.take_fault()
+        notes = ""
+        try:
+            if fault and fault.get("name") == "reset":
+                length = int(self.headers.get("Content-Length", "0"))
+                self.rfile.read(length // 2)
+                self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                self.state.log("%s %s reset fault" % (method, target))
+                self.close_connection = True
+                self.connection.close()
+                return
+            body = self.read_body()
+            if fault and fault.get("name") == "stall":
+                time.sleep(float(fault.get("seconds", "30")))
+                self.state.log("%s %s stall fault" % (method, target))
+                return
+            status, reply, notes = self.route(method, parsed, query, body)
+        except Refusal as refusal:
+            self.state.log("%s %s %d %s" % (method, target, refusal.status, refusal.reason))
+            return self.send(refusal.status, refusal.body or b"<errors><error>refused</error></errors>", "text/xml")
+        if fault:
+            status, reply = self.faulty(fault, status, reply)
+            notes = (notes + " fault=" + fault["name"]).strip()
+        self.state.log(("%s %s %d ok %s" % (method, target, status, notes)).rstrip())
+        if fault and fault["name"] == "truncated":
+            return self.send(status, reply, length=len(reply) * 2)
+        self.send(status, reply)
+
+    def faulty(self, fault, status, reply):
+        name = fault["name"]
+        if name == "status":
+            return int(fault.get("status", "500")), b"<errors><error><code>failed</code></error></errors>"
+        if name == "malformed":
+            return 200, b"<html><body>Service is busy today</body><p></html>"
+        if name == "truncated":
+            return status, reply[: len(reply) // 2]
+        if name == "oversized":
+            pad = b"<entry><title>padding</title></entry>\n" * ((17 << 20) // 38)
+            return 200, b"<feed xmlns='http://www.w3.org/2005/Atom'>" + pad + b"</feed>"
+        if name == "junk":
+            return status, b"\r\n\x00junk before\n" + reply + b"\njunk after"
+        if name == "marker":
+            return status, reply.replace(b">", b">\xB4\xED\xCE\xF3\xCF\xFB\xCF\xA2", 1)
+        return status, reply
+
+    # --- the service ---------------------------------------------------------------------------
+
+    def route(self, method, parsed, query, body):
+        path = parsed.path
+        if path == "/accounts/ClientLogin" and method == "POST":
+            return self.client_login(parsed, body)
+        prefix = "/data/feed/api/user/"
+        if not path.startswith(prefix):
+            raise Refusal(404, "unknown-path")
+        rest = urllib.parse.unquote(path[len(prefix):]).split("/")
+        self.check_token()
+        user = rest[0]
+        if user not in USERS:
+            raise Refusal(404, "unknown-user")
+        if len(rest) == 1 and method == "GET":
+            if body:
+                raise Refusal(400, "body-on-get")
+            return 200, feed_xml(self.state.albums, self.headers.get("Host", "peer")), "albums=%d" % len(
+                self.state.albums)
+        if len(rest) == 1 and method == "POST":
+            return self.create_album(body)
+        if len(rest) == 3 and rest[1] == "albumid" and method == "POST":
+            return self.upload(rest[2], body)
+        raise Refusal(404, "unknown-path")
+
+    def client_login(self, parsed, body):
+        if not self.server.secure:
+            raise Refusal(403, "sign-in-over-plain-http")
+        pairs = urllib.parse.parse_qsl(parsed.query, keep_blank_values=True)
+        keys = [k for k, _ in pairs]
+        if keys != ["accountType", "Email", "Passwd", "service", "source"]:
+            raise Refusal(400, "query-keys " + ",".join(keys))
+        values = dict(pairs)
+        if values["accountType"] != "HOSTED_OR_GOOGLE" or values["service"] != "lh2" or values["source"] != SOURCE:
+            raise Refusal(400, "query-values")
+        if body:
+            raise Refusal(400, "body-on-sign-in")
+        if self.headers.get("Content-type") != "application/x-www-form-urlencoded":
+            raise Refusal(400, "content-type")
+        user, password = values["Email"], values["Passwd"]
+        if user in CAPTCHA_USERS:
+            return 403, b"Url=http://peer/unlock\nError=CaptchaRequired\nCaptchaToken=x\n", "captcha"
+        if USERS.get(user) != password:
+            return 403, b"Error=BadAuthentication\n", "bad-password"
+        return 200, ("SID=sid-Auth=wrong\nLSID=lsid\nAuth=%s\n" % TOKEN).encode(), "signed-in"
+
+    def check_token(self):
+        values = self.headers.get_all("Authorization") or []
+        if values != ["GoogleLogin auth=" + TOKEN]:
+            raise Refusal(403, "token", b"<errors><error>Token invalid</error></errors>")
+
+    def create_album(self, body):
+        if self.headers.get("Content-Type") != "application/atom+xml":
+            raise Refusal(400, "content-type")
+        try:
+            entry = ET.fromstring(body)
+        except ET.ParseError:
+            raise Refusal(400, "entry-not-xml")
+        if not (entry.tag.endswith("}entry") and namespace_ends(entry.tag, ATOM)):
+            raise Refusal(400, "entry-root")
+        fields = {}
+        for child in entry.iter():
+            local = child.tag.split("}")[-1]
+            fields[local] = (child.text or "", child.tag, child.attrib)
+        for name, space in (("title", ATOM), ("summary", ATOM), ("location", GPHOTO), ("access", GPHOTO),
+                            ("commentingEnabled", GPHOTO), ("timestamp", GPHOTO), ("keywords", MRSS),
+                            ("category", ATOM)):
+            if name not in fields or not namespace_ends(fields[name][1], space):
+                raise Refusal(400, "entry-field " + name)
+        if fields["access"][0] not in ("private", "public", "all", ""):
+            raise Refusal(400, "entry-access")
+        if fields["commentingEnabled"][0] not in ("true", "false"):
+            raise Refusal(400, "entry-commenting")
+        category = fields["category"][2]
+        if not (category.get("scheme", "").endswith("/g/2005#kind")
+                and category.get("term", "").endswith("/photos/2007#album")):
+            raise Refusal(400, "entry-category")
+        if not fields["timestamp"][0].isdigit():
+            raise Refusal(400, "entry-timestamp")
+        with self.state.lock:
+            album_id = str(self.state.next_id)
+            self.state.next_id += 1
+            self.state.albums.append((album_id, fields["title"][0], fields["summary"][0], fields["access"][0]))
+        reply = ("<?xml version='1.0' encoding='UTF-8'?><entry xmlns='http://www.w3.org/2005/Atom'>"
+                 "<id>http://peer/data/entry/api/user/u/albumid/%s</id><title>%s</title></entry>"
+                 % (album_id, xml_text(fields["title"][0]))).encode()
+        return 201, reply, "album=%s access=%s commenting=%s title=%s" % (
+            album_id, fields["access"][0], fields["commentingEnabled"][0],
+            urllib.parse.quote(fields["title"][0]))
+
+    def upload(self, album_id, body):
+        if self.headers.get("Content-Type") != 'multipart/related; boundary="END_OF_PART"':
+            raise Refusal(400, "content-type")
+        if self.headers.get("MIME-version") != "1.0":
+            raise Refusal(400, "mime-version")
+        if album_id != "default" and album_id not in [a[0] for a in self.state.albums]:
+            raise Refusal(404, "unknown-album")
+        head = b"--END_OF_PART\r\nContent-Type: application/atom+xml\r\n\r\n"
+        tail = b"\r\n--END_OF_PART--\r\n"
+        if not body.startswith(head) or not body.endswith(tail):
+            raise Refusal(400, "multipart-framing")
+        middle = body[len(head):-len(tail)]
+        separator = b"\r\n--END_OF_PART\r\nContent-Type: image/"
+        at = middle.find(separator)
+        if at < 0:
+            raise Refusal(400, "multipart-parts")
+        entry_bytes, rest = middle[:at], middle[at + len(separator):]
+        line_end = rest.find(b"\r\n\r\n")
+        if line_end < 0:
+            raise Refusal(400, "image-header")
+        image_type, image = rest[:line_end].decode("ascii", "replace"), rest[line_end + 4:]
+        try:
+            entry = ET.fromstring(entry_bytes)
+        except ET.ParseError:
+            raise Refusal(400, "photo-entry-not-xml")
+        title = entry.find("{*}title")
+        category = entry.find("{*}category")
+        if title is None or category is None or not category.get("term", "").endswith("/photos/2007#photo"):
+            raise Refusal(400, "photo-entry")
+        if not image:
+            raise Refusal(400, "empty-image")
+        reply = ("<?xml version='1.0' encoding='UTF-8'?><entry xmlns='http://www.w3.org/2005/Atom'>"
+                 "<id>photo</id><title>%s</title></entry>" % xml_text(title.text or "")).encode()
+        return 201, reply, "album=%s type=%s image=%d:%s" % (album_id, image_type, len(image),
+                                                               hashlib.md5(image).hexdigest())
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = False
+
+    def __init__(self, state, secure, context, group):
+        super().__init__(("127.0.0.1", 0), Handler)
+        self.state, self.secure, self.group = state, secure, group
+        if context:
+            self.socket = context.wrap_socket(self.socket, server_side=True, do_handshake_on_connect=False)
+
+    def finish_request(self, request, client_address):
+        if self.secure:
+            try:
+                request.settimeout(10)
+                request.do_handshake()
+                request.settimeout(None)
+            except (OSError, ssl.SSLError):
+                return
+        super().finish_request(request, client_address)
+
+    def stop_all(self):
+        for server in self.group:
+            server.shutdown()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--dir", required=True)
+    parser.add_argument("--cert", required=True)
+    parser.add_argument("--key", required=True)
+    parser.add_argument("--lifetime", type=float, default=600)
+    args = parser.parse_args()
+    state = PeerState(args.dir)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(args.cert, args.key)
+    group = []
+    plain = Server(state, False, None, group)
+    secure = Server(state, True, context, group)
+    group += [plain, secure]
+    spare = socket.socket()
+    spare.bind(("127.0.0.1", 0))
+    refused = spare.getsockname()[1]
+    spare.close()
+    threads = [threading.Thread(target=s.serve_forever, daemon=True) for s in group]
+    for thread in threads:
+        thread.start()
+    ports = os.path.join(args.dir, "ports")
+    with open(ports + ".tmp", "w") as out:
+        out.write("%d %d %d\n" % (plain.server_address[1], secure.server_address[1], refused))
+    os.replace(ports + ".tmp", ports)
+    deadline = time.monotonic() + args.lifetime
+    while any(t.is_alive() for t in threads) and time.monotonic() < deadline:
+        time.sleep(0.2)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
