@@ -9,6 +9,7 @@
 #include "album/album_file.h"
 #include "album/basket_file.h"
 #include "album/album_hooks.h"
+#include "album/screen_album_browser.h"
 #include "app/command_line.h"
 #include "app/display_mode.h"
 #include "app/instance_wake.h"
@@ -197,6 +198,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         ViewerAlbumHooks.readPreview = ReadAlbumPreview;
         InstallViewerScreen();
         InstallSlideshowScreen();
+        InstallAlbumBrowserScreen();
         // The screens ask for screens not built yet (rotate, save-as, the pickers): those
         // requests are left alone rather than showing an empty window.
         SceneHooks.switchScreen = [](int screen) {
