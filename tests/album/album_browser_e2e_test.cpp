@@ -129,6 +129,17 @@ TEST_F(AlbumBrowserEndToEnd, OpensTheAlbumChosenAndTellsOfADamagedOne)
     EXPECT_EQ(VisibleWindows(program_->id()), browserWindows) << "the editor stays hidden";
     EXPECT_LT(AreaDifference(bySize.get(), afterMessage.get(), CardArea), 0.05) << "the browser as before";
 
+    // A press on one card released on another opens nothing; nor does a press on the name tab
+    // dragged off the row down onto the damaged album's card, the card last tapped: the size
+    // tab stays current.
+    Touch(Card(1), Card(3), 4);
+    Touch(POINT{383, 125}, Card(1), 4);
+    Sleep(3000);
+    const BitmapPtr afterSlides = SettledScreenshot(CardArea, L"albrowser-after-slides");
+    EXPECT_EQ(VisibleWindows(program_->id()), browserWindows) << "no message, no editor";
+    EXPECT_LT(AreaDifference(bySize.get(), afterSlides.get(), RECT{0, 99, 1024, 528}), 0.05)
+        << "the browser as before, by size";
+
     // Alpha, with its red cover photo, opens in the editor.
     Tap(Card(3));
     const BitmapPtr opened = SettledScreenshot(PageArea, L"albrowser-opened-alpha");
