@@ -88,6 +88,25 @@ void PrunePhotoBasket()
     }
 }
 
+std::vector<std::wstring> PhotoBasketPaths()
+{
+    std::vector<std::wstring> paths;
+    const int count = PhotoBasket ? PhotoBasket->GetCount() : 0;
+    for (int i = 0; i < count; ++i)
+        if (const auto* path = static_cast<const wchar_t*>(PhotoBasket->GetAt(i)))
+            paths.emplace_back(path);
+    return paths;
+}
+
+void ReplacePhotoBasket(const std::vector<std::wstring>& paths)
+{
+    if (!PhotoBasket)
+        return;
+    DeletePathList(PhotoBasket);
+    for (const std::wstring& path : paths)
+        AppendToBasket(path);
+}
+
 void DeletePathList(CPtrListCtrl* list)
 {
     if (!list)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "foundation/ptr_containers.h"
 
@@ -18,5 +19,9 @@ void PrunePhotoBasket();
 // Frees the basket entry holding the path (the one at `likelyIndex` when it does, else the
 // first that does); false when none holds it.
 bool RemoveBasketPhoto(const std::wstring& path, int likelyIndex = -1);
+// The basket's paths in basket order (copies).
+std::vector<std::wstring> PhotoBasketPaths();
+// The basket becomes these paths, in this order (the photo picker's OK).
+void ReplacePhotoBasket(const std::vector<std::wstring>& paths);
 // Frees every new[] string of the list and empties it; nothing for a null list.
 void DeletePathList(CPtrListCtrl* list);

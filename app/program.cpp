@@ -8,6 +8,7 @@
 #include "album/album_editor.h"
 #include "album/album_file.h"
 #include "album/basket_file.h"
+#include "album/screen_album_picker.h"
 #include "album/album_hooks.h"
 #include "album/screen_album_browser.h"
 #include "app/command_line.h"
@@ -198,6 +199,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         ViewerAlbumHooks.readPreview = ReadAlbumPreview;
         InstallViewerScreen();
         InstallSlideshowScreen();
+        InstallAlbumPickerScreen();
         InstallAlbumBrowserScreen();
         // The screens ask for screens not built yet (rotate, save-as, the pickers): those
         // requests are left alone rather than showing an empty window.

@@ -29,11 +29,6 @@ constexpr float PageWidth = 1024.0f;
 constexpr int SwipeMinDistance = 150;
 // Out of sight behind the far plane.
 constexpr float OutOfSight = 10000.0f;
-// The tray on a grid screen: six slots 105 apart.
-constexpr int GridTraySlots = 6;
-constexpr int GridTraySpacing = 105;
-constexpr RECT GridTrayFirstThumb{50, 520, 125, 595};
-constexpr RECT GridTrayFirstDelete{100, 520, 138, 560};
 // A tap on the tray removes a photo only over the slots, not over the buttons.
 constexpr int TrayTapLeft = 22;
 constexpr int TrayTapRight = 682;
@@ -508,10 +503,15 @@ void ActivateGridScreen(GridScreen& screen)
 
 void ActivateGridTray(GridScreen& screen, const std::vector<std::wstring>& paths)
 {
+    ActivateGridTray(screen, paths, SixSlotTray);
+}
+
+void ActivateGridTray(GridScreen& screen, const std::vector<std::wstring>& paths, const GridTrayLayout& layout)
+{
     const GridTrayControls& tray = screen.parts.tray;
     ClearSelectionTray();
-    SelectionTray.Layout(GridTraySpacing, GridTrayFirstThumb, GridTrayFirstDelete);
-    SelectionTray.SetVisibleSlots(GridTraySlots);
+    SelectionTray.Layout(layout.spacing, layout.firstThumb, layout.firstDelete);
+    SelectionTray.SetVisibleSlots(layout.slots);
     SetTrayDeleteTemplate(tray.deleteIcon >= 0 ? &screen.item(tray.deleteIcon) : nullptr);
     for (auto path = paths.rbegin(); path != paths.rend(); ++path)
         SelectionTray.Add(*path);

@@ -264,9 +264,20 @@ void CreateGridScreen(GridScreen& screen);
 // control from its start to its end transform, the tray template on the screen's quad, the
 // geometry bound, the texture coordinates and the path bar.
 void ActivateGridScreen(GridScreen& screen);
-// The tray laid out for the grid screens (6 slots), its delete icon the screen's, filled with
-// the paths in order (the first path first), its loader asked for them, and its bars shown.
+// How a screen lays its tray out: the slots it shows, their spacing and the first slot's
+// thumbnail and delete-icon rectangles. The rotate screen and the album photo picker show 6.
+struct GridTrayLayout {
+    int slots;
+    int spacing;
+    RECT firstThumb;
+    RECT firstDelete;
+};
+inline constexpr GridTrayLayout SixSlotTray{6, 105, {50, 520, 125, 595}, {100, 520, 138, 560}};
+// The tray laid out (6 slots unless the screen gives its layout), its delete icon the screen's,
+// filled with the paths in order (the first path first), its loader asked for them, and its bars
+// shown.
 void ActivateGridTray(GridScreen& screen, const std::vector<std::wstring>& paths);
+void ActivateGridTray(GridScreen& screen, const std::vector<std::wstring>& paths, const GridTrayLayout& layout);
 // Leave: the anchors swapped out, the control items released, the tray emptied.
 void LeaveGridScreen(GridScreen& screen);
 void DestroyGridScreen(GridScreen& screen);

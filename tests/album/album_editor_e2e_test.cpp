@@ -19,6 +19,7 @@
 #include "support/screen_driver.h"
 #include "support/temp_folder.h"
 #include "album/album_test_support.h"
+#include "album/basket_file.h"
 
 namespace {
 
@@ -44,6 +45,14 @@ constexpr POINT CloseButton{975, 22};
 constexpr POINT EmptyTitleBar{700, 20};
 constexpr POINT DeleteModeButton{974, 550};
 constexpr POINT StripPhoto(int k) { return POINT{200 + 120 * k, 553}; }
+constexpr RECT StripPhotoArea(int k) { return RECT{160 + 120 * k, 520, 240 + 120 * k, 590}; }
+constexpr POINT AddPhotosButton{50, 554};
+// The album photo picker: its first row of cards, its tray's slots and its OK and cancel.
+constexpr POINT PickerCard(int column) { return POINT{143 + 247 * column, 206}; }
+constexpr POINT PickerTraySlot(int k) { return POINT{87 + 105 * k, 557}; }
+constexpr POINT PickerOk{939, 552};
+constexpr POINT PickerCancel{779, 552};
+constexpr RECT WholeScreen{0, 0, 1024, 600};
 constexpr POINT PageListItem(int k) { return POINT{72, 188 + 120 * k}; }
 constexpr POINT StyleItem(int k) { return POINT{952, 188 + 120 * k}; }
 // Drop targets: the cover photo of cover style 0, and the two full-page slots of page style 1.
@@ -135,6 +144,21 @@ protected:
         for (const std::wstring& name : TempFolder::ListNames(own))
             folders.push_back(name);
         return folders;
+    }
+
+    // The folder the browsing screens show first.
+    static void SetLastPath(const std::wstring& folder)
+    {
+        const std::wstring lastPath = folder + L"\\";
+        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, SettingsKeyPath, L"LastPath", REG_SZ, lastPath.c_str(),
+                                  static_cast<DWORD>((lastPath.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+    }
+
+    std::vector<std::wstring> SavedBasket() const
+    {
+        const std::string bytes = TempFolder::ReadFileBytes(basketFile_);
+        return DecodeBasketFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
 
     bool StartOnAlbum()
@@ -274,10 +298,7 @@ TEST_F(AlbumEditorEndToEnd, AnAlbumThatCannotBeOpenedLeavesTheUserOnTheBrowseScr
     const std::wstring shown = folder_.Child(L"shown");
     ASSERT_TRUE(TempFolder::MakeFolder(shown));
     ASSERT_TRUE(TempFolder::MakeFile(shown + L"\\Damaged.album", "TAVO_ALBUM"));
-    const std::wstring lastPath = shown + L"\\";
-    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, SettingsKeyPath, L"LastPath", REG_SZ, lastPath.c_str(),
-                              static_cast<DWORD>((lastPath.size() + 1) * sizeof(wchar_t))),
-              ERROR_SUCCESS);
+    SetLastPath(shown);
     ASSERT_TRUE(StartOnAlbum());
     SettledScreenshot(PageArea, L"album-refused-editor");
 
@@ -313,6 +334,63 @@ TEST_F(AlbumEditorEndToEnd, AnAlbumThatCannotBeOpenedLeavesTheUserOnTheBrowseScr
     EXPECT_EQ(WorkFolders(), folders) << "no work folder made";
     Tap(CloseButton);
     EXPECT_TRUE(program_->WaitForExit(60000));
+}
+
+// The add-photos button opens the album photo picker with the basket's photos in its tray; two
+// photos tapped on its page join them at the end, a third dragged onto the tray's second slot goes
+// in there, and OK takes the six back to the editor's strip and the basket. Opened again, a photo
+// tapped out of the tray and cancel leave the basket as it was.
+TEST_F(AlbumEditorEndToEnd, PhotosPickedOnThePickerJoinTheBasket)
+{
+    const std::wstring pick = folder_.Child(L"pick");
+    ASSERT_TRUE(TempFolder::MakeFolder(pick));
+    const std::vector<std::string> host = HostPhotos(PhotoCount + 3);
+    std::vector<std::wstring> expected = SavedBasket();
+    ASSERT_EQ(expected.size(), static_cast<size_t>(PhotoCount));
+    std::vector<std::wstring> picked;
+    for (int i = 0; i < 3; ++i) {
+        picked.push_back(pick + L"\\picked" + std::to_wstring(i) + L".jpg");
+        const size_t hostIndex = PhotoCount + i;
+        ASSERT_TRUE(MakePhoto(picked.back(), hostIndex < host.size() ? host[hostIndex] : std::string(), 10 + i));
+    }
+    expected.push_back(picked[0]);
+    expected.push_back(picked[1]);
+    expected.insert(expected.begin() + 1, picked[2]);
+    SetLastPath(pick);
+    ASSERT_TRUE(StartOnAlbum());
+    const BitmapPtr editor = SettledScreenshot(WholeScreen);
+
+    Tap(AddPhotosButton);
+    const BitmapPtr opened = SettledScreenshot(WholeScreen, L"picker-opened");
+    EXPECT_GT(AreaDifference(editor.get(), opened.get(), PageArea), 0.2) << "the picker shows";
+    Tap(PickerCard(0));
+    SettledScreenshot(WholeScreen);
+    Tap(PickerCard(1));
+    const BitmapPtr tapped = SettledScreenshot(WholeScreen, L"picker-picked");
+    EXPECT_GT(AreaDifference(opened.get(), tapped.get(), RECT{300, 515, 700, 600}), 0.1)
+        << "the tray shows two more photos";
+    Drag(PickerCard(2), PickerTraySlot(1));
+    SettledScreenshot(WholeScreen, L"picker-dropped");
+
+    Tap(PickerOk);
+    const BitmapPtr back = SettledScreenshot(WholeScreen, L"picker-back-in-editor");
+    for (int k = PhotoCount; k < PhotoCount + 3; ++k)
+        EXPECT_GT(AreaDifference(editor.get(), back.get(), StripPhotoArea(k)), 0.2) << "strip photo " << k;
+    EXPECT_LT(AreaDifference(editor.get(), back.get(), StripPhotoArea(0)), 0.05) << "the first photo stays first";
+
+    Tap(AddPhotosButton);
+    SettledScreenshot(WholeScreen);
+    Tap(PickerTraySlot(0));
+    SettledScreenshot(WholeScreen, L"picker-removed");
+    Tap(PickerCancel);
+    const BitmapPtr cancelled = SettledScreenshot(WholeScreen);
+    EXPECT_LT(AreaDifference(back.get(), cancelled.get(), RECT{100, 508, 924, 600}), 0.05)
+        << "cancel keeps the strip";
+
+    Tap(CloseButton);
+    ASSERT_TRUE(program_->WaitForExit(60000)) << "the program ends";
+    program_.reset();
+    EXPECT_EQ(SavedBasket(), expected) << "the basket holds its photos and the three picked, in tray order";
 }
 
 }  // namespace

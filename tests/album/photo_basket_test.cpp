@@ -8,6 +8,8 @@
 #include "album/album_test_support.h"
 #include "album/basket_file.h"
 #include "album/photo_basket.h"
+#include "album/screen_album_picker.h"
+#include "scene/selection_tray.h"
 #include "support/temp_folder.h"
 
 using namespace albumtest;
@@ -175,6 +177,57 @@ TEST_F(PhotoBasketTest, PruningDropsVanishedPhotosAndEmptyEntries)
     DeletePathList(nullptr);  // nothing to do
     DeletePathList(&basket_);
     EXPECT_EQ(basket_.GetCount(), 0);
+}
+
+// The photo picker fills its tray from the basket. Its OK with an empty tray only tells the
+// user; with photos it makes the tray's photos that still exist the basket, in tray order; cancel
+// keeps the basket. Both go back to the editor with the tray emptied.
+TEST_F(PhotoBasketTest, ThePickersOkAndCancel)
+{
+    Add(photos_[0]);
+    basket_.AddData(nullptr);
+    Add(photos_[1]);
+    EXPECT_EQ(PhotoBasketPaths(), (Paths{photos_[0], photos_[1]})) << "the tray starts from the basket";
+
+    static int messages = 0;
+    static int backs = 0;
+    const AlbumPickerScreen::Platform saved = AlbumPickerScreen::AlbumPicker.platform;
+    AlbumPickerScreen::AlbumPicker.platform = {[](const wchar_t*, HWND, int) { return ++messages; },
+                                               [](HWND) { ++backs; }};
+    const Paths photos{photos_[0], photos_[1], photos_[2], temp_.Child(L"gone.jpg")};
+    const struct {
+        const char* what;
+        std::vector<int> tray;  // indices into photos
+        bool ok;
+        std::vector<int> basket;
+        int messages, backs;
+    } rows[] = {
+        {"OK with an empty tray", {}, true, {0, 1}, 1, 0},
+        {"OK with photos, one gone", {2, 3, 0}, true, {2, 0}, 0, 1},
+        {"cancel", {2}, false, {0, 1}, 0, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        DeletePathList(&basket_);
+        Add(photos[0]);
+        Add(photos[1]);
+        messages = backs = 0;
+        SelectionTray.Clear();
+        for (auto index = row.tray.rbegin(); index != row.tray.rend(); ++index)
+            SelectionTray.Add(photos[*index]);
+        if (row.ok)
+            AlbumPickerScreen::OnOkClick(nullptr, WM_LBUTTONUP, 0, 0);
+        else
+            AlbumPickerScreen::OnCancelClick(nullptr, WM_LBUTTONUP, 0, 0);
+        Paths expected;
+        for (const int index : row.basket)
+            expected.push_back(photos[index]);
+        EXPECT_EQ(Basket(), expected);
+        EXPECT_EQ(messages, row.messages);
+        EXPECT_EQ(backs, row.backs);
+        EXPECT_EQ(SelectionTray.count(), 0);
+    }
+    AlbumPickerScreen::AlbumPicker.platform = saved;
 }
 
 // At shut-down the basket is written only when this run read it and has not written it since:

@@ -5,8 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/gdiplus_handles.h"
+#include "foundation/shell_state.h"
 #include "scene/folder_grid_screen.h"
+#include "scene/grid_screen_images.h"
 #include "scene/page_items.h"
+#include "scene/skin_images.h"
 
 namespace {
 
@@ -301,6 +305,52 @@ TEST(FolderGridTray, BarsFollowTheTraysPhotos)
         EXPECT_EQ(bars.bar, row.bar) << row.count;
         EXPECT_EQ(bars.maskAndArrows, row.mask) << row.count;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The share of sample points (every 4th pixel) of the area where two pictures differ.
+double Differs(GpBitmap* a, GpBitmap* b, RECT area)
+{
+    int differing = 0, total = 0;
+    for (LONG y = area.top; y < area.bottom; y += 4)
+        for (LONG x = area.left; x < area.right; x += 4) {
+            Gdiplus::ARGB pa = 0, pb = 0;
+            gp::GdipBitmapGetPixel(a, x, y, &pa);
+            gp::GdipBitmapGetPixel(b, x, y, &pb);
+            ++total;
+            differing += pa != pb;
+        }
+    return total ? static_cast<double>(differing) / total : 0;
+}
+
+using namespace FolderGrid;
+
+// The tray's bars carry the OK and cancel buttons in the same places; the hint bar adds its hint
+// left of them, the mask is a picture of its own.
+TEST(FolderGridTray, BarPicturesShareTheirButtonsAndOnlyTheHintBarHasTheHint)
+{
+    if (!LoadSkinImage(L"bg_bt_1024_92.png"))
+        GTEST_SKIP() << "the skin images are not at hand";
+    const std::wstring savedFont = SkinFontName;
+    if (SkinFontName.empty())
+        SkinFontName = L"Tahoma";
+    const TrayBarPlaces places{{-1, 507, 1024, 600}, {869, 517, 1010, 588}, {709, 517, 850, 588}};
+    const BitmapPtr plain = BuildTrayBarImage(TrayBarKind::Plain, places);
+    const BitmapPtr hint = BuildTrayBarImage(TrayBarKind::Hint, places);
+    const BitmapPtr mask = BuildTrayBarImage(TrayBarKind::Mask, places);
+    const BitmapPtr bare = LoadSkinImage(L"bg_bt_1024_92.png");
+    SkinFontName = savedFont;
+    ASSERT_TRUE(plain && hint && mask && bare);
+    const RECT buttons{710, 10, 1010, 82};
+    const RECT hintArea{100, 10, 600, 82};
+    EXPECT_GT(Differs(bare.get(), plain.get(), buttons), 0.2) << "the buttons are drawn on the bar";
+    EXPECT_LT(Differs(plain.get(), hint.get(), buttons), 0.01) << "the hint leaves the buttons alone";
+    EXPECT_GT(Differs(plain.get(), hint.get(), hintArea), 0.005) << "the hint is drawn";
+    EXPECT_LT(Differs(bare.get(), plain.get(), hintArea), 0.001) << "the plain bar has no hint";
+    EXPECT_GT(Differs(plain.get(), mask.get(), hintArea), 0.2) << "the mask is its own picture";
 }
 
 }  // namespace
