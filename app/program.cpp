@@ -11,6 +11,7 @@
 #include "album/screen_album_picker.h"
 #include "album/album_hooks.h"
 #include "album/screen_album_book.h"
+#include "album/screen_album_browser.h"
 #include "app/command_line.h"
 #include "app/display_mode.h"
 #include "app/instance_wake.h"
@@ -219,6 +220,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         InstallAlbumPickerScreen();
         InstallAlbumBookScreen();
         AlbumBookScreen::Book.platform.albumPath = AlbumBookPath;
+        InstallAlbumBrowserScreen();
         // The screens ask for screens not built yet (save-as, the upload picker): those
         // requests are left alone rather than showing an empty window.
         SceneHooks.switchScreen = [](int screen) {

@@ -19,7 +19,7 @@ std::wstring CurrentFolder;
 int CurrentEntry = -1;
 ViewerOrigin ViewerReturn;
 int UploadPickerSortKind = SortNone;
-int AlbumBrowserSortKind = SortNone;
+int AlbumBrowserSortKind = SortByName;
 
 namespace {
 

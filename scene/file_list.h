@@ -85,7 +85,8 @@ extern ViewerOrigin ViewerReturn;
 
 // The sort kinds of the picker screens.
 enum SortKind : int { SortNone = 0, SortByName = 1, SortByTime = 2, SortBySize = 3, SortByKind = 4 };
-// The sort kinds in force on the upload picker and the album browser (set by their tabs).
+// The sort kinds in force on the upload picker and the album browser (set by their tabs; the
+// album browser starts by name).
 extern int UploadPickerSortKind;
 extern int AlbumBrowserSortKind;
 

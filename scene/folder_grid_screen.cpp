@@ -387,16 +387,6 @@ bool IsMoving(const CSceneItem& item) { return item.HasKey() && item.keys.front(
 
 int CurrentGroupBase() { return FileList.previousPage < FileList.currentPage ? PageItemCount / 2 : 0; }
 
-int HitEntry(POINT screenPoint)
-{
-    if (FileList.count() == 0)
-        return -1;
-    const POINT scene = ScenePoint(screenPoint);
-    int border = 0;
-    const int entry = HitTestPageItem(&border, static_cast<float>(scene.x), static_cast<float>(scene.y));
-    return FileList.Has(entry) ? entry : -1;
-}
-
 void PickUp(GridScreen& screen, int entry, int slot)
 {
     ShowSelectionFrame = 1;
@@ -588,6 +578,16 @@ bool GridInputBlocked()
     if (FileList.count() > 0 && IsMoving(PageItems[CurrentGroupBase()]))
         return true;
     return TrayIsAnimating();
+}
+
+int HitEntry(POINT screenPoint)
+{
+    if (FileList.count() == 0)
+        return -1;
+    const POINT scene = ScenePoint(screenPoint);
+    int border = 0;
+    const int entry = HitTestPageItem(&border, static_cast<float>(scene.x), static_cast<float>(scene.y));
+    return FileList.Has(entry) ? entry : -1;
 }
 
 int GridButtonDown(GridScreen& screen, POINT point)

@@ -288,6 +288,8 @@ void BindGridGeometry(const GridScreen& screen);
 
 // Input is ignored while the current page slides in or a tray item moves.
 bool GridInputBlocked();
+// The entry of the list whose card lies under a point of the window, -1 for none.
+int HitEntry(POINT screenPoint);
 // The pointer messages: 1 when the screen handled the message. A release on a control runs its
 // click handler; a release after a swipe turns the page through the screen's page arrows
 // (pageBack, pageForward: the click handlers).

@@ -117,4 +117,14 @@ BitmapPtr BuildTrayBarImage(TrayBarKind kind, const TrayBarPlaces& places)
     return bar;
 }
 
+BitmapPtr BuildBarWithButtonImage(const wchar_t* barImage, const RECT& bar, const RECT& button, UINT text)
+{
+    BitmapPtr picture = LoadSkinImage(barImage);
+    const BitmapPtr normal = LoadSkinImage(L"ok_btn_n.png");
+    if (!picture || !normal || SkinFontName.empty())
+        return picture;
+    DrawBarButton(picture.get(), normal.get(), bar, button, text);
+    return picture;
+}
+
 }  // namespace FolderGrid

@@ -27,6 +27,9 @@ struct TrayBarPlaces {
 };
 enum class TrayBarKind { Plain, Hint, Mask };
 BitmapPtr BuildTrayBarImage(TrayBarKind kind, const TrayBarPlaces& places);
+// A bar (its skin image and place in window pixels) with one text button in its normal look
+// drawn into the x range of the button's place, as the tray bars draw theirs.
+BitmapPtr BuildBarWithButtonImage(const wchar_t* barImage, const RECT& bar, const RECT& button, UINT text);
 
 // Where the hint's icon starts: the icon and the text centred together in the bar's width less
 // the cancel button's.

@@ -1,0 +1,109 @@
+#include "album/album_browser_rules.h"
+
+#include "foundation/dialog_kit.h"
+#include "scene/file_list.h"
+
+namespace AlbumBrowserScreen {
+
+namespace {
+
+constexpr int SortKinds[SortTabCount] = {SortByTime, SortByName, SortByKind, SortBySize};
+
+bool IsSortTab(int tab) { return tab >= FirstSortTab && tab < FirstSortTab + SortTabCount; }
+
+float& HighlightX(SortTabRow& row, int tab) { return row.highlightX[tab - FirstSortTab]; }
+
+void RestHighlights(SortTabRow& row)
+{
+    for (int tab = FirstSortTab; tab < FirstSortTab + SortTabCount; ++tab)
+        HighlightX(row, tab) = SortTabRestX(tab);
+}
+
+}  // namespace
+
+int SortKindOfTab(int tab) { return IsSortTab(tab) ? SortKinds[tab - FirstSortTab] : SortByName; }
+
+int SortTabOfKind(int sortKind)
+{
+    for (int k = 0; k < SortTabCount; ++k)
+        if (SortKinds[k] == sortKind)
+            return FirstSortTab + k;
+    return SortTabName;
+}
+
+int SortTabAt(POINT point)
+{
+    for (int k = 0; k < SortTabCount; ++k)
+        if (ContainsPoint(SortTabRects[k], point))
+            return FirstSortTab + k;
+    return -1;
+}
+
+float SortTabRestX(int tab)
+{
+    const RECT& rect = SortTabRects[(IsSortTab(tab) ? tab : SortTabName) - FirstSortTab];
+    return static_cast<float>((rect.left + rect.right) / 2 - 512);
+}
+
+SortTabRow RestingSortTabs(int current)
+{
+    SortTabRow row;
+    row.current = IsSortTab(current) ? current : SortTabName;
+    row.tabAtPress = row.current;
+    RestHighlights(row);
+    return row;
+}
+
+bool PressSortTabs(SortTabRow& row, POINT point)
+{
+    const int tab = SortTabAt(point);
+    if (tab < 0)
+        return false;
+    row.tabAtPress = row.current;
+    row.current = tab;
+    row.last = point;
+    row.draggedX = SortTabRestX(tab);
+    row.drag = SortTabRow::Drag::Following;
+    return true;
+}
+
+bool MoveSortTabs(SortTabRow& row, POINT point)
+{
+    if (row.drag != SortTabRow::Drag::Following)
+        return row.drag == SortTabRow::Drag::Dropped;
+    const int tab = SortTabAt(point);
+    if (tab < 0) {
+        row.drag = SortTabRow::Drag::Dropped;
+        row.current = row.tabAtPress;
+        RestHighlights(row);
+        return true;
+    }
+    if (tab != row.current)
+        HighlightX(row, row.current) = SortTabRestX(row.current);
+    row.current = tab;
+    row.draggedX += static_cast<float>(point.x - row.last.x);
+    HighlightX(row, tab) = row.draggedX;
+    row.last = point;
+    return true;
+}
+
+TabRelease ReleaseSortTabs(SortTabRow& row, POINT point)
+{
+    const SortTabRow::Drag drag = row.drag;
+    row.drag = SortTabRow::Drag::None;
+    if (drag == SortTabRow::Drag::None)
+        return TabRelease::NotTheRows;
+    if (drag == SortTabRow::Drag::Dropped)
+        return TabRelease::Nothing;
+    RestHighlights(row);
+    // A release off the row, also one no move led off it, chooses nothing.
+    const int tab = SortTabAt(point);
+    if (tab < 0) {
+        row.current = row.tabAtPress;
+        return TabRelease::Nothing;
+    }
+    row.current = tab;
+    return TabRelease::Chosen;
+}
+
+}  // namespace AlbumBrowserScreen
