@@ -101,6 +101,9 @@ constexpr HitRule HitRules[] = {
     {CubeportPressed, HitWhen::CubeportHidden, true},
 };
 
+// Swipes turn the page between the path-bar strip and the bottom bar (there is no tray).
+constexpr RECT SwipeArea{0, 101, 1023, 529};
+
 const GridScreenParts Parts{ScreenAlbumBrowser,
                             Controls,
                             ControlCount,
@@ -111,7 +114,8 @@ const GridScreenParts Parts{ScreenAlbumBrowser,
                             AlbumBrowserGrid,
                             {},
                             PathBarStrip,
-                            FileKindAlbum};
+                            FileKindAlbum,
+                            SwipeArea};
 
 // The chrome's looks: the launcher switch and the pressed minimise and close.
 constexpr ControlLooks ButtonLooks[] = {

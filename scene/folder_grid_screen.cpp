@@ -675,7 +675,7 @@ int GridButtonUp(GridScreen& screen, HWND window, POINT point, WPARAM wParam, LP
         return ReleasePicked(screen, point);
     if (TapFolder(screen, point))
         return 1;
-    switch (ClassifySwipe(pointer.press, point, GridSwipeArea)) {
+    switch (ClassifySwipe(pointer.press, point, screen.parts.swipeArea)) {
     case Gesture::FlickForward:
         if (pageForward)
             pageForward(window, WM_LBUTTONUP, wParam, lParam);

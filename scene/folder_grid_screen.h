@@ -229,6 +229,7 @@ struct GridScreenParts {
     GridTrayControls tray;
     int pathBarStrip;  // the strip under the path bar: a press slides over it without dropping
     FileKind fileMask;  // the kinds the screen lists
+    RECT swipeArea = GridSwipeArea;  // where a swipe turns the page (ClassifySwipe)
 };
 
 // A press in progress on a grid screen.
