@@ -1,12 +1,10 @@
 #include "album/album_browser_images.h"
 
 #include "album/album_browser_rules.h"
-#include "album/screen_album_browser.h"
 #include "foundation/image_helpers.h"
 #include "foundation/shell_state.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
-#include "scene/grid_screen_images.h"
 #include "scene/skin_images.h"
 
 namespace AlbumBrowserScreen {
@@ -30,12 +28,6 @@ BitmapPtr BuildSortTabImage(int tab, bool highlighted)
                          LoadText(SortTabTexts[tab - FirstSortTab]).c_str());
     }
     return picture;
-}
-
-BitmapPtr BuildAlbumBrowserBarImage()
-{
-    return FolderGrid::BuildBarWithButtonImage(Controls[BottomBar].imageName, Controls[BottomBar].rect,
-                                               Controls[Cancel].rect, TextCancel);
 }
 
 }  // namespace AlbumBrowserScreen

@@ -130,6 +130,12 @@ void PostToMainWindow(int command, LPARAM lParam) { PostMessageW(MainWindow, WM_
 
 }  // namespace
 
+BitmapPtr BuildAlbumBrowserBarImage()
+{
+    return FolderGrid::BuildBarWithButtonImage(Controls[BottomBar].imageName, Controls[BottomBar].rect,
+                                               Controls[Cancel].rect, TextCancel);
+}
+
 Platform DefaultPlatform()
 {
     Platform platform{};

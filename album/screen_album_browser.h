@@ -51,6 +51,8 @@ enum Control : int {
 constexpr int Cancel = CancelPressed;
 
 extern const ScreenControl Controls[ControlCount];
+// The bottom bar with the cancel button's normal look on it.
+BitmapPtr BuildAlbumBrowserBarImage();
 
 // The tab the browser sorts by (3 ... 6): kept for the whole run, with AlbumBrowserSortKind
 // (scene/file_list.h) the order it stands for.
