@@ -373,7 +373,10 @@ TEST_F(AlbumEditorEndToEnd, PhotosPickedOnThePickerJoinTheBasket)
     SettledScreenshot(WholeScreen, L"picker-dropped");
 
     Tap(PickerOk);
-    const BitmapPtr back = SettledScreenshot(WholeScreen, L"picker-back-in-editor");
+    // The strip's new photos are decoded behind the editor once it shows again.
+    const BitmapPtr back = ScreenshotWhen(
+        [&](GpBitmap* shot) { return AreaDifference(editor.get(), shot, StripPhotoArea(PhotoCount + 2)) > 0.2; },
+        30000, L"picker-back-in-editor");
     for (int k = PhotoCount; k < PhotoCount + 3; ++k)
         EXPECT_GT(AreaDifference(editor.get(), back.get(), StripPhotoArea(k)), 0.2) << "strip photo " << k;
     EXPECT_LT(AreaDifference(editor.get(), back.get(), StripPhotoArea(0)), 0.05) << "the first photo stays first";
@@ -383,7 +386,8 @@ TEST_F(AlbumEditorEndToEnd, PhotosPickedOnThePickerJoinTheBasket)
     Tap(PickerTraySlot(0));
     SettledScreenshot(WholeScreen, L"picker-removed");
     Tap(PickerCancel);
-    const BitmapPtr cancelled = SettledScreenshot(WholeScreen);
+    const BitmapPtr cancelled = ScreenshotWhen(
+        [&](GpBitmap* shot) { return AreaDifference(back.get(), shot, RECT{100, 508, 924, 600}) < 0.05; }, 30000);
     EXPECT_LT(AreaDifference(back.get(), cancelled.get(), RECT{100, 508, 924, 600}), 0.05)
         << "cancel keeps the strip";
 

@@ -109,6 +109,17 @@ inline BitmapPtr SettledScreenshot(RECT area, const std::wstring& name = L"")
     return name.empty() ? Screenshot() : Screenshot(name);
 }
 
+// Waits up to `ms` for a screenshot that `ready` accepts (pictures that load behind a screen can
+// come well after it settles), then returns a settled screenshot.
+template <typename Ready>
+BitmapPtr ScreenshotWhen(Ready ready, DWORD ms, const std::wstring& name = L"")
+{
+    const ULONGLONG end = GetTickCount64() + ms;
+    while (GetTickCount64() < end && !ready(Screenshot().get()))
+        Sleep(500);
+    return SettledScreenshot(RECT{0, 0, 1024, 600}, name);
+}
+
 // Waits until the title bar is drawn (the screen is black before the first frame).
 inline bool WaitForTitleBar(DWORD ms)
 {
