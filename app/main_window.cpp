@@ -81,7 +81,7 @@ void ShowUploadAccountsDialog()
 
 void StartSaveAs(SaveAsContent kind)
 {
-    Handover.SaveAsDefaultName = FileNamePart(Handover.EditorPath);
+    Handover.SaveAsName = FileNamePart(Handover.EditorPath);
     Handover.SaveAsKind = kind;
     ShowScreenInRenderWindow(ScreenSaveAs);
 }

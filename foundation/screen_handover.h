@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "foundation/gdiplus_handles.h"
+
 // Where the viewer came from. A return from save-as, the upload picker or the album editor puts
 // the viewer back as it was left; the others open the selected photo.
 enum class ViewerCameFrom : int {
@@ -40,9 +42,14 @@ struct ScreenHandover {
     // The screens the album editor and the upload picker go back to.
     int EditorReturnScreen = 0;
     int PickerReturnScreen = 0;
-    // The name the save-as screen offers, and what it saves.
-    std::wstring SaveAsDefaultName;
+    // What the save-as screen saves, the name it offers, and the picture it saves (the viewer's
+    // edited photo) or shows as its preview (an export's first page); the screen lets go of the
+    // picture when it saves, goes back or hands the target over.
     SaveAsContent SaveAsKind = SaveAsContent::None;
+    std::wstring SaveAsName;
+    BitmapPtr SaveAsPhoto;
+    // The viewer's photo whose edited copy SaveAsPhoto is; its file name is the name offered.
+    std::wstring SaveAsSourcePath;
     ViewerCameFrom ViewerReturnCode = ViewerCameFrom::Browse;
     AlbumBookCameFrom AlbumBookReturnCode = AlbumBookCameFrom::Browse;
     // Where the slideshow returns to: the browse screen or the viewer.

@@ -72,7 +72,7 @@ void FilterSaveAsName()
 
 void DrawSaveAsName()
 {
-    const std::wstring text = SaveAsPickedPath.empty() ? Handover.SaveAsDefaultName : FileNamePart(SaveAsPickedPath);
+    const std::wstring text = SaveAsPickedPath.empty() ? Handover.SaveAsName : FileNamePart(SaveAsPickedPath);
     DrawSceneText(text, RECT{179, 50, 849, 124});
 }
 

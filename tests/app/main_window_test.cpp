@@ -89,7 +89,7 @@ TEST_F(MainWindowTest, SaveAsCommandsNameTheFileAndOpenTheSaveAsScreen)
         Handover.EditorPath = row.editorPath;
         CurrentScreen = ScreenBrowse;
         Command(row.command);
-        EXPECT_EQ(Handover.SaveAsDefaultName, row.defaultName);
+        EXPECT_EQ(Handover.SaveAsName, row.defaultName);
         EXPECT_EQ(Handover.SaveAsKind, row.kind);
         EXPECT_EQ(CurrentScreen, ScreenSaveAs);
     }
