@@ -10,7 +10,7 @@ bash "$PICTOVA_ROOT/tools/setup.sh" >&2
 source "$PICTOVA_ROOT/tools/winenv.sh"
 pictova_build >&2
 export WINEPREFIX="$BUILD/benchprefix"
-trap pictova_cleanup EXIT
+trap 'pictova_printer_remove; pictova_cleanup' EXIT
 pictova_display private
 pictova_printer
 pictova_wine

@@ -6,7 +6,7 @@ BUILD="${PICTOVA_BUILD:-$PICTOVA_ROOT/build}"
 bash "$PICTOVA_ROOT/tools/setup.sh"
 source "$PICTOVA_ROOT/tools/winenv.sh"
 pictova_build
-trap pictova_cleanup EXIT
+trap 'pictova_printer_remove; pictova_cleanup' EXIT
 # Fresh prefixes for every run, inside the build tree: one set up as a template, copied for
 # the tests that share this display and for each program that runs in a session of its own
 # (tools/own_session.sh).
@@ -20,5 +20,11 @@ cd "$BUILD"
 # The test programs mostly wait on windows, screens and other processes, so a machine of four
 # cores or more runs at least eight at a time. On a smaller one each program that starts Pictova
 # brings a Wine session, a display and Mesa's renderer of its own, and more of them than cores
-# starve one another: there as many run at a time as there are cores.
-ctest --output-on-failure -j "$(( jobs < 4 ? jobs : (jobs > 8 ? jobs : 8) ))" "$@"
+# starve one another: there as many run at a time as there are cores. Those programs take a
+# "session" each (tests/CMakeLists.txt), and two more tests may run beside them: the fuzzers,
+# which run at the lowest priority and so only take the time the sessions leave idle, and the
+# short programs that need no session of their own.
+sessions=$(( jobs < 4 ? jobs : (jobs > 8 ? jobs : 8) ))
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"sessions": [{"id": "0", "slots": %d}]}]}\n' \
+  "$sessions" > "$BUILD/ctest-resources.json"
+ctest --output-on-failure -j "$(( sessions + 2 ))" --resource-spec-file "$BUILD/ctest-resources.json" "$@"

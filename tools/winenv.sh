@@ -85,6 +85,9 @@ pictova_wine_copy() {
 # folder of its own (its own cups-pdf settings, named after the queue's device). PictovaPDF
 # serves every test that prints; the print run's tests have PictovaRun to themselves, and
 # PictovaFail, which they stop, make refuse jobs and remove, is made afresh for every run.
+# The queues and their folders carry a tag of the build tree, so that test runs of two trees on
+# one machine neither reset each other's queues nor catch each other's jobs; a run removes its
+# tree's queues when it ends (pictova_printer_remove).
 # Wine lists the queues that exist when a program starts.
 pictova_pdf_queue() {
   local queue=$1 device=$2 out=/var/spool/cups-pdf/$2 fresh=${3:-no}
@@ -100,20 +103,35 @@ pictova_pdf_queue() {
   as_root cupsaccept "$queue" >/dev/null 2>&1 || true
 }
 
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
 pictova_printer() {
-  export PICTOVA_PRINTER="PictovaPDF"
-  export PICTOVA_PRINT_OUT=/var/spool/cups-pdf/pictova
-  export PICTOVA_RUN_PRINTER="PictovaRun"
-  export PICTOVA_RUN_PRINT_OUT=/var/spool/cups-pdf/pictovarun
-  export PICTOVA_FAIL_PRINTER="PictovaFail"
-  as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+  local tag; tag=$(printf %s "$BUILD" | md5sum | cut -c1-8)
+  export PICTOVA_PRINTER="PictovaPDF-$tag"
+  export PICTOVA_PRINT_OUT=/var/spool/cups-pdf/pictova-$tag
+  export PICTOVA_RUN_PRINTER="PictovaRun-$tag"
+  export PICTOVA_RUN_PRINT_OUT=/var/spool/cups-pdf/pictovarun-$tag
+  export PICTOVA_FAIL_PRINTER="PictovaFail-$tag"
   if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
     as_root /usr/sbin/cupsd >/dev/null 2>&1 || true
     for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q 'is running' && break; sleep 0.1; done
   fi
-  pictova_pdf_queue "$PICTOVA_PRINTER" pictova
-  pictova_pdf_queue "$PICTOVA_RUN_PRINTER" pictovarun
-  pictova_pdf_queue "$PICTOVA_FAIL_PRINTER" pictovafail fresh
+  pictova_pdf_queue "$PICTOVA_PRINTER" "pictova-$tag"
+  pictova_pdf_queue "$PICTOVA_RUN_PRINTER" "pictovarun-$tag"
+  pictova_pdf_queue "$PICTOVA_FAIL_PRINTER" "pictovafail-$tag" fresh
+}
+
+# Removes the queues pictova_printer made for this tree, their settings and their PDFs.
+pictova_printer_remove() {
+  local tag; tag=$(printf %s "$BUILD" | md5sum | cut -c1-8)
+  local device
+  for device in pictova pictovarun pictovafail; do
+    as_root rm -rf "/etc/cups/cups-pdf-$device-$tag.conf" "/var/spool/cups-pdf/$device-$tag"
+  done
+  local queue
+  for queue in PictovaPDF PictovaRun PictovaFail; do
+    as_root lpadmin -x "$queue-$tag" >/dev/null 2>&1 || true
+  done
 }
 
 pictova_cleanup() {
