@@ -82,10 +82,8 @@ struct OpenDialog {
     BitmapPtr composed;
     std::unique_ptr<SkinButton> buttons[ButtonCount];
     HWND edit = nullptr;
-    UniqueFont font;
-    UniqueBitmap editBackground;
-    UniqueBrush editBrush;
-    bool filtering = false;  // the field's own changes while it is being filtered
+    NameFieldLook look;
+    NameFieldFilter filter;
 };
 
 RECT OnPanel(const RECT& place)
@@ -101,15 +99,6 @@ LONG Height(const RECT& r) { return r.bottom - r.top; }
 BitmapPtr LoadSkin(const wchar_t* name) { return LoadImageResourceOrFile(name, InstanceHandle); }
 
 OpenDialog* DialogOf(HWND dialog) { return reinterpret_cast<OpenDialog*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
-
-std::wstring FieldText(HWND edit)
-{
-    std::wstring text(static_cast<size_t>(std::max(GetWindowTextLengthW(edit), 0)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
-    if (text.size() > NameDialogMaxChars)
-        text.resize(NameDialogMaxChars);
-    return text;
-}
 
 // The screen darkened, the panel and the field's frame, and the icon.
 bool Compose(OpenDialog& open, const NameDialogLayout& layout, GpBitmap* fieldLeft)
@@ -162,29 +151,11 @@ std::unique_ptr<SkinButton> MakeButton(HWND dialog, GpBitmap* composed, const Na
 // under it), in the skin face at 24 points, bold.
 bool MakeField(HWND dialog, OpenDialog& open, const RECT& place)
 {
-    const DWORD alignment = RightToLeft ? ES_RIGHT : ES_LEFT;
-    const DWORD exStyle = RightToLeft ? WS_EX_RTLREADING | WS_EX_RIGHT : 0;
-    open.edit = CreateWindowExW(exStyle, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | alignment, place.left,
-                                place.top, Width(place), Height(place), dialog,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(NameDialogEditId)),
-                                GetModuleHandleW(nullptr), nullptr);
+    open.edit = CreateNameField(dialog, NameDialogEditId, place);
     if (!open.edit)
         return false;
     const BitmapPtr under = CropBitmap(open.composed.get(), place.left, place.top, place.right, place.bottom);
-    if (!under || gp::GdipCreateHBITMAPFromBitmap(under.get(), open.editBackground.put(), 0xff000000) != Gdiplus::Ok)
-        return false;
-    open.editBrush.reset(CreatePatternBrush(open.editBackground.get()));
-    int pixelsPerInch = 96;
-    if (const WindowDC screen(nullptr); screen)
-        pixelsPerInch = GetDeviceCaps(screen.get(), LOGPIXELSY);
-    open.font.reset(CreateFontW(-MulDiv(FieldFontPoints, pixelsPerInch, 72), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
-                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                                DEFAULT_PITCH, SkinFontName.c_str()));
-    if (!open.editBrush || !open.font)
-        return false;
-    SendMessageW(open.edit, WM_SETFONT, reinterpret_cast<WPARAM>(open.font.get()), FALSE);
-    SendMessageW(open.edit, EM_LIMITTEXT, NameDialogMaxChars, 0);
-    return true;
+    return MakeNameFieldLook(open.edit, under.get(), FieldFontPoints, open.look);
 }
 
 bool InitDialog(HWND dialog, OpenDialog& open)
@@ -205,43 +176,15 @@ bool InitDialog(HWND dialog, OpenDialog& open)
     if (!MakeField(dialog, open, layout.edit))
         return false;
     // An offered name loses its refused characters quietly: nobody typed them.
-    std::wstring offered = NameDialogText;
-    offered.erase(std::remove_if(offered.begin(), offered.end(), IsRefusedFileNameChar), offered.end());
-    open.filtering = true;
-    SetWindowTextW(open.edit, offered.c_str());
-    open.filtering = false;
+    open.filter.SetQuietly(open.edit, NameDialogText);
     SendMessageW(open.edit, EM_SETSEL, 0, -1);
     SetFocus(open.edit);
     return true;
 }
 
-// A refused character was just typed or pasted: like the backspace key, take out what stands
-// before the caret, one character and one beep at a time, until the text is accepted. Each
-// removal changes the field again; those changes are this filter's own and pass.
-void FilterField(OpenDialog& open)
-{
-    if (open.filtering)
-        return;
-    open.filtering = true;
-    std::wstring text = FieldText(open.edit);
-    while (HasInvalidFileNameChar(text.c_str())) {
-        NameDialogCalls.beep();
-        SendMessageW(open.edit, WM_CHAR, VK_BACK, 0);
-        std::wstring after = FieldText(open.edit);
-        if (after == text) {
-            // The caret stands before the refused characters: take out just those.
-            after.erase(std::remove_if(after.begin(), after.end(), IsRefusedFileNameChar), after.end());
-            SetWindowTextW(open.edit, after.c_str());
-            SendMessageW(open.edit, EM_SETSEL, after.size(), after.size());
-        }
-        text = std::move(after);
-    }
-    open.filtering = false;
-}
-
 void TakeName(HWND dialog, const OpenDialog& open)
 {
-    NameDialogText = FieldText(open.edit);
+    NameDialogText = ReadNameField(open.edit);
     const FileNameProblem problem =
         CheckFileName(NameDialogText, open.start->target.folder, open.start->target.extension);
     if (problem == FileNameProblem::None) {
@@ -275,7 +218,7 @@ void OnCommand(HWND dialog, WPARAM wParam)
         break;
     case NameDialogEditId:
         if (HIWORD(wParam) == EN_CHANGE)
-            FilterField(*open);
+            open->filter.OnChange(open->edit, NameDialogCalls.beep);
         break;
     default:
         break;
@@ -324,10 +267,10 @@ INT_PTR HandleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_CTLCOLOREDIT: {
         const OpenDialog* open = DialogOf(dialog);
-        if (!open || !open->editBrush)
+        if (!open || !open->look.brush)
             return FALSE;
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        return reinterpret_cast<INT_PTR>(open->editBrush.get());
+        return reinterpret_cast<INT_PTR>(open->look.brush.get());
     }
     case WM_CTLCOLORDLG:
         return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));

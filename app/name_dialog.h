@@ -12,9 +12,10 @@
 #include <string>
 
 #include "foundation/gdiplus_handles.h"
+#include "foundation/name_field.h"
 
 // The most characters the field takes.
-constexpr size_t NameDialogMaxChars = 259;
+constexpr size_t NameDialogMaxChars = NameFieldMaxChars;
 
 // Before ShowNameDialog: the name offered (cut to NameDialogMaxChars). Afterwards: the
 // name typed when the dialog was closed with OK, else empty.

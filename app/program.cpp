@@ -26,6 +26,7 @@
 #include "foundation/busy_popup.h"
 #include "foundation/gdiplus_session.h"
 #include "foundation/path_helpers.h"
+#include "foundation/export_options.h"
 #include "foundation/printing.h"
 #include "foundation/registry_helpers.h"
 #include "foundation/screen_handover.h"
@@ -35,6 +36,7 @@
 #include "foundation/win_handles.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
+#include "print/export_dialog.h"
 #include "print/print_run.h"
 #include "scene/file_list.h"
 #include "scene/page_items.h"
@@ -213,6 +215,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         SceneHooks.checkPath = CheckPath;
         InstallAlbumHooks();
         PrintWithDialogHook = PrintWithDialog;
+        ShowExportDialogHook = ShowExportDialog;
         ViewerAlbumHooks.isAlbumFile = IsAlbumFile;
         ViewerAlbumHooks.readPreview = ReadAlbumPreview;
         InstallViewerScreen();

@@ -17,6 +17,7 @@
 #include "foundation/skin_message_box.h"
 #include "foundation/texts.h"
 #include "foundation/win_handles.h"
+#include "print/dialog_parts.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
 
@@ -24,9 +25,8 @@ HWND PrintDialogWindow = nullptr;
 
 namespace {
 
-constexpr Gdiplus::ARGB LabelColor = 0xFF566471;
-constexpr Gdiplus::ARGB PressedColor = 0xFF024B8F;
-constexpr Gdiplus::ARGB TitleColor = 0xFF848484;
+constexpr Gdiplus::ARGB LabelColor = DialogLabelColor;
+constexpr Gdiplus::ARGB PressedColor = DialogPressedColor;
 constexpr Gdiplus::ARGB White = 0xFFFFFFFF;
 constexpr SIZE DialogSize{1024, 600};
 constexpr RECT ListLeftArrow{120, 45, 190, 118};
@@ -35,8 +35,6 @@ constexpr RECT NameBand{0, 118, 1024, 168};
 constexpr RECT PreviewPart{773, 178, 1011, 520};
 constexpr int ArrowLeft = 0;
 constexpr int ArrowRight = 1;
-// The 3-D launcher's window goes before the desktop launcher is told to stop.
-constexpr DWORD LauncherHandOverMs = 1000;
 
 // The panel pictures, drawn in this order where they lie.
 enum Panel : int { PanelBack, PanelTitle, PanelBottom, PanelName, PanelList, PanelCount };
@@ -58,40 +56,32 @@ constexpr RECT PrinterSlots[PrintSlotCount] = {
 };
 
 // The push buttons: steppers, preview arrows, chrome, properties, Print and Cancel.
-struct ButtonRow {
-    int id;
-    RECT rect;
-    const wchar_t* images[LookCount];  // disabled, normal, pressed
-    bool shaped;                       // the window takes the shape of the normal picture
-    UINT caption;                      // 0: none
-    float captionSize;
-};
 #define PRINT_STEPPER_LEFT {L"bt_04_l_u.png", L"bt_04_l_n.png", L"bt_04_l_p.png"}
 #define PRINT_STEPPER_RIGHT {L"bt_04_r_u.png", L"bt_04_r_n.png", L"bt_04_r_p.png"}
 #define PRINT_PREVIEW_LEFT {L"print_preview_left_disable.png", L"print_preview_left_n.png", L"print_preview_left_p.png"}
 #define PRINT_PREVIEW_RIGHT \
     {L"print_preview_right_disable.png", L"print_preview_right_n.png", L"print_preview_right_p.png"}
-const ButtonRow ButtonRows[] = {
-    {PrintCopiesDown, {110, 178, 180, 238}, PRINT_STEPPER_LEFT, true, 0, 0},
-    {PrintCopiesUp, {240, 178, 310, 238}, PRINT_STEPPER_RIGHT, false, 0, 0},
-    {PrintPaperPrevious, {110, 295, 180, 355}, PRINT_STEPPER_LEFT, true, 0, 0},
-    {PrintPaperNext, {240, 295, 310, 355}, PRINT_STEPPER_RIGHT, true, 0, 0},
-    {PrintFirstDown, {324, 295, 394, 355}, PRINT_STEPPER_LEFT, true, 0, 0},
-    {PrintFirstUp, {454, 295, 524, 355}, PRINT_STEPPER_RIGHT, true, 0, 0},
-    {PrintLastDown, {554, 295, 624, 355}, PRINT_STEPPER_LEFT, true, 0, 0},
-    {PrintLastUp, {684, 295, 754, 355}, PRINT_STEPPER_RIGHT, true, 0, 0},
-    {PrintMinimize, {870, 0, 940, 45}, {nullptr, L"minimize_normal.png", L"minimize_press.png"}, true, 0, 0},
-    {PrintClose, {940, 0, 1010, 45}, {nullptr, L"close_normal.png", L"close_press.png"}, true, 0, 0},
-    {PrintProperties, {900, 45, 1010, 115}, {nullptr, L"bt_110_70_n.png", L"bt_110_70_p.png"}, true,
-     TextPrinterProperties, 18},
-    {PrintOk, {710, 530, 865, 600}, {nullptr, L"bt_155_70_n.png", L"bt_155_70_p.png"}, true, TextPrint, 18},
-    {PrintCancel, {865, 530, 1020, 600}, {nullptr, L"bt_155_70_n.png", L"bt_155_70_p.png"}, true, TextCancel, 18},
-    {PrintPreviewPreviousPortrait, {784, 480, 833, 520}, PRINT_PREVIEW_LEFT, false, 0, 0},
-    {PrintPreviewNextPortrait, {962, 480, 1011, 520}, PRINT_PREVIEW_RIGHT, false, 0, 0},
-    {PrintPreviewPreviousLandscape, {784, 426, 833, 466}, PRINT_PREVIEW_LEFT, false, 0, 0},
-    {PrintPreviewNextLandscape, {962, 426, 1011, 466}, PRINT_PREVIEW_RIGHT, false, 0, 0},
-    {PrintLauncherWindows, {805, 0, 861, 39}, {nullptr, L"windows_normal.png", L"windows_press.png"}, true, 0, 0},
-    {PrintLauncherCubeport, {805, 0, 861, 39}, {nullptr, L"cubeport_normal.png", L"cubeport_press.png"}, true, 0, 0},
+const PanelButtonRow ButtonRows[] = {
+    {PrintCopiesDown, {110, 178, 180, 238}, PRINT_STEPPER_LEFT, true, false, 0, 0, 0, 0},
+    {PrintCopiesUp, {240, 178, 310, 238}, PRINT_STEPPER_RIGHT, false, false, 0, 0, 0, 0},
+    {PrintPaperPrevious, {110, 295, 180, 355}, PRINT_STEPPER_LEFT, true, false, 0, 0, 0, 0},
+    {PrintPaperNext, {240, 295, 310, 355}, PRINT_STEPPER_RIGHT, true, false, 0, 0, 0, 0},
+    {PrintFirstDown, {324, 295, 394, 355}, PRINT_STEPPER_LEFT, true, false, 0, 0, 0, 0},
+    {PrintFirstUp, {454, 295, 524, 355}, PRINT_STEPPER_RIGHT, true, false, 0, 0, 0, 0},
+    {PrintLastDown, {554, 295, 624, 355}, PRINT_STEPPER_LEFT, true, false, 0, 0, 0, 0},
+    {PrintLastUp, {684, 295, 754, 355}, PRINT_STEPPER_RIGHT, true, false, 0, 0, 0, 0},
+    {PrintMinimize, {870, 0, 940, 45}, {nullptr, L"minimize_normal.png", L"minimize_press.png"}, true, false, 0, 0, 0, 0},
+    {PrintClose, {940, 0, 1010, 45}, {nullptr, L"close_normal.png", L"close_press.png"}, true, false, 0, 0, 0, 0},
+    {PrintProperties, {900, 45, 1010, 115}, {nullptr, L"bt_110_70_n.png", L"bt_110_70_p.png"}, true, false,
+     TextPrinterProperties, 18, 15, 110},
+    {PrintOk, {710, 530, 865, 600}, {nullptr, L"bt_155_70_n.png", L"bt_155_70_p.png"}, true, false, TextPrint, 18, 0, 0},
+    {PrintCancel, {865, 530, 1020, 600}, {nullptr, L"bt_155_70_n.png", L"bt_155_70_p.png"}, true, false, TextCancel, 18, 0, 0},
+    {PrintPreviewPreviousPortrait, {784, 480, 833, 520}, PRINT_PREVIEW_LEFT, false, false, 0, 0, 0, 0},
+    {PrintPreviewNextPortrait, {962, 480, 1011, 520}, PRINT_PREVIEW_RIGHT, false, false, 0, 0, 0, 0},
+    {PrintPreviewPreviousLandscape, {784, 426, 833, 466}, PRINT_PREVIEW_LEFT, false, false, 0, 0, 0, 0},
+    {PrintPreviewNextLandscape, {962, 426, 1011, 466}, PRINT_PREVIEW_RIGHT, false, false, 0, 0, 0, 0},
+    {PrintLauncherWindows, {805, 0, 861, 39}, {nullptr, L"windows_normal.png", L"windows_press.png"}, true, false, 0, 0, 0, 0},
+    {PrintLauncherCubeport, {805, 0, 861, 39}, {nullptr, L"cubeport_normal.png", L"cubeport_press.png"}, true, false, 0, 0, 0, 0},
 };
 #undef PRINT_STEPPER_LEFT
 #undef PRINT_STEPPER_RIGHT
@@ -110,16 +100,7 @@ constexpr FieldRow FieldRows[] = {
     {PrintLastValue, {624, 300, 684, 351}},
 };
 
-// The labels: text, box, size, and the smaller size (0: none) when the text is wider than the
-// box allows (width), with the box's right edge moved by grow.
-struct LabelRow {
-    UINT text;
-    RECT rect;
-    float size;
-    float smallSize;
-    int width;
-    int grow;
-};
+// The labels (dialog_parts.h).
 constexpr LabelRow LabelRows[] = {
     {TextCopies, {0, 178, 110, 238}, 22, 19, 110, 10},
     {TextSize, {0, 295, 110, 355}, 22, 19, 110, 5},
@@ -161,8 +142,7 @@ struct PrintDialogState : SkinDialog {
     PressTracker arrowPress;
 
     std::vector<PrinterEntry> printers;
-    std::vector<std::pair<int, std::unique_ptr<SkinButton>>> buttons;
-    std::vector<std::pair<int, std::unique_ptr<SkinStatic>>> fields;
+    DialogControls controls;
     std::unique_ptr<SlideButton> rangeSwitch, orientationSwitch, fitSwitch;
 };
 PrintDialogState Dialog;
@@ -171,48 +151,8 @@ BitmapPtr LoadSkin(const wchar_t* name) { return LoadImageResourceOrFile(name, I
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
-BitmapPtr CropBase(const RECT& r) { return CropBitmap(Dialog.base.get(), r.left, r.top, r.right, r.bottom); }
-
-SkinButton* Button(int id)
-{
-    for (auto& [buttonId, button] : Dialog.buttons)
-        if (buttonId == id)
-            return button.get();
-    return nullptr;
-}
-
-SkinStatic* Field(int id)
-{
-    for (auto& [fieldId, field] : Dialog.fields)
-        if (fieldId == id)
-            return field.get();
-    return nullptr;
-}
-
-void Enable(SkinButton* button, bool enabled)
-{
-    if (!button || button->disabled == (enabled ? 0 : 1))
-        return;
-    button->disabled = enabled ? 0 : 1;
-    EnableWindow(button->window, enabled);
-    InvalidateRect(button->window, nullptr, FALSE);
-}
-
-void EnableField(int id, bool enabled)
-{
-    SkinStatic* field = Field(id);
-    if (!field)
-        return;
-    field->disabled = enabled ? 0 : 1;
-    EnableWindow(field->window, enabled);
-    InvalidateRect(field->window, nullptr, FALSE);
-}
-
-void Show(SkinButton* button, bool shown)
-{
-    if (button)
-        ShowWindow(button->window, shown ? SW_SHOW : SW_HIDE);
-}
+constexpr PageRangeIds RangeIds{PrintFirstDown, PrintFirstUp, PrintLastDown, PrintLastUp, PrintFirstValue,
+                                PrintLastValue};
 
 // ---- Pictures -------------------------------------------------------------------------------
 
@@ -264,48 +204,13 @@ void TakePreviewPage()
 
 const std::wstring& PaperName(int index) { return Dialog.paperNames[std::clamp(index, 0, PrintPaperCount - 1)]; }
 
-void DrawText(GpGraphics* g, const std::wstring& text, Gdiplus::ARGB color, float size, const RECT& rect)
-{
-    DrawTextFitted(g, text.c_str(), color, SkinFontName.c_str(), size, RightToLeft, rect);
-}
-
-float Measure(const std::wstring& text, float size)
-{
-    return MeasureCaptionText(text.c_str(), SkinFontName.c_str(), size, RightToLeft);
-}
-
-void DrawTitle(GpGraphics* g)
-{
-    const std::wstring title = LoadText(TextWindowTitle), print = LoadText(TextPrint), dash = L"-";
-    int x = TitleCaptionLeft;
-    const struct {
-        const std::wstring& text;
-        float size;
-        int gap;
-    } parts[] = {{title, 24, 0}, {dash, 18, 0}, {print, 18, 4}};
-    for (const auto& part : parts) {
-        x += part.gap;
-        const int width = static_cast<int>(Measure(part.text, part.size)) + 2;
-        DrawText(g, part.text, TitleColor, part.size, RECT{x, 0, x + width, ChromeBarHeight});
-        x += width;
-    }
-}
-
 void DrawLabels(GpGraphics* g)
 {
-    for (const LabelRow& row : LabelRows) {
-        const std::wstring text = LoadText(row.text);
-        RECT rect = row.rect;
-        float size = row.size;
-        if (row.smallSize > 0 && Measure(text, row.size) > row.width) {
-            size = row.smallSize;
-            rect.right += row.grow;
-        }
-        DrawText(g, text, LabelColor, size, rect);
-    }
+    for (const LabelRow& row : LabelRows)
+        DrawLabel(g, row);
     const std::wstring printers = LoadText(TextPrinters);
-    const bool wide = Measure(printers, 18) > 120;
-    DrawText(g, printers, White, wide ? 15.f : 18.f, RECT{0, 45, 130 - (wide ? 4 : 5), 118});
+    const bool wide = MeasureDialogText(printers, 18) > 120;
+    DrawDialogText(g, printers, White, wide ? 15.f : 18.f, RECT{0, 45, 130 - (wide ? 4 : 5), 118});
 }
 
 // The chosen printer's name in the band under the list.
@@ -317,8 +222,8 @@ void DrawPrinterName(GpGraphics* g)
     const std::wstring& name = s.printers[s.settings.chosenPrinter].info.name;
     if (name.empty())
         return;
-    const int width = static_cast<int>(Measure(name, 22)) + 40;
-    DrawText(g, name, LabelColor, 22, RECT{10, NameBand.top, std::min(width, 1014), NameBand.bottom});
+    const int width = static_cast<int>(MeasureDialogText(name, 22)) + 40;
+    DrawDialogText(g, name, LabelColor, 22, RECT{10, NameBand.top, std::min(width, 1014), NameBand.bottom});
 }
 
 void RenderPrintDlg()
@@ -336,7 +241,7 @@ void RenderPrintDlg()
     draw(PanelPlaces[PanelTitle].rect, s.panels[PanelTitle].get(), PlaceStretch);
 
     const int side = p.orientation == DMORIENT_LANDSCAPE ? 1 : 0;
-    DrawText(g, std::to_wstring(p.previewPage) + L"/" + std::to_wstring(p.pageCount), LabelColor, 18,
+    DrawDialogText(g, std::to_wstring(p.previewPage) + L"/" + std::to_wstring(p.pageCount), LabelColor, 18,
              PrintPreviewLabel(p.orientation));
     GpBitmap* paper = s.papers[p.paperIndex][side].get();
     const RECT area = PrintPreviewArea(p.orientation);
@@ -356,7 +261,7 @@ void RenderPrintDlg()
     for (int arrow : {ArrowLeft, ArrowRight})
         draw(arrowRects[arrow], s.arrows[arrow][s.arrowPress.IsPressed(arrow) ? LookPressed : LookNormal].get(),
              PlaceStretch);
-    DrawTitle(g);
+    DrawDialogTitle(g, TextPrint);
     DrawLabels(g);
     DrawPrinterName(g);
 }
@@ -369,86 +274,45 @@ void Redraw(HWND window, const RECT* part = nullptr)
 
 // ---- Controls -------------------------------------------------------------------------------
 
-bool MakeButton(HWND window, const ButtonRow& row)
-{
-    auto button = std::make_unique<SkinButton>();
-    button->rightToLeft = RightToLeft ? 1 : 0;
-    button->faceName = SkinFontName;
-    if (!button->SetBackground(CropBase(row.rect)) ||
-        !button->Create(GetModuleHandleW(nullptr), window, row.id, row.rect.left, row.rect.top, Width(row.rect),
-                        Height(row.rect)) ||
-        !button->SetImages(row.images[LookNormal], row.images[LookPressed], row.images[LookDisabled]))
-        return false;
-    if (row.shaped)
-        button->SetRegion(row.images[LookNormal]);
-    if (row.caption) {
-        const std::wstring caption = LoadText(row.caption);
-        const float size = row.caption == TextPrinterProperties && Measure(caption, 18) > 110 ? 15.f : row.captionSize;
-        button->SetText(caption.c_str());
-        button->SetFont(LabelColor, size, PressedColor);
-    }
-    Dialog.buttons.emplace_back(row.id, std::move(button));
-    return true;
-}
-
-bool MakeField(HWND window, const FieldRow& row)
-{
-    auto field = std::make_unique<SkinStatic>();
-    field->rightToLeft = RightToLeft ? 1 : 0;
-    field->faceName = SkinFontName;
-    if (!field->Create(GetModuleHandleW(nullptr), window, row.id, row.rect.left, row.rect.top, Width(row.rect),
-                       Height(row.rect)) ||
-        !field->LoadPrintEditImages())
-        return false;
-    float size = 22;
-    if (row.id == PrintPaperValue)
-        for (int i = 0; i < PrintPaperCount; ++i)
-            if (PrintPaperTable[i].nameText && Measure(Dialog.paperNames[i], 22) > 60)
-                size = 19;
-    field->SetFont(White, size);
-    Dialog.fields.emplace_back(row.id, std::move(field));
-    return true;
-}
-
-std::unique_ptr<SlideButton> MakeSwitch(HWND window, int id, const RECT& rect, bool icons)
+std::unique_ptr<SlideButton> MakeOrientationSwitch(HWND window, const RECT& rect)
 {
     auto slide = std::make_unique<SlideButton>();
     slide->rightToLeft = RightToLeft ? 1 : 0;
     slide->faceName = SkinFontName;
-    if (!slide->SetBackground(CropBase(rect)) ||
-        !slide->Create(GetModuleHandleW(nullptr), window, id, rect.left, rect.top, Width(rect), Height(rect)))
+    if (!slide->SetBackground(CropBitmap(Dialog.base.get(), rect.left, rect.top, rect.right, rect.bottom)) ||
+        !slide->Create(GetModuleHandleW(nullptr), window, PrintOrientationSwitch, rect.left, rect.top, Width(rect),
+                       Height(rect)) ||
+        !slide->SetImages(L"PrintOri_Bk.png", nullptr, L"PrintOri_Ft.png") ||
+        !slide->AddIconItems(L"orientation_01_n.png", L"orientation_01_p.png", L"orientation_02_n.png",
+                             L"orientation_02_p.png"))
         return nullptr;
-    if (icons) {
-        if (!slide->SetImages(L"PrintOri_Bk.png", nullptr, L"PrintOri_Ft.png") ||
-            !slide->AddIconItems(L"orientation_01_n.png", L"orientation_01_p.png", L"orientation_02_n.png",
-                                 L"orientation_02_p.png"))
-            return nullptr;
-        return slide;
-    }
-    const bool range = id == PrintRangeSwitch;
-    const std::wstring first = LoadText(range ? TextAllPages : TextHalfSize);
-    const std::wstring second = LoadText(range ? TextPageRange : TextFitToPage);
-    if (!slide->SetImages(L"PrintPage_Bk.png", range ? L"PrintPage_Bk_d.png" : nullptr, L"PrintPage_Ft.png") ||
-        !slide->AddTextItems(first.c_str(), second.c_str()))
-        return nullptr;
-    const float size = !range && Measure(second, 18) > 150 ? 15.f : 18.f;
-    slide->SetFont(0xFF4F6378, size, PressedColor, 0xFF9AA4AE);
     return slide;
+}
+
+float PaperFieldSize()
+{
+    for (int i = 0; i < PrintPaperCount; ++i)
+        if (PrintPaperTable[i].nameText && MeasureDialogText(Dialog.paperNames[i], 22) > 60)
+            return 19;
+    return 22;
 }
 
 bool MakeControls(HWND window)
 {
     PrintDialogState& s = Dialog;
-    s.rangeSwitch = MakeSwitch(window, PrintRangeSwitch, RECT{424, 178, 724, 235}, false);
-    s.orientationSwitch = MakeSwitch(window, PrintOrientationSwitch, RECT{130, 412, 304, 469}, true);
-    s.fitSwitch = MakeSwitch(window, PrintFitSwitch, RECT{424, 412, 724, 469}, false);
+    GpBitmap* base = s.base.get();
+    s.rangeSwitch = MakePageRangeSwitch(window, PrintRangeSwitch, RECT{424, 178, 724, 235}, base);
+    s.orientationSwitch = MakeOrientationSwitch(window, RECT{130, 412, 304, 469});
+    const RECT fitRect{424, 412, 724, 469};
+    const float fitSize = MeasureDialogText(LoadText(TextFitToPage), 18) > 150 ? 15.f : 18.f;
+    s.fitSwitch = MakeTextSwitch(window, PrintFitSwitch, fitRect, base, nullptr, TextHalfSize, TextFitToPage, fitSize);
     if (!s.rangeSwitch || !s.orientationSwitch || !s.fitSwitch)
         return false;
-    for (const ButtonRow& row : ButtonRows)
-        if (!MakeButton(window, row))
+    for (const PanelButtonRow& row : ButtonRows)
+        if (!s.controls.AddButton(window, base, row))
             return false;
     for (const FieldRow& row : FieldRows)
-        if (!MakeField(window, row))
+        if (!s.controls.AddValueField(window, row.id, row.rect, row.id == PrintPaperValue ? PaperFieldSize() : 22))
             return false;
     return true;
 }
@@ -459,45 +323,33 @@ void ShowSettings()
     PrintDialogState& s = Dialog;
     const PrintSettings& p = s.settings;
     const PrintEnables e = PrintEnablesFor(p);
-    if (!e.rangeSwitch && !s.rangeSwitch->disabled)
-        s.rangeSwitch->Disable();
-    const struct {
-        int id;
-        bool enabled;
-    } buttons[] = {
+    ShowPageRange(s.controls, s.rangeSwitch.get(), RangeIds, p);
+    const std::pair<int, bool> buttons[] = {
         {PrintCopiesDown, e.copiesDown},
         {PrintCopiesUp, e.copiesUp},
         {PrintPaperPrevious, e.paperPrevious},
         {PrintPaperNext, e.paperNext},
-        {PrintFirstDown, e.firstDown},
-        {PrintFirstUp, e.firstUp},
-        {PrintLastDown, e.lastDown},
-        {PrintLastUp, e.lastUp},
         {PrintPreviewPreviousPortrait, e.previewPrevious},
         {PrintPreviewPreviousLandscape, e.previewPrevious},
         {PrintPreviewNextPortrait, e.previewNext},
         {PrintPreviewNextLandscape, e.previewNext},
     };
-    for (const auto& row : buttons)
-        Enable(Button(row.id), row.enabled);
-    EnableField(PrintFirstValue, e.rangeValues);
-    EnableField(PrintLastValue, e.rangeValues);
+    for (const auto& [id, enabled] : buttons)
+        s.controls.EnableButton(id, enabled);
     const bool landscape = p.orientation == DMORIENT_LANDSCAPE;
-    for (const int id : {PrintPreviewPreviousPortrait, PrintPreviewNextPortrait})
-        Show(Button(id), !landscape);
-    for (const int id : {PrintPreviewPreviousLandscape, PrintPreviewNextLandscape})
-        Show(Button(id), landscape);
-    Show(Button(PrintLauncherWindows), CubeportVisible);
-    Show(Button(PrintLauncherCubeport), !CubeportVisible);
+    const std::pair<int, bool> shown[] = {
+        {PrintPreviewPreviousPortrait, !landscape}, {PrintPreviewNextPortrait, !landscape},
+        {PrintPreviewPreviousLandscape, landscape}, {PrintPreviewNextLandscape, landscape},
+        {PrintLauncherWindows, CubeportVisible},    {PrintLauncherCubeport, !CubeportVisible},
+    };
+    for (const auto& [id, show] : shown)
+        s.controls.ShowButton(id, show);
 
-    Field(PrintCopiesValue)->SetText(std::to_wstring(p.copies).c_str());
-    Field(PrintPaperValue)->SetText(PaperName(p.paperIndex).c_str());
-    Field(PrintFirstValue)->SetText(std::to_wstring(p.firstPage).c_str());
-    Field(PrintLastValue)->SetText(std::to_wstring(p.lastPage).c_str());
-    for (SlideButton* slide : {s.orientationSwitch.get(), s.fitSwitch.get(), s.rangeSwitch.get()}) {
-        const int item = slide == s.orientationSwitch.get() ? (landscape ? 1 : 0)
-                         : slide == s.fitSwitch.get()       ? p.fit
-                                                            : (p.range ? 1 : 0);
+    s.controls.SetFieldNumber(PrintCopiesValue, p.copies);
+    s.controls.Field(PrintPaperValue)->SetText(PaperName(p.paperIndex).c_str());
+    const std::pair<SlideButton*, int> items[] = {{s.orientationSwitch.get(), landscape ? 1 : 0},
+                                                   {s.fitSwitch.get(), p.fit}};
+    for (const auto& [slide, item] : items) {
         if (slide->selected != item) {
             slide->selected = item;
             InvalidateRect(slide->window, nullptr, FALSE);
@@ -532,7 +384,7 @@ bool AddPrinterButton(HWND window, PrinterInfo info)
     button->faceName = SkinFontName;
     button->toggle = 1;
     const RECT& r = PrinterSlots[0];
-    if (!button->SetBackground(CropBase(r)) ||
+    if (!button->SetBackground(CropBitmap(s.base.get(), r.left, r.top, r.right, r.bottom)) ||
         !button->Create(GetModuleHandleW(nullptr), window, PrintFirstPrinter + index, r.left, r.top, Width(r),
                         Height(r)) ||
         !button->SetImages(L"Printer_b_n.png", L"Printer_b_p.png", nullptr))
@@ -621,12 +473,7 @@ void ShowPrinterProperties(HWND window)
 
 void ToggleLauncher(HWND window)
 {
-    SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(window));
-    const bool stop = CubeportVisible;
-    if (stop)
-        Sleep(LauncherHandOverMs);
-    StartGlideDeck(stop);
-    CubeportVisible = !CubeportVisible;
+    ToggleDialogLauncher(window);
     ShowSettings();
     Redraw(window);
 }
@@ -729,8 +576,7 @@ void DestroyPrintDlg()
 {
     PrintDialogState& s = Dialog;
     s.printers.clear();
-    s.buttons.clear();
-    s.fields.clear();
+    s.controls.Clear();
     s.rangeSwitch.reset();
     s.orientationSwitch.reset();
     s.fitSwitch.reset();
@@ -747,15 +593,6 @@ void DestroyPrintDlg()
             picture.reset();
 }
 
-void Paint(HWND window)
-{
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(window, &paint);
-    if (dc && Dialog.backBuffer)
-        DrawBitmapOnDC(dc, Dialog.backBuffer.get(), &paint.rcPaint, PlaceStretch, paint.rcPaint);
-    EndPaint(window, &paint);
-}
-
 INT_PTR HandleMessage(SkinDialog&, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -768,7 +605,7 @@ INT_PTR HandleMessage(SkinDialog&, HWND window, UINT message, WPARAM wParam, LPA
         OnCommand(window, LOWORD(wParam), lParam);
         return TRUE;
     case WM_PAINT:
-        Paint(window);
+        PaintBackBuffer(window, Dialog.backBuffer.get());
         return TRUE;
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE:

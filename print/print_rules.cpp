@@ -41,8 +41,7 @@ int PrintPaperIndexOf(int code)
 PrintSettings NewPrintSettings(int pageCount)
 {
     PrintSettings settings;
-    settings.pageCount = std::max(1, pageCount);
-    settings.lastPage = settings.pageCount;
+    static_cast<PageRange&>(settings) = AllPages(pageCount);
     return settings;
 }
 
@@ -54,14 +53,7 @@ unsigned ApplyPrintCommand(PrintSettings& s, int id, int item)
     };
     switch (id) {
     case PrintRangeSwitch:
-        if (s.pageCount <= 1)
-            return PrintChangedNothing;
-        s.range = item == 1;
-        if (!s.range) {
-            s.firstPage = 1;
-            s.lastPage = s.pageCount;
-        }
-        return PrintChangedValues;
+        return ChoosePageRange(s, item) ? PrintChangedValues : PrintChangedNothing;
     case PrintOrientationSwitch:
         s.orientation = item == 1 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
         return PrintChangedPaper | PrintChangedPreview;
@@ -77,10 +69,12 @@ unsigned ApplyPrintCommand(PrintSettings& s, int id, int item)
         return PrintChangedValues | PrintChangedPaper | PrintChangedPreview;
     case PrintFirstDown:
     case PrintFirstUp:
-        return s.range ? step(s.firstPage, id == PrintFirstUp ? 1 : -1, 1, s.lastPage) : PrintChangedNothing;
     case PrintLastDown:
-    case PrintLastUp:
-        return s.range ? step(s.lastPage, id == PrintLastUp ? 1 : -1, s.firstPage, s.pageCount) : PrintChangedNothing;
+    case PrintLastUp: {
+        constexpr PageStep steps[] = {PageStep::FirstDown, PageStep::FirstUp, PageStep::LastDown, PageStep::LastUp};
+        StepPageRange(s, steps[id - PrintFirstDown]);
+        return s.range ? PrintChangedValues : PrintChangedNothing;
+    }
     case PrintPreviewPreviousPortrait:
     case PrintPreviewPreviousLandscape:
     case PrintPreviewNextPortrait:
@@ -98,16 +92,17 @@ unsigned ApplyPrintCommand(PrintSettings& s, int id, int item)
 PrintEnables PrintEnablesFor(const PrintSettings& s)
 {
     PrintEnables e{};
-    e.rangeSwitch = s.pageCount > 1;
+    const PageRangeEnables pages = PageRangeEnablesFor(s);
+    e.rangeSwitch = pages.rangeSwitch;
     e.copiesDown = s.copies > 1;
     e.copiesUp = s.copies < PrintCopiesMost;
     e.paperPrevious = s.paperIndex > 0;
     e.paperNext = s.paperIndex < PrintPaperCount - 1;
-    e.rangeValues = s.range;
-    e.firstDown = s.range && s.firstPage > 1;
-    e.firstUp = s.range && s.firstPage < s.lastPage;
-    e.lastDown = s.range && s.lastPage > s.firstPage;
-    e.lastUp = s.range && s.lastPage < s.pageCount;
+    e.rangeValues = pages.values;
+    e.firstDown = pages.firstDown;
+    e.firstUp = pages.firstUp;
+    e.lastDown = pages.lastDown;
+    e.lastUp = pages.lastUp;
     e.previewPrevious = s.previewPage > 1;
     e.previewNext = s.previewPage < s.pageCount;
     return e;

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "print/page_range.h"
+
 // ---- Paper ----
 
 struct PrintPaper {
@@ -29,11 +31,8 @@ constexpr int PrintCopiesMost = 32767;
 constexpr int PrintSlotCount = 5;      // printer buttons in view at once
 constexpr int PrintPrintersMost = 101; // printer button ids stop below the other controls'
 
-struct PrintSettings {
-    int pageCount = 1;
-    int firstPage = 1;  // 1-based, first <= last <= pageCount
-    int lastPage = 1;
-    bool range = false; // a page range is chosen, else all pages
+// The pages printed (all, or a range) and the rest of the dialog's choice.
+struct PrintSettings : PageRange {
     int copies = 1;
     int paperIndex = PrintPaperA4;
     int orientation = DMORIENT_PORTRAIT;

@@ -5,6 +5,7 @@
 #define DialogRenderWindow 1602
 #define DialogSkinMessageBox 1628
 #define DialogPrint 1604
+#define DialogExport 1603
 #define IconApp 128
 
 // The album editor and the windows around it.

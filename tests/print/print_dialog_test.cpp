@@ -22,10 +22,12 @@
 #include "support/dialog_script.h"
 #include "support/test_bitmaps.h"
 #include "support/unix_tool.h"
+#include "dialog_steps.h"
 
 namespace {
 
 using Step = DialogStep;
+using namespace dialog_steps;
 
 // The script of a print dialog for the pages.
 class Script : public DialogScript {
@@ -38,45 +40,11 @@ public:
     }
 };
 
-// A finger on a control: down, then up, both queued.
-void Press(HWND dialog, int id)
-{
-    const HWND button = GetDlgItem(dialog, id);
-    PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
-    PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
-}
-
 // A finger on a point of the dialog itself (the printer list's arrows are painted).
 void Tap(HWND dialog, int x, int y)
 {
     PostMessageW(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     PostMessageW(dialog, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-}
-
-// A slide switch moved to an item, as the switch reports it.
-void Slide(HWND dialog, int id, int item) { SendMessageW(dialog, WM_COMMAND, id, item); }
-
-bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
-bool Visible(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
-
-// Waits for queued presses to be handled, then gives the display a moment.
-Step Settle(int ticks)
-{
-    auto left = std::make_shared<int>(ticks);
-    return [left](HWND) { return --*left <= 0; };
-}
-
-Step Shot(const wchar_t* name)
-{
-    return [name](HWND dialog) {
-        if (!dialog)
-            return false;
-        UpdateWindow(dialog);
-        const UnixToolResult shot =
-            RunUnixTool("import -window root '" + HostPath(ScreenshotPath(name)) + "'", 20000);
-        EXPECT_EQ(shot.status, 0) << shot.output;
-        return true;
-    };
 }
 
 std::vector<PrinterInfo> SystemPrinter()

@@ -1,0 +1,231 @@
+#include "print/dialog_parts.h"
+
+#include <string>
+
+#include "foundation/chrome.h"
+#include "foundation/image_helpers.h"
+#include "foundation/program_messages.h"
+#include "foundation/shell_state.h"
+#include "foundation/texts.h"
+#include "resources/text_ids.h"
+
+namespace {
+
+// The 3-D launcher's window goes before the desktop launcher is told to stop.
+constexpr DWORD LauncherHandOverMs = 1000;
+constexpr Gdiplus::ARGB White = 0xFFFFFFFF;
+constexpr Gdiplus::ARGB SwitchTextColor = 0xFF4F6378;
+constexpr Gdiplus::ARGB SwitchDisabledColor = 0xFF9AA4AE;
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+BitmapPtr Under(GpBitmap* base, const RECT& r) { return CropBitmap(base, r.left, r.top, r.right, r.bottom); }
+
+template <typename Control>
+Control* Find(const std::vector<std::pair<int, std::unique_ptr<Control>>>& controls, int id)
+{
+    for (const auto& [controlId, control] : controls)
+        if (controlId == id)
+            return control.get();
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- Controls -------------------------------------------------------------------------------
+
+bool DialogControls::AddButton(HWND parent, GpBitmap* base, const PanelButtonRow& row)
+{
+    auto button = std::make_unique<SkinButton>();
+    button->rightToLeft = RightToLeft ? 1 : 0;
+    button->faceName = SkinFontName;
+    button->toggle = row.toggle ? 1 : 0;
+    if (!button->SetBackground(Under(base, row.rect)) ||
+        !button->Create(GetModuleHandleW(nullptr), parent, row.id, row.rect.left, row.rect.top, Width(row.rect),
+                        Height(row.rect)) ||
+        !button->SetImages(row.images[LookNormal], row.images[LookPressed], row.images[LookDisabled]))
+        return false;
+    if (row.shaped)
+        button->SetRegion(row.images[LookNormal]);
+    if (row.caption) {
+        const std::wstring caption = LoadText(row.caption);
+        const bool small = row.smallCaptionSize > 0 && MeasureDialogText(caption, row.captionSize) > row.captionRoom;
+        button->SetText(caption.c_str());
+        button->SetFont(DialogLabelColor, small ? row.smallCaptionSize : row.captionSize, DialogPressedColor);
+    }
+    buttons_.emplace_back(row.id, std::move(button));
+    return true;
+}
+
+bool DialogControls::AddValueField(HWND parent, int id, const RECT& rect, float size)
+{
+    auto field = std::make_unique<SkinStatic>();
+    field->rightToLeft = RightToLeft ? 1 : 0;
+    field->faceName = SkinFontName;
+    if (!field->Create(GetModuleHandleW(nullptr), parent, id, rect.left, rect.top, Width(rect), Height(rect)) ||
+        !field->LoadPrintEditImages())
+        return false;
+    field->SetFont(White, size);
+    fields_.emplace_back(id, std::move(field));
+    return true;
+}
+
+SkinButton* DialogControls::Button(int id) const { return Find(buttons_, id); }
+SkinStatic* DialogControls::Field(int id) const { return Find(fields_, id); }
+
+void DialogControls::EnableButton(int id, bool enabled) const
+{
+    SkinButton* button = Button(id);
+    if (!button || button->disabled == (enabled ? 0 : 1))
+        return;
+    button->disabled = enabled ? 0 : 1;
+    EnableWindow(button->window, enabled);
+    InvalidateRect(button->window, nullptr, FALSE);
+}
+
+void DialogControls::EnableField(int id, bool enabled) const
+{
+    SkinStatic* field = Field(id);
+    if (!field || field->disabled == (enabled ? 0 : 1))
+        return;
+    field->disabled = enabled ? 0 : 1;
+    EnableWindow(field->window, enabled);
+    InvalidateRect(field->window, nullptr, FALSE);
+}
+
+void DialogControls::ShowButton(int id, bool shown) const
+{
+    if (SkinButton* button = Button(id))
+        ShowWindow(button->window, shown ? SW_SHOW : SW_HIDE);
+}
+
+void DialogControls::SetLatched(int id, bool latched) const
+{
+    SkinButton* button = Button(id);
+    if (button && button->latched != (latched ? 1 : 0))
+        button->SetCheck(latched ? 1 : 0);
+}
+
+void DialogControls::SetFieldNumber(int id, int value) const
+{
+    SkinStatic* field = Field(id);
+    const std::wstring text = std::to_wstring(value);
+    if (field && field->text != text)
+        field->SetText(text.c_str());
+}
+
+void DialogControls::Clear()
+{
+    buttons_.clear();
+    fields_.clear();
+}
+
+std::unique_ptr<SlideButton> MakeTextSwitch(HWND parent, int id, const RECT& rect, GpBitmap* base,
+                                            const wchar_t* disabledFrame, UINT first, UINT second, float size)
+{
+    auto slide = std::make_unique<SlideButton>();
+    slide->rightToLeft = RightToLeft ? 1 : 0;
+    slide->faceName = SkinFontName;
+    const std::wstring firstText = LoadText(first), secondText = LoadText(second);
+    if (!slide->SetBackground(Under(base, rect)) ||
+        !slide->Create(GetModuleHandleW(nullptr), parent, id, rect.left, rect.top, Width(rect), Height(rect)) ||
+        !slide->SetImages(L"PrintPage_Bk.png", disabledFrame, L"PrintPage_Ft.png") ||
+        !slide->AddTextItems(firstText.c_str(), secondText.c_str()))
+        return nullptr;
+    slide->SetFont(SwitchTextColor, size, DialogPressedColor, SwitchDisabledColor);
+    return slide;
+}
+
+std::unique_ptr<SlideButton> MakePageRangeSwitch(HWND parent, int id, const RECT& rect, GpBitmap* base)
+{
+    return MakeTextSwitch(parent, id, rect, base, L"PrintPage_Bk_d.png", TextAllPages, TextPageRange, 18);
+}
+
+void ShowPageRange(const DialogControls& controls, SlideButton* rangeSwitch, const PageRangeIds& ids,
+                   const PageRange& pages)
+{
+    const PageRangeEnables e = PageRangeEnablesFor(pages);
+    if (rangeSwitch) {
+        // The switch has no way back from disabled; a dialog's page count does not change.
+        if (!e.rangeSwitch && !rangeSwitch->disabled)
+            rangeSwitch->Disable();
+        const int item = pages.range ? 1 : 0;
+        if (rangeSwitch->selected != item) {
+            rangeSwitch->selected = item;
+            InvalidateRect(rangeSwitch->window, nullptr, FALSE);
+        }
+    }
+    const std::pair<int, bool> buttons[] = {
+        {ids.firstDown, e.firstDown}, {ids.firstUp, e.firstUp}, {ids.lastDown, e.lastDown}, {ids.lastUp, e.lastUp}};
+    for (const auto& [id, enabled] : buttons)
+        controls.EnableButton(id, enabled);
+    controls.EnableField(ids.firstValue, e.values);
+    controls.EnableField(ids.lastValue, e.values);
+    controls.SetFieldNumber(ids.firstValue, pages.firstPage);
+    controls.SetFieldNumber(ids.lastValue, pages.lastPage);
+}
+
+// ---- Drawing --------------------------------------------------------------------------------
+
+void DrawDialogText(GpGraphics* graphics, const std::wstring& text, Gdiplus::ARGB color, float size, const RECT& box)
+{
+    DrawTextFitted(graphics, text.c_str(), color, SkinFontName.c_str(), size, RightToLeft, box);
+}
+
+float MeasureDialogText(const std::wstring& text, float size)
+{
+    return MeasureCaptionText(text.c_str(), SkinFontName.c_str(), size, RightToLeft);
+}
+
+void DrawDialogTitle(GpGraphics* graphics, UINT dialogName)
+{
+    const std::wstring title = LoadText(TextWindowTitle), name = LoadText(dialogName), dash = L"-";
+    int x = TitleCaptionLeft;
+    const struct {
+        const std::wstring& text;
+        float size;
+        int gap;
+    } parts[] = {{title, 24, 0}, {dash, 18, 0}, {name, 18, 4}};
+    for (const auto& part : parts) {
+        x += part.gap;
+        const int width = static_cast<int>(MeasureDialogText(part.text, part.size)) + 2;
+        DrawDialogText(graphics, part.text, DialogTitleColor, part.size, RECT{x, 0, x + width, ChromeBarHeight});
+        x += width;
+    }
+}
+
+void DrawLabel(GpGraphics* graphics, const LabelRow& row)
+{
+    const std::wstring text = LoadText(row.text);
+    RECT box = row.rect;
+    float size = row.size;
+    if (row.smallSize > 0 && MeasureDialogText(text, row.size) > row.width) {
+        size = row.smallSize;
+        box.right += row.grow;
+    }
+    if (box.right == box.left)
+        box.right = box.left + static_cast<int>(MeasureDialogText(text, size)) + 2;
+    DrawDialogText(graphics, text, DialogLabelColor, size, box);
+}
+
+// ---- Window ---------------------------------------------------------------------------------
+
+void ToggleDialogLauncher(HWND dialog)
+{
+    SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(dialog));
+    const bool stop = CubeportVisible;
+    if (stop)
+        Sleep(LauncherHandOverMs);
+    StartGlideDeck(stop);
+    CubeportVisible = !CubeportVisible;
+}
+
+void PaintBackBuffer(HWND window, GpBitmap* backBuffer)
+{
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(window, &paint);
+    if (dc && backBuffer)
+        DrawBitmapOnDC(dc, backBuffer, &paint.rcPaint, PlaceStretch, paint.rcPaint);
+    EndPaint(window, &paint);
+}

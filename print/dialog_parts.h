@@ -1,0 +1,100 @@
+// What the print and export dialogs build alike: push and toggle buttons on a piece of the
+// dialog's panel picture, the stepper value fields, the two-item text switches (the page range
+// one among them), the page range's controls kept as its values say, the title and labels, the
+// launcher switch, and the paint from the back buffer. GUI thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "foundation/dialog_kit.h"
+#include "foundation/gdiplus_handles.h"
+#include "foundation/skin_controls.h"
+#include "print/page_range.h"
+
+constexpr Gdiplus::ARGB DialogLabelColor = 0xFF566471;
+constexpr Gdiplus::ARGB DialogPressedColor = 0xFF024B8F;
+constexpr Gdiplus::ARGB DialogTitleColor = 0xFF848484;
+
+// A button: its pictures by look (no disabled one: null), whether the window takes the shape
+// of its normal picture, whether it latches, and its caption (0: none) at captionSize, or at
+// smallCaptionSize when wider than captionRoom (0: never smaller).
+struct PanelButtonRow {
+    int id;
+    RECT rect;
+    const wchar_t* images[LookCount];
+    bool shaped;
+    bool toggle;
+    UINT caption;
+    float captionSize;
+    float smallCaptionSize;
+    int captionRoom;
+};
+
+// The buttons and value fields of one dialog, found by id.
+class DialogControls {
+public:
+    // A button on the piece of base under it; false when it cannot be made.
+    bool AddButton(HWND parent, GpBitmap* base, const PanelButtonRow& row);
+    // A stepper's value field: white text on the print edit pictures.
+    bool AddValueField(HWND parent, int id, const RECT& rect, float size);
+
+    SkinButton* Button(int id) const;
+    SkinStatic* Field(int id) const;
+    void EnableButton(int id, bool enabled) const;
+    void EnableField(int id, bool enabled) const;
+    void ShowButton(int id, bool shown) const;
+    void SetLatched(int id, bool latched) const;
+    void SetFieldNumber(int id, int value) const;
+    // Lets go of the objects; their windows go with the dialog's.
+    void Clear();
+
+private:
+    std::vector<std::pair<int, std::unique_ptr<SkinButton>>> buttons_;
+    std::vector<std::pair<int, std::unique_ptr<SkinStatic>>> fields_;
+};
+
+// A two-item text switch on the piece of base under it (frame "PrintPage_Bk.png", thumb
+// "PrintPage_Ft.png", the disabled frame when named), the texts at size points.
+std::unique_ptr<SlideButton> MakeTextSwitch(HWND parent, int id, const RECT& rect, GpBitmap* base,
+                                            const wchar_t* disabledFrame, UINT first, UINT second, float size);
+// The all-pages / range switch.
+std::unique_ptr<SlideButton> MakePageRangeSwitch(HWND parent, int id, const RECT& rect, GpBitmap* base);
+
+// The ids of a page range's controls.
+struct PageRangeIds {
+    int firstDown, firstUp, lastDown, lastUp;
+    int firstValue, lastValue;
+};
+// Every page range control enabled, and the switch and fields showing, as the values say.
+void ShowPageRange(const DialogControls& controls, SlideButton* rangeSwitch, const PageRangeIds& ids,
+                   const PageRange& pages);
+
+// A text in the skin face, bold, fitted into the box.
+void DrawDialogText(GpGraphics* graphics, const std::wstring& text, Gdiplus::ARGB color, float size, const RECT& box);
+float MeasureDialogText(const std::wstring& text, float size);
+
+// The title bar's caption: the program's name, a dash and the dialog's name.
+void DrawDialogTitle(GpGraphics* graphics, UINT dialogName);
+
+// A label: its text at size, or at smallSize (0: never) with the box's right edge moved by grow
+// when the text is wider than width. A box of no width is as wide as its text.
+struct LabelRow {
+    UINT text;
+    RECT rect;
+    float size;
+    float smallSize;
+    int width;
+    int grow;
+};
+void DrawLabel(GpGraphics* graphics, const LabelRow& row);
+
+// The launcher switch: the main window hands over to the launcher (or back), the launcher is
+// started or stopped, and CubeportVisible turns.
+void ToggleDialogLauncher(HWND dialog);
+
+// WM_PAINT: the back buffer's part to be painted.
+void PaintBackBuffer(HWND window, GpBitmap* backBuffer);
