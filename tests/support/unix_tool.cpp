@@ -139,12 +139,22 @@ std::string WaitForNewHostFile(const std::string& folder, const std::set<std::st
                                const std::string& suffix, unsigned timeoutMs)
 {
     const ULONGLONG end = GetTickCount64() + timeoutMs;
+    std::string found;
     do {
         for (const std::string& name : ListHostFolder(folder))
             if (!before.count(name) && name.size() > suffix.size() &&
-                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-                return folder + "/" + name;
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                found = folder + "/" + name;
+                break;
+            }
+        if (!found.empty())
+            break;
         Sleep(100);
     } while (GetTickCount64() < end);
-    return {};
+    // The writer (cups-pdf) fills the file after making it: a PDF is read once it has its end.
+    const bool pdf = suffix == ".pdf";
+    while (pdf && !found.empty() && GetTickCount64() < end &&
+           RunUnixTool("tail -c 64 '" + found + "' | grep -q '%%EOF'").status != 0)
+        Sleep(100);
+    return found;
 }

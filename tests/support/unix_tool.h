@@ -20,6 +20,7 @@ std::string HostPath(const std::wstring& windowsPath);
 // The names in a host folder.
 std::set<std::string> ListHostFolder(const std::string& folder);
 // The host path of a file ending in suffix that appears in the folder and was not among
-// before, waiting up to timeoutMs for it; empty when none came.
+// before, waiting up to timeoutMs for it (and, for a PDF, for its end to be written); empty
+// when none came.
 std::string WaitForNewHostFile(const std::string& folder, const std::set<std::string>& before,
                                const std::string& suffix, unsigned timeoutMs = 30000);
