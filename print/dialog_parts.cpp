@@ -14,6 +14,8 @@ namespace {
 // The 3-D launcher's window goes before the desktop launcher is told to stop.
 constexpr DWORD LauncherHandOverMs = 1000;
 constexpr Gdiplus::ARGB White = 0xFFFFFFFF;
+constexpr int DialogSizeX = 1024;
+constexpr int DialogSizeY = 600;
 constexpr Gdiplus::ARGB SwitchTextColor = 0xFF4F6378;
 constexpr Gdiplus::ARGB SwitchDisabledColor = 0xFF9AA4AE;
 
@@ -31,7 +33,31 @@ Control* Find(const std::vector<std::pair<int, std::unique_ptr<Control>>>& contr
     return nullptr;
 }
 
+template <typename Control>
+void SetEnabled(Control* control, bool enabled)
+{
+    if (!control || control->disabled == (enabled ? 0 : 1))
+        return;
+    control->disabled = enabled ? 0 : 1;
+    EnableWindow(control->window, enabled);
+    InvalidateRect(control->window, nullptr, FALSE);
+}
+
 }  // namespace
+
+bool ComposePanels(const PanelPlace* places, size_t count, BitmapPtr* panels, BitmapPtr& base, BitmapPtr& backBuffer)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (!(panels[i] = LoadImageResourceOrFile(places[i].image, InstanceHandle)))
+            return false;
+    base = CreateFilledBitmap(DialogSizeX, DialogSizeY, White);
+    backBuffer = CreateFilledBitmap(DialogSizeX, DialogSizeY, White);
+    if (!base || !backBuffer)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        DrawBitmapOnBitmap(base.get(), places[i].rect, panels[i].get(), nullptr, PlaceStretch);
+    return true;
+}
 
 // ---- Controls -------------------------------------------------------------------------------
 
@@ -74,25 +100,8 @@ bool DialogControls::AddValueField(HWND parent, int id, const RECT& rect, float 
 SkinButton* DialogControls::Button(int id) const { return Find(buttons_, id); }
 SkinStatic* DialogControls::Field(int id) const { return Find(fields_, id); }
 
-void DialogControls::EnableButton(int id, bool enabled) const
-{
-    SkinButton* button = Button(id);
-    if (!button || button->disabled == (enabled ? 0 : 1))
-        return;
-    button->disabled = enabled ? 0 : 1;
-    EnableWindow(button->window, enabled);
-    InvalidateRect(button->window, nullptr, FALSE);
-}
-
-void DialogControls::EnableField(int id, bool enabled) const
-{
-    SkinStatic* field = Field(id);
-    if (!field || field->disabled == (enabled ? 0 : 1))
-        return;
-    field->disabled = enabled ? 0 : 1;
-    EnableWindow(field->window, enabled);
-    InvalidateRect(field->window, nullptr, FALSE);
-}
+void DialogControls::EnableButton(int id, bool enabled) const { SetEnabled(Button(id), enabled); }
+void DialogControls::EnableField(int id, bool enabled) const { SetEnabled(Field(id), enabled); }
 
 void DialogControls::ShowButton(int id, bool shown) const
 {

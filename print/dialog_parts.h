@@ -19,6 +19,18 @@ constexpr Gdiplus::ARGB DialogLabelColor = 0xFF566471;
 constexpr Gdiplus::ARGB DialogPressedColor = 0xFF024B8F;
 constexpr Gdiplus::ARGB DialogTitleColor = 0xFF848484;
 
+// A picture of the dialog's panel and the place it lies in.
+struct PanelPlace {
+    const wchar_t* image;
+    RECT rect;
+};
+// The dialog's pictures behind its controls: each panel loaded into panels (count of them),
+// the base (the panels drawn where they lie, a 1024 x 600 picture that the controls take their
+// backgrounds from) and a back buffer of the same size. False when a picture is missing or a
+// bitmap cannot be made.
+bool ComposePanels(const PanelPlace* places, size_t count, BitmapPtr* panels, BitmapPtr& base,
+                   BitmapPtr& backBuffer);
+
 // A button: its pictures by look (no disabled one: null), whether the window takes the shape
 // of its normal picture, whether it latches, and its caption (0: none) at captionSize, or at
 // smallCaptionSize when wider than captionRoom (0: never smaller).
@@ -44,6 +56,7 @@ public:
 
     SkinButton* Button(int id) const;
     SkinStatic* Field(int id) const;
+    // Enabled or disabled, the window and the look alike.
     void EnableButton(int id, bool enabled) const;
     void EnableField(int id, bool enabled) const;
     void ShowButton(int id, bool shown) const;

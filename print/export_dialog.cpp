@@ -27,7 +27,6 @@ HWND ExportDialogWindow = nullptr;
 namespace {
 
 constexpr SIZE DialogSize{1024, 600};
-constexpr Gdiplus::ARGB White = 0xFFFFFFFF;
 constexpr Gdiplus::ARGB Black = 0xFF000000;
 constexpr RECT NameEditRect{180, 65, 900, 120};
 constexpr RECT ThumbnailFrame{40, 45, 280, 125};
@@ -40,10 +39,6 @@ constexpr UINT_PTR HintTimer = 1;
 
 // The panel pictures, drawn 1:1 in this order where they lie; the hint is optional.
 enum Panel : int { PanelBack, PanelTitle, PanelBottom, PanelName, PanelDots, PanelThumbnail, PanelCount };
-struct PanelPlace {
-    const wchar_t* image;
-    RECT rect;
-};
 constexpr PanelPlace PanelPlaces[PanelCount] = {
     {L"bg_panel_export.png", {0, 0, 1024, 600}}, {L"titlebar_bg.png", {0, 0, 1024, 45}},
     {L"bg_bk_1024_70.PNG", {0, 530, 1024, 600}}, {L"bg_name_07.png", {0, 45, 1024, 125}},
@@ -149,18 +144,11 @@ void WriteHintText(GpBitmap* hint)
 bool LoadExportDlgImages()
 {
     ExportDialogState& s = Dialog;
-    for (int i = 0; i < PanelCount; ++i)
-        if (!(s.panels[i] = LoadImageResourceOrFile(PanelPlaces[i].image, InstanceHandle)))
-            return false;
+    if (!ComposePanels(PanelPlaces, PanelCount, s.panels.data(), s.base, s.backBuffer))
+        return false;
     s.hintImage = LoadImageResourceOrFile(L"key_in_info_export.png", InstanceHandle);
     if (s.hintImage)
         WriteHintText(s.hintImage.get());
-    s.base = CreateFilledBitmap(DialogSize.cx, DialogSize.cy, White);
-    s.backBuffer = CreateFilledBitmap(DialogSize.cx, DialogSize.cy, White);
-    if (!s.base || !s.backBuffer)
-        return false;
-    for (int i = 0; i < PanelCount; ++i)
-        DrawBitmapOnBitmap(s.base.get(), PanelPlaces[i].rect, s.panels[i].get(), nullptr, PlaceCopy);
     return true;
 }
 

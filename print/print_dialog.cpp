@@ -38,10 +38,6 @@ constexpr int ArrowRight = 1;
 
 // The panel pictures, drawn in this order where they lie.
 enum Panel : int { PanelBack, PanelTitle, PanelBottom, PanelName, PanelList, PanelCount };
-struct PanelPlace {
-    const wchar_t* image;
-    RECT rect;
-};
 constexpr PanelPlace PanelPlaces[PanelCount] = {
     {L"bg_panel_export.png", {0, 0, 1024, 600}}, {L"titlebar_bg.png", {0, 0, 1024, 45}},
     {L"bg_bk_1024_70.PNG", {0, 530, 1024, 600}}, {L"bg_name_03.png", {0, 45, 130, 118}},
@@ -159,9 +155,8 @@ constexpr PageRangeIds RangeIds{PrintFirstDown, PrintFirstUp, PrintLastDown, Pri
 bool LoadPrintDlgImages()
 {
     PrintDialogState& s = Dialog;
-    for (int i = 0; i < PanelCount; ++i)
-        if (!(s.panels[i] = LoadSkin(PanelPlaces[i].image)))
-            return false;
+    if (!ComposePanels(PanelPlaces, PanelCount, s.panels.data(), s.base, s.backBuffer))
+        return false;
     for (int side = 0; side < 2; ++side)
         for (const Look look : {LookNormal, LookPressed})
             if (!(s.arrows[side][look] = LoadSkin(ArrowImages[side][look])))
@@ -170,12 +165,6 @@ bool LoadPrintDlgImages()
         for (int side = 0; side < 2; ++side)
             if (!(s.papers[i][side] = LoadSkin(PrintPaperTable[i].picture[side])))
                 return false;
-    s.base = CreateFilledBitmap(DialogSize.cx, DialogSize.cy, White);
-    s.backBuffer = CreateFilledBitmap(DialogSize.cx, DialogSize.cy, White);
-    if (!s.base || !s.backBuffer)
-        return false;
-    for (int i = 0; i < PanelCount; ++i)
-        DrawBitmapOnBitmap(s.base.get(), PanelPlaces[i].rect, s.panels[i].get(), nullptr, PlaceStretch);
     return true;
 }
 

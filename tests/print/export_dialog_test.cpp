@@ -73,6 +73,8 @@ private:
 
 std::vector<std::wstring> Told;
 int Beeps = 0;
+std::vector<RECT> KeyboardsShown;
+int KeyboardsHidden = 0;
 
 // The pages of an album, each of a width of its own so that a copy shows which one it is.
 void MakePages(int count)
@@ -145,8 +147,16 @@ protected:
             Told.push_back(text);
             return MessageBoxFirstButton;
         };
-        ExportDialogCalls.showKeyboard = [](int, int, int, int) { return S_OK; };
-        ExportDialogCalls.hideKeyboard = [] { return LRESULT{0}; };
+        KeyboardsShown.clear();
+        KeyboardsHidden = 0;
+        ExportDialogCalls.showKeyboard = [](int left, int top, int right, int bottom) {
+            KeyboardsShown.push_back(RECT{left, top, right, bottom});
+            return S_OK;
+        };
+        ExportDialogCalls.hideKeyboard = [] {
+            ++KeyboardsHidden;
+            return LRESULT{0};
+        };
         ExportDialogCalls.beep = [] { ++Beeps; };
         Handover.EditorPath = Folder;
         Handover.SaveAsPhoto = MakeSolidBitmap(9, 9, 0xFF000000);
@@ -390,4 +400,46 @@ TEST_F(ExportDialogShown, ANameThatCannotBeUsedIsRefusedAndTheDialogStays)
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(Handover.EditorPath, folder + std::wstring(53, L'n') + L".jpg");
     EXPECT_EQ(Commands(), std::vector<int>{CommandExportJpeg});
+}
+
+TEST_F(ExportDialogShown, TheKeyboardComesForTheNameAndGoesAtAnyOtherControl)
+{
+    MakePages(2);
+    Script script({
+        Settle(4),
+        [](HWND d) {
+            EXPECT_TRUE(ExportHintShown());
+            Press(d, ExportKeyboard);
+            return true;
+        },
+        Settle(2),
+        [](HWND d) {
+            EXPECT_EQ(KeyboardsShown.size(), 1u);
+            if (!KeyboardsShown.empty()) {
+                const RECT& place = KeyboardsShown[0];
+                EXPECT_EQ(place.left, 0);
+                EXPECT_EQ(place.top, 293);
+                EXPECT_EQ(place.right, 1024);
+                EXPECT_EQ(place.bottom, 540);
+            }
+            EXPECT_EQ(KeyboardsHidden, 0);
+            EXPECT_EQ(GetFocus(), GetDlgItem(d, ExportNameEdit));
+            // Typing once the hint's timer has ticked takes the hint away at once.
+            Type(d, L"x");
+            EXPECT_FALSE(ExportHintShown());
+            EXPECT_EQ(KeyboardsHidden, 0) << "typing keeps the keyboard";
+            Press(d, ExportPdfButton);
+            return true;
+        },
+        Settle(2),
+        [](HWND d) {
+            EXPECT_EQ(KeyboardsHidden, 1);
+            Press(d, ExportCancel);
+            return true;
+        },
+    });
+    HWND seen = nullptr;
+    EXPECT_EQ(script.Run(seen), 0);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_GE(KeyboardsHidden, 2) << "put away when the dialog goes";
 }
