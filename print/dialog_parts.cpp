@@ -177,6 +177,11 @@ void ShowPageRange(const DialogControls& controls, SlideButton* rangeSwitch, con
 
 // ---- Drawing --------------------------------------------------------------------------------
 
+void DrawDialogPicture(GpGraphics* graphics, const RECT& place, GpBitmap* picture, int mode)
+{
+    DrawBitmapOnGraphics(graphics, DrawTarget::Bitmap, SIZE{DialogSizeX, DialogSizeY}, place, picture, nullptr, mode);
+}
+
 void DrawDialogText(GpGraphics* graphics, const std::wstring& text, Gdiplus::ARGB color, float size, const RECT& box)
 {
     DrawTextFitted(graphics, text.c_str(), color, SkinFontName.c_str(), size, RightToLeft, box);

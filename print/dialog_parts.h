@@ -32,18 +32,18 @@ bool ComposePanels(const PanelPlace* places, size_t count, BitmapPtr* panels, Bi
                    BitmapPtr& backBuffer);
 
 // A button: its pictures by look (no disabled one: null), whether the window takes the shape
-// of its normal picture, whether it latches, and its caption (0: none) at captionSize, or at
-// smallCaptionSize when wider than captionRoom (0: never smaller).
+// of its normal picture, its caption (0: none) at captionSize, whether it latches, and the
+// smaller size its caption takes when wider than captionRoom (0: never smaller).
 struct PanelButtonRow {
     int id;
     RECT rect;
     const wchar_t* images[LookCount];
     bool shaped;
-    bool toggle;
-    UINT caption;
-    float captionSize;
-    float smallCaptionSize;
-    int captionRoom;
+    UINT caption = 0;
+    float captionSize = 0;
+    bool toggle = false;
+    float smallCaptionSize = 0;
+    int captionRoom = 0;
 };
 
 // The buttons and value fields of one dialog, found by id.
@@ -85,6 +85,9 @@ struct PageRangeIds {
 // Every page range control enabled, and the switch and fields showing, as the values say.
 void ShowPageRange(const DialogControls& controls, SlideButton* rangeSwitch, const PageRangeIds& ids,
                    const PageRange& pages);
+
+// A picture drawn into the dialog's back buffer by a placement mode (PlaceCopy, PlaceFit ...).
+void DrawDialogPicture(GpGraphics* graphics, const RECT& place, GpBitmap* picture, int mode);
 
 // A text in the skin face, bold, fitted into the box.
 void DrawDialogText(GpGraphics* graphics, const std::wstring& text, Gdiplus::ARGB color, float size, const RECT& box);

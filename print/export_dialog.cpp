@@ -26,7 +26,6 @@ HWND ExportDialogWindow = nullptr;
 
 namespace {
 
-constexpr SIZE DialogSize{1024, 600};
 constexpr Gdiplus::ARGB Black = 0xFF000000;
 constexpr RECT NameEditRect{180, 65, 900, 120};
 constexpr RECT ThumbnailFrame{40, 45, 280, 125};
@@ -45,24 +44,23 @@ constexpr PanelPlace PanelPlaces[PanelCount] = {
     {L"dotted_line.PNG", {0, 135, 1024, 138}},   {L"thumbnails.png", {40, 45, 280, 125}},
 };
 
-#define EXPORT_TEXT_BUTTON(id, left, top, caption)                                                        \
-    {                                                                                                     \
-        id, {left, top, left + 130, top + 70}, {nullptr, L"bt_130_70_n.png", L"bt_130_70_p.png"}, false, \
-            true, caption, 18, 0, 0                                                                       \
-    }
-#define EXPORT_STEPPER(id, left, side)                                                                    \
-    {                                                                                                     \
-        id, {left, 323, left + 70, 383}, {L"bt_04_" side "_u.png", L"bt_04_" side "_n.png", L"bt_04_" side "_p.png"}, \
-            false, false, 0, 0, 0, 0                                                                      \
-    }
+// Push buttons are rectangles with a normal and a pressed picture; the format, quality and
+// paper buttons latch; the steppers have a disabled picture too.
+#define EXPORT_BUTTON(id, rect, name, caption) {id, rect, {nullptr, name "_n.png", name "_p.png"}, false, caption, 18}
+#define EXPORT_CHROME_BUTTON(id, rect, name) {id, rect, {nullptr, name "_normal.png", name "_press.png"}, false}
+#define EXPORT_TEXT_BUTTON(id, left, top, caption)                                                      \
+    {id, {left, top, left + 130, top + 70}, {nullptr, L"bt_130_70_n.png", L"bt_130_70_p.png"}, false, caption, \
+     18, true}
+#define EXPORT_STEPPER(id, left, side) \
+    {id, {left, 323, left + 70, 383}, {L"bt_04_" side "_u.png", L"bt_04_" side "_n.png", L"bt_04_" side "_p.png"}, false}
 const PanelButtonRow ButtonRows[] = {
-    {ExportMinimize, {870, 0, 940, 45}, {nullptr, L"minimize_normal.png", L"minimize_press.png"}, false, false, 0, 0, 0, 0},
-    {ExportClose, {940, 0, 1010, 45}, {nullptr, L"close_normal.png", L"close_press.png"}, false, false, 0, 0, 0, 0},
-    {ExportLauncherWindows, {805, 0, 861, 39}, {nullptr, L"windows_normal.png", L"windows_press.png"}, false, false, 0, 0, 0, 0},
-    {ExportLauncherCubeport, {805, 0, 861, 39}, {nullptr, L"cubeport_normal.png", L"cubeport_press.png"}, false, false, 0, 0, 0, 0},
-    {ExportKeyboard, {900, 50, 1010, 120}, {nullptr, L"keyboard_n.png", L"keyboard_p.png"}, false, false, 0, 0, 0, 0},
-    {ExportOk, {710, 530, 865, 600}, {nullptr, L"bt_155_70_n.png", L"bt_155_70_p.png"}, false, false, TextOk, 18, 0, 0},
-    {ExportCancel, {865, 530, 1020, 600}, {nullptr, L"bt_155_70_n.png", L"bt_155_70_p.png"}, false, false, TextCancel, 18, 0, 0},
+    EXPORT_CHROME_BUTTON(ExportMinimize, (RECT{870, 0, 940, 45}), L"minimize"),
+    EXPORT_CHROME_BUTTON(ExportClose, (RECT{940, 0, 1010, 45}), L"close"),
+    EXPORT_CHROME_BUTTON(ExportLauncherWindows, (RECT{805, 0, 861, 39}), L"windows"),
+    EXPORT_CHROME_BUTTON(ExportLauncherCubeport, (RECT{805, 0, 861, 39}), L"cubeport"),
+    EXPORT_BUTTON(ExportKeyboard, (RECT{900, 50, 1010, 120}), L"keyboard", 0),
+    EXPORT_BUTTON(ExportOk, (RECT{710, 530, 865, 600}), L"bt_155_70", TextOk),
+    EXPORT_BUTTON(ExportCancel, (RECT{865, 530, 1020, 600}), L"bt_155_70", TextCancel),
     EXPORT_TEXT_BUTTON(ExportJpegButton, 50, 188, TextJpeg),
     EXPORT_TEXT_BUTTON(ExportPdfButton, 185, 188, TextPdf),
     EXPORT_TEXT_BUTTON(ExportQuality1Button, 455, 188, TextQualityScreen),
@@ -80,6 +78,8 @@ const PanelButtonRow ButtonRows[] = {
     EXPORT_STEPPER(ExportLastDown, 700, "l"),
     EXPORT_STEPPER(ExportLastUp, 830, "r"),
 };
+#undef EXPORT_BUTTON
+#undef EXPORT_CHROME_BUTTON
 #undef EXPORT_TEXT_BUTTON
 #undef EXPORT_STEPPER
 
@@ -159,17 +159,14 @@ void RenderExportDlg()
     if (!graphics)
         return;
     GpGraphics* g = graphics.get();
-    const auto draw = [g](const RECT& dst, GpBitmap* image, int mode) {
-        DrawBitmapOnGraphics(g, DrawTarget::Bitmap, DialogSize, dst, image, nullptr, mode);
-    };
-    draw(RECT{0, 0, DialogSize.cx, DialogSize.cy}, s.base.get(), PlaceCopy);
+    DrawDialogPicture(g, SkinDialogRect, s.base.get(), PlaceCopy);
     if (GpBitmap* page = ExportPagePicture(s.settings.pages.firstPage - 1); IsImageValid(page))
-        draw(ThumbnailArea, page, PlaceFit);
+        DrawDialogPicture(g, ThumbnailArea, page, PlaceFit);
     DrawDialogTitle(g, TextExport);
     for (const LabelRow& row : LabelRows)
         DrawLabel(g, row);
     if (s.hint.shown && s.hintImage)
-        draw(HintArea, s.hintImage.get(), PlaceCopy);
+        DrawDialogPicture(g, HintArea, s.hintImage.get(), PlaceCopy);
 }
 
 void Redraw(HWND window, const RECT* part)
@@ -193,7 +190,8 @@ bool MakeControls(HWND window)
     for (const PanelButtonRow& row : ButtonRows)
         if (!s.controls.AddButton(window, s.base.get(), row))
             return false;
-    for (const auto& [id, rect] : {std::pair{ExportFirstValue, FirstValueRect}, std::pair{ExportLastValue, LastValueRect}})
+    for (const auto& [id, rect] :
+         {std::pair{ExportFirstValue, FirstValueRect}, std::pair{ExportLastValue, LastValueRect}})
         if (!s.controls.AddValueField(window, id, rect, 22))
             return false;
     const BitmapPtr underName = CropBitmap(s.base.get(), NameEditRect.left, NameEditRect.top, NameEditRect.right,
@@ -297,7 +295,8 @@ void OnCommand(HWND window, int id, int code, LPARAM lParam)
         return;
     case ExportKeyboard:
         SendMessageW(s.edit, EM_SETSEL, 0, -1);
-        ExportDialogCalls.showKeyboard(KeyboardPlace.left, KeyboardPlace.top, KeyboardPlace.right, KeyboardPlace.bottom);
+        ExportDialogCalls.showKeyboard(KeyboardPlace.left, KeyboardPlace.top, KeyboardPlace.right,
+                                       KeyboardPlace.bottom);
         SetFocus(s.edit);
         return;
     case ExportLauncherWindows:

@@ -30,7 +30,8 @@ bool StepPageRange(PageRange& pages, PageStep step)
     const int delta = step == PageStep::FirstUp || step == PageStep::LastUp ? 1 : -1;
     int& value = first ? pages.firstPage : pages.lastPage;
     const int before = value;
-    value = first ? std::clamp(value + delta, 1, pages.lastPage) : std::clamp(value + delta, pages.firstPage, pages.pageCount);
+    value = first ? std::clamp(value + delta, 1, pages.lastPage)
+                  : std::clamp(value + delta, pages.firstPage, pages.pageCount);
     return value != before;
 }
 

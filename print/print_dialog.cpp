@@ -28,7 +28,6 @@ namespace {
 constexpr Gdiplus::ARGB LabelColor = DialogLabelColor;
 constexpr Gdiplus::ARGB PressedColor = DialogPressedColor;
 constexpr Gdiplus::ARGB White = 0xFFFFFFFF;
-constexpr SIZE DialogSize{1024, 600};
 constexpr RECT ListLeftArrow{120, 45, 190, 118};
 constexpr RECT ListRightArrow{840, 45, 900, 118};
 constexpr RECT NameBand{0, 118, 1024, 168};
@@ -58,26 +57,26 @@ constexpr RECT PrinterSlots[PrintSlotCount] = {
 #define PRINT_PREVIEW_RIGHT \
     {L"print_preview_right_disable.png", L"print_preview_right_n.png", L"print_preview_right_p.png"}
 const PanelButtonRow ButtonRows[] = {
-    {PrintCopiesDown, {110, 178, 180, 238}, PRINT_STEPPER_LEFT, true, false, 0, 0, 0, 0},
-    {PrintCopiesUp, {240, 178, 310, 238}, PRINT_STEPPER_RIGHT, false, false, 0, 0, 0, 0},
-    {PrintPaperPrevious, {110, 295, 180, 355}, PRINT_STEPPER_LEFT, true, false, 0, 0, 0, 0},
-    {PrintPaperNext, {240, 295, 310, 355}, PRINT_STEPPER_RIGHT, true, false, 0, 0, 0, 0},
-    {PrintFirstDown, {324, 295, 394, 355}, PRINT_STEPPER_LEFT, true, false, 0, 0, 0, 0},
-    {PrintFirstUp, {454, 295, 524, 355}, PRINT_STEPPER_RIGHT, true, false, 0, 0, 0, 0},
-    {PrintLastDown, {554, 295, 624, 355}, PRINT_STEPPER_LEFT, true, false, 0, 0, 0, 0},
-    {PrintLastUp, {684, 295, 754, 355}, PRINT_STEPPER_RIGHT, true, false, 0, 0, 0, 0},
-    {PrintMinimize, {870, 0, 940, 45}, {nullptr, L"minimize_normal.png", L"minimize_press.png"}, true, false, 0, 0, 0, 0},
-    {PrintClose, {940, 0, 1010, 45}, {nullptr, L"close_normal.png", L"close_press.png"}, true, false, 0, 0, 0, 0},
-    {PrintProperties, {900, 45, 1010, 115}, {nullptr, L"bt_110_70_n.png", L"bt_110_70_p.png"}, true, false,
-     TextPrinterProperties, 18, 15, 110},
-    {PrintOk, {710, 530, 865, 600}, {nullptr, L"bt_155_70_n.png", L"bt_155_70_p.png"}, true, false, TextPrint, 18, 0, 0},
-    {PrintCancel, {865, 530, 1020, 600}, {nullptr, L"bt_155_70_n.png", L"bt_155_70_p.png"}, true, false, TextCancel, 18, 0, 0},
-    {PrintPreviewPreviousPortrait, {784, 480, 833, 520}, PRINT_PREVIEW_LEFT, false, false, 0, 0, 0, 0},
-    {PrintPreviewNextPortrait, {962, 480, 1011, 520}, PRINT_PREVIEW_RIGHT, false, false, 0, 0, 0, 0},
-    {PrintPreviewPreviousLandscape, {784, 426, 833, 466}, PRINT_PREVIEW_LEFT, false, false, 0, 0, 0, 0},
-    {PrintPreviewNextLandscape, {962, 426, 1011, 466}, PRINT_PREVIEW_RIGHT, false, false, 0, 0, 0, 0},
-    {PrintLauncherWindows, {805, 0, 861, 39}, {nullptr, L"windows_normal.png", L"windows_press.png"}, true, false, 0, 0, 0, 0},
-    {PrintLauncherCubeport, {805, 0, 861, 39}, {nullptr, L"cubeport_normal.png", L"cubeport_press.png"}, true, false, 0, 0, 0, 0},
+    {PrintCopiesDown, {110, 178, 180, 238}, PRINT_STEPPER_LEFT, true, 0, 0},
+    {PrintCopiesUp, {240, 178, 310, 238}, PRINT_STEPPER_RIGHT, false, 0, 0},
+    {PrintPaperPrevious, {110, 295, 180, 355}, PRINT_STEPPER_LEFT, true, 0, 0},
+    {PrintPaperNext, {240, 295, 310, 355}, PRINT_STEPPER_RIGHT, true, 0, 0},
+    {PrintFirstDown, {324, 295, 394, 355}, PRINT_STEPPER_LEFT, true, 0, 0},
+    {PrintFirstUp, {454, 295, 524, 355}, PRINT_STEPPER_RIGHT, true, 0, 0},
+    {PrintLastDown, {554, 295, 624, 355}, PRINT_STEPPER_LEFT, true, 0, 0},
+    {PrintLastUp, {684, 295, 754, 355}, PRINT_STEPPER_RIGHT, true, 0, 0},
+    {PrintMinimize, {870, 0, 940, 45}, {nullptr, L"minimize_normal.png", L"minimize_press.png"}, true, 0, 0},
+    {PrintClose, {940, 0, 1010, 45}, {nullptr, L"close_normal.png", L"close_press.png"}, true, 0, 0},
+    {PrintProperties, {900, 45, 1010, 115}, {nullptr, L"bt_110_70_n.png", L"bt_110_70_p.png"}, true,
+     TextPrinterProperties, 18, false, 15, 110},
+    {PrintOk, {710, 530, 865, 600}, {nullptr, L"bt_155_70_n.png", L"bt_155_70_p.png"}, true, TextPrint, 18},
+    {PrintCancel, {865, 530, 1020, 600}, {nullptr, L"bt_155_70_n.png", L"bt_155_70_p.png"}, true, TextCancel, 18},
+    {PrintPreviewPreviousPortrait, {784, 480, 833, 520}, PRINT_PREVIEW_LEFT, false, 0, 0},
+    {PrintPreviewNextPortrait, {962, 480, 1011, 520}, PRINT_PREVIEW_RIGHT, false, 0, 0},
+    {PrintPreviewPreviousLandscape, {784, 426, 833, 466}, PRINT_PREVIEW_LEFT, false, 0, 0},
+    {PrintPreviewNextLandscape, {962, 426, 1011, 466}, PRINT_PREVIEW_RIGHT, false, 0, 0},
+    {PrintLauncherWindows, {805, 0, 861, 39}, {nullptr, L"windows_normal.png", L"windows_press.png"}, true, 0, 0},
+    {PrintLauncherCubeport, {805, 0, 861, 39}, {nullptr, L"cubeport_normal.png", L"cubeport_press.png"}, true, 0, 0},
 };
 #undef PRINT_STEPPER_LEFT
 #undef PRINT_STEPPER_RIGHT
@@ -222,12 +221,9 @@ void RenderPrintDlg()
     if (!graphics)
         return;
     GpGraphics* g = graphics.get();
-    const auto draw = [g](const RECT& dst, GpBitmap* image, int mode) {
-        DrawBitmapOnGraphics(g, DrawTarget::Bitmap, DialogSize, dst, image, nullptr, mode);
-    };
     const PrintSettings& p = s.settings;
-    draw(PanelPlaces[PanelBack].rect, s.panels[PanelBack].get(), PlaceStretch);
-    draw(PanelPlaces[PanelTitle].rect, s.panels[PanelTitle].get(), PlaceStretch);
+    DrawDialogPicture(g, PanelPlaces[PanelBack].rect, s.panels[PanelBack].get(), PlaceStretch);
+    DrawDialogPicture(g, PanelPlaces[PanelTitle].rect, s.panels[PanelTitle].get(), PlaceStretch);
 
     const int side = p.orientation == DMORIENT_LANDSCAPE ? 1 : 0;
     DrawDialogText(g, std::to_wstring(p.previewPage) + L"/" + std::to_wstring(p.pageCount), LabelColor, 18,
@@ -235,21 +231,23 @@ void RenderPrintDlg()
     GpBitmap* paper = s.papers[p.paperIndex][side].get();
     const RECT area = PrintPreviewArea(p.orientation);
     const RECT paperSize = GetBitmapRect(paper);
-    draw(RECT{area.left, area.top, area.left + paperSize.right, area.top + paperSize.bottom}, paper, PlaceCopy);
+    DrawDialogPicture(g, RECT{area.left, area.top, area.left + paperSize.right, area.top + paperSize.bottom}, paper,
+                      PlaceCopy);
     if (s.preview) {
         const RECT own = GetBitmapRect(s.preview.get());
         const PrintPreviewPlace place = PrintPreviewLayout(p.paperIndex, p.orientation, PrintPageWidth,
                                                            PrintPageHeight, own.right, own.bottom, p.fit);
         if (!IsRectEmpty(&place.image))
-            draw(place.image, s.preview.get(), PlaceFit);
+            DrawDialogPicture(g, place.image, s.preview.get(), PlaceFit);
     }
 
     for (int i = PanelBottom; i < PanelCount; ++i)
-        draw(PanelPlaces[i].rect, s.panels[i].get(), PlaceStretch);
+        DrawDialogPicture(g, PanelPlaces[i].rect, s.panels[i].get(), PlaceStretch);
     const RECT arrowRects[2] = {ListLeftArrow, ListRightArrow};
     for (int arrow : {ArrowLeft, ArrowRight})
-        draw(arrowRects[arrow], s.arrows[arrow][s.arrowPress.IsPressed(arrow) ? LookPressed : LookNormal].get(),
-             PlaceStretch);
+        DrawDialogPicture(g, arrowRects[arrow],
+                          s.arrows[arrow][s.arrowPress.IsPressed(arrow) ? LookPressed : LookNormal].get(),
+                          PlaceStretch);
     DrawDialogTitle(g, TextPrint);
     DrawLabels(g);
     DrawPrinterName(g);
