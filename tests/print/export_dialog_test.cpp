@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "album/export_pages.h"
 #include "foundation/export_options.h"
+#include "foundation/modal_loop.h"
 #include "foundation/program_messages.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
@@ -442,4 +444,35 @@ TEST_F(ExportDialogShown, TheKeyboardComesForTheNameAndGoesAtAnyOtherControl)
     EXPECT_EQ(script.Run(seen), 0);
     EXPECT_TRUE(script.Finished());
     EXPECT_GE(KeyboardsHidden, 2) << "put away when the dialog goes";
+}
+
+TEST_F(ExportDialogShown, AnotherLoopEndingInTheMiddleLeavesTheDialogOpen)
+{
+    MakePages(2);
+    Script script({
+        Settle(2),
+        [](HWND d) {
+            // A window of another thread (the busy pop-up) ends its own loop while the dialog is up.
+            DialogDone other;
+            std::thread popUp([&other] {
+                Sleep(200);
+                other.Set();
+            });
+            EXPECT_TRUE(RunModalLoop(other));
+            popUp.join();
+            EXPECT_TRUE(IsWindow(d));
+            EXPECT_EQ(ExportDialogWindow, d);
+            return true;
+        },
+        Settle(2),
+        [](HWND d) {
+            EXPECT_EQ(ExportDialogWindow, d) << "the dialog's own loop still runs";
+            Press(d, ExportOk);
+            return true;
+        },
+    });
+    HWND seen = nullptr;
+    EXPECT_EQ(script.Run(seen), 1);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(Commands(), std::vector<int>{CommandExportJpeg});
 }
