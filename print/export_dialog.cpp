@@ -199,6 +199,14 @@ bool MakeControls(HWND window)
     return MakeNameFieldLook(s.edit, underName.get(), NameFontPoints, s.nameLook);
 }
 
+// The launcher switch that leads away from what shows; the launcher may have come or gone
+// while the dialog was open.
+void ShowLauncherSwitch()
+{
+    Dialog.controls.ShowButton(ExportLauncherWindows, CubeportVisible);
+    Dialog.controls.ShowButton(ExportLauncherCubeport, !CubeportVisible);
+}
+
 // Every control as the choice says: one latched toggle per group, the page range's controls,
 // the launcher switch that leads away from what shows.
 void ShowSettings()
@@ -207,8 +215,7 @@ void ShowSettings()
     for (const ExportToggle& toggle : ExportToggles)
         s.controls.SetLatched(toggle.id, ExportToggleLatched(s.settings, toggle.id));
     ShowPageRange(s.controls, s.rangeSwitch.get(), RangeIds, s.settings.pages);
-    s.controls.ShowButton(ExportLauncherWindows, CubeportVisible);
-    s.controls.ShowButton(ExportLauncherCubeport, !CubeportVisible);
+    ShowLauncherSwitch();
 }
 
 void HideHint(HWND window)
@@ -361,6 +368,7 @@ INT_PTR HandleMessage(SkinDialog&, HWND window, UINT message, WPARAM wParam, LPA
         OnCommand(window, LOWORD(wParam), HIWORD(wParam), lParam);
         return TRUE;
     case WM_PAINT:
+        ShowLauncherSwitch();
         PaintBackBuffer(window, s.backBuffer.get());
         return TRUE;
     case WM_TIMER:
