@@ -36,6 +36,8 @@
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
 #include "print/print_run.h"
+#include "print/screen_save_as.h"
+#include "app/name_dialog.h"
 #include "scene/file_list.h"
 #include "scene/page_items.h"
 #include "scene/tray_items.h"
@@ -221,6 +223,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         InstallAlbumBookScreen();
         AlbumBookScreen::Book.platform.albumPath = AlbumBookPath;
         InstallAlbumBrowserScreen();
+        InstallSaveAsScreen(AskNewFolderName);
         // The screens ask for screens not built yet (save-as, the upload picker): those
         // requests are left alone rather than showing an empty window.
         SceneHooks.switchScreen = [](int screen) {
