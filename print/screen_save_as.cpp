@@ -603,8 +603,8 @@ int OnSaveClick(HWND window, UINT, WPARAM, LPARAM)
         return 0;
     }
     if (ok.askReplace) {
-        // The busy pop-up of a save that follows shows the screen as it was before the question.
-        if (ok.command == 0 || Kind() == SaveAsContent::PdfExport)
+        // The busy pop-up of the save that follows shows the screen as it was before the question.
+        if (ok.command == 0)
             SaveAs.busyBackground = SaveAs.platform.captureScreen();
         const std::wstring question = LoadText(TextReplaceFile);
         if (SaveAs.platform.messageBox(question.c_str(), MainWindow, MessageBoxYesNo) == MessageBoxSecondButton) {
@@ -614,7 +614,6 @@ int OnSaveClick(HWND window, UINT, WPARAM, LPARAM)
         InvalidateRect(window, nullptr, TRUE);
     }
     if (ok.command) {
-        SaveAs.busyBackground.reset();
         HandOver(window, ok.command, ok.target);
         return 1;
     }
