@@ -288,6 +288,7 @@ TEST_F(ViewerEndToEnd, SaveAsWritesTheTurnedPhotoUnderANewNameAndKeepsTheOrigina
     Sleep(500);
     Xdotool("key ctrl+a type --delay 50 turned");
     Sleep(500);
+    Screenshot(L"viewer-save-as-typing");
     Tap(SaveAsSave);
     const std::wstring target = folder_.Child(L"turned.jpg");
     for (int wait = 0; wait < 120 && FileBytes(target).empty(); ++wait)
