@@ -357,3 +357,13 @@ int ShowNameDialog(HWND owner, BitmapPtr icon, const NameTarget& target)
         NameDialogText.clear();
     return NameDialogOk;
 }
+
+bool AskNewFolderName(HWND owner, const std::wstring& folder, std::wstring& name)
+{
+    NameDialogText = name;
+    BitmapPtr icon = LoadImageResourceOrFile(L"create_new_folder_icon.png", InstanceHandle);
+    if (!ShowNameDialog(owner, std::move(icon), NameTarget{folder, std::wstring()}))
+        return false;
+    name = NameDialogText;
+    return true;
+}

@@ -62,4 +62,8 @@ NameDialogPlatform SystemNameDialogPlatform();
 // open, and returns NameDialogOk once the dialog has closed.
 int ShowNameDialog(HWND owner, BitmapPtr icon, const NameTarget& target = NameTarget());
 
+// The dialog asking for a new folder's name in the folder, with the new-folder icon: true with
+// the name typed (name offers it and receives it), false when cancelled.
+bool AskNewFolderName(HWND owner, const std::wstring& folder, std::wstring& name);
+
 INT_PTR CALLBACK NameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -18,6 +18,7 @@
 #include "app/language.h"
 #include "app/launcher_sync.h"
 #include "app/main_window.h"
+#include "app/name_dialog.h"
 #include "app/screen_switch.h"
 #include "app/service_keys.h"
 #include "app/settings.h"
@@ -38,6 +39,7 @@
 #include "resources/text_ids.h"
 #include "print/export_dialog.h"
 #include "print/print_run.h"
+#include "print/screen_save_as.h"
 #include "scene/file_list.h"
 #include "scene/page_items.h"
 #include "scene/tray_items.h"
@@ -224,6 +226,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         InstallAlbumBookScreen();
         AlbumBookScreen::Book.platform.albumPath = AlbumBookPath;
         InstallAlbumBrowserScreen();
+        InstallSaveAsScreen(AskNewFolderName);
         // The screens ask for screens not built yet (save-as, the upload picker): those
         // requests are left alone rather than showing an empty window.
         SceneHooks.switchScreen = [](int screen) {

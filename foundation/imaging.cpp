@@ -130,14 +130,24 @@ UINT CountImageFrames(const std::wstring& path)
 JpegSaved SaveEditedJpeg(const std::wstring& path, int degrees, bool pixelsChanged,
                          const std::function<BitmapPtr()>& makeEdited)
 {
+    return SaveEditedJpegAs(path, path, degrees, pixelsChanged, makeEdited);
+}
+
+JpegSaved SaveEditedJpegAs(const std::wstring& source, const std::wstring& target, int degrees, bool pixelsChanged,
+                           const std::function<BitmapPtr()>& makeEdited)
+{
     std::vector<BYTE> original;
-    if (!ReadWholeFile(original, path) || !LooksLikeJpeg(original.data(), original.size()))
+    if (!ReadWholeFile(original, source) || !LooksLikeJpeg(original.data(), original.size()))
         return JpegSaved::Failed;
     NewPixels pixels;
     pixels.turned = degrees % 360 != 0;
     // Quarter turns that add up to none leave the pixels as the file holds them.
-    if (!pixelsChanged && !pixels.turned)
-        return JpegSaved::Unchanged;
+    if (!pixelsChanged && !pixels.turned) {
+        if (target == source)
+            return JpegSaved::Unchanged;
+        return WriteFileReplacing(target, original.data(), original.size()) ? JpegSaved::Unchanged
+                                                                            : JpegSaved::Failed;
+    }
     std::vector<uint8_t> encoded;
     JpegSaved way = JpegSaved::Failed;
     int width = 0, height = 0;
@@ -160,7 +170,7 @@ JpegSaved SaveEditedJpeg(const std::wstring& path, int degrees, bool pixelsChang
     pixels.width = static_cast<uint32_t>(width);
     pixels.height = static_cast<uint32_t>(height);
     const std::vector<uint8_t> file = CarryJpegMetadata(encoded, original.data(), original.size(), pixels);
-    return !file.empty() && WriteFileReplacing(path, file.data(), file.size()) ? way : JpegSaved::Failed;
+    return !file.empty() && WriteFileReplacing(target, file.data(), file.size()) ? way : JpegSaved::Failed;
 }
 
 UniqueRegion CreateRegionFromAlpha(GpBitmap* bitmap)

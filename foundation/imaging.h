@@ -35,6 +35,10 @@ enum class JpegSaved { Failed, Unchanged, TurnedLosslessly, Encoded };
 // file's chroma sampling.
 JpegSaved SaveEditedJpeg(const std::wstring& path, int degrees, bool pixelsChanged,
                          const std::function<BitmapPtr()>& makeEdited);
+// The same written to another file: the source's metadata carried into the target, which is
+// written through a file beside it; an unedited photo is copied as it is (Unchanged).
+JpegSaved SaveEditedJpegAs(const std::wstring& source, const std::wstring& target, int degrees, bool pixelsChanged,
+                           const std::function<BitmapPtr()>& makeEdited);
 
 UniqueRegion CreateRegionFromAlpha(GpBitmap* bitmap);
 BitmapPtr RotateImage(GpBitmap* bitmap, float angle);

@@ -50,6 +50,10 @@ struct ScreenHandover {
     BitmapPtr SaveAsPhoto;
     // The viewer's photo whose edited copy SaveAsPhoto is; its file name is the name offered.
     std::wstring SaveAsSourcePath;
+    // What the viewer did to that photo: its quarter turns (clockwise degrees), and whether other
+    // edits changed its pixels (a JPEG turned and nothing else is turned again losslessly).
+    int SaveAsDegrees = 0;
+    bool SaveAsPixelsChanged = true;
     ViewerCameFrom ViewerReturnCode = ViewerCameFrom::Browse;
     AlbumBookCameFrom AlbumBookReturnCode = AlbumBookCameFrom::Browse;
     // Where the slideshow returns to: the browse screen or the viewer.

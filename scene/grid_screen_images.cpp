@@ -94,9 +94,9 @@ BitmapPtr BuildGridTitleImage(UINT titleText)
     return bar;
 }
 
-BitmapPtr BuildPressedButtonImage(UINT text)
+BitmapPtr BuildPressedButtonImage(UINT text, const wchar_t* image)
 {
-    BitmapPtr button = LoadSkinImage(L"ok_btn.png");
+    BitmapPtr button = LoadSkinImage(image);
     if (!button || SkinFontName.empty())
         return button;
     const SIZE size = SizeOf(button.get());
@@ -119,11 +119,19 @@ BitmapPtr BuildTrayBarImage(TrayBarKind kind, const TrayBarPlaces& places)
 
 BitmapPtr BuildBarWithButtonImage(const wchar_t* barImage, const RECT& bar, const RECT& button, UINT text)
 {
+    const BarButton one{button, text};
+    return BuildBarWithButtonsImage(barImage, L"ok_btn_n.png", bar, &one, 1);
+}
+
+BitmapPtr BuildBarWithButtonsImage(const wchar_t* barImage, const wchar_t* buttonImage, const RECT& bar,
+                                   const BarButton* buttons, int count)
+{
     BitmapPtr picture = LoadSkinImage(barImage);
-    const BitmapPtr normal = LoadSkinImage(L"ok_btn_n.png");
+    const BitmapPtr normal = LoadSkinImage(buttonImage);
     if (!picture || !normal || SkinFontName.empty())
         return picture;
-    DrawBarButton(picture.get(), normal.get(), bar, button, text);
+    for (int b = 0; b < count; ++b)
+        DrawBarButton(picture.get(), normal.get(), bar, buttons[b].place, buttons[b].text);
     return picture;
 }
 

@@ -16,8 +16,9 @@ namespace FolderGrid {
 
 // The title bar: the program's title, a dash and the screen's title (text number).
 BitmapPtr BuildGridTitleImage(UINT titleText);
-// A pressed text button ("ok_btn.png") with the text centred on it.
-BitmapPtr BuildPressedButtonImage(UINT text);
+// A pressed text button (the tray bars' "ok_btn.png" unless another image is named) with the
+// text centred on it.
+BitmapPtr BuildPressedButtonImage(UINT text, const wchar_t* image = L"ok_btn.png");
 
 // The places of the tray bar's buttons in window pixels, and the bar's own.
 struct TrayBarPlaces {
@@ -30,6 +31,13 @@ BitmapPtr BuildTrayBarImage(TrayBarKind kind, const TrayBarPlaces& places);
 // A bar (its skin image and place in window pixels) with one text button in its normal look
 // drawn into the x range of the button's place, as the tray bars draw theirs.
 BitmapPtr BuildBarWithButtonImage(const wchar_t* barImage, const RECT& bar, const RECT& button, UINT text);
+// The same with several buttons of one normal-look image, each in its place with its caption.
+struct BarButton {
+    RECT place;
+    UINT text;
+};
+BitmapPtr BuildBarWithButtonsImage(const wchar_t* barImage, const wchar_t* buttonImage, const RECT& bar,
+                                   const BarButton* buttons, int count);
 
 // Where the hint's icon starts: the icon and the text centred together in the bar's width less
 // the cancel button's.

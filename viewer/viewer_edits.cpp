@@ -421,6 +421,11 @@ int OnSaveClick(HWND, UINT, WPARAM, LPARAM)
 void StartSaveAs()
 {
     MakeSaveCopy();
+    // The save-as screen owns the copy from here on; it lets go of it when it saves or goes back.
+    Handover.SaveAsPhoto = std::move(Viewer.state.saveAsBitmap);
+    Handover.SaveAsSourcePath = Viewer.state.saveAsSourcePath;
+    Handover.SaveAsDegrees = GetRotationDegrees();
+    Handover.SaveAsPixelsChanged = Viewer.state.appliedContrastValue != 0;
     SaveContext();
     Handover.SaveAsKind = SaveAsContent::ViewerPhoto;
     Switch(ScreenSaveAs);

@@ -31,6 +31,10 @@ constexpr POINT FirstCard{137, 220};
 constexpr POINT PhotoMiddle{512, 300};
 constexpr POINT NextArrow{1000, 298};
 constexpr POINT SaveButton{70, 71};
+constexpr POINT SaveAsButton{209, 71};
+// The save-as screen's name field and its save button.
+constexpr POINT SaveAsNameField{400, 90};
+constexpr POINT SaveAsSave{782, 564};
 constexpr POINT WholeButton{159, 564};
 constexpr POINT FitWidthButton{244, 564};
 constexpr POINT FitHeightButton{329, 564};
@@ -266,6 +270,43 @@ TEST_F(ViewerEndToEnd, PagesZoomsPansFitsTurnsAdjustsAndSaves)
     EXPECT_GT(PlacementMatch(reloaded.get(), contrasted, {turnedScale, 0, true}), 0.8);
 
     ASSERT_TRUE(CloseProgram()) << "the close button ends the program without a question";
+}
+
+TEST_F(ViewerEndToEnd, SaveAsWritesTheTurnedPhotoUnderANewNameAndKeepsTheOriginal)
+{
+    const int first = OpenViewer();
+    ASSERT_GE(first, 0);
+    const Photo& photo = photos_[first];
+    const std::string original = FileBytes(photo.path);
+    Tap(TurnLeftButton);
+    SettledScreenshot(PhotoBand);
+
+    // The save-as screen offers the photo's name; the name typed gets its extension.
+    Tap(SaveAsButton);
+    SettledScreenshot(RECT{0, 0, 1024, 600}, L"viewer-save-as");
+    Tap(SaveAsNameField);
+    Sleep(500);
+    Xdotool("key ctrl+a type --delay 50 turned");
+    Sleep(500);
+    Screenshot(L"viewer-save-as-typing");
+    Tap(SaveAsSave);
+    const std::wstring target = folder_.Child(L"turned.jpg");
+    for (int wait = 0; wait < 120 && FileBytes(target).empty(); ++wait)
+        Sleep(500);
+    const std::string written = FileBytes(target);
+    ASSERT_FALSE(written.empty()) << "the photo was saved under the typed name";
+    EXPECT_EQ(written.substr(0, 3), "\xFF\xD8\xFF") << "a JPEG by its name";
+    const BitmapPtr saved = LoadImageResourceOrFile(target.c_str(), nullptr);
+    EXPECT_EQ(BitmapSize(saved.get()).cx, photo.fileSize.cy) << "turned: width and height swapped";
+    EXPECT_EQ(BitmapSize(saved.get()).cy, photo.fileSize.cx);
+    EXPECT_EQ(FileBytes(photo.path), original) << "the original stays as it was";
+
+    // Back in the viewer with the turned photo, once the pop-up's success picture has gone.
+    Sleep(6000);
+    const BitmapPtr back = SettledScreenshot(PhotoBand, L"viewer-after-save-as");
+    const double turnedScale = 600.0 / BitmapSize(photo.fitted.get()).cx;
+    EXPECT_GT(PlacementMatch(back.get(), photo, {turnedScale, 0, true}), 0.8);
+    ASSERT_TRUE(CloseProgram()) << "saved: the close button asks nothing";
 }
 
 TEST_F(ViewerEndToEnd, SlideshowChangesSlidesAndReturnsToTheViewer)

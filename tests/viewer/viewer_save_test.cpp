@@ -268,11 +268,13 @@ TEST_F(ViewerTest, SaveAsHandsTheTurnedCopyToTheSaveAsScreen)
     SceneHooks.switchScreen = nullptr;
     EXPECT_EQ(switchedTo, ScreenSaveAs);
     EXPECT_EQ(Handover.SaveAsKind, SaveAsContent::ViewerPhoto);
-    EXPECT_EQ(Viewer.state.saveAsSourcePath, path);
-    ASSERT_TRUE(Viewer.state.saveAsBitmap);
-    EXPECT_EQ(BitmapSize(Viewer.state.saveAsBitmap.get()).cx, 48);
+    EXPECT_EQ(Handover.SaveAsSourcePath, path);
+    ASSERT_TRUE(Handover.SaveAsPhoto) << "the save-as screen gets the copy";
+    EXPECT_FALSE(Viewer.state.saveAsBitmap) << "the viewer keeps no second copy";
+    EXPECT_EQ(BitmapSize(Handover.SaveAsPhoto.get()).cx, 48);
+    EXPECT_NE(Handover.SaveAsDegrees % 360, 0) << "the turn goes with it";
     EXPECT_TRUE(IsModified());  // until the save-as screen has written it
-    Viewer.state.saveAsBitmap.reset();
+    Handover.SaveAsPhoto.reset();
 }
 
 // The chrome's clicks are the screen kit's; the viewer's hook asks before a tab or close leaves
