@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "album/album_export_print.h"
 #include "album/editor_drawing.h"
 #include "album/editor_open.h"
 #include "album/editor_state.h"
@@ -163,7 +164,7 @@ CAlbum* OpenAlbum() { return AlbumEditor.album.get(); }
 
 std::wstring AlbumPath() { return OpenAlbum() ? OpenAlbum()->path : std::wstring(); }
 
-void CaptureScreen() { Bar.screenCapture = CaptureScreenBitmap(); }
+void CaptureScreen() { CaptureBusyBackground(); }
 
 // The save-as screen for the album, told which window asks.
 void OpenSaveAsScreen(HWND asking)
@@ -468,6 +469,8 @@ bool SaveAlbumInPlace(bool closeAtOnce)
 }
 
 GpBitmap* BusyBackground() { return Bar.screenCapture.get(); }
+
+void CaptureBusyBackground() { Bar.screenCapture = CaptureScreenBitmap(); }
 
 SaveQuestionOutcome AskToSaveAlbum(const std::wstring& text, bool closeAtOnce, WithoutFile withoutFile)
 {

@@ -31,9 +31,8 @@ SaveQuestionOutcome AskToSaveAlbum(const std::wstring& question, bool closeAtOnc
 // busy pop-up; null before the first. Released with the title bar window.
 GpBitmap* BusyBackground();
 
-// The Export and Print menu buttons (the title bar window is the dialogs' parent).
-void ExportAlbumPages(HWND titleBar);
-void PrintAlbumPages(HWND titleBar);
+// Takes a new capture of the screen for the busy pop-up's background.
+void CaptureBusyBackground();
 
 // What the title bar and the album's saving do to the world outside the editor; tests replace
 // the parts they watch.
