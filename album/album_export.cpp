@@ -7,8 +7,12 @@
 #include <utility>
 
 #include "foundation/doorbell.h"
+#include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
+#include "foundation/jpeg_codec.h"
+#include "foundation/path_helpers.h"
 #include "foundation/pdf_export.h"
+#include "foundation/rect_geometry.h"
 #include "foundation/request_worker.h"
 
 // ---- Rules --------------------------------------------------------------------------------------
@@ -60,6 +64,67 @@ ExportFolderState ExportFolderStateOf(bool created, DWORD error, DWORD attribute
     return ExportFolderState::Existing;
 }
 
+namespace {
+
+// Where each column (or row) of the placed picture samples the source: the first of the two
+// source pixels and the weight of the second, in 1/256.
+struct Samples {
+    std::vector<int> first;
+    std::vector<int> weight;
+};
+Samples SamplesFor(int placed, int source)
+{
+    Samples samples;
+    for (int i = 0; i < placed; ++i) {
+        const double at = std::clamp((i + 0.5) * source / placed - 0.5, 0.0, static_cast<double>(source - 1));
+        const int first = static_cast<int>(at);
+        samples.first.push_back(first);
+        samples.weight.push_back(first + 1 < source ? static_cast<int>((at - first) * 256.0 + 0.5) : 0);
+    }
+    return samples;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ComposeOnWhitePage(const PagePixels& page, int width, int height)
+{
+    const size_t sourcePixels = static_cast<size_t>(std::max(page.width, 0)) * static_cast<size_t>(std::max(page.height, 0));
+    if (width <= 0 || height <= 0 || sourcePixels == 0 || page.bgra.size() < sourcePixels * 4)
+        return {};
+    std::vector<uint8_t> out(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0xFF);
+    const RECT placed = FitRectKeepAspect(RECT{0, 0, width, height}, RECT{0, 0, page.width, page.height});
+    const int placedWidth = placed.right - placed.left, placedHeight = placed.bottom - placed.top;
+    if (placedWidth <= 0 || placedHeight <= 0)
+        return out;
+    // The page over white first: what is scaled is then opaque.
+    std::vector<uint8_t> flat(sourcePixels * 3);
+    for (size_t i = 0; i < sourcePixels; ++i) {
+        const int alpha = page.bgra[4 * i + 3];
+        for (size_t c = 0; c < 3; ++c)
+            flat[3 * i + c] = static_cast<uint8_t>((page.bgra[4 * i + c] * alpha + 255 * (255 - alpha) + 127) / 255);
+    }
+    const Samples columns = SamplesFor(placedWidth, page.width);
+    const Samples rows = SamplesFor(placedHeight, page.height);
+    const size_t sourceStride = static_cast<size_t>(page.width) * 3;
+    for (int y = 0; y < placedHeight; ++y) {
+        const uint8_t* upper = flat.data() + static_cast<size_t>(rows.first[y]) * sourceStride;
+        const uint8_t* lower = rows.weight[y] ? upper + sourceStride : upper;
+        const int wy = rows.weight[y];
+        uint8_t* target = out.data() + (static_cast<size_t>(placed.top + y) * width + placed.left) * 4;
+        for (int x = 0; x < placedWidth; ++x, target += 4) {
+            const size_t left = static_cast<size_t>(columns.first[x]) * 3;
+            const size_t right = columns.weight[x] ? left + 3 : left;
+            const int wx = columns.weight[x];
+            for (size_t c = 0; c < 3; ++c) {
+                const int top = upper[left + c] * (256 - wx) + upper[right + c] * wx;
+                const int bottom = lower[left + c] * (256 - wx) + lower[right + c] * wx;
+                target[c] = static_cast<uint8_t>((top * (256 - wy) + bottom * wy + 32768) >> 16);
+            }
+        }
+    }
+    return out;
+}
+
 // ---- The export ---------------------------------------------------------------------------------
 
 namespace {
@@ -68,7 +133,7 @@ namespace {
 // files, and the export's own folders removed).
 struct ExportRequest {
     bool closing = false;
-    BitmapPtr page;
+    PagePixels page;
     std::wstring file;
     int width = 0;
     int height = 0;
@@ -111,10 +176,37 @@ Doorbell Bell(L"PictovaAlbumExportDoorbell", AnswerRing);
 std::unique_ptr<ExportWorker> Worker;
 std::optional<RunningExport> Running;
 
+// The quality of the exported pages' JPEG files.
+constexpr int PageJpegQuality = 90;
+
 bool WritePage(const ExportRequest& request)
 {
-    std::wstring path = request.file;
-    return SaveScaledJpeg(request.page.get(), request.width, request.height, path) && path == request.file;
+    const std::vector<uint8_t> pixels = ComposeOnWhitePage(request.page, request.width, request.height);
+    std::vector<uint8_t> jpeg;
+    return !pixels.empty() &&
+           EncodeJpegBgrx(pixels.data(), request.width, request.height, static_cast<size_t>(request.width) * 4,
+                          PageJpegQuality, JpegSampling(), jpeg) &&
+           WriteFileReplacing(request.file, jpeg.data(), jpeg.size());
+}
+
+// The pixels of a page picture, copied for the worker (GUI thread); none when it has none.
+PagePixels PixelsOf(GpBitmap* picture)
+{
+    PagePixels pixels;
+    const RECT size = picture ? GetBitmapRect(picture) : RECT{};
+    if (size.right <= 0 || size.bottom <= 0)
+        return pixels;
+    const BitmapBitsLock bits(picture, Gdiplus::GpRect(0, 0, size.right, size.bottom), Gdiplus::ImageLockModeRead,
+                              PixelFormat32bppARGB);
+    if (!bits)
+        return pixels;
+    const size_t rowBytes = static_cast<size_t>(size.right) * 4;
+    pixels.bgra.resize(rowBytes * static_cast<size_t>(size.bottom));
+    for (LONG y = 0; y < size.bottom; ++y)
+        std::copy_n(bits.row(static_cast<UINT>(y)), rowBytes, pixels.bgra.data() + rowBytes * static_cast<size_t>(y));
+    pixels.width = size.right;
+    pixels.height = size.bottom;
+    return pixels;
 }
 
 // The closing step: true when the PDF (if one is asked for) was written. The export's own folders
@@ -182,12 +274,12 @@ void HandOverPages(RunningExport& run)
     while (!run.failed && run.inFlight < ExportPagesInFlight && run.nextPage < run.plan.pages.size()) {
         const ExportPageFile& page = run.plan.pages[run.nextPage];
         ExportRequest request;
-        request.page = run.render ? run.render(page.pageIndex) : BitmapPtr();
+        request.page = PixelsOf(run.render ? run.render(page.pageIndex).get() : nullptr);
         request.file = page.file;
         request.width = run.plan.pixelWidth;
         request.height = run.plan.pixelHeight;
         request.stopped = run.stopped;
-        if (!request.page || !Worker->Add(std::move(request))) {
+        if (request.page.bgra.empty() || !Worker->Add(std::move(request))) {
             *run.stopped = true;
             run.failed = true;
             break;

@@ -2,14 +2,16 @@
 //
 // The rules (names, range, the target folder's state) are pure functions tests call without a
 // window. The export itself runs on a worker: the GUI thread draws one page of the album at a
-// time (the album is the GUI thread's) and hands its picture over; the worker puts it on a white
-// page of the export's size, writes the JPEG file and, for a PDF, the document at the end. At most
-// ExportPagesInFlight page pictures exist at once, however long the album. Every file is written
+// time (the album is the GUI thread's) and hands a copy of its pixels over; the worker puts them
+// on a white page of the export's size, writes the JPEG file and, for a PDF, the document at the
+// end. At most
+// ExportPagesInFlight pages are out at once, however long the album. Every file is written
 // under a temporary name beside its own and renamed once whole.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,6 +50,18 @@ enum class ExportFolderState {
 };
 // From CreateDirectory's result, its last error and the attributes of what is there.
 ExportFolderState ExportFolderStateOf(bool created, DWORD error, DWORD attributes);
+
+// A page's pixels as the worker gets them: rows of 4 bytes a pixel (B, G, R, A, not
+// premultiplied), top row first, without gaps.
+struct PagePixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bgra;
+};
+// The page fitted whole and centred (scaled bilinearly) on a white page of width x height, its
+// transparent parts over white: rows of 4 bytes a pixel (B, G, R, 255). Empty for a size of 0 or
+// a page without all its pixels.
+std::vector<uint8_t> ComposeOnWhitePage(const PagePixels& page, int width, int height);
 
 // ---- The export ---------------------------------------------------------------------------------
 

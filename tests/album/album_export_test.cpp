@@ -105,6 +105,54 @@ TEST(AlbumExportRules, TheTargetFolderIsWrittenIntoOnlyWhenItIsAPlainFolder)
         EXPECT_EQ(ExportFolderStateOf(row.created, row.error, row.attributes), row.expected) << row.what;
 }
 
+TEST(AlbumExportRules, PagesAreFittedCentredAndOverWhite)
+{
+    constexpr uint32_t Red = 0xFFFF0000, Blue = 0xFF0000FF, Clear = 0x00000000, HalfBlack = 0x80000000;
+    struct Probe {
+        int x, y;
+        uint32_t colour;  // 0xRRGGBB
+    };
+    struct Row {
+        const char* what;
+        int width, height;                 // the page
+        std::vector<uint32_t> pixels;      // ARGB, rows top first
+        int pageWidth, pageHeight;         // the white page
+        std::vector<Probe> probes;
+    };
+    const Row rows[] = {
+        {"opaque, scaled up to fill", 2, 2, {Red, Red, Red, Red}, 6, 6, {{0, 0, 0xFF0000}, {5, 5, 0xFF0000}}},
+        {"transparent comes out white", 2, 1, {Clear, Red}, 8, 4,
+         {{0, 2, 0xFFFFFF}, {7, 2, 0xFF0000}, {1, 0, 0xFFFFFF}}},
+        {"half transparent black is grey", 1, 1, {HalfBlack}, 2, 2, {{0, 0, 0x7F7F7F}, {1, 1, 0x7F7F7F}}},
+        {"a wide page is centred between white bands", 4, 1, {Red, Red, Blue, Blue}, 4, 4,
+         {{0, 0, 0xFFFFFF}, {0, 3, 0xFFFFFF}, {0, 1, 0xFF0000}, {3, 1, 0x0000FF}, {3, 2, 0xFFFFFF}}},
+        {"a tall page is centred between white columns", 1, 2, {Red, Blue}, 6, 4,
+         {{0, 0, 0xFFFFFF}, {5, 3, 0xFFFFFF}, {2, 0, 0xFF0000}, {3, 3, 0x0000FF}}},
+    };
+    for (const Row& row : rows) {
+        PagePixels page;
+        page.width = row.width;
+        page.height = row.height;
+        for (const uint32_t argb : row.pixels)
+            for (const int shift : {0, 8, 16, 24})
+                page.bgra.push_back(static_cast<uint8_t>(argb >> shift));
+        const std::vector<uint8_t> out = ComposeOnWhitePage(page, row.pageWidth, row.pageHeight);
+        ASSERT_EQ(out.size(), static_cast<size_t>(row.pageWidth * row.pageHeight * 4)) << row.what;
+        for (const Probe& probe : row.probes) {
+            const uint8_t* at = out.data() + (probe.y * row.pageWidth + probe.x) * 4;
+            const uint32_t found = (at[2] << 16) | (at[1] << 8) | at[0];
+            EXPECT_EQ(found, probe.colour) << row.what << " at " << probe.x << ", " << probe.y << std::hex
+                                           << ": " << found;
+            EXPECT_EQ(at[3], 255) << row.what;
+        }
+    }
+    PagePixels shortPage;
+    shortPage.width = shortPage.height = 2;
+    shortPage.bgra.assign(12, 0xFF);  // a pixel missing
+    EXPECT_TRUE(ComposeOnWhitePage(shortPage, 4, 4).empty());
+    EXPECT_TRUE(ComposeOnWhitePage(PagePixels(), 4, 4).empty());
+}
+
 // ---- Exports of a real album ---------------------------------------------------------------------
 
 constexpr int InnerPages = 4;  // with the cover, five pages
