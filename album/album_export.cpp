@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "foundation/doorbell.h"
-#include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "foundation/jpeg_codec.h"
 #include "foundation/path_helpers.h"
 #include "foundation/pdf_export.h"
+#include "foundation/photo_loading.h"
 #include "foundation/rect_geometry.h"
 #include "foundation/request_worker.h"
 
@@ -193,19 +193,8 @@ bool WritePage(const ExportRequest& request)
 PagePixels PixelsOf(GpBitmap* picture)
 {
     PagePixels pixels;
-    const RECT size = picture ? GetBitmapRect(picture) : RECT{};
-    if (size.right <= 0 || size.bottom <= 0)
-        return pixels;
-    const BitmapBitsLock bits(picture, Gdiplus::GpRect(0, 0, size.right, size.bottom), Gdiplus::ImageLockModeRead,
-                              PixelFormat32bppARGB);
-    if (!bits)
-        return pixels;
-    const size_t rowBytes = static_cast<size_t>(size.right) * 4;
-    pixels.bgra.resize(rowBytes * static_cast<size_t>(size.bottom));
-    for (LONG y = 0; y < size.bottom; ++y)
-        std::copy_n(bits.row(static_cast<UINT>(y)), rowBytes, pixels.bgra.data() + rowBytes * static_cast<size_t>(y));
-    pixels.width = size.right;
-    pixels.height = size.bottom;
+    if (!picture || !CopyBitmapArgb(picture, pixels.width, pixels.height, pixels.bgra))
+        return PagePixels();
     return pixels;
 }
 

@@ -189,18 +189,8 @@ int RecordExportDialog(HWND)
 
 std::set<std::wstring> FolderNames(const std::wstring& folder)
 {
-    std::set<std::wstring> names;
-    WIN32_FIND_DATAW found{};
-    const HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name != L"." && name != L"..")
-            names.insert(name);
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-    return names;
+    const std::vector<std::wstring> names = TempFolder::ListNames(folder);
+    return std::set<std::wstring>(names.begin(), names.end());
 }
 
 SIZE PictureSize(const std::wstring& file)
