@@ -334,3 +334,17 @@ void CancelAlbumExport()
     Running->failed = true;
     HandOverPages(*Running);
 }
+
+void StopAlbumExport()
+{
+    if (Worker)
+        Worker->Stop();
+    Worker.reset();
+    Bell.Close();
+    if (!Running)
+        return;
+    *Running->stopped = true;
+    Running->failed = true;
+    Close(ClosingRequest(*Running));
+    Running.reset();
+}

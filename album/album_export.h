@@ -100,3 +100,6 @@ bool AlbumExportRunning();
 // Asks a running export to stop: pages not yet written are not, the files it made for itself are
 // removed, and it finishes as failed.
 void CancelAlbumExport();
+// At the program's end: stops the worker (after the page it is writing) and removes the folders a
+// running export made for itself; its finished is not called.
+void StopAlbumExport();

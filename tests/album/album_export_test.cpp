@@ -507,7 +507,7 @@ TEST_F(AlbumExportTest, FailedPdfLeavesNoWorkFolderAndTheOldFileAsItWas)
     SetFileAttributesW(held.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST_F(AlbumExportTest, TransparentPagesAreWhiteAndACancelledExportCleansUp)
+TEST_F(AlbumExportTest, TransparentPagesAreWhiteAndAStoppedExportCleansUp)
 {
     // A page with nothing drawn on it (transparent black) comes out white, not black.
     const std::wstring folder = out_.Child(L"Clear");
@@ -544,6 +544,15 @@ TEST_F(AlbumExportTest, TransparentPagesAreWhiteAndACancelledExportCleansUp)
     WaitForExport();
     EXPECT_TRUE(ended);
     EXPECT_FALSE(written);
+    EXPECT_EQ(FolderNames(out_.path()), std::set<std::wstring>{L"Clear"});
+
+    // Stopped by the program's end: the work folder goes too; the end is not reported.
+    ASSERT_TRUE(TempFolder::MakeFolder(work));
+    ended = false;
+    ASSERT_TRUE(StartAlbumExport(many, transparent, [&](bool) { ended = true; }));
+    StopAlbumExport();
+    EXPECT_FALSE(AlbumExportRunning());
+    EXPECT_FALSE(ended);
     EXPECT_EQ(FolderNames(out_.path()), std::set<std::wstring>{L"Clear"});
 }
 
