@@ -251,7 +251,8 @@ ExportRequest ClosingRequest(const RunningExport& run)
     request.pointWidth = run.plan.pointWidth;
     request.pointHeight = run.plan.pointHeight;
     request.workFolder = run.plan.workFolder;
-    request.madeFolder = run.plan.madeFolder;
+    // A failed export takes back the folder it made, when nothing is in it.
+    request.madeFolder = run.failed ? run.plan.madeFolder : std::wstring();
     request.stopped = run.stopped;
     return request;
 }

@@ -84,7 +84,8 @@ struct ExportPlan {
     // A folder the export made for its own files (the PDF's page files), removed with them at the
     // end, whatever the outcome; empty when none.
     std::wstring workFolder;
-    // The JPEG export's folder when the export made it: removed at the end when it stayed empty.
+    // The JPEG export's folder when the export made it: removed when the export fails and it
+    // stayed empty.
     std::wstring madeFolder;
 };
 

@@ -20,6 +20,7 @@
 #include "album/export_pages.h"
 #include "foundation/export_options.h"
 #include "foundation/image_helpers.h"
+#include "foundation/path_helpers.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_message_box.h"
@@ -359,6 +360,7 @@ TEST_F(AlbumExportTest, JpegExportWritesTheRangeAtThePaperSize)
             EXPECT_EQ(size.cx, row.size.cx) << "page " << page;
             EXPECT_EQ(size.cy, row.size.cy) << "page " << page;
         }
+        EXPECT_TRUE(FolderExists(target));
         EXPECT_EQ(FolderNames(target), expected) << "nothing else is left in the folder";
     }
 }
@@ -443,6 +445,13 @@ TEST_F(AlbumExportTest, APageThatCannotBeWrittenStopsTheExportAndLeavesNoPartial
     EXPECT_EQ(names.count(L"Held_4.jpg") + names.count(L"Held_5.jpg"), 0u);
     EXPECT_EQ(names.size(), 3u) << "no temporary files";
     SetFileAttributesW((target + L"\\Held_3.jpg").c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    // A folder the export made and could put no page into (the page files' paths are too long)
+    // goes again.
+    const std::wstring deep = out_.PathOfLength(240);
+    Export(ExportFormat::Jpeg, DMPAPER_A4, 1, 1, 2, deep);
+    EXPECT_EQ(record_.finished, Finished(TextSaveFailed));
+    EXPECT_FALSE(FolderExists(deep));
 }
 
 TEST_F(AlbumExportTest, PdfPagesArePaperSizedInPointsAtEveryQuality)
