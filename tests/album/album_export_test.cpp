@@ -361,6 +361,11 @@ TEST_F(AlbumExportTest, JpegExportWritesTheRangeAtThePaperSize)
             EXPECT_EQ(size.cy, row.size.cy) << "page " << page;
         }
         EXPECT_TRUE(FolderExists(target));
+        // The cover and a spread as exported, kept to look at.
+        for (const int page : row.files)
+            if (page <= 2 && row.quality == 2)
+                CopyFileW(JpegExportFileName(folder, page).c_str(),
+                          ShotPath((L"album-export-page" + std::to_wstring(page) + L".jpg").c_str()).c_str(), FALSE);
         EXPECT_EQ(FolderNames(target), expected) << "nothing else is left in the folder";
     }
 }
