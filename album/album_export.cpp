@@ -88,7 +88,8 @@ Samples SamplesFor(int placed, int source)
 
 std::vector<uint8_t> ComposeOnWhitePage(const PagePixels& page, int width, int height)
 {
-    const size_t sourcePixels = static_cast<size_t>(std::max(page.width, 0)) * static_cast<size_t>(std::max(page.height, 0));
+    const size_t sourcePixels =
+        static_cast<size_t>(std::max(page.width, 0)) * static_cast<size_t>(std::max(page.height, 0));
     if (width <= 0 || height <= 0 || sourcePixels == 0 || page.bgra.size() < sourcePixels * 4)
         return {};
     std::vector<uint8_t> out(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0xFF);
@@ -202,9 +203,9 @@ PagePixels PixelsOf(GpBitmap* picture)
 // go whatever came before.
 bool Close(const ExportRequest& request)
 {
-    const bool written = !request.writePdf || (!*request.stopped && ExportJpegFilesToPdf(request.pdfPages, request.pdf,
-                                                                                           request.pointWidth,
-                                                                                           request.pointHeight));
+    const bool written =
+        !request.writePdf || (!*request.stopped && ExportJpegFilesToPdf(request.pdfPages, request.pdf,
+                                                                        request.pointWidth, request.pointHeight));
     if (!request.workFolder.empty())
         DeleteFolderTree(request.workFolder);
     if (!request.madeFolder.empty())
@@ -215,9 +216,9 @@ bool Close(const ExportRequest& request)
 bool Work(const ExportRequest& request, ExportResult& result, const ExportWorker::Control& control)
 {
     result.closing = request.closing;
-    if (request.closing)
+    if (request.closing) {
         result.written = Close(request);
-    else {
+    } else {
         result.written = !*request.stopped && !control.Cancelled() && WritePage(request);
         // The first page that cannot be written stops the export: those after it are not written,
         // also when they were handed over already.
@@ -245,8 +246,10 @@ ExportRequest ClosingRequest(const RunningExport& run)
     ExportRequest request;
     request.closing = true;
     request.writePdf = !run.plan.pdf.empty() && !run.failed;
-    for (const ExportPageFile& page : run.plan.pages)
-        request.pdfPages.push_back(page.file);
+    if (request.writePdf) {
+        for (const ExportPageFile& page : run.plan.pages)
+            request.pdfPages.push_back(page.file);
+    }
     request.pdf = run.plan.pdf;
     request.pointWidth = run.plan.pointWidth;
     request.pointHeight = run.plan.pointHeight;

@@ -1,7 +1,7 @@
 // The album's export of a 20-page album (noise photos, which JPEG cannot squeeze) on A4 at 300
 // pixels per inch, as JPEG files or as one PDF: the time until the export reports its end and the
-// most memory it added to the process (the working set sampled every 2 ms, less the set before). Each format runs in its own process, so that the
-// peak is its own. The JPEG run leaves its page files in KEEP_FOLDER and times the PDF writer alone
+// most memory it added to the process (the working set sampled every 2 ms, less the set before).
+// Each format runs in its own process. The JPEG run leaves its page files in KEEP_FOLDER and times the PDF writer alone
 // on them, which bench/run.sh sets against img2pdf on the same files.
 //
 //   album_export_bench.exe PICTOVA_EXE jpeg|pdf KEEP_FOLDER
@@ -99,7 +99,8 @@ int wmain(int argc, wchar_t** argv)
     if (!pdf) {
         const std::wstring written = folder + L"\\writer.pdf";
         bool ok = true;
-        const double writer = BestOfThreeMs([&] { ok = ok && ExportJpegFilesToPdf(files, written, points.width, points.height); });
+        const double writer =
+            BestOfThreeMs([&] { ok = ok && ExportJpegFilesToPdf(files, written, points.width, points.height); });
         if (!ok)
             return BenchFailed("album_export_bench", "the PDF writer failed on the page files");
         std::printf("album_export_pdf_writer_time: %.1f ms\n", writer);

@@ -384,7 +384,8 @@ TEST_F(AlbumExportTest, ExistingFolderKeepsEverythingButThePageFiles)
         int answer;
         bool pagesWritten;
     };
-    for (const Row& row : {Row{"declined", MessageBoxSecondButton, false}, Row{"accepted", MessageBoxFirstButton, true}}) {
+    const Row rows[] = {{"declined", MessageBoxSecondButton, false}, {"accepted", MessageBoxFirstButton, true}};
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         answer_ = row.answer;
         Export(ExportFormat::Jpeg, DMPAPER_A4, 1, 1, 3, target);
