@@ -7,7 +7,7 @@
 
 #include "album/album_export.h"
 #include "album/editor_state.h"
-#include "album/editor_title_bar.h"
+#include "album/editor_platform.h"
 #include "album/export_pages.h"
 #include "foundation/export_options.h"
 #include "foundation/image_helpers.h"

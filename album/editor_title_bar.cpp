@@ -60,7 +60,7 @@ constexpr Gdiplus::ARGB DeleteModeVeil = 0x7F000000;
 
 // ---- State ----
 
-// The one title bar: its pictures, what is pressed and the screen behind the last question.
+// The one title bar: its pictures and what is pressed.
 struct TitleBarState {
     BitmapPtr background;
     BitmapPtr chrome[ChromeButtonCount][LookCount];  // the tabs built, the window buttons loaded
@@ -68,7 +68,6 @@ struct TitleBarState {
     BitmapPtr backBuffer;     // 1024 x 99, while the window exists
     TitleBarPressState press;
     bool paintedCubeportVisible = false;
-    BitmapPtr screenCapture;
 };
 TitleBarState Bar;
 
@@ -386,7 +385,7 @@ INT_PTR HandleMessage(HWND window, UINT message, LPARAM lParam)
         return TRUE;
     case WM_DESTROY:
         Bar.backBuffer.reset();
-        Bar.screenCapture.reset();
+        ReleaseBusyBackground();
         if (AlbumEditor.titleBarWindow == window)
             AlbumEditor.titleBarWindow = nullptr;
         return FALSE;
@@ -468,9 +467,6 @@ bool SaveAlbumInPlace(bool closeAtOnce)
     return saved;
 }
 
-GpBitmap* BusyBackground() { return Bar.screenCapture.get(); }
-
-void CaptureBusyBackground() { Bar.screenCapture = CaptureScreenBitmap(); }
 
 SaveQuestionOutcome AskToSaveAlbum(const std::wstring& text, bool closeAtOnce, WithoutFile withoutFile)
 {
@@ -491,15 +487,3 @@ INT_PTR CALLBACK TitleBarDlgProc(HWND window, UINT message, WPARAM, LPARAM lPara
                        [&] { return HandleMessage(window, message, lParam); });
 }
 
-EditorTitleBarPlatform DefaultTitleBarPlatform()
-{
-    EditorTitleBarPlatform platform{};
-    platform.messageBox = ShowSkinMessageBox;
-    platform.showBusy = [](GpBitmap* background, const wchar_t* text) { ShowBusyPopup(background, text); };
-    platform.finishBusy = FinishBusyPopup;
-    platform.busyPopupOpen = [] { return BusyPopupThread.load() != nullptr; };
-    platform.startLauncher = StartGlideDeck;
-    return platform;
-}
-
-EditorTitleBarPlatform TitleBarPlatform = DefaultTitleBarPlatform();
