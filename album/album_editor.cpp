@@ -570,6 +570,3 @@ void RefreshAfterPhotoPicker()
     // Delete mode never outlives a visit to the picker.
     SetAlbumEditorDeleteMode(false);
 }
-
-void ExportPagesToJpeg() {}
-void ExportPagesToPdf() {}

@@ -26,11 +26,8 @@ void OnPageTurnDone(bool turned);
 // The editor's dialog procedure (template DialogAlbumEditor).
 INT_PTR CALLBACK AlbumEditorDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// What the main window's commands ask of the album maker; save-as, export and printing are
-// left to their own units.
-void AlbumSaveAs();                                  // the save-as screen chose a file name
-void ExportPagesToJpeg();                            // ... a JPEG export target
-void ExportPagesToPdf();                             // ... a PDF file
-void PrintImageFile(const std::wstring& path, HWND owner);
+// What the main window's commands ask of the album maker; export and printing are
+// album_export_print.h.
+void AlbumSaveAs();  // the save-as screen chose a file name
 // Back from the album photo picker: drop vanished photos, refill the strip, leave delete mode.
 void RefreshAfterPhotoPicker();

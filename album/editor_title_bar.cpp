@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "album/album_export_print.h"
 #include "album/editor_drawing.h"
 #include "album/editor_open.h"
 #include "album/editor_state.h"
@@ -59,7 +60,7 @@ constexpr Gdiplus::ARGB DeleteModeVeil = 0x7F000000;
 
 // ---- State ----
 
-// The one title bar: its pictures, what is pressed and the screen behind the last question.
+// The one title bar: its pictures and what is pressed.
 struct TitleBarState {
     BitmapPtr background;
     BitmapPtr chrome[ChromeButtonCount][LookCount];  // the tabs built, the window buttons loaded
@@ -67,7 +68,6 @@ struct TitleBarState {
     BitmapPtr backBuffer;     // 1024 x 99, while the window exists
     TitleBarPressState press;
     bool paintedCubeportVisible = false;
-    BitmapPtr screenCapture;
 };
 TitleBarState Bar;
 
@@ -163,7 +163,7 @@ CAlbum* OpenAlbum() { return AlbumEditor.album.get(); }
 
 std::wstring AlbumPath() { return OpenAlbum() ? OpenAlbum()->path : std::wstring(); }
 
-void CaptureScreen() { Bar.screenCapture = CaptureScreenBitmap(); }
+void CaptureScreen() { CaptureBusyBackground(); }
 
 // The save-as screen for the album, told which window asks.
 void OpenSaveAsScreen(HWND asking)
@@ -385,7 +385,7 @@ INT_PTR HandleMessage(HWND window, UINT message, LPARAM lParam)
         return TRUE;
     case WM_DESTROY:
         Bar.backBuffer.reset();
-        Bar.screenCapture.reset();
+        ReleaseBusyBackground();
         if (AlbumEditor.titleBarWindow == window)
             AlbumEditor.titleBarWindow = nullptr;
         return FALSE;
@@ -467,7 +467,6 @@ bool SaveAlbumInPlace(bool closeAtOnce)
     return saved;
 }
 
-GpBitmap* BusyBackground() { return Bar.screenCapture.get(); }
 
 SaveQuestionOutcome AskToSaveAlbum(const std::wstring& text, bool closeAtOnce, WithoutFile withoutFile)
 {
@@ -488,15 +487,3 @@ INT_PTR CALLBACK TitleBarDlgProc(HWND window, UINT message, WPARAM, LPARAM lPara
                        [&] { return HandleMessage(window, message, lParam); });
 }
 
-EditorTitleBarPlatform DefaultTitleBarPlatform()
-{
-    EditorTitleBarPlatform platform{};
-    platform.messageBox = ShowSkinMessageBox;
-    platform.showBusy = [](GpBitmap* background, const wchar_t* text) { ShowBusyPopup(background, text); };
-    platform.finishBusy = FinishBusyPopup;
-    platform.busyPopupOpen = [] { return BusyPopupThread.load() != nullptr; };
-    platform.startLauncher = StartGlideDeck;
-    return platform;
-}
-
-EditorTitleBarPlatform TitleBarPlatform = DefaultTitleBarPlatform();

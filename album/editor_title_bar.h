@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "album/editor_platform.h"
 #include "foundation/gdiplus_handles.h"
 #include "foundation/save_question.h"
 
@@ -26,27 +27,3 @@ INT_PTR CALLBACK TitleBarDlgProc(HWND window, UINT message, WPARAM wParam, LPARA
 // Asks whether to save the open album's changes before a command lets go of it, through the
 // title bar's message box, and saves it (SaveAlbumInPlace) or opens the save-as screen as told.
 SaveQuestionOutcome AskToSaveAlbum(const std::wstring& question, bool closeAtOnce, WithoutFile withoutFile);
-
-// The screen as it was before the last question or save of the title bar: the background of the
-// busy pop-up; null before the first. Released with the title bar window.
-GpBitmap* BusyBackground();
-
-// The Export and Print menu buttons (the title bar window is the dialogs' parent).
-void ExportAlbumPages(HWND titleBar);
-void PrintAlbumPages(HWND titleBar);
-
-// What the title bar and the album's saving do to the world outside the editor; tests replace
-// the parts they watch.
-struct EditorTitleBarPlatform {
-    // The skinned message box: the button pressed.
-    int (*messageBox)(const wchar_t* text, HWND parent, int type);
-    // The busy pop-up over the background (null: a capture of the screen).
-    void (*showBusy)(GpBitmap* background, const wchar_t* text);
-    void (*finishBusy)(const wchar_t* finalText, bool showSuccess);
-    // Whether a busy pop-up is still up.
-    bool (*busyPopupOpen)();
-    // The tablet's launcher (GlideDeck) started, with "-stop" to hand back to the 3-D launcher.
-    void (*startLauncher)(bool stop);
-};
-extern EditorTitleBarPlatform TitleBarPlatform;
-EditorTitleBarPlatform DefaultTitleBarPlatform();

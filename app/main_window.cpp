@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "album/album_editor.h"
+#include "album/album_export_print.h"
 #include "app/display_mode.h"
 #include "app/launcher_sync.h"
 #include "app/screen_switch.h"

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "album/album_editor.h"
+#include "album/album_export.h"
 #include "album/album_file.h"
 #include "album/basket_file.h"
 #include "album/screen_album_picker.h"
@@ -246,6 +247,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
     const int exitCode = MainWindow ? RunMessageLoop() : 1;
     wakeThread.Stop();
     CloseBusyPopup();  // its thread draws with GDI+, which ends with this function
+    StopAlbumExport();
     DestroyPhotoBasket();
 
     ShowCursor(TRUE);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include <psapi.h>
+
 #include "foundation/shell_state.h"
 #include "scene/render_window.h"
 
@@ -152,4 +154,29 @@ void DrawBenchFrame(const ScreenBuffers& buffers, const std::function<void()>& d
         RenderDevice->EndScene();
     }
     PresentScene();
+}
+
+size_t WorkingSet()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.WorkingSetSize : 0;
+}
+
+WorkingSetPeak::WorkingSetPeak()
+    : sampler_([this] {
+          while (!stop_) {
+              peak_ = std::max(peak_.load(), WorkingSet());
+              Sleep(2);
+          }
+      })
+{
+}
+
+size_t WorkingSetPeak::Stop()
+{
+    stop_ = true;
+    if (sampler_.joinable())
+        sampler_.join();
+    return std::max(peak_.load(), WorkingSet());
 }

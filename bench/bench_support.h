@@ -62,6 +62,23 @@ struct ShownFrames {
 // the longest time one message held the GUI thread goes into longestMessageMs (it only grows).
 void RunMessageLoop(double ms, ShownFrames& frames, double* longestMessageMs = nullptr);
 
+// The process's working set now, in bytes.
+size_t WorkingSet();
+// The largest working set while it lives (or until Stop), sampled every 2 ms on a thread of its own.
+class WorkingSetPeak {
+public:
+    WorkingSetPeak();
+    ~WorkingSetPeak() { Stop(); }
+    WorkingSetPeak(const WorkingSetPeak&) = delete;
+    WorkingSetPeak& operator=(const WorkingSetPeak&) = delete;
+    size_t Stop();
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<size_t> peak_{0};
+    std::thread sampler_;
+};
+
 // A path in the temporary folder.
 std::wstring TempPath(const std::wstring& name);
 // Deletes the files of a folder, then the folder.

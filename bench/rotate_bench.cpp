@@ -5,55 +5,15 @@
 // last round's files stay in the work folder, where bench/run.sh sets them against jpegtran's.
 // Usage: rotate_bench <work folder> <photo.jpg> [more photos]
 #include <windows.h>
-#include <psapi.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/gdiplus_session.h"
 #include "scene/rotate_and_save.h"
 #include "bench/bench_support.h"
-
-namespace {
-
-size_t WorkingSet()
-{
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.WorkingSetSize : 0;
-}
-
-// The largest working set while it lives, sampled on a thread of its own.
-class WorkingSetPeak {
-public:
-    WorkingSetPeak() : sampler_([this] {
-        while (!stop_) {
-            peak_ = std::max(peak_.load(), WorkingSet());
-            Sleep(2);
-        }
-    })
-    {
-    }
-    ~WorkingSetPeak() { Stop(); }
-    size_t Stop()
-    {
-        stop_ = true;
-        if (sampler_.joinable())
-            sampler_.join();
-        return std::max(peak_.load(), WorkingSet());
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::atomic<size_t> peak_{0};
-    std::thread sampler_;
-};
-
-}  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {

@@ -150,6 +150,26 @@ else
   awk -v a="$ours_size" -v b="$ref_size" 'BEGIN { printf "pdf_export_size_ratio_vs_img2pdf: %.4f x\n", a / b }'
 fi
 
+# The album's export of a 20-page album on A4 at 300 ppi, as JPEG files and as a PDF, each in its
+# own process (time until it reports its end, and the memory it added at its peak); and the PDF
+# writer alone on the JPEG export's page files against img2pdf on the same files (goal: at most
+# 0.5 x).
+export_pages="$out/album-export"
+rm -rf "$export_pages"
+run_bench_as album_export_jpeg album_export "$program" jpeg "Z:${export_pages//\//\\}"
+run_bench_as album_export_pdf album_export "$program" pdf "Z:${export_pages//\//\\}-pdf"
+writer_ms=$(figure album_export_jpeg album_export_pdf_writer_time)
+if [ -n "$writer_ms" ] && compgen -G "$export_pages/page*.jpg" >/dev/null; then
+  best=$(best_of_three_ms img2pdf --pagesize A4 --imgsize A4 -o "$out/album-export-img2pdf.pdf" "$export_pages"/page*.jpg)
+  if [ -z "$best" ]; then
+    fail img2pdf_album_export "could not make the comparison PDF of the exported pages"
+  else
+    echo "album_export_img2pdf_time: $best ms"
+    awk -v a="$writer_ms" -v b="$best" 'BEGIN { printf "album_export_pdf_writer_vs_img2pdf_ratio: %.2f x\n", (b > 0 ? a / b : 0) }'
+  fi
+fi
+rm -rf "$export_pages" "$export_pages-pdf" "$out/album-export-img2pdf.pdf"
+
 # Ten photos printed through Wine's spooler into the PictovaRun queue of cups-pdf, until the
 # spooler has the job, against the same photos made one PDF by img2pdf and handed to CUPS by lp
 # (until lp returns: CUPS has the job).

@@ -9,16 +9,25 @@ CPtrListCtrl ExportJpegList;
 
 bool ExportImagesToPdf(const std::wstring& path, double pageWidth, double pageHeight)
 {
-    if (ExportJpegList.IsEmpty() || path.empty())
+    std::vector<std::wstring> files;
+    for (int i = 0; i < ExportJpegList.GetCount(); ++i) {
+        const auto* file = static_cast<const wchar_t*>(ExportJpegList.GetAt(i));
+        files.emplace_back(file ? file : L"");
+    }
+    return ExportJpegFilesToPdf(files, path, pageWidth, pageHeight);
+}
+
+bool ExportJpegFilesToPdf(const std::vector<std::wstring>& files, const std::wstring& path, double pageWidth,
+                          double pageHeight)
+{
+    if (files.empty() || path.empty())
         return false;
     JpegPdfWriterPtr writer = CreateJpegPdfWriter(pageWidth, pageHeight);
     if (!writer)
         return false;
 
-    const int count = ExportJpegList.GetCount();
-    for (int i = 0; i < count; ++i) {
-        const auto* file = static_cast<const wchar_t*>(ExportJpegList.GetAt(i));
-        if (!file || !*file)
+    for (const std::wstring& file : files) {
+        if (file.empty())
             continue;
         // The picture's size comes from the JPEG's frame header; the data goes in as it is.
         std::vector<BYTE> bytes;

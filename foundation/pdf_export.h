@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "foundation/ptr_containers.h"
 
@@ -14,3 +15,6 @@ extern CPtrListCtrl ExportJpegList;
 // be read as a JPEG image, there are more than 256, or the file cannot be written whole;
 // an existing file at the path is then left as it was.
 bool ExportImagesToPdf(const std::wstring& path, double pageWidth, double pageHeight);
+// The same for the files named (empty names are passed over); any thread.
+bool ExportJpegFilesToPdf(const std::vector<std::wstring>& files, const std::wstring& path, double pageWidth,
+                          double pageHeight);

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
+#include <winspool.h>
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "support/peer_process.h"
 #include "support/screen_driver.h"
 #include "support/temp_folder.h"
+#include "support/unix_tool.h"
 #include "album/album_test_support.h"
 #include "album/basket_file.h"
 
@@ -27,6 +30,7 @@ using namespace screen_driver;
 
 constexpr wchar_t MainWindowClass[] = L"TAVO_Q58_PICTOVA";
 constexpr int PhotoCount = 3;
+constexpr int PrintSlotsShown = 5;
 
 // The editor's places on the screen.
 constexpr RECT PageArea{144, 98, 880, 508};
@@ -37,6 +41,11 @@ constexpr RECT PageListArea{0, 98, 144, 508};
 // Slot 0 of page style 3: the left page's top half.
 constexpr RECT TopLeftSlot{234, 128, 489, 291};
 constexpr POINT SaveMenu{350, 72};
+constexpr POINT PrintMenu{770, 72};
+// The print dialog: its five printer buttons, the list's right arrow and Print.
+constexpr POINT PrinterSlot(int k) { return POINT{255 + 130 * k, 81}; }
+constexpr POINT PrinterListRight{870, 81};
+constexpr POINT PrintButton{787, 565};
 constexpr POINT ViewerTab{209, 22};
 // The browse screen's arrangement button and its first card in the straight arrangement.
 constexpr POINT ArrangeButton{262, 565};
@@ -395,6 +404,63 @@ TEST_F(AlbumEditorEndToEnd, PhotosPickedOnThePickerJoinTheBasket)
     ASSERT_TRUE(program_->WaitForExit(60000)) << "the program ends";
     program_.reset();
     EXPECT_EQ(SavedBasket(), expected) << "the basket holds its photos and the three picked, in tray order";
+}
+
+// The printers as the program lists them; the place of the named one, or -1.
+int PrinterIndex(const std::wstring& name)
+{
+    constexpr DWORD Flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
+    DWORD needed = 0, count = 0;
+    EnumPrintersW(Flags, nullptr, 2, nullptr, 0, &needed, &count);
+    std::vector<BYTE> buffer(needed + 4);
+    if (needed == 0 || !EnumPrintersW(Flags, nullptr, 2, buffer.data(), needed, &needed, &count))
+        return -1;
+    const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+    for (DWORD i = 0; i < count; ++i) {
+        if (printers[i].pPrinterName && name == printers[i].pPrinterName)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The Print menu prints the album's two pages on the test queue, which turns the job into a PDF.
+TEST_F(AlbumEditorEndToEnd, PrintMenuPrintsEveryPage)
+{
+    const char* queue = getenv("PICTOVA_PRINTER");
+    const char* out = getenv("PICTOVA_PRINT_OUT");
+    if (!queue || !out)
+        GTEST_SKIP() << "no test print queue (tools/winenv.sh pictova_printer)";
+    const std::string queueName = queue;
+    const int printer = PrinterIndex(std::wstring(queueName.begin(), queueName.end()));
+    ASSERT_GE(printer, 0) << "Wine lists the test queue";
+    const std::string inner = albumtest::Page(1, {albumtest::Side(1, {albumtest::Slot(), albumtest::Slot(),
+                                                                       albumtest::Slot(), albumtest::Slot()}),
+                                                  albumtest::Side(2, {albumtest::Slot(), albumtest::Slot(),
+                                                                       albumtest::Slot(), albumtest::Slot()})});
+    ASSERT_TRUE(TempFolder::MakeFile(albumPath_, albumtest::Album({albumtest::CoverPage(), inner})));
+    ASSERT_TRUE(StartOnAlbum());
+    SettledScreenshot(PageArea);
+
+    Tap(PrintMenu);
+    SettledScreenshot(WholeScreen, L"album-print-dialog");
+    // The printer list shows five at a time; the arrow moves it on by one.
+    for (int k = printer; k >= PrintSlotsShown; --k) {
+        Tap(PrinterListRight);
+        Sleep(300);
+    }
+    Tap(PrinterSlot(std::min(printer, PrintSlotsShown - 1)));
+    SettledScreenshot(WholeScreen, L"album-print-chosen");
+    const std::set<std::string> before = ListHostFolder(out);
+    Tap(PrintButton);
+
+    const std::string pdf = WaitForNewHostFile(out, before, ".pdf", 90000);
+    ASSERT_FALSE(pdf.empty()) << "the job came out of the queue";
+    const UnixToolResult info = RunUnixTool("pdfinfo '" + pdf + "'");
+    ASSERT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find("Pages:           2"), std::string::npos) << info.output;
+    SettledScreenshot(WholeScreen, L"album-print-done");
+    Tap(CloseButton);
+    EXPECT_TRUE(program_->WaitForExit(60000));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "album/album_editor.h"
+#include "album/album_export_print.h"
 #include "foundation/file_kind.h"
 #include "foundation/imaging.h"
 #include "foundation/printing.h"
