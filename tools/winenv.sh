@@ -83,8 +83,10 @@ pictova_wine_copy() {
 
 # cups-pdf queues that Wine's spooler lists; each puts its jobs, as job_<id>-<title>...pdf, in a
 # folder of its own (its own cups-pdf settings, named after the queue's device). PictovaPDF
-# serves every test that prints; the print run's tests have PictovaRun to themselves, and
-# PictovaFail, which they stop, make refuse jobs and remove, is made afresh for every run.
+# serves the foundation's and the print dialog's tests; the print run's tests have PictovaRun to
+# themselves, and PictovaFail, which they stop, make refuse jobs and remove, is made afresh for
+# every run; the viewer's and the album editor's end-to-end tests, which run beside those, have
+# PictovaViewer and PictovaAlbum, so that each test knows the job that comes out is its own.
 # The queues and their folders carry a tag of the build tree, so that test runs of two trees on
 # one machine neither reset each other's queues nor catch each other's jobs; a run removes its
 # tree's queues when it ends (pictova_printer_remove).
@@ -112,6 +114,10 @@ pictova_printer() {
   export PICTOVA_RUN_PRINTER="PictovaRun-$tag"
   export PICTOVA_RUN_PRINT_OUT=/var/spool/cups-pdf/pictovarun-$tag
   export PICTOVA_FAIL_PRINTER="PictovaFail-$tag"
+  export PICTOVA_VIEWER_PRINTER="PictovaViewer-$tag"
+  export PICTOVA_VIEWER_PRINT_OUT=/var/spool/cups-pdf/pictovaviewer-$tag
+  export PICTOVA_ALBUM_PRINTER="PictovaAlbum-$tag"
+  export PICTOVA_ALBUM_PRINT_OUT=/var/spool/cups-pdf/pictovaalbum-$tag
   if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
     as_root /usr/sbin/cupsd >/dev/null 2>&1 || true
     for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q 'is running' && break; sleep 0.1; done
@@ -119,17 +125,19 @@ pictova_printer() {
   pictova_pdf_queue "$PICTOVA_PRINTER" "pictova-$tag"
   pictova_pdf_queue "$PICTOVA_RUN_PRINTER" "pictovarun-$tag"
   pictova_pdf_queue "$PICTOVA_FAIL_PRINTER" "pictovafail-$tag" fresh
+  pictova_pdf_queue "$PICTOVA_VIEWER_PRINTER" "pictovaviewer-$tag"
+  pictova_pdf_queue "$PICTOVA_ALBUM_PRINTER" "pictovaalbum-$tag"
 }
 
 # Removes the queues pictova_printer made for this tree, their settings and their PDFs.
 pictova_printer_remove() {
   local tag; tag=$(printf %s "$BUILD" | md5sum | cut -c1-8)
   local device
-  for device in pictova pictovarun pictovafail; do
+  for device in pictova pictovarun pictovafail pictovaviewer pictovaalbum; do
     as_root rm -rf "/etc/cups/cups-pdf-$device-$tag.conf" "/var/spool/cups-pdf/$device-$tag"
   done
   local queue
-  for queue in PictovaPDF PictovaRun PictovaFail; do
+  for queue in PictovaPDF PictovaRun PictovaFail PictovaViewer PictovaAlbum; do
     as_root lpadmin -x "$queue-$tag" >/dev/null 2>&1 || true
   done
 }

@@ -426,8 +426,8 @@ int PrinterIndex(const std::wstring& name)
 // The Print menu prints the album's two pages on the test queue, which turns the job into a PDF.
 TEST_F(AlbumEditorEndToEnd, PrintMenuPrintsEveryPage)
 {
-    const char* queue = getenv("PICTOVA_PRINTER");
-    const char* out = getenv("PICTOVA_PRINT_OUT");
+    const char* queue = getenv("PICTOVA_ALBUM_PRINTER");
+    const char* out = getenv("PICTOVA_ALBUM_PRINT_OUT");
     if (!queue || !out)
         GTEST_SKIP() << "no test print queue (tools/winenv.sh pictova_printer)";
     const std::string queueName = queue;
