@@ -29,6 +29,7 @@ constexpr POINT LeftPhoto{310, 290};
 constexpr POINT RightPhoto{712, 290};
 constexpr RECT BookArea{72, 26, 952, 574};
 constexpr RECT AboveTheBar{72, 26, 952, 530};
+constexpr RECT Bar{0, 530, 1024, 600};
 
 const auto& Colours = albumtest::ColourAlbumColours;
 
@@ -100,6 +101,37 @@ protected:
         return WaitForColours({{LeftPhoto, left}, {RightPhoto, right}}, ms, name);
     }
 
+    // The screen once the bar has hidden: its band unchanged for longer than the bar stays
+    // without a touch. Null when the band kept changing.
+    static BitmapPtr BarHidden(DWORD ms)
+    {
+        const ULONGLONG end = GetTickCount64() + ms;
+        BitmapPtr last = Screenshot();
+        ULONGLONG still = GetTickCount64();
+        while (GetTickCount64() < end) {
+            Sleep(250);
+            BitmapPtr now = Screenshot();
+            if (AreaDifference(last.get(), now.get(), Bar) > 0.01) {
+                still = GetTickCount64();
+                last = std::move(now);
+            } else if (GetTickCount64() - still > 4500) {
+                return now;
+            }
+        }
+        return BitmapPtr();
+    }
+    // Waits until the bar's band no longer looks as it does without the bar.
+    static bool WaitForBarShown(GpBitmap* hidden, DWORD ms)
+    {
+        const ULONGLONG end = GetTickCount64() + ms;
+        do {
+            if (AreaDifference(hidden, Screenshot().get(), Bar) > 0.2)
+                return true;
+            Sleep(250);
+        } while (GetTickCount64() < end);
+        return false;
+    }
+
     TempFolder folder_;
     std::wstring albumPath_;
     std::wstring marks_;
@@ -132,9 +164,12 @@ TEST_F(AlbumBookEndToEnd, TurnsAPageByHandThenPlaysToTheEnd)
 
     // Play: the bar hides after three seconds and the pages turn by themselves, one a second
     // after the delay, until the last spread, where the show stops and the bar comes back.
-    Sleep(3500);  // the bar has hidden by now: a tap shows it
+    // A loaded machine hides and shows the bar late: each step waits for it.
+    const BitmapPtr hidden = BarHidden(60000);
+    ASSERT_TRUE(hidden) << "the bar did not hide";
     Tap(OnTheBook);
-    Sleep(2000);
+    ASSERT_TRUE(WaitForBarShown(hidden.get(), 30000)) << "a tap did not bring the bar back";
+    Sleep(700);
     Tap(PlayButton);
     Sleep(4500);
     Screenshot(L"book-e2e-playing");
