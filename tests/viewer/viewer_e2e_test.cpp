@@ -4,7 +4,10 @@
 // the saved file.
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -18,6 +21,7 @@
 #include "support/screen_driver.h"
 #include "support/temp_folder.h"
 #include "support/test_bitmaps.h"
+#include "support/unix_tool.h"
 
 namespace {
 
@@ -32,6 +36,7 @@ constexpr POINT PhotoMiddle{512, 300};
 constexpr POINT NextArrow{1000, 298};
 constexpr POINT SaveButton{70, 71};
 constexpr POINT SaveAsButton{209, 71};
+constexpr POINT PrintButton{349, 71};
 // The save-as screen's name field and its save button.
 constexpr POINT SaveAsNameField{400, 90};
 constexpr POINT SaveAsSave{782, 564};
@@ -44,6 +49,11 @@ constexpr POINT PlayButton{754, 564};
 constexpr POINT ContrastButton{839, 564};
 constexpr POINT ContrastKnob{798, 444};
 constexpr POINT CloseButton{975, 22};
+// The print dialog's list of printers (five shown at a time, an arrow to the right) and its
+// Print button.
+constexpr POINT PrinterListRight{870, 81};
+constexpr int PrinterSlotsShown = 5;
+constexpr POINT PrintDialogPrint{787, 565};
 // The slideshow's close button, on its toolbar.
 constexpr POINT SlideshowStop{407, 564};
 
@@ -340,6 +350,87 @@ TEST_F(ViewerEndToEnd, SlideshowChangesSlidesAndReturnsToTheViewer)
     ASSERT_NE(backPhoto, -1) << "the viewer shows a photo of the show";
     EXPECT_LT(PlacementMatch(back.get(), photos_[backPhoto], {}, TopStrip), 0.5) << "the viewer's bars are back";
 
+    ASSERT_TRUE(CloseProgram());
+}
+
+// The printers the system lists, in the order the print dialog shows them.
+std::vector<std::wstring> SystemPrinters()
+{
+    DWORD needed = 0, count = 0;
+    EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed, &count);
+    std::vector<BYTE> buffer(needed);
+    std::vector<std::wstring> names;
+    if (needed && EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, buffer.data(), needed,
+                                &needed, &count)) {
+        const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+        for (DWORD i = 0; i < count; ++i)
+            names.push_back(info[i].pPrinterName ? info[i].pPrinterName : L"");
+    }
+    return names;
+}
+
+// The files a folder holds, sub-folders left out.
+int FilesIn(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    int files = 0;
+    do
+        files += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
+    while (FindNextFileW(find, &found));
+    FindClose(find);
+    return files;
+}
+
+TEST_F(ViewerEndToEnd, PrintsThePhotoAndRemovesItsPrintCopy)
+{
+    const char* queue = getenv("PICTOVA_VIEWER_PRINTER");
+    const char* out = getenv("PICTOVA_VIEWER_PRINT_OUT");
+    if (!queue || !out)
+        GTEST_SKIP() << "no test printer (run through tools/test.sh)";
+    const std::vector<std::wstring> printers = SystemPrinters();
+    const auto listed = std::find(printers.begin(), printers.end(), std::wstring(queue, queue + strlen(queue)));
+    ASSERT_NE(listed, printers.end()) << "Wine's spooler lists the test queue " << queue;
+    const int index = static_cast<int>(listed - printers.begin());
+
+    ASSERT_GE(OpenViewer(), 0);
+    wchar_t pictures[MAX_PATH] = L"";
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, pictures)));
+    const std::wstring workFolder =
+        std::wstring(pictures) + L"\\PictovaAlbumTemp\\" + std::to_wstring(program_->id()) + L"\\";
+    const std::set<std::string> before = ListHostFolder(out);
+
+    const int windowsBefore = VisibleWindowCount(program_->id());
+    Tap(PrintButton);
+    ASSERT_TRUE(WaitForAnotherWindow(program_->id(), windowsBefore, 60000)) << "the print dialog opens";
+    Sleep(1500);
+    EXPECT_EQ(FilesIn(workFolder), 1) << "the photo's full-size print copy waits in the work folder";
+    // The list shows five printers; the arrow moves it by one.
+    const int shift = std::min(index, std::max(0, static_cast<int>(printers.size()) - PrinterSlotsShown));
+    for (int i = 0; i < shift; ++i) {
+        Tap(PrinterListRight);
+        Sleep(300);
+    }
+    Tap(POINT{255 + 130 * (index - shift), 81});
+    Sleep(1000);
+    SettledScreenshot(RECT{0, 0, 1024, 600}, L"viewer-print-dialog");
+    Tap(PrintDialogPrint);
+
+    const std::string pdf = WaitForNewHostFile(out, before, ".pdf", 120000);
+    ASSERT_FALSE(pdf.empty()) << "the job reaches the queue's output folder";
+    const UnixToolResult info = RunUnixTool("pdfinfo '" + pdf + "'");
+    EXPECT_NE(info.output.find("Pages:           1"), std::string::npos) << info.output;
+
+    // Once the job is done the dialog is gone and so is the print copy.
+    const ULONGLONG end = GetTickCount64() + 60000;
+    while ((VisibleWindowCount(program_->id()) > windowsBefore || FilesIn(workFolder) > 0) && GetTickCount64() < end)
+        Sleep(250);
+    EXPECT_EQ(VisibleWindowCount(program_->id()), windowsBefore) << "the print dialog has closed";
+    EXPECT_EQ(FilesIn(workFolder), 0) << "the print copy is removed";
+    EXPECT_GE(ShownPhoto(SettledScreenshot(PhotoBand, L"viewer-after-print").get(), photos_), 0)
+        << "the viewer shows the photo again";
     ASSERT_TRUE(CloseProgram());
 }
 
