@@ -42,6 +42,11 @@ constexpr RECT PageListArea{0, 98, 144, 508};
 constexpr RECT TopLeftSlot{234, 128, 489, 291};
 constexpr POINT SaveMenu{350, 72};
 constexpr POINT PrintMenu{770, 72};
+constexpr POINT ExportMenu{630, 72};
+// The export dialog's PDF toggle and OK; the save-as screen's Save.
+constexpr POINT ExportPdfToggle{250, 223};
+constexpr POINT ExportOk{787, 565};
+constexpr POINT SaveAsSave{782, 565};
 // The print dialog: its five printer buttons, the list's right arrow and Print.
 constexpr POINT PrinterSlot(int k) { return POINT{255 + 130 * k, 81}; }
 constexpr POINT PrinterListRight{870, 81};
@@ -459,6 +464,69 @@ TEST_F(AlbumEditorEndToEnd, PrintMenuPrintsEveryPage)
     ASSERT_EQ(info.status, 0) << info.output;
     EXPECT_NE(info.output.find("Pages:           2"), std::string::npos) << info.output;
     SettledScreenshot(WholeScreen, L"album-print-done");
+    Tap(CloseButton);
+    EXPECT_TRUE(program_->WaitForExit(60000));
+}
+
+// Accepts a screenshot once most of the screen differs from `before`: the next screen has come.
+auto LeftScreen(GpBitmap* before)
+{
+    return [before](GpBitmap* shot) { return AreaDifference(before, shot, WholeScreen) > 0.3; };
+}
+
+// The size of a picture file, 0 x 0 when it cannot be read.
+SIZE PictureFileSize(const std::wstring& path)
+{
+    const BitmapPtr picture = LoadImageFile(path.c_str(), nullptr);
+    return picture ? BitmapSize(picture.get()) : SIZE{};
+}
+
+TEST_F(AlbumEditorEndToEnd, ExportsThePagesAsOnePdfAndAsJpegFilesThroughTheSaveAsScreen)
+{
+    const std::string inner = albumtest::Page(1, {albumtest::Side(1, {albumtest::Slot(), albumtest::Slot(),
+                                                                       albumtest::Slot(), albumtest::Slot()}),
+                                                  albumtest::Side(2, {albumtest::Slot(), albumtest::Slot(),
+                                                                       albumtest::Slot(), albumtest::Slot()})});
+    ASSERT_TRUE(TempFolder::MakeFile(albumPath_, albumtest::Album({albumtest::CoverPage(), inner})));
+    TempFolder exports;
+    SetLastPath(exports.path());
+    ASSERT_TRUE(StartOnAlbum());
+    SettledScreenshot(PageArea);
+
+    // Menu Export, PDF, OK: the save-as screen offers the export's name in the last folder shown.
+    Tap(ExportMenu);
+    BitmapPtr dialog = SettledScreenshot(WholeScreen, L"album-export-dialog");
+    Tap(ExportPdfToggle);
+    Sleep(300);
+    Tap(ExportOk);
+    ScreenshotWhen(LeftScreen(dialog.get()), 60000, L"album-export-save-as");
+    int windows = VisibleWindowCount(program_->id());
+    Tap(SaveAsSave);
+    EXPECT_TRUE(WaitForBusyPopup(program_->id(), windows)) << "the export runs behind the busy pop-up";
+    const std::wstring pdf = exports.Child(L"Untitled.pdf");
+    const UnixToolResult info = RunUnixTool("pdfinfo '" + HostPath(pdf) + "'");
+    ASSERT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find("Pages:           2"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Page size:       595 x 842 pts (A4)"), std::string::npos) << info.output;
+    SettledScreenshot(PageArea, L"album-export-pdf-done");
+
+    // Again as JPEG files (the dialog's first choice): a folder named after the target, a file a page.
+    Tap(ExportMenu);
+    dialog = SettledScreenshot(WholeScreen);
+    Tap(ExportOk);
+    ScreenshotWhen(LeftScreen(dialog.get()), 60000);
+    windows = VisibleWindowCount(program_->id());
+    Tap(SaveAsSave);
+    EXPECT_TRUE(WaitForBusyPopup(program_->id(), windows));
+    const std::wstring folder = exports.Child(L"Untitled.jpg");
+    for (int page = 1; page <= 2; ++page) {
+        const std::wstring file = folder + L"\\Untitled.jpg_" + std::to_wstring(page) + L".jpg";
+        const SIZE size = PictureFileSize(file);
+        EXPECT_EQ(size.cx, 595) << "page " << page;
+        EXPECT_EQ(size.cy, 842) << "page " << page;
+    }
+    EXPECT_EQ(TempFolder::ListNames(folder).size(), 2u) << "the two pages and nothing else";
+    SettledScreenshot(WholeScreen, L"album-export-jpeg-done");
     Tap(CloseButton);
     EXPECT_TRUE(program_->WaitForExit(60000));
 }
