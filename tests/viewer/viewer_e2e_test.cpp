@@ -219,12 +219,16 @@ TEST_F(ViewerEndToEnd, PagesZoomsPansFitsTurnsAdjustsAndSaves)
     EXPECT_EQ(seen[3], first) << "past the last photo comes the first";
     const Photo& photo = photos_[first];
 
-    // Zoom in twice: 1.5 and then 2 times the fit, about the centre.
+    // Zoom in twice: 1.5 and then 2 times the fit, about the centre. A loaded machine may draw
+    // the zoom well after the screen first stands still: each waits up to 30 s for it.
+    const auto placedAt = [&](double scale) {
+        return [&photo, scale](GpBitmap* shot) { return PlacementMatch(shot, photo, {scale}) > 0.8; };
+    };
     Tap(ZoomInButton);
-    const BitmapPtr zoomed15 = SettledScreenshot(PhotoBand);
+    const BitmapPtr zoomed15 = ScreenshotWhen(placedAt(1.5), 30000);
     EXPECT_GT(PlacementMatch(zoomed15.get(), photo, {1.5}), 0.8);
     Tap(ZoomInButton);
-    const BitmapPtr zoomed = SettledScreenshot(PhotoBand, L"viewer-zoomed");
+    const BitmapPtr zoomed = ScreenshotWhen(placedAt(2.0), 30000, L"viewer-zoomed");
     EXPECT_GT(PlacementMatch(zoomed.get(), photo, {2.0}), 0.8);
     EXPECT_LT(PlacementMatch(zoomed.get(), photo, {1.0}), 0.6) << "the zoom shows";
 
