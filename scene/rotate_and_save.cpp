@@ -4,13 +4,27 @@
 #include "foundation/gdiplus_handles.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
+#include "foundation/jpeg_codec.h"
 #include "foundation/path_helpers.h"
 
 namespace {
 
+// A JPEG file whose header libjpeg cannot read holds no picture, whatever another decoder of
+// the system makes of its bytes.
+bool JpegHeaderReadable(const std::wstring& path)
+{
+    std::vector<BYTE> bytes;
+    JpegSampling sampling;
+    return ReadWholeFile(bytes, path) && ReadJpegSampling(bytes.data(), bytes.size(), sampling);
+}
+
 // The photo loaded and turned; null when it cannot be (the reason in `why`).
 BitmapPtr LoadTurned(const std::wstring& path, int degrees, PhotoTurn& why)
 {
+    if (GetFileKind(path) == FileKindJpeg && !JpegHeaderReadable(path)) {
+        why = PhotoTurn::NotAPicture;
+        return {};
+    }
     PictureLoad outcome = PictureLoad::Unreadable;
     const BitmapPtr photo = LoadImageFile(path.c_str(), &outcome);
     if (!photo || !IsImageValid(photo.get())) {
