@@ -96,5 +96,69 @@ constexpr UINT_PTR StylePanelPollTimerId = 121;
 constexpr UINT_PTR EditorStepTimerId = 122;          // the next step of work left for the loop, after a press or key
 constexpr UINT_PTR AddButtonTimerId = 100;           // the add-photos button's press animation (30 ms)
 
-// Commands of the upload accounts dialog.
-constexpr int UploadCommandAddAccount = 10013;  // no account is stored yet: go straight to adding one
+// The upload's windows: WM_COMMAND ids of its dialogs and pop-ups, each sent or posted to the
+// window named above its group (LOWORD of wParam; lParam unused unless said).
+enum UploadCommand : int {
+    // The accounts dialog.
+    UploadCommandAccountsMinimize = 10010,  // main window command 1002 with this dialog
+    UploadCommandAccountsClose = 10011,     // close button; a failed set-up; the end of a cancelled or finished run
+    UploadCommandAccountsBack = 10012,      // back button: close the accounts dialog
+    UploadCommandAddAccount = 10013,        // add button; no account is stored yet: the service choice
+    UploadCommandDeleteAccount = 10014,     // delete button: the account deletion dialog
+    UploadCommandAccountPicked = 10015,     // an account was tapped: its log-in; lParam the picked account
+    // The service choice.
+    UploadCommandServicesMinimize = 10020,
+    UploadCommandServicesClose = 10021,     // close button; an abandoned log-in
+    UploadCommandServicesBack = 10022,      // back button: the accounts again
+    UploadCommandChooseStorage = 10023,     // the online storage's tile
+    UploadCommandChooseFacebook = 10025,    // Facebook's tile
+    UploadCommandChoosePicasa = 10026,      // Picasa's tile
+    // The log-in dialog, which also drives the session.
+    UploadCommandLoginMinimize = 10030,
+    UploadCommandLoginClose = 10031,        // close button; a failed set-up; an abandoned log-in
+    UploadCommandLogIn = 10032,             // log-in button or Enter: the connecting pop-up
+    UploadCommandLoginBack = 10033,         // back button: end the session
+    UploadCommandUserNameKeyboard = 10034,  // soft keyboard for the user-name field
+    UploadCommandPasswordKeyboard = 10035,  // soft keyboard for the password field
+    UploadCommandRunEnded = 10036,          // posted by the upload run; lParam 1 done, 0 failed
+    UploadCommandStoredLogin = 10038,       // the connecting pop-up is open: log in with the stored account
+    UploadCommandTypedLogin = 10039,        // the connecting pop-up is open: log in with the typed fields
+    // The pop-ups, each to itself: its action at the end of its closing, then its destruction.
+    UploadCommandConnectCancelled = 10040,  // connecting: the log-in was cancelled, abandon it
+    UploadCommandConnectDestroy = 10042,
+    UploadCommandFailGiveUp = 10050,        // failure: give up, back to the accounts
+    UploadCommandFailRetry = 10051,         // failure: try again
+    UploadCommandFailDestroy = 10052,
+    UploadCommandProgressCancelled = 10060, // progress: the run was cancelled, close the upload windows
+    UploadCommandProgressDestroy = 10061,
+    UploadCommandDoneClose = 10070,         // finished: close the upload windows
+    UploadCommandDoneDestroy = 10071,
+    // The account deletion dialog and its confirmation pop-up.
+    UploadCommandDeletionMinimize = 10080,
+    UploadCommandDeletionClose = 10081,
+    UploadCommandDeletionBack = 10082,      // back button: the accounts again
+    UploadCommandConfirmDeletion = 10083,   // ask before deleting; lParam the account's index
+    UploadCommandDeleteConfirmed = 10090,   // confirmation: delete the account
+    UploadCommandConfirmNotBuilt = 10091,   // confirmation: its picture could not be made
+    UploadCommandConfirmDestroy = 10092,
+    // The album choice.
+    UploadCommandAlbumsMinimize = 10100,
+    UploadCommandAlbumsClose = 10101,
+    UploadCommandNewAlbum = 10102,          // new-album button: the new-album dialog
+    UploadCommandUploadToAlbum = 10103,     // upload button: upload into the chosen album
+    UploadCommandAlbumsBack = 10104,        // back button: leave the album choice
+    // The new-album dialog.
+    UploadCommandNewAlbumOk = 10110,        // create the album with the typed name and upload into it
+    UploadCommandNewAlbumCancel = 10111,
+    UploadCommandNewAlbumKeyboard = 10112,  // calls up the soft keyboard
+};
+
+// Private messages of the upload's log-in dialog, which receives what the session's threads report.
+constexpr UINT MessageStorageToolEvent = WM_USER + 101;  // 1125: the storage tool changed a value or ended;
+                                                         // wParam 1 file path, 2 progress, 3 status, 4 in processing
+constexpr UINT MessageStoredLoginDone = WM_USER + 112;   // 1136: a stored-account log-in ended; wParam its result
+constexpr UINT MessageStartUploadLogin = 10037;          // posted: log in with the session's account; no parameters
+// The service note, posted by a service client's threads to its notify window: wParam the kind,
+// lParam the code.
+constexpr UINT ServiceNoteMessage = WM_USER + 113;  // 1137
+constexpr WPARAM NotePageOrResult = 259;

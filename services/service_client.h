@@ -11,12 +11,9 @@
 #include <atomic>
 #include <string>
 
+#include "foundation/program_messages.h"
 #include "services/account_store.h"
 #include "services/http_transport.h"
-
-// The service note: posted to the notify window, wParam the kind, lParam the code.
-constexpr UINT ServiceNoteMessage = WM_USER + 0x71;
-constexpr WPARAM NotePageOrResult = 259;
 
 // Service error codes.
 enum ServiceError : int {
