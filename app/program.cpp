@@ -21,7 +21,6 @@
 #include "app/main_window.h"
 #include "app/name_dialog.h"
 #include "app/screen_switch.h"
-#include "app/service_keys.h"
 #include "app/settings.h"
 #include "foundation/soft_keyboard.h"
 #include "foundation/album_work_folder.h"
@@ -50,6 +49,7 @@
 #include "scene/render_window.h"
 #include "scene/scene_hooks.h"
 #include "scene/screen_table.h"
+#include "services/service_settings.h"
 #include "touchpanel/touch_report.h"
 #include "upload/upload_state.h"
 #include "viewer/screen_slideshow.h"
@@ -79,14 +79,6 @@ void StartTouchPanel()
     TestSeamMark(L"touch-panel " + std::to_wstring(started));
     if (started != 0)
         SetCallBack(TouchPinchCallback);
-}
-
-// The service keys, read from the program's configuration and stored where the service
-// clients read them.
-void WriteServiceKeys()
-{
-    for (const ServiceKey& key : ConfiguredServiceKeys())
-        WriteRegFlagValue(key.subKey, key.data.data(), static_cast<DWORD>(key.data.size()));
 }
 
 void RegisterMainWindowClass(HINSTANCE instance)
@@ -192,7 +184,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
     GdiplusSession gdiplus;
     GetProgramFolder();
     LoadLanguageModule(ProgramFolder, GetUserDefaultUILanguage());
-    WriteServiceKeys();
+    LoadServiceSettings();
     const std::wstring title = LoadText(TextWindowTitle);
 
     StartLauncherSync();

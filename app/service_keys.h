@@ -1,19 +1,20 @@
-// The online services' enciphered keys: the program copies them at every start from the
-// machine's configuration to where the service clients read them.
+// The online services' application keys, read through the service settings
+// (services/service_settings.h) and grouped as the enciphered key store keeps them: one value
+// "flag" under HKCU per service, holding that service's strings in a fixed order. The Flickr
+// and Facebook clients read them from there; the program's start writes them once the key
+// store exists. Nothing secret is built in.
 #pragma once
 
-#include <windows.h>
 #include <string>
 #include <vector>
 
-// Where the machine's configuration keeps the keys: HKLM "Software\TAVO\Pictova\Services",
-// binary values "FB" and "Flk" (written by the installer; nothing secret is built in).
-extern const wchar_t* const ServiceKeysConfigKey;
+#include "services/service_settings.h"
 
 struct ServiceKey {
-    const wchar_t* subKey;  // under HKCU, where the service client reads "flag"
-    std::vector<BYTE> data;
+    const wchar_t* subKey;             // under HKCU, where the service client reads "flag"
+    std::vector<std::wstring> strings;  // in the store's order
 };
 
-// The keys the configuration holds; none when it holds none.
-std::vector<ServiceKey> ConfiguredServiceKeys();
+// The keys of every service whose key settings are all set; a service with one missing or
+// malformed is left out, so its client finds no keys and reports that when it is used.
+std::vector<ServiceKey> ConfiguredServiceKeys(const ServiceSettings& settings);

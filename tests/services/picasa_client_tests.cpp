@@ -10,7 +10,7 @@
 
 #include "services/md5.h"
 #include "services/picasa_client.h"
-#include "services/service_config.h"
+#include "services/service_settings.h"
 #include "services/service_peer.h"
 #include "services/service_text.h"
 #include "support/temp_folder.h"
