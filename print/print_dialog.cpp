@@ -15,6 +15,7 @@
 #include "foundation/skin_controls.h"
 #include "foundation/skin_dialog.h"
 #include "foundation/skin_message_box.h"
+#include "foundation/test_seams.h"
 #include "foundation/texts.h"
 #include "foundation/win_handles.h"
 #include "print/dialog_parts.h"
@@ -377,7 +378,9 @@ bool AddPrinterButton(HWND window, PrinterInfo info)
         !button->SetImages(L"Printer_b_n.png", L"Printer_b_p.png", nullptr))
         return false;
     button->SetText(info.name.c_str());
-    button->SetFont(LabelColor, 18, PressedColor);
+    // A long name shrinks before it is shortened.
+    const float size = CaptionSizeToFit(info.name.c_str(), SkinFontName.c_str(), 18, RightToLeft, Width(r) - 10);
+    button->SetFont(LabelColor, size, PressedColor);
     if (index == 0) {
         button->SetCheck(1);
         s.chosenName = info.name;
@@ -546,16 +549,22 @@ bool PrintDlgInit(HWND window)
     PrintDialogState& s = Dialog;
     for (int i = 0; i < PrintPaperCount; ++i)
         s.paperNames[i] = PrintPaperTable[i].nameText ? LoadText(PrintPaperTable[i].nameText) : PrintPaperTable[i].name;
+    TestSeamMarkTimed(L"print-dialog-start");
     if (!LoadPrintDlgImages() || !MakeControls(window))
         return false;
+    TestSeamMarkTimed(L"print-dialog-controls");
     TakePreviewPage();
     ShowSettings();
+    TestSeamMarkTimed(L"print-dialog-preview");
     if (!EnumeratePrinters(window)) {
         PrintDialogCalls.messageBox(LoadText(TextNoPrinter).c_str(), window, MessageBoxOk);
         return false;
     }
+    TestSeamMarkTimed(L"print-dialog-printers");
     RecreatePrinterDC(true);
+    TestSeamMarkTimed(L"print-dialog-device-context");
     RenderPrintDlg();
+    TestSeamMarkTimed(L"print-dialog-rendered");
     return true;
 }
 
