@@ -1,0 +1,199 @@
+// The save-as screen's opening in a folder of the benchmark's photos, until its path bar and every
+// card of its grid have been drawn: from the viewer (its 5120 x 2880 photo to be saved) and from
+// the export dialog (an album of the photos, its pages listed for the export). The screen marks
+// those frames with the performance counter's time (PICTOVA_TEST_MARK_FILE, foundation/test_seams.h).
+// Prints "name: value unit" lines.
+// Usage: save_as_bench <Pictova.exe> <work folder> <photo.jpg>...
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "album/album_export_print.h"
+#include "album/editor_state.h"
+#include "album/export_pages.h"
+#include "app/screen_switch.h"
+#include "foundation/export_options.h"
+#include "foundation/image_helpers.h"
+#include "foundation/imaging.h"
+#include "foundation/screen_handover.h"
+#include "foundation/shell_state.h"
+#include "foundation/texts.h"
+#include "foundation/win_handles.h"
+#include "print/screen_save_as.h"
+#include "scene/page_items.h"
+#include "scene/render_window.h"
+#include "scene/screen_names.h"
+#include "scene/screen_table.h"
+#include "bench/bench_album.h"
+#include "bench/bench_support.h"
+
+namespace {
+
+constexpr double LimitMs = 60000;
+
+std::wstring MarkPath;
+
+// The time of the first line of the mark file that starts with the word and was marked at `since`
+// or later; -1 when there is none.
+double MarkedAfter(const std::string& word, double since)
+{
+    const UniqueHandle file(CreateFileW(MarkPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+    if (!file || file.get() == INVALID_HANDLE_VALUE)
+        return -1;
+    std::string text(1 << 20, '\0');
+    DWORD read = 0;
+    if (!ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr))
+        return -1;
+    text.resize(read);
+    for (size_t at = 0; at < text.size();) {
+        const size_t eol = text.find('\n', at);
+        if (eol == std::string::npos)
+            break;
+        const std::string line = text.substr(at, eol - at);
+        at = eol + 1;
+        if (line.compare(0, word.size() + 1, word + " ") != 0)
+            continue;
+        const double time = std::atof(line.c_str() + word.size() + 1);
+        if (time >= since)
+            return time;
+    }
+    return -1;
+}
+
+void Pump()
+{
+    for (MSG message; PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+struct Opened {
+    double firstFrame = -1;  // the screen's first frame: its path bar drawn
+    double cards = -1;       // the first frame with every card of the page
+};
+
+// Switches to the save-as screen and draws frames until its cards are all drawn.
+Opened OpenSaveAs()
+{
+    const double start = NowMs();
+    SwitchScreen(ScreenSaveAs);
+    Opened opened;
+    while (NowMs() - start < LimitMs) {
+        RenderFrame(0.015f);
+        Pump();
+        if (opened.firstFrame < 0)
+            opened.firstFrame = MarkedAfter("screen 5", start);
+        if (opened.firstFrame >= 0 && (opened.cards = MarkedAfter("cards", start)) >= 0)
+            break;
+        Sleep(1);
+    }
+    // Back to an empty screen, the cards settled.
+    for (int i = 0; i < 100; ++i)
+        RenderFrame(0.015f);
+    SwitchScreen(ScreenBrowse);
+    if (opened.cards < 0)
+        return Opened{};
+    opened.firstFrame -= start;
+    opened.cards -= start;
+    return opened;
+}
+
+// The best of three openings; false when one did not end with every card.
+bool BestOfThree(Opened& best)
+{
+    best = Opened{1e9, 1e9};
+    for (int run = 0; run < 3; ++run) {
+        const Opened opened = OpenSaveAs();
+        if (opened.cards < 0)
+            return false;
+        best.firstFrame = std::min(best.firstFrame, opened.firstFrame);
+        best.cards = std::min(best.cards, opened.cards);
+    }
+    return true;
+}
+
+void Print(const char* from, const Opened& opened)
+{
+    std::printf("save_as_from_%s_first_frame: %.0f ms\n", from, opened.firstFrame);
+    std::printf("save_as_from_%s_all_cards: %.0f ms\n", from, opened.cards);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    StartFigures();
+    if (argc < 4)
+        return BenchUsage("save_as_bench PICTOVA_EXE WORK_FOLDER PHOTO...");
+    MarkPath = TempPath(L"pictova-save-as-marks.txt");
+    DeleteFileW(MarkPath.c_str());
+    SetEnvironmentVariableW(L"PICTOVA_TEST_MARK_FILE", MarkPath.c_str());
+    BenchProgram program(argv[1]);
+    if (!program.ok())
+        return BenchFailed("save_as_bench", "cannot load the program's resources from Pictova.exe");
+    std::wstring english = argv[1];
+    english = english.substr(0, english.find_last_of(L'\\') + 1) + L"Pictova0409.dll";
+    const UniqueModule language(
+        LoadLibraryExW(english.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    LanguageModule = language.get();
+    SkinFontName = L"Tahoma";
+
+    // The folder the screen shows: copies of the photos.
+    const std::wstring folder = std::wstring(argv[2]) + L"\\";
+    std::vector<std::wstring> photos;
+    for (int i = 3; i < argc; ++i) {
+        photos.push_back(folder + L"photo" + std::to_wstring(10 + i) + L".jpg");
+        if (!CopyFileW(argv[i], photos.back().c_str(), FALSE))
+            return BenchFailed("save_as_bench", "could not copy a photo into the work folder");
+    }
+    const BitmapPtr big = LoadImageResourceOrFile(argv[3], nullptr);
+    const BitmapPtr photo = big ? ScaleBitmap(5120, big.get(), 2880, 6, true, nullptr) : nullptr;
+    if (!photo)
+        return BenchFailed("save_as_bench", "could not make the 5120 x 2880 photo");
+
+    InstallEmptyScreens();
+    InstallBrowseHooks();
+    InstallSaveAsScreen(nullptr);
+    if (!InitScene())
+        return BenchFailed("save_as_bench", "the 3-D scene did not start (InitScene)");
+    ShowWindow(RenderWindow, SW_SHOW);
+    CurrentScreen = ScreenBrowse;
+    CurrentFolder = folder;
+
+    // From the viewer: its edited copy of the photo is saved.
+    Handover.SaveAsKind = SaveAsContent::ViewerPhoto;
+    Handover.SaveAsSourcePath = photos[0];
+    Opened fromViewer;
+    for (int run = 0; run < 4; ++run) {  // the first run builds the screen
+        Handover.SaveAsPhoto = CloneBitmap(photo.get());
+        const Opened opened = OpenSaveAs();
+        if (opened.cards < 0)
+            return BenchFailed("save_as_bench", "the screen from the viewer did not draw its cards");
+        if (run == 1 || (run > 1 && opened.cards < fromViewer.cards))
+            fromViewer = opened;
+    }
+    Print("viewer", fromViewer);
+
+    // From the export dialog: the album's pages listed, its PDF to be saved.
+    AlbumEditor.album = BuildBenchAlbum(InstanceHandle, folder + L"Bench.album", photos);
+    if (!AlbumEditor.album)
+        return BenchFailed("save_as_bench", "could not build the album");
+    ShowExportDialogHook = [](HWND) { return 1; };
+    ExportAlbumPages(nullptr);
+    Handover.SaveAsKind = SaveAsContent::PdfExport;
+    Handover.SaveAsName = L"Bench.pdf";
+    Opened fromExport;
+    if (!BestOfThree(fromExport))
+        return BenchFailed("save_as_bench", "the screen from the export dialog did not draw its cards");
+    Print("export_dialog", fromExport);
+    FreePageBitmapList();
+    AlbumEditor.album.reset();
+    CloseScene();
+    return 0;
+}
