@@ -1,7 +1,9 @@
 #include "print/screen_save_as.h"
 
+#include <cstdint>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "album/editor_state.h"
@@ -15,6 +17,7 @@
 #include "foundation/rect_geometry.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_cache.h"
 #include "foundation/skin_message_box.h"
 #include "foundation/soft_keyboard.h"
 #include "foundation/test_seams.h"
@@ -55,24 +58,40 @@ constexpr UINT NameEditLimit = 259;
 
 constexpr Gdiplus::ARGB TipColour = 0xFF000000;
 
-BitmapPtr BuildTitle(int) { return BuildGridTitleImage(TextSaveAs); }
+// A picture with captions, written once for the language, face and direction: the screen loses
+// its textures each time it is left and asks for the same pictures when it is entered again.
+BitmapPtr Kept(const wchar_t* picture, BitmapPtr (*build)())
+{
+    const std::wstring key = std::wstring(L"save-as ") + picture + L' ' +
+                             std::to_wstring(reinterpret_cast<uintptr_t>(LanguageModule)) +
+                             (RightToLeft ? L" rtl " : L" ") + SkinFontName;
+    return KeptBuiltPicture(key, build);
+}
+
+BitmapPtr BuildTitle(int)
+{
+    return Kept(L"title", [] { return BuildGridTitleImage(TextSaveAs); });
+}
 
 // The bottom bar with its three buttons in their normal look.
 BitmapPtr BuildBottomBar(int)
 {
-    const BarButton buttons[] = {{NewFolderPlace, TextNewItem}, {SavePlace, TextSave}, {CancelPlace, TextCancel}};
-    return BuildBarWithButtonsImage(L"bg_bk_1024_70.png", L"ok_btn_p_n.png", BottomBarPlace, buttons,
-                                    static_cast<int>(std::size(buttons)));
+    return Kept(L"bottom bar", [] {
+        const BarButton buttons[] = {{NewFolderPlace, TextNewItem}, {SavePlace, TextSave}, {CancelPlace, TextCancel}};
+        return BuildBarWithButtonsImage(L"bg_bk_1024_70.png", L"ok_btn_p_n.png", BottomBarPlace, buttons,
+                                        static_cast<int>(std::size(buttons)));
+    });
 }
 
 template <UINT Text>
 BitmapPtr BuildPressed(int)
 {
-    return BuildPressedButtonImage(Text, L"ok_btn_p.png");
+    return Kept((L"pressed " + std::to_wstring(Text)).c_str(),
+                [] { return BuildPressedButtonImage(Text, L"ok_btn_p.png"); });
 }
 
 // The keyboard tip: text 186 in the bubble's top 50 pixels, smaller when it does not fit.
-BitmapPtr BuildTip(int)
+BitmapPtr MakeTip()
 {
     BitmapPtr tip = LoadSkinImage(L"key_in_info_export.png");
     const GraphicsPtr graphics = tip && !SkinFontName.empty() ? CreateGraphicsOnBitmap(tip.get()) : GraphicsPtr();
@@ -83,6 +102,8 @@ BitmapPtr BuildTip(int)
                         RightToLeft, RECT{5, 0, whole.right - 5, 50});
     return tip;
 }
+
+BitmapPtr BuildTip(int) { return Kept(L"tip", MakeTip); }
 
 }  // namespace
 
