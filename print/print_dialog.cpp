@@ -12,6 +12,7 @@
 #include "foundation/printing.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_cache.h"
 #include "foundation/skin_controls.h"
 #include "foundation/skin_dialog.h"
 #include "foundation/skin_message_box.h"
@@ -143,7 +144,7 @@ struct PrintDialogState : SkinDialog {
 };
 PrintDialogState Dialog;
 
-BitmapPtr LoadSkin(const wchar_t* name) { return LoadImageResourceOrFile(name, InstanceHandle); }
+BitmapPtr LoadSkin(const wchar_t* name) { return LoadCachedSkinImage(name, InstanceHandle); }
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
@@ -550,7 +551,10 @@ bool PrintDlgInit(HWND window)
     for (int i = 0; i < PrintPaperCount; ++i)
         s.paperNames[i] = PrintPaperTable[i].nameText ? LoadText(PrintPaperTable[i].nameText) : PrintPaperTable[i].name;
     TestSeamMarkTimed(L"print-dialog-start");
-    if (!LoadPrintDlgImages() || !MakeControls(window))
+    if (!LoadPrintDlgImages())
+        return false;
+    TestSeamMarkTimed(L"print-dialog-images");
+    if (!MakeControls(window))
         return false;
     TestSeamMarkTimed(L"print-dialog-controls");
     TakePreviewPage();
