@@ -200,7 +200,9 @@ run_bench print_dialog "$program"
 # until its path bar and every card are drawn (goal: within 300 ms).
 save_as_folder="$out/save-as"
 mkdir -p "$save_as_folder"
-run_bench save_as "$program" "Z:${save_as_folder//\//\\}" "${winpaths[@]}"
+for from in viewer export_dialog; do
+  run_bench_as "save_as_$from" save_as "$program" "Z:${save_as_folder//\//\\}" "$from" "${winpaths[@]}"
+done
 rm -rf "$save_as_folder"
 
 # A page of photo cards made by the page loader on its threads (and on one, for comparison)

@@ -1,9 +1,10 @@
 // The save-as screen's opening in a folder of the benchmark's photos, until its path bar and every
-// card of its grid have been drawn: from the viewer (its 5120 x 2880 photo to be saved) and from
-// the export dialog (an album of the photos, its pages listed for the export). The screen marks
-// those frames with the performance counter's time (PICTOVA_TEST_MARK_FILE, foundation/test_seams.h).
+// card of its grid have been drawn: from the viewer (its 5120 x 2880 photo to be saved) or from
+// the export dialog (an album of the photos, its pages listed for the export), the first time in
+// the process (the screen is built) and again (best of three). The screen marks those frames with
+// the performance counter's time (PICTOVA_TEST_MARK_FILE, foundation/test_seams.h).
 // Prints "name: value unit" lines.
-// Usage: save_as_bench <Pictova.exe> <work folder> <photo.jpg>...
+// Usage: save_as_bench <Pictova.exe> <work folder> viewer|export_dialog <photo.jpg>...
 #include <windows.h>
 
 #include <algorithm>
@@ -104,24 +105,49 @@ Opened OpenSaveAs()
     return opened;
 }
 
-// The best of three openings; false when one did not end with every card.
-bool BestOfThree(Opened& best)
+void Print(const std::string& name, const Opened& opened)
 {
-    best = Opened{1e9, 1e9};
-    for (int run = 0; run < 3; ++run) {
+    std::printf("%s_first_frame: %.0f ms\n", name.c_str(), opened.firstFrame);
+    std::printf("%s_all_cards: %.0f ms\n", name.c_str(), opened.cards);
+}
+
+// The first opening, then the best of three more; false when one did not end with every card.
+// Before each the opener's state is set up again.
+bool OpenFourTimes(const std::string& from, void (*setUp)())
+{
+    Opened best{1e9, 1e9};
+    for (int run = 0; run < 4; ++run) {
+        setUp();
         const Opened opened = OpenSaveAs();
         if (opened.cards < 0)
             return false;
+        if (run == 0) {
+            Print("save_as_from_" + from + "_first_open", opened);
+            continue;
+        }
         best.firstFrame = std::min(best.firstFrame, opened.firstFrame);
         best.cards = std::min(best.cards, opened.cards);
     }
+    Print("save_as_from_" + from, best);
     return true;
 }
 
-void Print(const char* from, const Opened& opened)
+std::vector<std::wstring> Photos;
+BitmapPtr BigPhoto;
+
+// The viewer's save-as button: its edited copy of the photo is saved.
+void FromViewer()
 {
-    std::printf("save_as_from_%s_first_frame: %.0f ms\n", from, opened.firstFrame);
-    std::printf("save_as_from_%s_all_cards: %.0f ms\n", from, opened.cards);
+    Handover.SaveAsKind = SaveAsContent::ViewerPhoto;
+    Handover.SaveAsSourcePath = Photos[0];
+    Handover.SaveAsPhoto = CloneBitmap(BigPhoto.get());
+}
+
+// The export dialog's OK for a PDF: the album's pages are listed.
+void FromExportDialog()
+{
+    Handover.SaveAsKind = SaveAsContent::PdfExport;
+    Handover.SaveAsName = L"Bench.pdf";
 }
 
 }  // namespace
@@ -129,8 +155,11 @@ void Print(const char* from, const Opened& opened)
 int wmain(int argc, wchar_t** argv)
 {
     StartFigures();
-    if (argc < 4)
-        return BenchUsage("save_as_bench PICTOVA_EXE WORK_FOLDER PHOTO...");
+    if (argc < 5)
+        return BenchUsage("save_as_bench PICTOVA_EXE WORK_FOLDER viewer|export_dialog PHOTO...");
+    const std::wstring from = argv[3];
+    if (from != L"viewer" && from != L"export_dialog")
+        return BenchUsage("save_as_bench PICTOVA_EXE WORK_FOLDER viewer|export_dialog PHOTO...");
     MarkPath = TempPath(L"pictova-save-as-marks.txt");
     DeleteFileW(MarkPath.c_str());
     SetEnvironmentVariableW(L"PICTOVA_TEST_MARK_FILE", MarkPath.c_str());
@@ -146,15 +175,14 @@ int wmain(int argc, wchar_t** argv)
 
     // The folder the screen shows: copies of the photos.
     const std::wstring folder = std::wstring(argv[2]) + L"\\";
-    std::vector<std::wstring> photos;
-    for (int i = 3; i < argc; ++i) {
-        photos.push_back(folder + L"photo" + std::to_wstring(10 + i) + L".jpg");
-        if (!CopyFileW(argv[i], photos.back().c_str(), FALSE))
+    for (int i = 4; i < argc; ++i) {
+        Photos.push_back(folder + L"photo" + std::to_wstring(10 + i) + L".jpg");
+        if (!CopyFileW(argv[i], Photos.back().c_str(), FALSE))
             return BenchFailed("save_as_bench", "could not copy a photo into the work folder");
     }
-    const BitmapPtr big = LoadImageResourceOrFile(argv[3], nullptr);
-    const BitmapPtr photo = big ? ScaleBitmap(5120, big.get(), 2880, 6, true, nullptr) : nullptr;
-    if (!photo)
+    const BitmapPtr big = LoadImageResourceOrFile(argv[4], nullptr);
+    BigPhoto = big ? ScaleBitmap(5120, big.get(), 2880, 6, true, nullptr) : nullptr;
+    if (!BigPhoto)
         return BenchFailed("save_as_bench", "could not make the 5120 x 2880 photo");
 
     InstallEmptyScreens();
@@ -166,34 +194,23 @@ int wmain(int argc, wchar_t** argv)
     CurrentScreen = ScreenBrowse;
     CurrentFolder = folder;
 
-    // From the viewer: its edited copy of the photo is saved.
-    Handover.SaveAsKind = SaveAsContent::ViewerPhoto;
-    Handover.SaveAsSourcePath = photos[0];
-    Opened fromViewer;
-    for (int run = 0; run < 4; ++run) {  // the first run builds the screen
-        Handover.SaveAsPhoto = CloneBitmap(photo.get());
-        const Opened opened = OpenSaveAs();
-        if (opened.cards < 0)
-            return BenchFailed("save_as_bench", "the screen from the viewer did not draw its cards");
-        if (run == 1 || (run > 1 && opened.cards < fromViewer.cards))
-            fromViewer = opened;
+    bool opened = false;
+    if (from == L"viewer") {
+        opened = OpenFourTimes("viewer", FromViewer);
+    } else {
+        AlbumEditor.album = BuildBenchAlbum(InstanceHandle, folder + L"Bench.album", Photos);
+        if (!AlbumEditor.album)
+            return BenchFailed("save_as_bench", "could not build the album");
+        ShowExportDialogHook = [](HWND) { return 1; };
+        ExportAlbumPages(nullptr);
+        opened = OpenFourTimes("export_dialog", FromExportDialog);
+        FreePageBitmapList();
+        AlbumEditor.album.reset();
     }
-    Print("viewer", fromViewer);
-
-    // From the export dialog: the album's pages listed, its PDF to be saved.
-    AlbumEditor.album = BuildBenchAlbum(InstanceHandle, folder + L"Bench.album", photos);
-    if (!AlbumEditor.album)
-        return BenchFailed("save_as_bench", "could not build the album");
-    ShowExportDialogHook = [](HWND) { return 1; };
-    ExportAlbumPages(nullptr);
-    Handover.SaveAsKind = SaveAsContent::PdfExport;
-    Handover.SaveAsName = L"Bench.pdf";
-    Opened fromExport;
-    if (!BestOfThree(fromExport))
-        return BenchFailed("save_as_bench", "the screen from the export dialog did not draw its cards");
-    Print("export_dialog", fromExport);
-    FreePageBitmapList();
-    AlbumEditor.album.reset();
+    Handover.SaveAsPhoto.reset();
+    BigPhoto.reset();
     CloseScene();
+    if (!opened)
+        return BenchFailed("save_as_bench", "the screen did not draw its cards");
     return 0;
 }
