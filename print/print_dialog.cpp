@@ -379,8 +379,11 @@ bool AddPrinterButton(HWND window, PrinterInfo info)
         !button->SetImages(L"Printer_b_n.png", L"Printer_b_p.png", nullptr))
         return false;
     button->SetText(info.name.c_str());
-    // A long name shrinks before it is shortened.
-    const float size = CaptionSizeToFit(info.name.c_str(), SkinFontName.c_str(), 18, RightToLeft, Width(r) - 10);
+    // A long name shrinks before it is shortened, printers' names being long: as far as 10 points.
+    const int room = Width(r) - 8;
+    float size = CaptionSizeToFit(info.name.c_str(), SkinFontName.c_str(), 18, RightToLeft, room);
+    if (MeasureCaptionText(info.name.c_str(), SkinFontName.c_str(), size, RightToLeft) > static_cast<float>(room))
+        size = CaptionSizeToFit(info.name.c_str(), SkinFontName.c_str(), 15, RightToLeft, room);
     button->SetFont(LabelColor, size, PressedColor);
     if (index == 0) {
         button->SetCheck(1);
