@@ -38,34 +38,6 @@ constexpr double LimitMs = 60000;
 
 std::wstring MarkPath;
 
-// The time of the first line of the mark file that starts with the word and was marked at `since`
-// or later; -1 when there is none.
-double MarkedAfter(const std::string& word, double since)
-{
-    const UniqueHandle file(CreateFileW(MarkPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, 0, nullptr));
-    if (!file || file.get() == INVALID_HANDLE_VALUE)
-        return -1;
-    std::string text(1 << 20, '\0');
-    DWORD read = 0;
-    if (!ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr))
-        return -1;
-    text.resize(read);
-    for (size_t at = 0; at < text.size();) {
-        const size_t eol = text.find('\n', at);
-        if (eol == std::string::npos)
-            break;
-        const std::string line = text.substr(at, eol - at);
-        at = eol + 1;
-        if (line.compare(0, word.size() + 1, word + " ") != 0)
-            continue;
-        const double time = std::atof(line.c_str() + word.size() + 1);
-        if (time >= since)
-            return time;
-    }
-    return -1;
-}
-
 void Pump()
 {
     for (MSG message; PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);) {
@@ -89,8 +61,8 @@ Opened OpenSaveAs()
         RenderFrame(0.015f);
         Pump();
         if (opened.firstFrame < 0)
-            opened.firstFrame = MarkedAfter("screen 5", start);
-        if (opened.firstFrame >= 0 && (opened.cards = MarkedAfter("cards", start)) >= 0)
+            opened.firstFrame = MarkedAfter(MarkPath, "screen 5", start);
+        if (opened.firstFrame >= 0 && (opened.cards = MarkedAfter(MarkPath, "cards", start)) >= 0)
             break;
         Sleep(1);
     }
@@ -166,12 +138,7 @@ int wmain(int argc, wchar_t** argv)
     BenchProgram program(argv[1]);
     if (!program.ok())
         return BenchFailed("save_as_bench", "cannot load the program's resources from Pictova.exe");
-    std::wstring english = argv[1];
-    english = english.substr(0, english.find_last_of(L'\\') + 1) + L"Pictova0409.dll";
-    const UniqueModule language(
-        LoadLibraryExW(english.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-    LanguageModule = language.get();
-    SkinFontName = L"Tahoma";
+    const UniqueModule language = LoadEnglishTexts(argv[1]);
 
     // The folder the screen shows: copies of the photos.
     const std::wstring folder = std::wstring(argv[2]) + L"\\";
