@@ -72,8 +72,9 @@ Opened OpenSaveAs()
     SwitchScreen(ScreenBrowse);
     if (opened.cards < 0)
         return Opened{};
+    // Marks of one frame come in no set order: every card is drawn once both have been.
+    opened.cards = std::max(opened.cards, opened.firstFrame) - start;
     opened.firstFrame -= start;
-    opened.cards -= start;
     return opened;
 }
 
