@@ -328,8 +328,12 @@ int ButtonDown(POINT point)
 {
     if (ContainsPoint(NameField, point))
         StartEditing();
-    else if (IsEditingName() && !CommitName())
+    else if (IsEditingName() && !CommitName()) {
+        // The press that was refused presses nothing and opens nothing when it is let go.
+        SaveAs.grid.pointer = GridPointer{};
+        SaveAs.grid.pointer.press = SaveAs.grid.pointer.last = point;
         return 1;
+    }
     GridButtonDown(SaveAs.grid, point);
     if (const HitRule* pressed = SaveAs.grid.pointer.pressed) {
         if (pressed->control == KeyboardPressed)
