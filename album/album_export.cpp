@@ -138,6 +138,7 @@ struct ExportRequest {
     std::wstring file;
     int width = 0;
     int height = 0;
+    int pixelsPerInch = 0;
     // The closing step.
     bool writePdf = false;
     std::vector<std::wstring> pdfPages;
@@ -186,7 +187,7 @@ bool WritePage(const ExportRequest& request)
     std::vector<uint8_t> jpeg;
     return !pixels.empty() &&
            EncodeJpegBgrx(pixels.data(), request.width, request.height, static_cast<size_t>(request.width) * 4,
-                          PageJpegQuality, JpegSampling(), jpeg) &&
+                          PageJpegQuality, JpegSampling(), jpeg, request.pixelsPerInch) &&
            WriteFileReplacing(request.file, jpeg.data(), jpeg.size());
 }
 
@@ -271,6 +272,7 @@ void HandOverPages(RunningExport& run)
         request.file = page.file;
         request.width = run.plan.pixelWidth;
         request.height = run.plan.pixelHeight;
+        request.pixelsPerInch = run.plan.pixelsPerInch;
         request.stopped = run.stopped;
         if (request.page.bgra.empty() || !Worker->Add(std::move(request))) {
             *run.stopped = true;

@@ -77,6 +77,7 @@ struct ExportPlan {
     std::vector<ExportPageFile> pages;  // in page order
     int pixelWidth = 0;                 // each file's page size
     int pixelHeight = 0;
+    int pixelsPerInch = 0;  // what each JPEG file's header says; 0: nothing
     // A PDF export: the document's path and its page size in points; empty for a JPEG export.
     std::wstring pdf;
     double pointWidth = 0;

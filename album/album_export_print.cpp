@@ -70,7 +70,7 @@ void RunExport(ExportPlan plan)
     FreePageBitmapList();
     const std::wstring workFolder = plan.workFolder, madeFolder = plan.madeFolder;
     const auto finished = [](bool written) {
-        TitleBarPlatform.finishBusy(LoadText(written ? TextDone : TextSaveFailed).c_str(), true);
+        TitleBarPlatform.finishBusy(LoadText(written ? TextDone : TextSaveFailed).c_str(), BusyEndOf(written));
     };
     if (StartAlbumExport(std::move(plan), OpenAlbumPages(), finished))
         return;
@@ -102,6 +102,7 @@ ExportPlan PlanOfPageSize()
 {
     ExportPlan plan;
     GetExportPageSize(&plan.pixelWidth, &plan.pixelHeight);
+    plan.pixelsPerInch = ExportPixelsPerInch(ExportOptions.paper, ExportOptions.quality);
     return plan;
 }
 
@@ -164,6 +165,7 @@ void ExportPagesToPdf()
     std::wstring target;
     if (!TakeExportTarget(target))
         return;
+    CaptureBusyBackground();
     TitleBarPlatform.showBusy(BusyBackground(), LoadText(TextSaving).c_str());
     ExportPlan plan = PlanOfPageSize();
     const ExportPageSize points = ExportPagePoints(ExportOptions.paper);
@@ -174,7 +176,7 @@ void ExportPagesToPdf()
     std::wstring work = PdfTargetFolder(target);
     if (work.empty() || !CreateUniqueFolder(work)) {
         FreePageBitmapList();
-        TitleBarPlatform.finishBusy(LoadText(TextSaveFailed).c_str(), true);
+        TitleBarPlatform.finishBusy(LoadText(TextSaveFailed).c_str(), BusyEnd::Failure);
         return;
     }
     SetFileAttributesW(work.c_str(), FILE_ATTRIBUTE_HIDDEN);

@@ -63,5 +63,5 @@ void AlbumSaveAs()
         AlbumEditor.hasFile = true;
         AlbumEditor.modified = false;
     }
-    TitleBarPlatform.finishBusy(LoadText(saved ? TextDone : TextSaveFailed).c_str(), true);
+    TitleBarPlatform.finishBusy(LoadText(saved ? TextDone : TextSaveFailed).c_str(), BusyEndOf(saved));
 }

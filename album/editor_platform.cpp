@@ -16,7 +16,7 @@ EditorTitleBarPlatform DefaultTitleBarPlatform()
     EditorTitleBarPlatform platform{};
     platform.messageBox = ShowSkinMessageBox;
     platform.showBusy = [](GpBitmap* background, const wchar_t* text) { ShowBusyPopup(background, text); };
-    platform.finishBusy = FinishBusyPopup;
+    platform.finishBusy = EndBusyPopup;
     platform.busyPopupOpen = [] { return BusyPopupThread.load() != nullptr; };
     platform.startLauncher = StartGlideDeck;
     return platform;

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "foundation/busy_popup.h"
 #include "foundation/gdiplus_handles.h"
 
 struct EditorTitleBarPlatform {
@@ -12,7 +13,7 @@ struct EditorTitleBarPlatform {
     int (*messageBox)(const wchar_t* text, HWND parent, int type);
     // The busy pop-up over the background (null: a capture of the screen).
     void (*showBusy)(GpBitmap* background, const wchar_t* text);
-    void (*finishBusy)(const wchar_t* finalText, bool showSuccess);
+    void (*finishBusy)(const wchar_t* finalText, BusyEnd end);
     // Whether a busy pop-up is still up.
     bool (*busyPopupOpen)();
     // The tablet's launcher (GlideDeck) started, with "-stop" to hand back to the 3-D launcher.

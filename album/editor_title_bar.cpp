@@ -461,7 +461,7 @@ bool SaveAlbumInPlace(bool closeAtOnce)
     TitleBarPlatform.showBusy(BusyBackground(), LoadText(TextSaving).c_str());
     const bool saved = album->Save(album->path) != 0;
     TitleBarPlatform.finishBusy(LoadText(saved ? TextDone : TextSaveFailed).c_str(),
-                                KeepSaveResultOnScreen(closeAtOnce, saved));
+                                KeepSaveResultOnScreen(closeAtOnce, saved) ? BusyEndOf(saved) : BusyEnd::CloseAtOnce);
     if (saved)
         AlbumEditor.modified = false;
     return saved;

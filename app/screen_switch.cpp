@@ -65,8 +65,10 @@ void SwitchScreen(int n)
             n = ScreenBrowse;
     }
 
+    TestSeamMarkTimed(L"switch-start");
     if (ScreenLeaveFn leave = ScreenTable.leave[CurrentScreen])
         leave();
+    TestSeamMarkTimed(L"switch-left");
     CurrentScreen = n;
     if (ScreenCreateFn create = ScreenTable.create[n]) {
         ScreenTable.create[n] = nullptr;  // runs once; it activates the screen itself
@@ -78,12 +80,14 @@ void SwitchScreen(int n)
             ReloadFileList(CurrentFileMask);
             if (FolderPathBar)
                 FolderPathBar->SetPath(CurrentFolder);
+            TestSeamMarkTimed(L"switch-listed");
         }
         if (RemembersEntry(n))
             CurrentEntry = entry;
         if (ScreenActivateFn activate = ScreenTable.activate[n])
             activate();
     }
+    TestSeamMarkTimed(L"switch-activated");
     TestSeamMarkNextFrame(L"screen " + std::to_wstring(n));
     if (RenderWindow) {
         ShowWindow(RenderWindow, SW_SHOW);

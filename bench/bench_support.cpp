@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include <psapi.h>
@@ -136,6 +138,43 @@ UniqueModule LoadProgramResources(const wchar_t* program)
     UniqueModule module(LoadLibraryExW(program, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
     InstanceHandle = reinterpret_cast<HINSTANCE>(module.get());
     return module;
+}
+
+UniqueModule LoadEnglishTexts(const wchar_t* program)
+{
+    std::wstring english = program;
+    english = english.substr(0, english.find_last_of(L'\\') + 1) + L"Pictova0409.dll";
+    UniqueModule language(
+        LoadLibraryExW(english.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    LanguageModule = language.get();
+    SkinFontName = L"Tahoma";
+    return language;
+}
+
+double MarkedAfter(const std::wstring& markFile, const std::string& words, double since)
+{
+    const UniqueHandle file(CreateFileW(markFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+    if (!file || file.get() == INVALID_HANDLE_VALUE)
+        return -1;
+    std::string text(1 << 20, '\0');
+    DWORD read = 0;
+    if (!ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr))
+        return -1;
+    text.resize(read);
+    for (size_t at = 0; at < text.size();) {
+        const size_t eol = text.find('\n', at);
+        if (eol == std::string::npos)
+            break;
+        const std::string line = text.substr(at, eol - at);
+        at = eol + 1;
+        if (line.compare(0, words.size() + 1, words + " ") != 0)
+            continue;
+        const double time = std::atof(line.c_str() + words.size() + 1);
+        if (time >= since)
+            return time;
+    }
+    return -1;
 }
 
 void CloseScene()

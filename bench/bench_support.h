@@ -97,6 +97,14 @@ private:
     GdiplusSession gdiplus_;
     UniqueModule module_;
 };
+// The English language module beside the program made the one texts come from, with the skin
+// face; the module is null when it cannot be loaded.
+UniqueModule LoadEnglishTexts(const wchar_t* program);
+
+// The time of the first line of the mark file (PICTOVA_TEST_MARK_FILE, foundation/test_seams.h)
+// that starts with the word(s) and was marked at `since` or later; -1 when there is none yet.
+double MarkedAfter(const std::wstring& markFile, const std::string& words, double since);
+
 // Closes the 3-D window and shuts the scene down.
 void CloseScene();
 

@@ -210,12 +210,7 @@ int wmain(int argc, wchar_t** argv)
     BenchProgram program(argv[1]);
     if (!program.ok())
         return BenchFailed("editor_bench", "cannot load the program's resources from Pictova.exe");
-    std::wstring english = argv[1];
-    english = english.substr(0, english.find_last_of(L'\\') + 1) + L"Pictova0409.dll";
-    const UniqueModule language(
-        LoadLibraryExW(english.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-    LanguageModule = language.get();
-    SkinFontName = L"Tahoma";
+    const UniqueModule language = LoadEnglishTexts(argv[1]);
     InitAlbumTemplates();
     const UniqueWindow mainWindow(CreateWindowExW(0, L"STATIC", L"Pictova", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 600,
                                                   nullptr, nullptr, nullptr, nullptr));

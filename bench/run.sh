@@ -191,6 +191,20 @@ else
   fail print "fewer than 10 wallpaper photos"
 fi
 
+# The print dialog's opening with one and with six printers listed, against the spooler calls it
+# makes (the printers enumerated, the chosen one's device context) alone in the same run (goal: at
+# most 1.5 times). This tree's queues and any others CUPS has.
+run_bench print_dialog "$program"
+
+# The save-as screen from the viewer and from the export dialog, in a folder of the wallpapers,
+# until its path bar and every card are drawn (goal: within 300 ms).
+save_as_folder="$out/save-as"
+mkdir -p "$save_as_folder"
+for from in viewer export_dialog; do
+  run_bench_as "save_as_$from" save_as "$program" "Z:${save_as_folder//\//\\}" "$from" "${winpaths[@]}"
+done
+rm -rf "$save_as_folder"
+
 # A page of photo cards made by the page loader on its threads (and on one, for comparison)
 # against vipsthumbnail making 256-pixel thumbnails of the same 16 photos (the 12 wallpapers,
 # repeated); both decode JPEG files scaled down in the DCT.

@@ -35,37 +35,14 @@ public:
     double WaitFor(const std::string& words, double since = 0)
     {
         for (const double end = NowMs() + MarkLimitMs; NowMs() < end; Sleep(2)) {
-            const std::string text = Read();
-            for (size_t at = 0; at < text.size();) {
-                const size_t eol = text.find('\n', at);
-                if (eol == std::string::npos)
-                    break;
-                const std::string line = text.substr(at, eol - at);
-                at = eol + 1;
-                if (line.compare(0, words.size() + 1, words + " ") != 0)
-                    continue;
-                const double time = std::atof(line.c_str() + words.size() + 1);
-                if (time >= since)
-                    return time;
-            }
+            const double time = MarkedAfter(path_, words, since);
+            if (time >= 0)
+                return time;
         }
         return -1;
     }
 
 private:
-    std::string Read() const
-    {
-        const UniqueHandle file(CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                            OPEN_EXISTING, 0, nullptr));
-        if (!file || file.get() == INVALID_HANDLE_VALUE)
-            return {};
-        std::string text(1 << 16, '\0');
-        DWORD read = 0;
-        if (!ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr))
-            return {};
-        text.resize(read);
-        return text;
-    }
     std::wstring path_;
 };
 

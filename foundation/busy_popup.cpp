@@ -50,6 +50,7 @@ struct Request {
     wchar_t text[BusyPopupTextLength] = {};
     bool finish = false;
     bool closeAtOnce = false;
+    bool failed = false;     // the failure picture instead of the success picture
     bool closeNow = false;  // CloseBusyPopup came before the window was published
 };
 CriticalSection RequestLock;
@@ -75,7 +76,9 @@ struct OpenPopup {
     BitmapPtr panel;
     BitmapPtr frames[FrameCount];
     BitmapPtr success;
-    int frame = 1;  // 1 to 4 while the animation runs, 0 on the success picture
+    BitmapPtr failure;
+    bool failed = false;
+    int frame = 1;  // 1 to 4 while the animation runs, 0 on the success or failure picture
 };
 
 // At most BusyPopupTextLength - 1 characters, never ending in half of a surrogate pair.
@@ -135,7 +138,8 @@ void Compose(OpenPopup& popup)
     if (popup.frame >= 1 && popup.frame <= FrameCount)
         DrawBitmapOnBitmap(picture, FrameRect, popup.frames[popup.frame - 1].get(), nullptr, PlaceCopy);
     else
-        DrawBitmapOnBitmap(picture, SuccessRect, popup.success.get(), nullptr, PlaceCopy);
+        DrawBitmapOnBitmap(picture, SuccessRect, (popup.failed ? popup.failure : popup.success).get(), nullptr,
+                           PlaceCopy);
     DrawTextOnBitmapDefaultFont(TextColor, TextSize, TextRect, picture, RequestedText().c_str());
 }
 
@@ -160,7 +164,8 @@ bool InitPopup(HWND dialog, OpenPopup& popup, PopupStart& start)
     popup.composed = CreateFilledBitmap(WindowRect.right, WindowRect.bottom, 0xff000000);
     popup.panel = LoadSkin(start.module, L"bg_panel_04.png");
     popup.success = LoadSkin(start.module, L"dialog_succeed.png");
-    if (!popup.composed || !popup.panel || !popup.success)
+    popup.failure = LoadSkin(start.module, L"dialog_failed.png");
+    if (!popup.composed || !popup.panel || !popup.success || !popup.failure)
         return false;
     for (int i = 0; i < FrameCount; ++i) {
         popup.frames[i] = LoadSkin(start.module, FrameNames[i]);
@@ -199,6 +204,7 @@ void Finish(HWND dialog, OpenPopup& popup)
         if (!Requested.finish || popup.frame == 0)
             return;  // a request seen twice, by the timer and by the caller's nudge
         closeAtOnce = Requested.closeAtOnce;
+        popup.failed = Requested.failed;
     }
     popup.frame = 0;
     KillTimer(dialog, BusyPopupTimerId);
@@ -352,6 +358,7 @@ int ShowBusyPopup(GpBitmap* background, const wchar_t* text)
         const CriticalSectionLock lock(RequestLock);
         Requested.finish = false;
         Requested.closeAtOnce = false;
+        Requested.failed = false;
         Requested.closeNow = false;
         CopyBounded(Requested.text, text);
     }
@@ -387,10 +394,16 @@ void ShowBusyPopup(const wchar_t* text) { ShowBusyPopup(nullptr, text); }
 
 void FinishBusyPopup(const wchar_t* finalText, bool showSuccess)
 {
+    EndBusyPopup(finalText, showSuccess ? BusyEnd::Success : BusyEnd::CloseAtOnce);
+}
+
+void EndBusyPopup(const wchar_t* finalText, BusyEnd end)
+{
     const CriticalSectionLock lock(RequestLock);
     CopyBounded(Requested.text, finalText);
     Requested.finish = true;
-    Requested.closeAtOnce = !showSuccess;
+    Requested.closeAtOnce = end == BusyEnd::CloseAtOnce;
+    Requested.failed = end == BusyEnd::Failure;
     // Acted on now rather than at the next animation frame.
     if (const HWND window = BusyPopupWindow)
         PostMessageW(window, WM_COMMAND, BusyPopupFinishCommand, 0);

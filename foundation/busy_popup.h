@@ -30,10 +30,16 @@ int ShowBusyPopup(GpBitmap* background, const wchar_t* text);
 // The same over a capture of the screen.
 void ShowBusyPopup(const wchar_t* text);
 
-// Ends the running animation with the final text (null: none): with showSuccess the
-// success picture and the text stay for five seconds (a tap closes them earlier), else
-// the pop-up closes at once. Nothing happens when no pop-up is open.
+// How the running animation ends: the pop-up closes at once, or the success or the failure
+// picture and the final text stay for five seconds (a tap closes them earlier).
+enum class BusyEnd { CloseAtOnce, Success, Failure };
+// Ends the running animation with the final text (null: none). Nothing happens when no pop-up
+// is open.
+void EndBusyPopup(const wchar_t* finalText, BusyEnd end);
+// The same: with showSuccess the success picture, else closed at once.
 void FinishBusyPopup(const wchar_t* finalText, bool showSuccess);
+// The end that shows how the work went.
+constexpr BusyEnd BusyEndOf(bool succeeded) { return succeeded ? BusyEnd::Success : BusyEnd::Failure; }
 
 // Closes an open pop-up at once in any state and waits until its thread has ended. For
 // the exit path, before GDI+ shuts down; does nothing when no pop-up runs.

@@ -45,6 +45,13 @@ ExportPageSize ExportPagePoints(int paper)
     return sizes ? sizes->pixels[0] : ExportPagePixels(DMPAPER_A3, 1);
 }
 
+int ExportPixelsPerInch(int paper, int quality)
+{
+    const ExportPageSize pixels = ExportPagePixels(paper, quality);
+    const ExportPageSize points = ExportPagePoints(paper);
+    return points.width > 0 ? (pixels.width * 72 + points.width / 2) / points.width : 0;
+}
+
 void GetExportPageSize(int* width, int* height)
 {
     const ExportPageSize size = ExportPagePixels(ExportOptions.paper, ExportOptions.quality);

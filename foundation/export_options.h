@@ -33,6 +33,8 @@ struct ExportPageSize {
 ExportPageSize ExportPagePixels(int paper, int quality);
 // The paper's size in points (1/72 inch), the size of a PDF page whatever the quality.
 ExportPageSize ExportPagePoints(int paper);
+// The pixel density of a page of ExportPagePixels on its paper, in pixels per inch.
+int ExportPixelsPerInch(int paper, int quality);
 // ExportPagePixels of ExportOptions; either output may be null.
 void GetExportPageSize(int* width, int* height);
 

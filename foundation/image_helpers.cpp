@@ -929,6 +929,14 @@ void DrawTextFitted(GpGraphics* graphics, const wchar_t* text, Gdiplus::ARGB col
         DrawCaption(graphics, layout.text, color, style, layout.box);
 }
 
+float DrawTextShrunkToFit(GpGraphics* graphics, const wchar_t* text, Gdiplus::ARGB color, const wchar_t* face,
+                          float size, bool rightToLeft, const RECT& rect)
+{
+    const float fitted = CaptionSizeToFit(text, face, size, rightToLeft, Width(rect));
+    DrawTextFitted(graphics, text, color, face, fitted, rightToLeft, rect);
+    return fitted;
+}
+
 void DrawTextOnBitmap(const RECT& rect, Gdiplus::ARGB color, const wchar_t* face, float size, bool rightToLeft,
                       GpBitmap* bitmap, const wchar_t* text)
 {

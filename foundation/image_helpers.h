@@ -79,6 +79,10 @@ float MeasureWrappedTextHeight(const wchar_t* text, float size, bool rightToLeft
 float CaptionSizeToFit(const wchar_t* text, const wchar_t* face, float size, bool rightToLeft, int width);
 void DrawTextFitted(GpGraphics* graphics, const wchar_t* text, Gdiplus::ARGB color, const wchar_t* face,
                     float size, bool rightToLeft, const RECT& rect);
+// DrawTextFitted at the size CaptionSizeToFit gives for the rectangle's width: a text too wide
+// shrinks before it is shortened. Returns the size drawn at.
+float DrawTextShrunkToFit(GpGraphics* graphics, const wchar_t* text, Gdiplus::ARGB color, const wchar_t* face,
+                          float size, bool rightToLeft, const RECT& rect);
 void DrawTextOnBitmap(const RECT& rect, Gdiplus::ARGB color, const wchar_t* face, float size, bool rightToLeft,
                       GpBitmap* bitmap, const wchar_t* text);
 void DrawTextOnDC(Gdiplus::ARGB color, const wchar_t* face, float size, bool rightToLeft, const RECT& rect,

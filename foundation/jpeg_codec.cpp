@@ -55,7 +55,7 @@ bool CreateWriterStep(Writer* w)
 int SamplingFactor(int factor) { return factor == 1 || factor == 2 ? factor : 2; }
 
 bool EncodeStep(Writer* w, const unsigned char* pixels, int width, int height, size_t stride, int quality,
-                const JpegSampling& sampling)
+                const JpegSampling& sampling, int pixelsPerInch)
 {
     if (setjmp(w->error.jump))
         return false;
@@ -71,6 +71,10 @@ bool EncodeStep(Writer* w, const unsigned char* pixels, int width, int height, s
         w->info.comp_info[0].v_samp_factor = SamplingFactor(sampling.vertical);
     }
     jpeg_set_quality(&w->info, std::clamp(quality, 1, 100), TRUE);
+    if (pixelsPerInch > 0) {
+        w->info.density_unit = 1;  // dots per inch
+        w->info.X_density = w->info.Y_density = static_cast<UINT16>(std::min(pixelsPerInch, 0xFFFF));
+    }
     w->info.optimize_coding = TRUE;
     jpeg_start_compress(&w->info, TRUE);
     while (w->info.next_scanline < w->info.image_height) {
@@ -136,13 +140,13 @@ bool ReadJpegSampling(const unsigned char* bytes, size_t size, JpegSampling& out
 }
 
 bool EncodeJpegBgrx(const unsigned char* pixels, int width, int height, size_t stride, int quality,
-                    const JpegSampling& sampling, std::vector<uint8_t>& out)
+                    const JpegSampling& sampling, std::vector<uint8_t>& out, int pixelsPerInch)
 {
     if (!pixels || width <= 0 || height <= 0 || stride < static_cast<size_t>(width) * 4 || width > JPEG_MAX_DIMENSION ||
         height > JPEG_MAX_DIMENSION)
         return false;
     Writer writer;
-    return CreateWriterStep(&writer) && EncodeStep(&writer, pixels, width, height, stride, quality, sampling) &&
+    return CreateWriterStep(&writer) && EncodeStep(&writer, pixels, width, height, stride, quality, sampling, pixelsPerInch) &&
            writer.TakeOutput(out);
 }
 

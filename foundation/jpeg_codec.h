@@ -18,9 +18,10 @@ struct JpegSampling {
 bool ReadJpegSampling(const unsigned char* bytes, size_t size, JpegSampling& out);
 
 // Encodes rows of 4 bytes a pixel (B, G, R, unused), top row first, stride bytes apart. The
-// result carries no metadata but the JFIF header. False when libjpeg gives up.
+// result carries no metadata but the JFIF header, which gives the pixel density when one is given
+// (pixels per inch; 0: none, only square pixels). False when libjpeg gives up.
 bool EncodeJpegBgrx(const unsigned char* pixels, int width, int height, size_t stride, int quality,
-                    const JpegSampling& sampling, std::vector<uint8_t>& out);
+                    const JpegSampling& sampling, std::vector<uint8_t>& out, int pixelsPerInch = 0);
 
 enum class JpegTurnResult {
     Turned,

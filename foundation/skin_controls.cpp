@@ -9,6 +9,7 @@
 #include "foundation/imaging.h"
 #include "foundation/rect_geometry.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_cache.h"
 #include "foundation/win_handles.h"
 
 // The painting target of one paint: the same drawing goes onto either.
@@ -81,10 +82,11 @@ void TakeSkinFace(std::wstring& face)
 
 BitmapPtr LoadSkinImage(const wchar_t* name)
 {
-    // Without the program's module the loader would read a file of that name instead.
+    // Without the program's module the loader would read a file of that name instead. Decoded
+    // once: a dialog that opens again asks for the same pictures.
     if (!InstanceHandle || !name)
         return BitmapPtr();
-    return LoadImageResourceOrFile(name, InstanceHandle);
+    return LoadCachedSkinImage(name, InstanceHandle);
 }
 
 // Two looks and an optional disabled look, all or none: nothing is kept when one is missing.

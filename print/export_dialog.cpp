@@ -124,8 +124,8 @@ ExportDialogState Dialog;
 
 // ---- Pictures -------------------------------------------------------------------------------
 
-// The hint's text on its bubble: at 16 points, or 13 when that is too wide, and wrapped into
-// the bubble when even that is.
+// The hint's text on its bubble: at 16 points, smaller when that is too wide, and wrapped into
+// the bubble when even the smallest is.
 void WriteHintText(GpBitmap* hint)
 {
     const GraphicsPtr graphics = CreateGraphicsOnBitmap(hint);
@@ -133,12 +133,12 @@ void WriteHintText(GpBitmap* hint)
         return;
     const std::wstring text = LoadText(TextKeyboardHint);
     const int width = GetBitmapRect(hint).right;
-    const float room = static_cast<float>(width - 15);
-    const float size = MeasureDialogText(text, 16) > room ? 13.f : 16.f;
-    if (size < 16 && MeasureDialogText(text, size) > room)
+    const RECT line{5, 0, width - 5, 50};
+    const float size = CaptionSizeToFit(text.c_str(), SkinFontName.c_str(), 16, RightToLeft, line.right - line.left);
+    if (MeasureDialogText(text, size) > static_cast<float>(line.right - line.left))
         DrawTextWrapped(graphics.get(), text.c_str(), Black, size, RightToLeft, RECT{5, 10, width - 5, 52});
     else
-        DrawDialogText(graphics.get(), text, Black, size, RECT{5, 0, width - 5, 50});
+        DrawDialogText(graphics.get(), text, Black, size, line);
 }
 
 bool LoadExportDlgImages()

@@ -12,9 +12,11 @@
 #include "foundation/printing.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_cache.h"
 #include "foundation/skin_controls.h"
 #include "foundation/skin_dialog.h"
 #include "foundation/skin_message_box.h"
+#include "foundation/test_seams.h"
 #include "foundation/texts.h"
 #include "foundation/win_handles.h"
 #include "print/dialog_parts.h"
@@ -142,7 +144,7 @@ struct PrintDialogState : SkinDialog {
 };
 PrintDialogState Dialog;
 
-BitmapPtr LoadSkin(const wchar_t* name) { return LoadImageResourceOrFile(name, InstanceHandle); }
+BitmapPtr LoadSkin(const wchar_t* name) { return LoadCachedSkinImage(name, InstanceHandle); }
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
@@ -377,7 +379,12 @@ bool AddPrinterButton(HWND window, PrinterInfo info)
         !button->SetImages(L"Printer_b_n.png", L"Printer_b_p.png", nullptr))
         return false;
     button->SetText(info.name.c_str());
-    button->SetFont(LabelColor, 18, PressedColor);
+    // A long name shrinks before it is shortened, printers' names being long: as far as 10 points.
+    const int room = Width(r) - 8;
+    float size = CaptionSizeToFit(info.name.c_str(), SkinFontName.c_str(), 18, RightToLeft, room);
+    if (MeasureCaptionText(info.name.c_str(), SkinFontName.c_str(), size, RightToLeft) > static_cast<float>(room))
+        size = CaptionSizeToFit(info.name.c_str(), SkinFontName.c_str(), 15, RightToLeft, room);
+    button->SetFont(LabelColor, size, PressedColor);
     if (index == 0) {
         button->SetCheck(1);
         s.chosenName = info.name;
@@ -546,16 +553,25 @@ bool PrintDlgInit(HWND window)
     PrintDialogState& s = Dialog;
     for (int i = 0; i < PrintPaperCount; ++i)
         s.paperNames[i] = PrintPaperTable[i].nameText ? LoadText(PrintPaperTable[i].nameText) : PrintPaperTable[i].name;
-    if (!LoadPrintDlgImages() || !MakeControls(window))
+    TestSeamMarkTimed(L"print-dialog-start");
+    if (!LoadPrintDlgImages())
         return false;
+    TestSeamMarkTimed(L"print-dialog-images");
+    if (!MakeControls(window))
+        return false;
+    TestSeamMarkTimed(L"print-dialog-controls");
     TakePreviewPage();
     ShowSettings();
+    TestSeamMarkTimed(L"print-dialog-preview");
     if (!EnumeratePrinters(window)) {
         PrintDialogCalls.messageBox(LoadText(TextNoPrinter).c_str(), window, MessageBoxOk);
         return false;
     }
+    TestSeamMarkTimed(L"print-dialog-printers");
     RecreatePrinterDC(true);
+    TestSeamMarkTimed(L"print-dialog-device-context");
     RenderPrintDlg();
+    TestSeamMarkTimed(L"print-dialog-rendered");
     return true;
 }
 

@@ -1,10 +1,13 @@
 #include "print/screen_save_as.h"
 
+#include <cstdint>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "album/editor_state.h"
+#include "album/export_pages.h"
 #include "foundation/busy_popup.h"
 #include "foundation/chrome.h"
 #include "foundation/image_helpers.h"
@@ -14,8 +17,10 @@
 #include "foundation/rect_geometry.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_cache.h"
 #include "foundation/skin_message_box.h"
 #include "foundation/soft_keyboard.h"
+#include "foundation/test_seams.h"
 #include "foundation/texts.h"
 #include "print/save_as_photo.h"
 #include "print/save_as_rules.h"
@@ -53,35 +58,52 @@ constexpr UINT NameEditLimit = 259;
 
 constexpr Gdiplus::ARGB TipColour = 0xFF000000;
 
-BitmapPtr BuildTitle(int) { return BuildGridTitleImage(TextSaveAs); }
+// A picture with captions, written once for the language, face and direction: the screen loses
+// its textures each time it is left and asks for the same pictures when it is entered again.
+BitmapPtr Kept(const wchar_t* picture, BitmapPtr (*build)())
+{
+    const std::wstring key = std::wstring(L"save-as ") + picture + L' ' +
+                             std::to_wstring(reinterpret_cast<uintptr_t>(LanguageModule)) +
+                             (RightToLeft ? L" rtl " : L" ") + SkinFontName;
+    return KeptBuiltPicture(key, build);
+}
+
+BitmapPtr BuildTitle(int)
+{
+    return Kept(L"title", [] { return BuildGridTitleImage(TextSaveAs); });
+}
 
 // The bottom bar with its three buttons in their normal look.
 BitmapPtr BuildBottomBar(int)
 {
-    const BarButton buttons[] = {{NewFolderPlace, TextNewItem}, {SavePlace, TextSave}, {CancelPlace, TextCancel}};
-    return BuildBarWithButtonsImage(L"bg_bk_1024_70.png", L"ok_btn_p_n.png", BottomBarPlace, buttons,
-                                    static_cast<int>(std::size(buttons)));
+    return Kept(L"bottom bar", [] {
+        const BarButton buttons[] = {{NewFolderPlace, TextNewItem}, {SavePlace, TextSave}, {CancelPlace, TextCancel}};
+        return BuildBarWithButtonsImage(L"bg_bk_1024_70.png", L"ok_btn_p_n.png", BottomBarPlace, buttons,
+                                        static_cast<int>(std::size(buttons)));
+    });
 }
 
 template <UINT Text>
 BitmapPtr BuildPressed(int)
 {
-    return BuildPressedButtonImage(Text, L"ok_btn_p.png");
+    return Kept((L"pressed " + std::to_wstring(Text)).c_str(),
+                [] { return BuildPressedButtonImage(Text, L"ok_btn_p.png"); });
 }
 
 // The keyboard tip: text 186 in the bubble's top 50 pixels, smaller when it does not fit.
-BitmapPtr BuildTip(int)
+BitmapPtr MakeTip()
 {
     BitmapPtr tip = LoadSkinImage(L"key_in_info_export.png");
-    if (!tip || SkinFontName.empty())
+    const GraphicsPtr graphics = tip && !SkinFontName.empty() ? CreateGraphicsOnBitmap(tip.get()) : GraphicsPtr();
+    if (!graphics)
         return tip;
     const RECT whole = GetBitmapRect(tip.get());
-    const std::wstring text = LoadText(TextKeyboardHint);
-    const float size = MeasureCaptionWidth(text, 16) > whole.right - 15 ? 13.0f : 16.0f;
-    DrawTextOnBitmap(RECT{5, 0, whole.right - 5, 50}, TipColour, SkinFontName.c_str(), size, RightToLeft, tip.get(),
-                     text.c_str());
+    DrawTextShrunkToFit(graphics.get(), LoadText(TextKeyboardHint).c_str(), TipColour, SkinFontName.c_str(), 16,
+                        RightToLeft, RECT{5, 0, whole.right - 5, 50});
     return tip;
 }
+
+BitmapPtr BuildTip(int) { return Kept(L"tip", MakeTip); }
 
 }  // namespace
 
@@ -253,21 +275,36 @@ void StartEditing()
     SetFocus(SaveAsField.edit);
 }
 
+// Back to typing after a refusal: the text as it was typed, the caret at its end.
+void ResumeEditing(const wchar_t* typed)
+{
+    SetWindowTextW(SaveAsField.edit, typed);
+    ShowWindow(SaveAsField.edit, SW_SHOW);
+    const LRESULT end = GetWindowTextLengthW(SaveAsField.edit);
+    SendMessageW(SaveAsField.edit, EM_SETSEL, end, end);
+    SetFocus(SaveAsField.edit);
+}
+
 // A press outside the name field ends the typing: the name typed becomes the name, its
-// extension made to suit what is saved, unless it is too long.
-void CommitName()
+// extension made to suit what is saved. A name refused (too long) is told and the typing goes
+// on with it; false then, and the press does nothing else.
+bool CommitName()
 {
     SaveAs.platform.hideKeyboard();
     wchar_t typed[NameEditLimit + 1] = L"";
     GetWindowTextW(SaveAsField.edit, typed, static_cast<int>(std::size(typed)));
     StopEditing();
     const NameCommit commit = CommitTypedName(Kind(), CurrentFolder, typed);
-    if (commit.refusal)
+    if (commit.refusal) {
         Tell(commit.refusal);
-    else if (commit.changed)
+        ResumeEditing(typed);
+        return false;
+    }
+    if (commit.changed)
         Handover.SaveAsName = commit.name;
     if (!Handover.SaveAsName.empty())
         ClearPick();
+    return true;
 }
 
 // A file of the listed kinds under the press becomes the pick and gives its name.
@@ -291,8 +328,12 @@ int ButtonDown(POINT point)
 {
     if (ContainsPoint(NameField, point))
         StartEditing();
-    else if (IsEditingName())
-        CommitName();
+    else if (IsEditingName() && !CommitName()) {
+        // The press that was refused presses nothing and opens nothing when it is let go.
+        SaveAs.grid.pointer = GridPointer{};
+        SaveAs.grid.pointer.press = SaveAs.grid.pointer.last = point;
+        return 1;
+    }
     GridButtonDown(SaveAs.grid, point);
     if (const HitRule* pressed = SaveAs.grid.pointer.pressed) {
         if (pressed->control == KeyboardPressed)
@@ -325,7 +366,7 @@ void HandOver(HWND window, UINT command, const std::wstring& target)
 void PhotoSaved(bool saved)
 {
     SaveAs.busyBackground.reset();
-    SaveAs.platform.finishBusy(LoadText(saved ? TextDone : TextSaveFailed).c_str(), true);
+    SaveAs.platform.finishBusy(LoadText(saved ? TextDone : TextSaveFailed).c_str(), BusyEndOf(saved));
     // The viewer's edits count as saved only once a file holds them.
     if (saved)
         SaveAs.platform.clearViewerEdits();
@@ -349,18 +390,35 @@ void SavePhoto(const std::wstring& target)
 
 // ---- Pictures ----
 
+// The small picture the export's page list holds of the album's current page; null when the list
+// has none of it.
+GpBitmap* ListedPagePicture(const CAlbum& album, const AlbumPage* page)
+{
+    for (const ExportPageEntry& entry : ExportPageList) {
+        const auto index = static_cast<size_t>(entry.pageIndex);
+        if (entry.pageIndex >= 0 && index < album.pages.size() && album.pages[index].get() == page)
+            return entry.picture.get();
+    }
+    return nullptr;
+}
+
 // The card of what is saved: the photo or the album's page or cover fitted onto a paper card,
-// made small; null when there is nothing to show.
+// made small; null when there is nothing to show. An exported page comes from the export's page
+// list, which holds a small picture of each page, before it is drawn anew.
 BitmapPtr MakePreviewPicture()
 {
     BitmapPtr made;
     GpBitmap* picture = Handover.SaveAsPhoto.get();
     if (!picture && AlbumEditor.album) {
         CAlbum& album = *AlbumEditor.album;
+        AlbumPage* const current = album.GetCurrentPage();
         const bool page = Kind() == SaveAsContent::JpegExport || Kind() == SaveAsContent::PdfExport;
-        made = page ? (album.GetCurrentPage() ? album.RenderPage(album.GetCurrentPage()) : nullptr)
-                    : album.RenderCover(true);
-        picture = made.get();
+        if (page && current)
+            picture = ListedPagePicture(album, current);
+        if (!picture) {
+            made = page ? (current ? album.RenderPage(current) : nullptr) : album.RenderCover(true);
+            picture = made.get();
+        }
     }
     if (!IsImageValid(picture))
         return nullptr;
@@ -420,7 +478,7 @@ void SwitchThroughHooks(int screen)
 
 Platform DefaultPlatform()
 {
-    return {ShowMessage,  NoFolderName, CaptureScreenBitmap,           ShowBusy,          FinishBusyPopup,
+    return {ShowMessage,  NoFolderName, CaptureScreenBitmap,           ShowBusy,          EndBusyPopup,
             ShowKeyboard, HideKeyboard, ViewerScreen::ClearEditFlags, SwitchThroughHooks};
 }
 
@@ -453,10 +511,14 @@ void Activate()
     StopEditing();
     SaveAs.tipCount = 0;
     SaveAs.newFolderName = LoadText(TextUntitled);
+    TestSeamMarkTimed(L"save-as-name");
     ActivateGridScreen(SaveAs.grid);
+    TestSeamMarkTimed(L"save-as-grid");
     MakePreview();
+    TestSeamMarkTimed(L"save-as-preview");
     ShowControlsAtRest();
     PlacePathBar();
+    TestSeamMarkTimed(L"save-as-path-bar");
 }
 
 int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

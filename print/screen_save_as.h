@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "foundation/busy_popup.h"
 #include "foundation/gdiplus_handles.h"
 #include "scene/folder_grid_screen.h"
 #include "scene/screen_controls.h"
@@ -57,7 +58,7 @@ struct Platform {
     bool (*askFolderName)(HWND owner, const std::wstring& folder, std::wstring& name);
     BitmapPtr (*captureScreen)();
     void (*showBusy)(GpBitmap* background, const wchar_t* text);
-    void (*finishBusy)(const wchar_t* finalText, bool showSuccess);
+    void (*finishBusy)(const wchar_t* finalText, BusyEnd end);
     void (*showKeyboard)(const RECT& place);
     void (*hideKeyboard)();
     void (*clearViewerEdits)();

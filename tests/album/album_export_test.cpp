@@ -160,8 +160,9 @@ constexpr int InnerPages = 4;  // with the cover, five pages
 
 struct Record {
     std::vector<UINT> boxes;                      // message boxes shown, by text number
-    std::vector<std::pair<UINT, bool>> finished;  // the busy pop-up's final texts
+    std::vector<std::pair<UINT, BusyEnd>> finished;  // the busy pop-up's final texts and pictures
     int busy = 0;
+    GpBitmap* busyBackground = nullptr;  // what the last busy pop-up showed behind it
     int answer = MessageBoxFirstButton;           // the button a question is answered with
 };
 Record* Seen = nullptr;
@@ -221,6 +222,19 @@ std::vector<std::pair<int, int>> ImageSizes(const std::string& listing)
     return sizes;
 }
 
+// The pixel density a JPEG file's JFIF header gives, in pixels per inch; -1 without a JFIF header
+// in dots per inch.
+int JfifPixelsPerInch(const std::wstring& path)
+{
+    const std::string bytes = TempFolder::ReadFileBytes(path);
+    const auto byte = [&bytes](size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    if (bytes.size() < 18 || bytes.compare(0, 4, "\xFF\xD8\xFF\xE0") != 0 ||
+        bytes.compare(6, 5, std::string("JFIF\0", 5)) != 0 || byte(13) != 1)
+        return -1;
+    const int across = byte(14) << 8 | byte(15), down = byte(16) << 8 | byte(17);
+    return across == down ? across : -1;
+}
+
 class AlbumExportTest : public testing::Test {
 protected:
     void SetUp() override
@@ -234,9 +248,12 @@ protected:
         MainWindow = nullptr;
         Seen = &record_;
         TitleBarPlatform.messageBox = RecordBox;
-        TitleBarPlatform.showBusy = [](GpBitmap*, const wchar_t*) { ++Seen->busy; };
-        TitleBarPlatform.finishBusy = [](const wchar_t* text, bool kept) {
-            Seen->finished.emplace_back(TextNumber(text), kept);
+        TitleBarPlatform.showBusy = [](GpBitmap* background, const wchar_t*) {
+            ++Seen->busy;
+            Seen->busyBackground = background;
+        };
+        TitleBarPlatform.finishBusy = [](const wchar_t* text, BusyEnd end) {
+            Seen->finished.emplace_back(TextNumber(text), end);
         };
         savedDialog_ = ShowExportDialogHook;
         ShowExportDialogHook = RecordExportDialog;
@@ -298,7 +315,11 @@ protected:
         ASSERT_FALSE(AlbumExportRunning());
     }
 
-    std::vector<std::pair<UINT, bool>> Finished(UINT text) const { return {{text, true}}; }
+    // The final text with the picture that suits it.
+    std::vector<std::pair<UINT, BusyEnd>> Finished(UINT text) const
+    {
+        return {{text, text == TextDone ? BusyEnd::Success : BusyEnd::Failure}};
+    }
 
     TempFolder album_, out_;
     Record record_;
@@ -338,11 +359,13 @@ TEST_F(AlbumExportTest, JpegExportWritesTheRangeAtThePaperSize)
         int paper, quality, first, last;
         std::vector<int> files;
         SIZE size;
+        int pixelsPerInch;
     };
     const Row rows[] = {
-        {"A4 at 72 ppi, pages 2 to 3", DMPAPER_A4, 1, 2, 3, {2, 3}, {595, 842}},
-        {"B5 at 150 ppi, every page", DMPAPER_B5, 2, 1, 5, {1, 2, 3, 4, 5}, {1039, 1476}},
-        {"Letter at 72 ppi, a range beyond the pages", DMPAPER_LETTER, 1, 7, 9, {}, {0, 0}},
+        {"A4 at 72 ppi, pages 2 to 3", DMPAPER_A4, 1, 2, 3, {2, 3}, {595, 842}, 72},
+        {"B5 at 150 ppi, every page", DMPAPER_B5, 2, 1, 5, {1, 2, 3, 4, 5}, {1039, 1476}, 150},
+        {"A4 at 300 ppi, the cover", DMPAPER_A4, 3, 1, 1, {1}, {2480, 3508}, 300},
+        {"Letter at 72 ppi, a range beyond the pages", DMPAPER_LETTER, 1, 7, 9, {}, {0, 0}, 72},
     };
     int n = 0;
     for (const Row& row : rows) {
@@ -359,6 +382,7 @@ TEST_F(AlbumExportTest, JpegExportWritesTheRangeAtThePaperSize)
             const SIZE size = PictureSize(file);
             EXPECT_EQ(size.cx, row.size.cx) << "page " << page;
             EXPECT_EQ(size.cy, row.size.cy) << "page " << page;
+            EXPECT_EQ(JfifPixelsPerInch(file), row.pixelsPerInch) << "page " << page << ": the header's density";
         }
         EXPECT_TRUE(FolderExists(target));
         // The cover and a spread as exported, kept to look at.
@@ -390,8 +414,8 @@ TEST_F(AlbumExportTest, ExistingFolderKeepsEverythingButThePageFiles)
         answer_ = row.answer;
         Export(ExportFormat::Jpeg, DMPAPER_A4, 1, 1, 3, target);
         EXPECT_EQ(record_.boxes, std::vector<UINT>{TextReplaceFolder});
-        const std::vector<std::pair<UINT, bool>> finished =
-            row.pagesWritten ? Finished(TextDone) : std::vector<std::pair<UINT, bool>>();
+        const std::vector<std::pair<UINT, BusyEnd>> finished =
+            row.pagesWritten ? Finished(TextDone) : std::vector<std::pair<UINT, BusyEnd>>();
         EXPECT_EQ(record_.finished, finished);
         EXPECT_EQ(TempFolder::ReadFileBytes(target + L"\\sub\\notes.txt"), "notes");
         EXPECT_EQ(TempFolder::ReadFileBytes(target + L"\\keep.jpg"), "not a page");
@@ -514,8 +538,12 @@ TEST_F(AlbumExportTest, FailedPdfLeavesNoWorkFolderAndTheOldFileAsItWas)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        CaptureBusyBackground();  // the screen of an export before
+        const GpBitmap* before = BusyBackground();
         Export(ExportFormat::Pdf, DMPAPER_A4, 1, row.first, row.last, row.target);
         EXPECT_EQ(record_.finished, Finished(TextSaveFailed));
+        EXPECT_TRUE(record_.busyBackground && record_.busyBackground != before)
+            << "the pop-up shows the screen of this export behind it";
         EXPECT_EQ(FolderNames(out_.path()), std::set<std::wstring>{L"Held.pdf"});
     }
     EXPECT_EQ(TempFolder::ReadFileBytes(held), "old");

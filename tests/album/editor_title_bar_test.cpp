@@ -336,7 +336,11 @@ protected:
         Seen = &record_;
         TitleBarPlatform.messageBox = RecordBox;
         TitleBarPlatform.showBusy = [](GpBitmap*, const wchar_t* text) { Seen->busy.push_back(text); };
-        TitleBarPlatform.finishBusy = [](const wchar_t* text, bool kept) { Seen->finished.emplace_back(text, kept); };
+        TitleBarPlatform.finishBusy = [](const wchar_t* text, BusyEnd end) {
+            Seen->finished.emplace_back(text, end != BusyEnd::CloseAtOnce);
+            EXPECT_NE(end, text == LoadText(TextDone) ? BusyEnd::Failure : BusyEnd::Success)
+                << "the picture shows how it went";
+        };
         TitleBarPlatform.busyPopupOpen = [] { return false; };
         TitleBarPlatform.startLauncher = [](bool stop) { Seen->launcherStops.push_back(stop); };
 

@@ -672,6 +672,28 @@ TEST_F(EditorWindow, ANewAlbumsFileFollowsItsTitleSafely)
     EXPECT_EQ(Narrow(album.path), Narrow(before));
 }
 
+// Letters beyond ASCII typed into the title, one character message each as the keyboard sends
+// them, are the title's, the cover's caption's and the file's name's.
+TEST_F(EditorWindow, AccentedLettersTypedIntoTheTitleAreKept)
+{
+    ASSERT_NE(Open(L""), nullptr);
+    CAlbum& album = *AlbumEditor.album;
+    const HWND field = AlbumEditor.titleField;
+    ASSERT_NE(field, nullptr);
+    SetWindowTextW(field, L"");
+    Pump();
+    const std::wstring typed = L"\u00C9t\u00E9 \u00E0 Kite's Bay \u00DF\u0153\u20AC";
+    for (const wchar_t c : typed)
+        PostMessageW(field, WM_CHAR, c, 1);
+    Pump();
+    wchar_t shown[64] = L"";
+    GetWindowTextW(field, shown, 64);
+    EXPECT_EQ(std::wstring(shown), typed);
+    EXPECT_EQ(AlbumEditor.title, typed);
+    EXPECT_EQ(album.pages[0]->right->slots[1].caption, typed);
+    EXPECT_EQ(album.path.substr(album.path.find_last_of(L'\\') + 1), typed + L".album");
+}
+
 // Album files the editor cannot open, tapped with no editor and with one running hidden behind
 // the screen the user is on (its album changed, so that a save question would show): each is
 // told once and changes nothing. No editor opens or shows, the running one keeps its album and

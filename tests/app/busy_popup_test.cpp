@@ -83,11 +83,11 @@ int TextInk()
     return ink;
 }
 
-// How many of the success picture's opaque pixels show on the screen as they are, out of
-// all of them (the text area left out, where the final text covers the picture).
-double SuccessPictureShown()
+// How many of the success (or another end) picture's opaque pixels show on the screen as they
+// are, out of all of them (the text area left out, where the final text covers the picture).
+double SuccessPictureShown(const wchar_t* name = L"dialog_succeed.png")
 {
-    const BitmapPtr picture = LoadImageResourceOrFile(L"dialog_succeed.png", InstanceHandle);
+    const BitmapPtr picture = LoadImageResourceOrFile(name, InstanceHandle);
     const std::vector<DWORD> screen = ScreenPixels(SuccessArea);
     const int width = SuccessArea.right - SuccessArea.left;
     const int height = SuccessArea.bottom - SuccessArea.top;
@@ -250,15 +250,31 @@ TEST_F(BusyPopup, SuccessPictureStaysWithTheFinalTextUntilTappedOrItsTimeIsUp)
     }
 }
 
-TEST_F(BusyPopup, FinalTextShowsOnTheSuccessPicture)
+TEST_F(BusyPopup, FinalTextShowsOnTheSuccessOrTheFailurePicture)
 {
     const ScopedVariable duration(SuccessSeam, L"600000");
-    ShowBusyPopup(L"");
-    ASSERT_TRUE(ShownPopup());
-    EXPECT_EQ(TextInk(), 0);
-    FinishBusyPopup(L"The album is saved.", true);
-    ASSERT_TRUE(WaitUntil([] { return SuccessPictureShown() > 0.9; }));
-    EXPECT_GT(TextInk(), 40);
+    const struct {
+        BusyEnd end;
+        const wchar_t* text;
+        const wchar_t* shown;
+        const wchar_t* notShown;
+    } rows[] = {
+        {BusyEnd::Success, L"The album is saved.", L"dialog_succeed.png", L"dialog_failed.png"},
+        {BusyEnd::Failure, L"The file could not be saved.", L"dialog_failed.png", L"dialog_succeed.png"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "final text \"" << row.text << "\"");
+        ShowBusyPopup(L"");
+        const HWND popup = ShownPopup();
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(TextInk(), 0);
+        EndBusyPopup(row.text, row.end);
+        ASSERT_TRUE(WaitUntil([&row] { return SuccessPictureShown(row.shown) > 0.9; }));
+        EXPECT_LT(SuccessPictureShown(row.notShown), 0.5);
+        EXPECT_GT(TextInk(), 40);
+        PostMessageW(popup, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(500, 300));
+        ASSERT_TRUE(WaitUntil(PopupGone));
+    }
 }
 
 TEST_F(BusyPopup, NextPopupWaitsUntilTheLastOneHasClosed)

@@ -44,6 +44,7 @@ struct Seen {
     std::wstring folderOffered;
     std::wstring folderName;  // what the new-folder dialog answers; empty: cancelled
     std::vector<std::wstring> busyTexts;
+    std::vector<BusyEnd> busyEnds;  // how each busy pop-up ended
     int editsCleared = 0;
     int switchedTo = -1;
 };
@@ -67,7 +68,10 @@ Platform TestPlatform()
     };
     platform.captureScreen = [] { return MakeSolidBitmap(4, 4, 0xFF000000); };
     platform.showBusy = [](GpBitmap*, const wchar_t* text) { See.busyTexts.push_back(text); };
-    platform.finishBusy = [](const wchar_t* text, bool) { See.busyTexts.push_back(text ? text : L""); };
+    platform.finishBusy = [](const wchar_t* text, BusyEnd end) {
+        See.busyTexts.push_back(text ? text : L"");
+        See.busyEnds.push_back(end);
+    };
     platform.showKeyboard = [](const RECT&) {};
     platform.hideKeyboard = [] {};
     platform.clearViewerEdits = [] { ++See.editsCleared; };
@@ -220,6 +224,57 @@ TEST_F(SaveAsScreenTest, ATypedNameGetsTheKindsExtensionWhenCommitted)
         EXPECT_EQ(Handover.SaveAsName, row.name);
         EXPECT_FALSE(IsWindowVisible(SaveAsField.edit)) << "the edit hides again";
         EXPECT_TRUE(See.told.empty());
+    }
+}
+
+TEST_F(SaveAsScreenTest, ANameTooLongIsToldAndTheTypingGoesOnWithIt)
+{
+    // Too long with the folder in front of it, though the field takes it.
+    const std::wstring typed(250, L'n');
+    const std::wstring source = folder_.Child(L"original.jpg");
+    ASSERT_TRUE(TempFolder::MakeFile(source, "photo"));
+    const struct {
+        const char* what;
+        SaveAsContent kind;
+        POINT pressed;
+    } rows[] = {
+        {"the photo, a press on Save", SaveAsContent::ViewerPhoto, CentreOf(SavePressed)},
+        {"the photo, a press beside the cards", SaveAsContent::ViewerPhoto, EmptyBand},
+        {"the album, a press on Save", SaveAsContent::AlbumFile, CentreOf(SavePressed)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        See = Seen{};
+        Handover.SaveAsPhoto = MakeSolidBitmap(8, 8, 0xFF808080);
+        Handover.SaveAsSourcePath = source;
+        Open(row.kind, L"original.album");
+        const std::wstring offered = Handover.SaveAsName;
+        Tap(InNameField);
+        ASSERT_TRUE(IsEditingName());
+        SetWindowTextW(SaveAsField.edit, typed.c_str());
+        EXPECT_EQ(Press(row.pressed), 1);
+        Release(row.pressed);
+        ASSERT_EQ(See.told.size(), 1u);
+        EXPECT_EQ(See.told[0], LoadText(TextNameTooLong));
+        EXPECT_TRUE(IsEditingName()) << "the typing goes on";
+        EXPECT_TRUE(IsWindowVisible(SaveAsField.edit));
+        wchar_t shown[300] = L"";
+        GetWindowTextW(SaveAsField.edit, shown, 300);
+        EXPECT_EQ(shown, typed) << "the field keeps what was typed";
+        DWORD start = 0, end = 0;
+        SendMessageW(SaveAsField.edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, typed.size()) << "the caret at its end, nothing selected";
+        EXPECT_EQ(end, typed.size());
+        EXPECT_EQ(Handover.SaveAsName, offered);
+        EXPECT_TRUE(Commands().empty()) << "the press that was refused saves nothing";
+        EXPECT_TRUE(See.busyTexts.empty());
+        EXPECT_EQ(See.switchedTo, -1);
+
+        // A shorter name then is taken.
+        SetWindowTextW(SaveAsField.edit, L"short");
+        Tap(EmptyBand);
+        EXPECT_FALSE(IsEditingName());
+        EXPECT_EQ(Handover.SaveAsName, row.kind == SaveAsContent::AlbumFile ? L"short.album" : L"short.jpg");
     }
 }
 
@@ -403,6 +458,7 @@ TEST_F(SaveAsScreenTest, ThePhotoIsSavedOnAWorkerAndTheEditsClearOnlyWhenItWasWr
     ASSERT_EQ(See.busyTexts.size(), 2u);
     EXPECT_EQ(See.busyTexts[0], LoadText(TextSaving));
     EXPECT_EQ(See.busyTexts[1], LoadText(TextDone));
+    EXPECT_EQ(See.busyEnds, std::vector<BusyEnd>{BusyEnd::Success});
     EXPECT_EQ(See.editsCleared, 1);
     EXPECT_EQ(See.switchedTo, ScreenViewer);
     EXPECT_EQ(Handover.ViewerReturnCode, ViewerCameFrom::SaveAs);
@@ -423,6 +479,7 @@ TEST_F(SaveAsScreenTest, ThePhotoIsSavedOnAWorkerAndTheEditsClearOnlyWhenItWasWr
     WaitForSave();
     ASSERT_EQ(See.busyTexts.size(), 2u);
     EXPECT_EQ(See.busyTexts[1], LoadText(TextSaveFailed));
+    EXPECT_EQ(See.busyEnds, std::vector<BusyEnd>{BusyEnd::Failure}) << "a failure looks like one";
     EXPECT_EQ(See.editsCleared, 0);
     EXPECT_EQ(See.switchedTo, ScreenViewer);
     EXPECT_EQ(TempFolder::ReadFileBytes(folder_.Child(L"turned.png")), written) << "the file is as it was";

@@ -48,6 +48,7 @@ FACE_EDGE = (160, 168, 178, 255)
 INK_ON_LIGHT = (46, 50, 58, 255)  # glyphs on light surfaces
 ACCENT = (38, 140, 230, 255)
 ACCENT_DARK = (22, 104, 184, 255)
+WARNING = (214, 64, 52, 255)      # what went wrong
 TINT_TOP = (222, 237, 252, 255)   # pressed light faces (dark blue captions stay legible)
 TINT_BOTTOM = (192, 220, 248, 255)
 FIELD = (250, 251, 252, 255)      # interior of light text fields
@@ -1088,6 +1089,14 @@ def r_success(c, r):
     c.shadow(lambda p: p.circle(cx, cy, rad), offset=(0, 3), blur=5, alpha=0.25)
     c.paint(ACCENT, lambda p: p.circle(cx, cy, rad))
     c.glyph("check", cx, cy + 2, 80, GLYPH)
+
+
+def r_failure(c, r):
+    # As the success picture, in the warning colour with a cross.
+    cx, cy, rad = r["w"] / 2, 85, 58
+    c.shadow(lambda p: p.circle(cx, cy, rad), offset=(0, 3), blur=5, alpha=0.25)
+    c.paint(WARNING, lambda p: p.circle(cx, cy, rad))
+    c.glyph("close", cx, cy, 64, GLYPH)
 
 
 def field_box(c, box, corners, radius=8):
