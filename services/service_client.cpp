@@ -12,9 +12,37 @@ bool CBaseWebServer::SetCredentials(const wchar_t* user, const wchar_t* password
 {
     if (!user || !*user || !password || !*password)
         return false;
+    const CriticalSectionLock hold(dataLock_);
     user_ = user;
     password_ = password;
     return true;
+}
+
+CBaseWebServer::Credentials CBaseWebServer::credentials() const
+{
+    const CriticalSectionLock hold(dataLock_);
+    return {user_, password_};
+}
+
+int CBaseWebServer::albumCount() const
+{
+    const CriticalSectionLock hold(dataLock_);
+    return albumCount_;
+}
+
+void CBaseWebServer::Cancel()
+{
+    const CriticalSectionLock hold(dataLock_);
+    if (run_)
+        run_->Cancel();
+}
+
+std::shared_ptr<CancelToken> CBaseWebServer::StartRun()
+{
+    auto run = std::make_shared<CancelToken>();
+    const CriticalSectionLock hold(dataLock_);
+    run_ = run;
+    return run;
 }
 
 bool CBaseWebServer::SetReady(bool value)

@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "services/md5.h"
@@ -43,7 +45,7 @@ TEST(PicasaProtocol, ReadsTheSignInReplyLineByLine)
     }
     EXPECT_EQ(ClientLoginPath(L"a b@c.d", L"p&\u00e4", "Jjql-IqwzP-6.8"),
               "/accounts/ClientLogin?accountType=HOSTED_OR_GOOGLE&Email=a+b%40c%2ed&Passwd=p%26%c3%a4&service=lh2"
-              "&source=Jjql%2dIqwzP%2d6%2e8");
+              "&source=Jjql-IqwzP-6.8");
 }
 
 TEST(PicasaProtocol, PhotoNamesAndFeeds)
@@ -74,13 +76,15 @@ TEST(PicasaProtocol, PhotoNamesAndFeeds)
     const XmlDocPtr document = ParseServiceReply(feed, "peer");
     const auto albums = ParseAlbumFeed(document.get());
     ASSERT_TRUE(albums);
-    ASSERT_EQ(albums->size(), 2u);
+    ASSERT_EQ(albums->size(), 3u);  // an entry without an id keeps its record
     EXPECT_EQ((*albums)[0].id, L"123");
     EXPECT_EQ((*albums)[0].title, L"A & B");
     EXPECT_EQ((*albums)[0].access, L"public");
     EXPECT_EQ((*albums)[0].keywords, L"k");
     EXPECT_EQ((*albums)[0].thumbnailUrl, "http://t/1.jpg");
-    EXPECT_EQ((*albums)[1].id, L"77");  // the last id wins
+    EXPECT_EQ((*albums)[1].id, L"");
+    EXPECT_EQ((*albums)[1].title, L"no id");
+    EXPECT_EQ((*albums)[2].id, L"77");  // the last id wins
     const XmlDocPtr notFeed = ParseServiceReply("<entry><id>1</id></entry>", "peer");
     EXPECT_FALSE(ParseAlbumFeed(notFeed.get()));
     EXPECT_EQ(ParseCreatedAlbumId(notFeed.get()), std::wstring(L"1"));
@@ -154,7 +158,8 @@ TEST_P(PicasaTest, SignInOutcomes)
     } rows[] = {
         {User, Password, false, 2, "200 ok signed-in"},
         {User, L"wrong", false, WrongCredentialsError, "403 ok bad-password"},
-        {L"captcha@example.com", L"x", false, OtherServiceError, "403 ok captcha"},
+        // Every refusal of the sign-in (403) is the credentials error, whatever its reason.
+        {L"captcha@example.com", L"x", false, WrongCredentialsError, "403 ok captcha"},
         {User, Password, true, NoConnectionError, nullptr},
         {User, L"", false, WrongCredentialsError, nullptr},
     };
@@ -292,11 +297,82 @@ TEST_P(PicasaTest, UploadsPhotosWholeAndReportsFailures)
     EXPECT_NE(client.UploadPhoto(photos[19].c_str(), L"p", L"p"), 201);
     EXPECT_EQ(peer_.TakeLog().size(), 2u);
 
-    // After a cancel nothing more is sent.
+    // A cancel with nothing in flight ends no later run; once the upload is called off
+    // (not ready), nothing more is sent.
+    client.Cancel();
+    EXPECT_EQ(client.GetAlbums(), 1);
+    EXPECT_EQ(client.UploadPhoto(photos[2].c_str(), L"p", L"p"), 201);
+    EXPECT_EQ(peer_.TakeLog().size(), 2u);
     client.Cancel();
     client.SetReady(false);
     EXPECT_EQ(client.UploadPhoto(photos[2].c_str(), L"p", L"p"), CancelledStatus);
     EXPECT_TRUE(peer_.TakeLog().empty());
+}
+
+TEST_P(PicasaTest, AlbumEntriesWithoutAnIdKeepTheirRecord)
+{
+    CPicasa client = Client();
+    ASSERT_EQ(SignIn(client, User, Password, -1), 2);
+    peer_.SetAlbums("One|Blank|Three", 1);
+    ASSERT_EQ(client.GetAlbums(), 1);
+    const std::vector<CPicasaAlbum> albums = client.albums();
+    ASSERT_EQ(albums.size(), 3u);
+    EXPECT_EQ(client.albumCount(), 3);
+    EXPECT_EQ(albums[1].title, L"Blank");
+    EXPECT_EQ(albums[1].id, L"");
+    EXPECT_EQ(albums[2].id, L"2002");
+}
+
+// A cancel raised while the peer is slow to read reports "aborted" only for a request that did
+// not reach the service whole; one that did is left to its answer, which is what the call
+// reports. Each call starts clean, whatever the one before met.
+TEST_P(PicasaTest, CancelAbortsOnlyWhatTheServiceDidNotGetWhole)
+{
+    TempFolder folder;
+    const std::wstring small = folder.Child(L"small.jpg");
+    const std::wstring large = folder.Child(L"large.jpg");
+    ASSERT_TRUE(TempFolder::MakeFile(small, std::string(5000, 's')));
+    ASSERT_TRUE(TempFolder::MakeFile(large, std::string(8u << 20, 'l')));
+    CPicasa client = Client();
+    ASSERT_EQ(SignIn(client, User, Password, -1), 2);
+    peer_.TakeLog();
+
+    const struct {
+        const char* what;
+        bool cancel;  // raised while the peer waits before reading the body
+        std::function<int()> call;
+        int result;
+        const char* stored;  // what the peer logged when it stored; null: nothing stored
+    } rows[] = {
+        {"album", true, [&] { return client.CreateAlbum(L"Slow", nullptr, nullptr, nullptr, 1, false); }, 201,
+         "201 ok album="},
+        {"small photo", true, [&] { return client.UploadPhoto(small.c_str(), L"s", L"s"); }, 201, "201 ok album="},
+        {"large photo", true, [&] { return client.UploadPhoto(large.c_str(), L"l", L"l"); }, CancelledStatus,
+         nullptr},
+        {"next photo", false, [&] { return client.UploadPhoto(small.c_str(), L"s", L"s"); }, 201, "201 ok album="},
+    };
+    for (const auto& row : rows) {
+        std::thread canceller;
+        if (row.cancel) {
+            peer_.SetFault("slowread&seconds=3");
+            canceller = std::thread([this, &client] {
+                peer_.WaitForLine("slow-reading", 20000);
+                client.Cancel();
+            });
+        }
+        EXPECT_EQ(row.call(), row.result) << row.what;
+        if (canceller.joinable())
+            canceller.join();
+        if (row.stored) {
+            EXPECT_TRUE(peer_.WaitForLine(row.stored, 20000)) << row.what;
+        } else {
+            for (const std::string& line : peer_.TakeLog())
+                EXPECT_EQ(line.find(" 201 "), std::string::npos) << row.what << ": " << line;
+        }
+        peer_.TakeLog();
+    }
+    EXPECT_EQ(client.albums().back().title, L"Slow");
+    EXPECT_EQ(client.targetAlbum(), client.albumCount() - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(DataApi, PicasaTest, ::testing::Values(false, true),
