@@ -180,6 +180,27 @@ TEST_P(PicasaTest, SignInOutcomes)
     }
 }
 
+// Close cancels and returns without waiting for a sign-in the service holds: the client goes at
+// once, and the sign-in ends alone (within its time-out) and still posts its note.
+TEST_P(PicasaTest, CloseLeavesAStalledSignInToEndAlone)
+{
+    peer_.SetFault("stall&seconds=3");
+    {
+        CPicasa client = Client();
+        client.Attach(notes_.get(), nullptr);
+        ASSERT_EQ(client.SignIn(User, Password, -1), 0);
+        ASSERT_TRUE(peer_.WaitForLine("stalling", 20000));
+        client.Close();
+    }
+    MSG message;
+    EXPECT_FALSE(PeekMessageW(&message, notes_.get(), ServiceNoteMessage, ServiceNoteMessage, PM_NOREMOVE))
+        << "the client was closed and destroyed before the sign-in ended";
+    const auto note = notes_.Next(20000);
+    EXPECT_EQ(note.first, NotePageOrResult);
+    EXPECT_EQ(note.second, 5);
+    EXPECT_TRUE(peer_.WaitForLine("stall fault", 20000));
+}
+
 TEST_P(PicasaTest, SignsInAgainAfterAFailure)
 {
     CPicasa client = Client();
