@@ -77,7 +77,7 @@ private:
     friend class LiveRequest;
     std::atomic<bool> raised_{false};
     CriticalSection lock_;
-    HINTERNET live_ = nullptr;  // the running request's handle until its body went whole, guarded by lock_
+    HINTERNET live_ = nullptr;  // the running request's handle until its head is sent, guarded by lock_
 };
 
 // One piece of a request body: bytes, or a whole file read as it is sent.

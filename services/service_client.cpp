@@ -1,5 +1,7 @@
 #include "services/service_client.h"
 
+#include "services/service_work.h"
+
 void CBaseWebServer::SetError(int code)
 {
     if (code == 0 || code == NoConnectionError)
@@ -39,7 +41,9 @@ void CBaseWebServer::Cancel()
 
 std::shared_ptr<CancelToken> CBaseWebServer::StartRun()
 {
-    auto run = std::make_shared<CancelToken>();
+    std::shared_ptr<CancelToken> run = CurrentServiceJobToken();
+    if (!run)
+        run = std::make_shared<CancelToken>();
     const CriticalSectionLock hold(dataLock_);
     run_ = run;
     return run;

@@ -49,15 +49,17 @@ public:
     bool SetCredentials(const wchar_t* user, const wchar_t* password);
     bool SetReady(bool value);
     bool IsReady() const { return ready_.load(); }
-    // Cancels the run in flight (any thread, never waits): each album list, album creation and
-    // upload is a run of its own and starts clean, so a cancel ends only the run it reached.
-    // Between the photos of an upload, SetReady(false) refuses the next ones.
+    // Cancels the run in flight (any thread, never waits): on a service worker the run is the
+    // job (services/service_work.h), elsewhere each album list, album creation and upload is a
+    // run of its own; each starts clean, so a cancel ends only the run it reached. Between the
+    // photos of an upload, SetReady(false) refuses the next ones.
     void Cancel();
     int error() const { return error_.load(); }
     int albumCount() const;
 
 protected:
-    // Opens the run of one operation; the caller keeps the token for its exchanges.
+    // Opens the run of one operation (the service job's, on a service worker); the caller keeps
+    // the token for its exchanges.
     std::shared_ptr<CancelToken> StartRun();
     XmlDocPtr PostData(const ServiceEndpoint& endpoint, const std::wstring& path, const std::wstring& headers,
                        std::vector<BodyPart> body, int* statusOut, CancelToken* cancel) const;

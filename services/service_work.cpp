@@ -34,6 +34,8 @@ bool CountIn()
     return true;
 }
 
+thread_local std::shared_ptr<CancelToken> JobToken;
+
 void CountOut()
 {
     ServiceWork& work = Work();
@@ -50,10 +52,12 @@ ServiceWorker::ServiceWorker(std::wstring name)
           [](const Job& job, int&, const RequestWorker<Job, int>::Control& control) {
               if (!CountIn())
                   return false;
-              CancelToken cancel;
+              const auto cancel = std::make_shared<CancelToken>();
               {
-                  const auto link = control.LinkCancel([&cancel] { cancel.Cancel(); });
-                  GuardedCall(L"ServiceJob", [&] { job(cancel); });
+                  const auto link = control.LinkCancel([&cancel] { cancel->Cancel(); });
+                  JobToken = cancel;
+                  GuardedCall(L"ServiceJob", [&] { job(*cancel); });
+                  JobToken.reset();
               }
               CountOut();
               return false;
@@ -85,6 +89,8 @@ bool ServiceWorker::Post(Job job)
     }
     return worker_.Start() && worker_.Add(std::move(job));
 }
+
+std::shared_ptr<CancelToken> CurrentServiceJobToken() { return JobToken; }
 
 bool StopServiceWork(DWORD boundMs)
 {

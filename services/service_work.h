@@ -2,6 +2,8 @@
 // GUI thread. A ServiceWorker is a RequestWorker of jobs whose cancel reaches the exchange in
 // flight: each job gets a CancelToken of its own, linked to the worker's cancel (Cancel, the
 // worker's end, the program's end), which the job hands to its exchanges (services/http_transport.h).
+// A client's operations called inside a job run under the job's token (CurrentServiceJobToken),
+// so the worker's cancel and the client's Cancel both end the job, and the next job starts clean.
 //
 // Bounds: a cancelled job ends within the time-out of the exchange step in flight
 // (ExchangeEndBoundMs). Nothing waits for it on the GUI thread: a ServiceWorker's end cancels and
@@ -12,6 +14,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "foundation/request_worker.h"
@@ -42,6 +45,9 @@ public:
 private:
     RequestWorker<Job, int> worker_;
 };
+
+// The token of the service job running on this thread; null off a service worker.
+std::shared_ptr<CancelToken> CurrentServiceJobToken();
 
 // How long the program's end waits for service jobs to end after their cancel.
 constexpr DWORD ServiceStopMs = 8000;

@@ -15,6 +15,7 @@
 #include "services/service_config.h"
 #include "services/service_peer.h"
 #include "services/service_text.h"
+#include "services/service_work.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -394,6 +395,52 @@ TEST_P(PicasaTest, CancelAbortsOnlyWhatTheServiceDidNotGetWhole)
     }
     EXPECT_EQ(client.albums().back().title, L"Slow");
     EXPECT_EQ(client.targetAlbum(), client.albumCount() - 1);
+}
+
+// Uploads as the upload runs them, as jobs on a service worker: the worker's cancel and the
+// client's both reach the photo in flight, and end that job only; the next job starts clean.
+TEST_P(PicasaTest, UploadJobsEndByEitherCancelAndTheNextStartsClean)
+{
+    TempFolder folder;
+    const std::wstring small = folder.Child(L"small.jpg");
+    const std::wstring large = folder.Child(L"large.jpg");
+    ASSERT_TRUE(TempFolder::MakeFile(small, std::string(5000, 's')));
+    ASSERT_TRUE(TempFolder::MakeFile(large, std::string(8u << 20, 'l')));
+    CPicasa client = Client();
+    ASSERT_EQ(SignIn(client, User, Password, -1), 2);
+    ServiceWorker worker(L"test upload");
+    const struct {
+        const char* who;
+        std::function<void()> cancel;
+    } rows[] = {
+        {"the worker's owner", [&worker] { worker.Cancel(); }},
+        {"the client", [&client] { client.Cancel(); }},
+    };
+    for (const auto& row : rows) {
+        peer_.TakeLog();
+        peer_.SetFault("slowread&seconds=3");
+        // Two photos in one job: the cancel ends the job, the second photo is not sent.
+        auto results = std::make_shared<std::vector<int>>();
+        const UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        ASSERT_TRUE(worker.Post([&, results, event = done.get()](CancelToken&) {
+            results->push_back(client.UploadPhoto(large.c_str(), L"l", L"l"));
+            results->push_back(client.UploadPhoto(small.c_str(), L"s", L"s"));
+            SetEvent(event);
+        }));
+        ASSERT_TRUE(peer_.WaitForLine("slow-reading", 20000)) << row.who;
+        row.cancel();
+        ASSERT_EQ(WaitForSingleObject(done.get(), 30000), WAIT_OBJECT_0) << row.who;
+        EXPECT_EQ(*results, (std::vector<int>{CancelledStatus, CancelledStatus})) << row.who;
+
+        const UniqueHandle next(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        int status = 0;
+        ASSERT_TRUE(worker.Post([&, event = next.get()](CancelToken&) {
+            status = client.UploadPhoto(small.c_str(), L"s", L"s");
+            SetEvent(event);
+        }));
+        ASSERT_EQ(WaitForSingleObject(next.get(), 30000), WAIT_OBJECT_0) << row.who;
+        EXPECT_EQ(status, 201) << row.who;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DataApi, PicasaTest, ::testing::Values(false, true),
