@@ -3,6 +3,7 @@
 #include <ctime>
 #include <utility>
 
+#include "foundation/guarded_call.h"
 #include "services/service_text.h"
 
 namespace {
@@ -104,23 +105,26 @@ int CPicasa::SignIn(const wchar_t* user, const wchar_t* password, int accountInd
     if (!state->done)
         return E_FAIL;
     const bool posted = signInWorker_.Post([state](CancelToken& cancel) {
-        HttpRequest request;
-        request.verb = L"POST";
-        request.endpoint = state->settings.auth;
-        request.path = Utf8ToWideLenient(ClientLoginPath(state->user, state->password, state->settings.source));
-        request.headers = L"Content-type: application/x-www-form-urlencoded\r\n";
-        const HttpReply reply = HttpExchange(request, state->settings.timeouts, &cancel);
-        std::optional<std::string> token;
-        if (reply.status == 200 && reply.complete)
-            token = ParseClientLoginReply(reply.body);
-        if (token)
-            state->token = *token;
-        else if (reply.status == 403)
-            state->error = WrongCredentialsError;
-        else if (reply.status == NoReply || reply.status == CancelledStatus)
-            state->error = NoConnectionError;
-        else
-            state->error = OtherServiceError;
+        GuardedCall(L"Picasa ClientLogin", [&state, &cancel] {
+            HttpRequest request;
+            request.verb = L"POST";
+            request.endpoint = state->settings.auth;
+            request.path = Utf8ToWideLenient(ClientLoginPath(state->user, state->password, state->settings.source));
+            request.headers = L"Content-type: application/x-www-form-urlencoded\r\n";
+            const HttpReply reply = HttpExchange(request, state->settings.timeouts, &cancel);
+            std::optional<std::string> token;
+            if (reply.status == 200 && reply.complete)
+                token = ParseClientLoginReply(reply.body);
+            if (token)
+                state->token = *token;
+            else if (reply.status == 403)
+                state->error = WrongCredentialsError;
+            else if (reply.status == NoReply || reply.status == CancelledStatus)
+                state->error = NoConnectionError;
+            else
+                state->error = OtherServiceError;
+        });
+        // Whatever happened, the sign-in is over and says so.
         SetEvent(state->done.get());
         PostMessageW(state->notify, ServiceNoteMessage, NotePageOrResult,
                      state->token.empty() ? SignInFailedCode : SignedInCode);
