@@ -56,8 +56,8 @@ public:
     int CreateAlbum(const wchar_t* title, const wchar_t* summary, const wchar_t* location, const wchar_t* keywords,
                     int access, bool commentsOn);
     // Uploads one image file into the target album: the HTTP status (201 stored) or a local code:
-    // 2 not ready or cancelled before the photo reached the service whole, -7 no title, -3 no extension, -5 not an image extension, -1 the
-    // file cannot be read.
+    // 2 not ready or cancelled before the photo reached the service whole, -7 no title, -3 no
+    // extension, -5 not an image extension, -1 the file cannot be read.
     int UploadPhoto(const wchar_t* path, const wchar_t* title, const wchar_t* summary);
 
     bool HasToken() const;

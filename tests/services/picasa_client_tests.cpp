@@ -345,16 +345,23 @@ TEST_P(PicasaTest, AlbumEntriesWithoutAnIdKeepTheirRecord)
     EXPECT_EQ(albums[2].id, L"2002");
 }
 
+// A photo the connection's buffers take whole at once, and one far too large for them, which a
+// peer slow to read holds in the middle of its body.
+struct SlowReadPhotos {
+    TempFolder folder;
+    const std::wstring small = folder.Child(L"small.jpg");
+    const std::wstring large = folder.Child(L"large.jpg");
+    const bool made = TempFolder::MakeFile(small, std::string(5000, 's')) &&
+                      TempFolder::MakeFile(large, std::string(8u << 20, 'l'));
+};
+
 // A cancel raised while the peer is slow to read reports "aborted" only for a request that did
 // not reach the service whole; one that did is left to its answer, which is what the call
 // reports. Each call starts clean, whatever the one before met.
 TEST_P(PicasaTest, CancelAbortsOnlyWhatTheServiceDidNotGetWhole)
 {
-    TempFolder folder;
-    const std::wstring small = folder.Child(L"small.jpg");
-    const std::wstring large = folder.Child(L"large.jpg");
-    ASSERT_TRUE(TempFolder::MakeFile(small, std::string(5000, 's')));
-    ASSERT_TRUE(TempFolder::MakeFile(large, std::string(8u << 20, 'l')));
+    const SlowReadPhotos photos;
+    ASSERT_TRUE(photos.made);
     CPicasa client = Client();
     ASSERT_EQ(SignIn(client, User, Password, -1), 2);
     peer_.TakeLog();
@@ -368,10 +375,12 @@ TEST_P(PicasaTest, CancelAbortsOnlyWhatTheServiceDidNotGetWhole)
     } rows[] = {
         {"album", true, [&] { return client.CreateAlbum(L"Slow", nullptr, nullptr, nullptr, 1, false); }, 201,
          "201 ok album="},
-        {"small photo", true, [&] { return client.UploadPhoto(small.c_str(), L"s", L"s"); }, 201, "201 ok album="},
-        {"large photo", true, [&] { return client.UploadPhoto(large.c_str(), L"l", L"l"); }, CancelledStatus,
+        {"small photo", true, [&] { return client.UploadPhoto(photos.small.c_str(), L"s", L"s"); }, 201,
+         "201 ok album="},
+        {"large photo", true, [&] { return client.UploadPhoto(photos.large.c_str(), L"l", L"l"); }, CancelledStatus,
          nullptr},
-        {"next photo", false, [&] { return client.UploadPhoto(small.c_str(), L"s", L"s"); }, 201, "201 ok album="},
+        {"next photo", false, [&] { return client.UploadPhoto(photos.small.c_str(), L"s", L"s"); }, 201,
+         "201 ok album="},
     };
     for (const auto& row : rows) {
         std::thread canceller;
@@ -401,11 +410,8 @@ TEST_P(PicasaTest, CancelAbortsOnlyWhatTheServiceDidNotGetWhole)
 // client's both reach the photo in flight, and end that job only; the next job starts clean.
 TEST_P(PicasaTest, UploadJobsEndByEitherCancelAndTheNextStartsClean)
 {
-    TempFolder folder;
-    const std::wstring small = folder.Child(L"small.jpg");
-    const std::wstring large = folder.Child(L"large.jpg");
-    ASSERT_TRUE(TempFolder::MakeFile(small, std::string(5000, 's')));
-    ASSERT_TRUE(TempFolder::MakeFile(large, std::string(8u << 20, 'l')));
+    const SlowReadPhotos photos;
+    ASSERT_TRUE(photos.made);
     CPicasa client = Client();
     ASSERT_EQ(SignIn(client, User, Password, -1), 2);
     ServiceWorker worker(L"test upload");
@@ -423,8 +429,8 @@ TEST_P(PicasaTest, UploadJobsEndByEitherCancelAndTheNextStartsClean)
         auto results = std::make_shared<std::vector<int>>();
         const UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         ASSERT_TRUE(worker.Post([&, results, event = done.get()](CancelToken&) {
-            results->push_back(client.UploadPhoto(large.c_str(), L"l", L"l"));
-            results->push_back(client.UploadPhoto(small.c_str(), L"s", L"s"));
+            results->push_back(client.UploadPhoto(photos.large.c_str(), L"l", L"l"));
+            results->push_back(client.UploadPhoto(photos.small.c_str(), L"s", L"s"));
             SetEvent(event);
         }));
         ASSERT_TRUE(peer_.WaitForLine("slow-reading", 20000)) << row.who;
@@ -435,7 +441,7 @@ TEST_P(PicasaTest, UploadJobsEndByEitherCancelAndTheNextStartsClean)
         const UniqueHandle next(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         int status = 0;
         ASSERT_TRUE(worker.Post([&, event = next.get()](CancelToken&) {
-            status = client.UploadPhoto(small.c_str(), L"s", L"s");
+            status = client.UploadPhoto(photos.small.c_str(), L"s", L"s");
             SetEvent(event);
         }));
         ASSERT_EQ(WaitForSingleObject(next.get(), 30000), WAIT_OBJECT_0) << row.who;
