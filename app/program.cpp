@@ -21,6 +21,7 @@
 #include "app/main_window.h"
 #include "app/name_dialog.h"
 #include "app/screen_switch.h"
+#include "app/service_seam.h"
 #include "app/settings.h"
 #include "foundation/soft_keyboard.h"
 #include "foundation/album_work_folder.h"
@@ -43,6 +44,7 @@
 #include "scene/file_list.h"
 #include "scene/page_items.h"
 #include "scene/tray_items.h"
+#include "services/service_work.h"
 #include "scene/screen_browse.h"
 #include "scene/screen_rotate.h"
 #include "scene/file_list.h"
@@ -236,8 +238,13 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
             }
         }
     }
+    StartSeamServiceUpload();
     const int exitCode = MainWindow ? RunMessageLoop() : 1;
     wakeThread.Stop();
+    // Service jobs first, within their bound: one may still parse a reply with libxml2. One left
+    // in the network after it keeps libxml2 up; the process's end takes both.
+    const bool servicesEnded = StopServiceWork(ServiceStopMs);
+    TestSeamMark(servicesEnded ? L"services-ended" : L"services-left");
     CloseBusyPopup();  // its thread draws with GDI+, which ends with this function
     StopAlbumExport();
     DestroyPhotoBasket();
@@ -248,7 +255,8 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
     RemoveAlbumWorkFolder(workRoot);
     EndLauncherSync();
     FreeLanguageModule();
-    xmlCleanupParser();
+    if (servicesEnded)
+        xmlCleanupParser();
     OleUninitialize();
     return exitCode;
 }

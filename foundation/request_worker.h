@@ -9,7 +9,9 @@
 //   bitmaps the GUI thread draws, or windows. It gets a copy of its request, which carries ids
 //   and paths, never pointers into GUI state.
 // - Long work (an upload, an export) takes the Control as its third argument: it polls
-//   Cancelled() between steps and returns false when it is set, and hands progress over with
+//   Cancelled() between steps and returns false when it is set; work that blocks in a call
+//   with a cancel of its own (a service exchange's CancelToken) links that cancel to the
+//   request with LinkCancel for the call's duration; it hands progress over with
 //   Report(), through the same queue and ring as the results, before its own result. The Result
 //   type says which results are progress.
 // - The GUI thread replaces the requests (Restart) whenever what it shows changes. With
@@ -81,6 +83,41 @@ public:
     // What the work of one request may ask while it runs (worker thread).
     class Control {
     public:
+        // While it lives, calls cancel once as soon as the request is no longer wanted (on the
+        // thread that cancels it: Cancel, Restart or Stop), or at once when it already is not.
+        // Its end waits for a call in progress, so cancel may use what the work owns.
+        class CancelLink {
+        public:
+            CancelLink(const CancelLink&) = delete;
+            CancelLink& operator=(const CancelLink&) = delete;
+            ~CancelLink()
+            {
+                const CriticalSectionLock hold(state_.lock);
+                state_.links.erase(std::remove(state_.links.begin(), state_.links.end(), this), state_.links.end());
+            }
+
+        private:
+            friend class Control;
+            friend struct State;
+            CancelLink(State& state, unsigned generation, std::function<void()> cancel)
+                : state_(state), generation_(generation), cancel_(std::move(cancel))
+            {
+                const CriticalSectionLock hold(state_.lock);
+                if (state_.exiting || state_.results.generation() != generation_)
+                    cancel_();
+                else
+                    state_.links.push_back(this);
+            }
+            State& state_;
+            const unsigned generation_;
+            const std::function<void()> cancel_;
+        };
+        // The link must not outlive the work's call.
+        [[nodiscard]] CancelLink LinkCancel(std::function<void()> cancel) const
+        {
+            return CancelLink(state_, generation_, std::move(cancel));
+        }
+
         // True once the request is no longer wanted: a Cancel, a Restart with Queued::Drop or a
         // Stop since the worker took it. Its result would be dropped; the work returns false.
         bool Cancelled() const { return state_.exiting || state_.results.generation() != generation_; }
@@ -172,8 +209,10 @@ public:
         {
             std::deque<Request> dropped;
             const CriticalSectionLock hold(state_->lock);
-            if (queued == Queued::Drop)
+            if (queued == Queued::Drop) {
                 state_->results.Clear();
+                state_->CallCancelLinks();
+            }
             dropped.swap(state_->requests);
             state_->requests.assign(std::make_move_iterator(requests.begin()),
                                     std::make_move_iterator(end));
@@ -343,6 +382,22 @@ private:
             const CriticalSectionLock hold(lock);
             results.Clear();
             dropped.swap(requests);
+            CallCancelLinks();
+        }
+
+        // Calls and forgets the links of the requests no longer wanted (lock held).
+        void CallCancelLinks()
+        {
+            const unsigned current = results.generation();
+            for (size_t i = 0; i < links.size();) {
+                typename Control::CancelLink* link = links[i];
+                if (exiting || link->generation_ != current) {
+                    links.erase(links.begin() + static_cast<std::ptrdiff_t>(i));
+                    GuardedCall(L"CancelLink", [link] { link->cancel_(); });
+                } else {
+                    ++i;
+                }
+            }
         }
 
         const std::wstring name;
@@ -356,6 +411,7 @@ private:
         ConditionVariable ready;
         std::deque<Request> requests;
         size_t reserved = 0;  // results being made or reported, kept room for under the bound
+        std::vector<typename Control::CancelLink*> links;  // of the requests being worked on
     };
 
     static DWORD WINAPI ThreadMain(void* reference)

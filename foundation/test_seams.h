@@ -17,12 +17,17 @@
 //   PICTOVA_TEST_LAUNCHER_WAIT_MS  N: how long the program waits for the launcher's
 //                              acknowledgement of its start, exit and hand-over, instead of
 //                              30 seconds. Read at the first wait.
+//   PICTOVA_TEST_SERVICE_UPLOAD_PORT  N: at start a service worker posts a large body to
+//                              127.0.0.1:N as an upload does (app/service_seam.h), so that a test
+//                              can end the program while it is in flight.
 //   PICTOVA_TEST_MARK_FILE     a file to which the program appends one line at each step that
 //                              leaves no other trace a test or script could see:
 //                                touch-panel <n>   the start-up took the tablet's branch and
 //                                                  StartDevice answered n
 //                                first-frame       the 3-D window showed its first frame
 //                                slide             the slideshow began a change to its next photo
+//                                services-ended / services-left  the program's end found every
+//                                                  service job ended within its bound, or not
 //                              and, each followed by the time in milliseconds of the
 //                              performance counter (one clock for every process):
 //                                screen <n> <ms>   the first frame shown after a switch to screen n

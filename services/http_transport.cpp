@@ -1,17 +1,12 @@
 #include "services/http_transport.h"
 
-#include <memory>
-#include <thread>
 #include <utility>
-
-#include "foundation/guarded_call.h"
 
 #include "services/service_text.h"
 
 void CancelToken::Cancel()
 {
     raised_.store(true);
-    SetEvent(raisedEvent_.get());
     CriticalSectionLock hold(lock_);
     if (live_)
         InternetCloseHandle(std::exchange(live_, nullptr));
@@ -20,11 +15,10 @@ void CancelToken::Cancel()
 void CancelToken::Reset()
 {
     raised_.store(false);
-    ResetEvent(raisedEvent_.get());
 }
 
-// The request handle of a running exchange, lent to its cancel token: whichever of the two
-// lets it go first closes it, so it is closed exactly once.
+// The request handle of a running exchange, lent to its cancel token until the request's head is
+// sent: whichever of the two lets it go first closes it, so it is closed exactly once.
 class LiveRequest {
 public:
     LiveRequest(UniqueInternet& request, CancelToken* cancel) : request_(request), cancel_(cancel)
@@ -35,15 +29,21 @@ public:
         if (!cancel_->IsCancelled())
             cancel_->live_ = request_.get();
     }
-    ~LiveRequest()
+    ~LiveRequest() { TakeBack(); }
+    // The head is sent: from now on a cancel leaves the handle alone (a piece of the body being
+    // written may still arrive whole). False when the token had closed it already.
+    bool TakeBack()
     {
         if (!cancel_)
-            return;
+            return true;
         CriticalSectionLock hold(cancel_->lock_);
-        if (cancel_->live_ == request_.get())
+        const bool lent = cancel_->live_ == request_.get();
+        if (lent)
             cancel_->live_ = nullptr;
-        else if (cancel_->IsCancelled())
+        else if (cancel_->IsCancelled() && request_)
             request_.release();  // the token closed it
+        cancel_ = nullptr;
+        return lent;
     }
     LiveRequest(const LiveRequest&) = delete;
     LiveRequest& operator=(const LiveRequest&) = delete;
@@ -130,7 +130,7 @@ int WriteBody(HINTERNET request, const std::vector<BodyPart>& body, const Cancel
         if (result)
             return result;
     }
-    return IsCancelled(cancel) ? CancelledStatus : 0;
+    return 0;
 }
 
 int QueryStatus(HINTERNET request)
@@ -176,14 +176,16 @@ int64_t BodyLength(const std::vector<BodyPart>& body)
     return total;
 }
 
-namespace {
-
-HttpReply RunExchange(const HttpRequest& request, const HttpTimeouts& timeouts, CancelToken* cancel)
+HttpReply HttpExchange(const HttpRequest& request, const HttpTimeouts& timeouts, CancelToken* cancel)
 {
     HttpReply reply;
     const int64_t length = BodyLength(request.body);
     if (!request.verb || length < 0)
         return reply;
+    if (IsCancelled(cancel)) {
+        reply.status = CancelledStatus;
+        return reply;
+    }
     const UniqueInternet root(InternetOpenW(AgentName, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!root)
         return reply;
@@ -201,7 +203,7 @@ HttpReply RunExchange(const HttpRequest& request, const HttpTimeouts& timeouts, 
     if (!handle)
         return reply;
     ApplyTimeouts(handle.get(), timeouts);
-    const LiveRequest live(handle, cancel);
+    LiveRequest live(handle, cancel);
     if (IsCancelled(cancel)) {
         reply.status = CancelledStatus;
         return reply;
@@ -216,58 +218,28 @@ HttpReply RunExchange(const HttpRequest& request, const HttpTimeouts& timeouts, 
         reply.status = IsCancelled(cancel) ? CancelledStatus : NoReply;
         return reply;
     }
+    if (!live.TakeBack()) {
+        reply.status = CancelledStatus;
+        return reply;
+    }
     if (const int result = WriteBody(handle.get(), request.body, cancel)) {
         reply.status = result;
         return reply;
     }
-    HttpEndRequestW(handle.get(), nullptr, 0, 0);
+    // Whole: the service has the request and may act on it, so its answer counts even after a
+    // cancel.
+    reply.sentWhole = true;
+    // Ending the request waits for the reply's head, up to the receive time-out. Without a head
+    // (the time-out, or no status line) the request has given up: a read would only wait out a
+    // second time-out for a reply the call no longer reports.
+    if (!HttpEndRequestW(handle.get(), nullptr, 0, 0))
+        return reply;
     const int status = QueryStatus(handle.get());
+    if (status == 0)
+        return reply;
     reply.complete = ReadReply(handle.get(), reply.body);
-    if (IsCancelled(cancel)) {
-        reply.status = CancelledStatus;
-        reply.body.clear();
-        reply.complete = false;
-    } else {
-        reply.status = status == 0 ? NoReply : status;
-    }
+    reply.status = status;
     return reply;
-}
-
-// What an exchange on its own thread owns: it outlives a caller that stopped waiting.
-struct DetachedExchange {
-    HttpRequest request;
-    HttpTimeouts timeouts;
-    CancelToken cancel;
-    HttpReply reply;
-    UniqueHandle done{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-};
-
-}  // namespace
-
-HttpReply HttpExchange(const HttpRequest& request, const HttpTimeouts& timeouts, CancelToken* cancel)
-{
-    if (!cancel)
-        return RunExchange(request, timeouts, nullptr);
-    HttpReply cancelled;
-    cancelled.status = CancelledStatus;
-    if (cancel->IsCancelled())
-        return cancelled;
-    auto exchange = std::make_shared<DetachedExchange>();
-    exchange->request = request;
-    exchange->timeouts = timeouts;
-    if (!exchange->done || !cancel->RaisedEvent())
-        return RunExchange(request, timeouts, cancel);
-    std::thread([exchange] {
-        GuardedCall(L"HttpExchange", [&exchange] {
-            exchange->reply = RunExchange(exchange->request, exchange->timeouts, &exchange->cancel);
-        });
-        SetEvent(exchange->done.get());
-    }).detach();
-    const HANDLE waits[] = {exchange->done.get(), cancel->RaisedEvent()};
-    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 && !cancel->IsCancelled())
-        return std::move(exchange->reply);
-    exchange->cancel.Cancel();
-    return cancelled;
 }
 
 XmlDocPtr HttpRequestXml(const HttpRequest& request, const HttpTimeouts& timeouts, int* statusOut,

@@ -3,12 +3,18 @@
 // Every call opens its own root handle, connection and request and closes them all; it has a
 // time-out for connecting, sending and receiving, streams its body in pieces of at most 64 KiB
 // (files are read piece by piece, never whole), and reads the whole reply (at most
-// MaxReplyBytes). A call given a cancel token runs the exchange on a thread of its own and waits
-// for it or for the cancel, whichever comes first: a cancelled call returns at once (WinINet
-// under Wine does not end a blocked send or read when its handle is closed), while the exchange,
-// which owns everything it uses, has its request handle closed, stops its body before the next
-// piece and ends alone within its time-outs. A cancelled call reports CancelledStatus, a failed
-// one NoReply or the system's error, never success.
+// MaxReplyBytes). The exchange runs on the calling thread (a service worker's, never the GUI
+// thread) and gives up once, at the time-out of the step that waits: a reply that comes in time
+// is used.
+//
+// A cancel (any thread) closes the request handle while the request's head is being sent (which
+// ends a blocked connect on Windows; WinINet under Wine ends it only at its time-out) and stops
+// the body before its next piece; a piece being written is left to arrive or fail, since it may
+// complete the request. A request whose body went whole has reached the service, which may act on
+// it: its answer is still read (within the receive time-out) and reported, so that a cancel never
+// reports as aborted what the service did. So a cancelled call returns within the time-out of the
+// step in flight (ExchangeEndBoundMs), and reports CancelledStatus only when the request did not
+// reach the service whole; a failed one NoReply or the system's error, never success.
 // Nothing the exchange carries (headers, query, body) is traced.
 #pragma once
 
@@ -40,28 +46,38 @@ struct HttpTimeouts {
     DWORD receiveMs = 60000;
 };
 
+// How long after a cancel an exchange may still run: the longest wait of one step (WinINet under
+// Wine ends a blocked connect, send or read only at its time-out), with a margin for the
+// handles' closing.
+constexpr DWORD ExchangeEndMarginMs = 2000;
+inline DWORD ExchangeEndBoundMs(const HttpTimeouts& timeouts)
+{
+    DWORD longest = timeouts.connectMs;
+    if (timeouts.sendMs > longest)
+        longest = timeouts.sendMs;
+    if (timeouts.receiveMs > longest)
+        longest = timeouts.receiveMs;
+    return longest + ExchangeEndMarginMs;
+}
+
 // The most reply bytes kept; a longer reply counts as unreadable.
 constexpr size_t MaxReplyBytes = 16u << 20;
 // Body pieces written at a time.
 constexpr DWORD BodyPieceBytes = 65536;
 
-// Shared by a client and the requests it runs on any thread: Cancel raises it and ends the
-// request that is running; Reset clears it before the next run. All members are thread-safe.
+// Shared by a client and the requests it runs on any thread: Cancel raises it and stops the
+// request that is running (see above); Reset clears it. All members are thread-safe.
 class CancelToken {
 public:
-    CancelToken() : raisedEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
     void Cancel();
     void Reset();
     bool IsCancelled() const { return raised_.load(); }
-    // Signalled while the token is raised.
-    HANDLE RaisedEvent() const { return raisedEvent_.get(); }
 
 private:
     friend class LiveRequest;
     std::atomic<bool> raised_{false};
-    UniqueHandle raisedEvent_;
     CriticalSection lock_;
-    HINTERNET live_ = nullptr;  // the running request's handle, guarded by lock_
+    HINTERNET live_ = nullptr;  // the running request's handle until its head is sent, guarded by lock_
 };
 
 // One piece of a request body: bytes, or a whole file read as it is sent.
@@ -80,6 +96,7 @@ struct HttpRequest {
 
 struct HttpReply {
     int status = NoReply;    // HTTP status, NoReply, CancelledStatus or a system error code
+    bool sentWhole = false;  // the request, body included, reached the service
     std::string body;
     bool complete = false;   // the reply was read to its end (within MaxReplyBytes)
 };

@@ -1,21 +1,26 @@
 // CPicasa: the client of Picasa Web Albums (accounts of type 3). Signs in with ClientLogin on a
-// thread of its own, lists and creates albums and uploads photos as multipart/related bodies
-// streamed from their files.
+// service worker of its own (services/service_work.h), lists and creates albums and uploads photos
+// as multipart/related bodies streamed from their files.
 //
-// The sign-in thread owns a shared state (credentials copied in, token and error out), so the
-// client may be closed and destroyed while it runs: Close waits for it up to 6000 ms, then
-// cancels its request and joins it.
+// The sign-in job owns a shared state (credentials copied in, token and error out), so the client
+// may be closed and destroyed while it runs: Close cancels it and never waits; the job ends alone
+// within its exchange's bound, and the program's end waits for it.
+//
+// Threads: Login runs on the stored log-in's worker, the album operations on the dialog's thread
+// or a worker, UploadPhoto on the upload's worker; the fields they share (credentials, token,
+// album list, target album) are guarded by the base class's dataLock_, never held across an
+// exchange.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "services/picasa_protocol.h"
 #include "services/service_client.h"
+#include "services/service_work.h"
 
 // Where Picasa lives and what it calls this program; configuration, never built in.
 struct PicasaSettings {
@@ -41,35 +46,44 @@ public:
 
     // 1 when the service answered 200 with an album feed, else 0.
     int GetAlbums();
-    const std::vector<CPicasaAlbum>& albums() const { return albums_; }
+    // A copy of the album list.
+    std::vector<CPicasaAlbum> albums() const;
     // The album uploads go to (an index into albums(); -1: the service's default album).
-    void SelectAlbum(int index) { target_ = index; }
-    int targetAlbum() const { return target_; }
+    void SelectAlbum(int index);
+    int targetAlbum() const;
     // Posts a new album and makes it the target; the status (201 created) or a local code.
     // access: 0 private, 1 public, 2 all.
     int CreateAlbum(const wchar_t* title, const wchar_t* summary, const wchar_t* location, const wchar_t* keywords,
                     int access, bool commentsOn);
     // Uploads one image file into the target album: the HTTP status (201 stored) or a local code:
-    // 2 not ready or cancelled, -7 no title, -3 no extension, -5 not an image extension, -1 the
-    // file cannot be read.
+    // 2 not ready or cancelled before the photo reached the service whole, -7 no title, -3 no
+    // extension, -5 not an image extension, -1 the file cannot be read.
     int UploadPhoto(const wchar_t* path, const wchar_t* title, const wchar_t* summary);
 
-    bool HasToken() const { return !token_.empty(); }
+    bool HasToken() const;
 
 private:
     struct SignInState;
+    // What one request needs of the shared fields, read at its start.
+    struct Session {
+        std::wstring authorization;  // the header line
+        std::wstring userPath;
+        bool hasUser = false;
+        bool hasToken = false;
+    };
 
     int RestoreLogin(const UploadAccount& account);
-    std::wstring AuthorizationHeader() const;
-    std::wstring UserPath() const;
+    Session CurrentSession() const;
 
-    PicasaSettings settings_;
-    AccountStore store_;
-    std::vector<CPicasaAlbum> albums_;
-    int target_ = -1;
-    std::string token_;
+    const PicasaSettings settings_;
+    const AccountStore store_;
+    std::vector<CPicasaAlbum> albums_;  // guarded by dataLock_
+    int target_ = -1;                   // guarded by dataLock_
+    std::string token_;                 // guarded by dataLock_
+    int accountNumber_ = -1;            // guarded by dataLock_
+    // The dialog's thread only (Attach, SignIn, OnNotify, Close).
     HWND notify_ = nullptr;
-    int accountNumber_ = -1;
     std::shared_ptr<SignInState> signIn_;
-    std::thread signInThread_;
+    // Declared last: its end cancels the sign-in before the fields above go.
+    ServiceWorker signInWorker_{L"Picasa ClientLogin"};
 };

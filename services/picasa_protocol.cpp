@@ -46,7 +46,7 @@ CPicasaAlbum ReadEntry(const xmlNode* entry)
 std::string ClientLoginPath(const std::wstring& user, const std::wstring& password, const std::string& source)
 {
     return "/accounts/ClientLogin?accountType=HOSTED_OR_GOOGLE&Email=" + UrlEncodeForm(WideToUtf8(user)) +
-           "&Passwd=" + UrlEncodeForm(WideToUtf8(password)) + "&service=lh2&source=" + UrlEncodeForm(source);
+           "&Passwd=" + UrlEncodeForm(WideToUtf8(password)) + "&service=lh2&source=" + source;
 }
 
 std::optional<std::string> ParseClientLoginReply(const std::string& reply)
@@ -106,9 +106,7 @@ std::optional<std::vector<CPicasaAlbum>> ParseAlbumFeed(const xmlDoc* document)
     for (const xmlNode* entry = root->children; entry; entry = entry->next) {
         if (!HasLocalName(entry, "entry"))
             continue;
-        CPicasaAlbum album = ReadEntry(entry);
-        if (!album.id.empty())
-            albums.push_back(std::move(album));
+        albums.push_back(ReadEntry(entry));
     }
     return albums;
 }

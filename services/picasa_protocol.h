@@ -27,7 +27,8 @@ extern const char* const MediaNamespace;
 extern const char* const PhotosNamespace;
 extern const char* const KindScheme;
 
-// The sign-in request's path and query (user name and password form-encoded UTF-8).
+// The sign-in request's path and query (user name and password form-encoded UTF-8, the source
+// appended as it stands).
 std::string ClientLoginPath(const std::wstring& user, const std::wstring& password, const std::string& source);
 // The token of a sign-in reply: the value of its line "Auth=", without the line end; none when
 // there is no such line or the value is empty or holds anything but printable ASCII.
@@ -37,7 +38,8 @@ std::string EncodePathSegment(const std::wstring& text);
 // The text after the last "/" (the whole text without one).
 std::wstring LastPathPart(const std::wstring& text);
 
-// The albums of a feed document; none when the root is not "feed". Entries without an id are left out.
+// The albums of a feed document, one for every entry (an entry without an id too); none when the
+// root is not "feed".
 std::optional<std::vector<CPicasaAlbum>> ParseAlbumFeed(const xmlDoc* document);
 // The album id of a created album's reply; none when the root is not "entry" or it has no id.
 std::optional<std::wstring> ParseCreatedAlbumId(const xmlDoc* document);

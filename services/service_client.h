@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "foundation/program_messages.h"
@@ -45,23 +46,36 @@ public:
     bool SetCredentials(const wchar_t* user, const wchar_t* password);
     bool SetReady(bool value);
     bool IsReady() const { return ready_.load(); }
-    // Stops the running request of this client at once (any thread); every later request is
-    // refused until the next run starts.
-    void Cancel() { cancel_.Cancel(); }
-    // Clears a cancel before an upload run (not before each photo: that could erase a cancel
-    // that came between two photos).
-    void StartRun() { cancel_.Reset(); }
+    // Cancels the run in flight (any thread, never waits): on a service worker the run is the
+    // job (services/service_work.h), elsewhere each album list, album creation and upload is a
+    // run of its own; each starts clean, so a cancel ends only the run it reached. Between the
+    // photos of an upload, SetReady(false) refuses the next ones.
+    void Cancel();
     int error() const { return error_.load(); }
-    int albumCount() const { return albumCount_; }
+    int albumCount() const;
 
 protected:
+    // Opens the run of one operation (the service job's, on a service worker); the caller keeps
+    // the token for its exchanges.
+    std::shared_ptr<CancelToken> StartRun();
     XmlDocPtr PostData(const ServiceEndpoint& endpoint, const std::wstring& path, const std::wstring& headers,
                        std::vector<BodyPart> body, int* statusOut, CancelToken* cancel) const;
-    HttpTimeouts timeouts_;
-    int albumCount_ = 0;  // kept by the derived list code
+    struct Credentials {
+        std::wstring user;
+        std::wstring password;
+    };
+    Credentials credentials() const;
+
+    HttpTimeouts timeouts_;  // set at construction, then only read
     std::atomic<int> error_{0};
     std::atomic<bool> ready_{true};
-    CancelToken cancel_;
-    std::wstring user_;
-    std::wstring password_;
+    // The client is driven from more than one thread (the stored log-in's worker, the dialog's
+    // thread, the upload's worker): what they share is guarded by dataLock_.
+    mutable CriticalSection dataLock_;
+    int albumCount_ = 0;  // kept by the derived list code; guarded by dataLock_
+
+private:
+    std::wstring user_;      // guarded by dataLock_
+    std::wstring password_;  // guarded by dataLock_
+    std::shared_ptr<CancelToken> run_;  // the run in flight (or the last one); guarded by dataLock_
 };

@@ -8,6 +8,8 @@
 
 #include "foundation/gdiplus_handles.h"
 #include "foundation/win_handles.h"
+#include "services/service_peer.h"
+#include "services/service_work.h"
 #include "stubs/glidedeck_stub.h"
 #include "support/peer_process.h"
 #include "support/temp_folder.h"
@@ -154,6 +156,30 @@ TEST(Program, SecondStartEndsAndLeavesTheFirstRunning)
     PostMessageW(window, WM_COMMAND, 1001, 0);
     EXPECT_TRUE(first.WaitForExit(30000));
     EXPECT_EQ(first.ExitCode(), 0u);
+}
+
+// The program closed while a service worker uploads to a peer that waits a minute before it
+// reads: the end cancels the upload and waits for it only within its bound (far below the
+// upload's own time-outs), then exits cleanly.
+TEST(Program, ClosedDuringAStalledUploadEndsWithinItsBound)
+{
+    SettingsKeyGuard settings;
+    ServicePeer& peer = ServicePeer::Get();
+    ASSERT_TRUE(peer.running()) << "the loopback peer did not start";
+    peer.TakeLog();
+    peer.SetFault("slowread&seconds=120");
+    MarkFile marks;
+    const EnvironmentVariable port(L"PICTOVA_TEST_SERVICE_UPLOAD_PORT", std::to_wstring(peer.Http().port));
+    PeerProcess program(PictovaPath(), L"");
+    const HWND window = WaitForMainWindow(program.id(), 30000);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(peer.WaitForLine("slow-reading", 30000)) << "the upload reached the peer";
+    PostMessageW(window, WM_COMMAND, 1001, 0);
+    // The service bound and the rest of a normal end on a loaded machine; the upload's own send
+    // time-out is 60 s.
+    ASSERT_TRUE(program.WaitForExit(ServiceStopMs + 25000));
+    EXPECT_EQ(program.ExitCode(), 0u) << "no crash";
+    EXPECT_TRUE(marks.Has("services-left") || marks.Has("services-ended")) << marks.Text();
 }
 
 TEST(Program, ExitWritesTheSettingsAndNoScreenCaptureWithoutALauncher)

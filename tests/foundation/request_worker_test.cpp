@@ -1,7 +1,8 @@
-// The worker every loader is built on: long work sees a cancel mid-way and stops, progress
-// arrives before its request's result, the bounds hold, requests not started can be taken back,
-// and a stop ends the thread; on several threads each request is answered once, stale results
-// never arrive, a stop ends them all and the results bound still holds.
+// The worker every loader is built on: long work sees a cancel mid-way (and the cancel it linked
+// is called) and stops, progress arrives before its request's result, the bounds hold, requests
+// not started can be taken back, and a stop ends the thread; on several threads each request is
+// answered once, stale results never arrive, a stop ends them all and the results bound still
+// holds.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -40,19 +41,24 @@ std::vector<int> TakeUntil(Worker& worker, const UniqueHandle& rang, size_t coun
     return taken;
 }
 
-// Work that runs until it is cancelled or told to finish: it says when it has begun and whether
-// it saw the cancel.
+// Work that runs until it is cancelled or told to finish: it says when it has begun, whether
+// it saw the cancel, whether the cancel it linked was called, and whether a link made after the
+// cancel was called at once.
 struct LongWork {
     UniqueHandle begun = ManualEvent();
     UniqueHandle finish = ManualEvent();
     UniqueHandle sawCancel = ManualEvent();
+    UniqueHandle linkCalled = ManualEvent();
+    UniqueHandle lateLinkCalled = ManualEvent();
 
     bool operator()(const int& request, int& result, const Worker::Control& control)
     {
+        const auto link = control.LinkCancel([this] { SetEvent(linkCalled.get()); });
         SetEvent(begun.get());
         for (;;) {
             if (control.Cancelled()) {
                 SetEvent(sawCancel.get());
+                const auto late = control.LinkCancel([this] { SetEvent(lateLinkCalled.get()); });
                 return false;
             }
             if (WaitForSingleObject(finish.get(), 1) == WAIT_OBJECT_0)
@@ -89,13 +95,16 @@ TEST(RequestWorker, LongWorkSeesWhatCancelsItMidWay)
         ASSERT_TRUE(Signalled(work.begun));
         row.act(worker);
         if (row.cancels) {
+            EXPECT_TRUE(Signalled(work.linkCalled, 0)) << "the linked cancel was called by the cancelling call";
             EXPECT_TRUE(Signalled(work.sawCancel)) << "the work saw the cancel";
+            EXPECT_TRUE(Signalled(work.lateLinkCalled)) << "a link made after the cancel was called at once";
         } else {
             SetEvent(work.finish.get());
             const std::vector<int> taken = TakeUntil(worker, rang, 1);
             ASSERT_FALSE(taken.empty());
             EXPECT_EQ(taken.front(), 1) << "the work ran to its end";
             EXPECT_FALSE(Signalled(work.sawCancel, 0));
+            EXPECT_FALSE(Signalled(work.linkCalled, 0));
         }
         SetEvent(work.finish.get());
         EXPECT_TRUE(worker.Stop());

@@ -1,6 +1,7 @@
 // The transport against the loopback peer, over HTTP and HTTPS: bodies of every size arrive
 // whole, replies become documents, and each fault the peer injects ends as a failure within
-// the time-outs, never as success; a cancel ends a blocked call.
+// the time-outs, never as success; a request gives up once, at its time-out; a cancel stops a
+// body the service has not had whole and leaves a whole request to its answer.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -150,7 +151,29 @@ TEST_P(TransportTest, BrokenConnectionsFailWithinTheTimeOuts)
     EXPECT_FALSE(reset.complete && reset.status >= 200 && reset.status < 300) << reset.status;
 }
 
-TEST_P(TransportTest, CancelStopsTheCallAndIsReportedAsSuch)
+TEST_P(TransportTest, RequestsGiveUpOnceAndUseARepliesInTime)
+{
+    peer_.SetAlbums("Trip");
+    const struct {
+        int delaySeconds;
+        int status;
+        const char* logged;
+    } rows[] = {
+        {1, 200, " 200 ok "},   // inside the 3 s time-out: the reply is used
+        {6, NoReply, "client-gone"},  // after it: the client gave up at 3 s, not at a second wait
+    };
+    for (const auto& row : rows) {
+        peer_.SetFault("delay&seconds=" + std::to_string(row.delaySeconds));
+        int status = 0;
+        const XmlDocPtr reply = HttpRequestXml(Feed(), TestTimeouts, &status, nullptr);
+        EXPECT_EQ(status, row.status) << row.delaySeconds;
+        EXPECT_EQ(reply != nullptr, row.status == 200) << row.delaySeconds;
+        EXPECT_TRUE(peer_.WaitForLine(row.logged, 20000)) << row.delaySeconds;
+        peer_.TakeLog();
+    }
+}
+
+TEST_P(TransportTest, CancelStopsOnlyWhatDidNotReachTheServiceWhole)
 {
     CancelToken cancel;
     cancel.Cancel();
@@ -159,19 +182,37 @@ TEST_P(TransportTest, CancelStopsTheCallAndIsReportedAsSuch)
     EXPECT_EQ(status, CancelledStatus);
     EXPECT_TRUE(peer_.TakeLog().empty());
 
-    // Raised from another thread while the call waits for a reply that takes 20 s.
-    cancel.Reset();
-    peer_.SetFault("stall&seconds=20");
-    const HttpTimeouts patient{5000, 30000, 30000};
-    const ULONGLONG start = GetTickCount64();
-    std::thread canceller([&cancel] {
-        Sleep(1000);
-        cancel.Cancel();
-    });
-    EXPECT_FALSE(HttpRequestXml(Feed(), patient, &status, &cancel));
-    canceller.join();
-    EXPECT_EQ(status, CancelledStatus);
-    EXPECT_LT(GetTickCount64() - start, 15000u);
+    // Raised from another thread while the peer is slow to read: a body too large for the
+    // connection's buffers stops before its next piece; a small one has gone whole, and the
+    // service's answer (its refusal of a body that is no photo) is what the call reports.
+    const struct {
+        size_t bodyBytes;
+        int status;
+        bool sentWhole;
+    } rows[] = {
+        {2000, 400, true},
+        {8u << 20, CancelledStatus, false},
+    };
+    for (const auto& row : rows) {
+        cancel.Reset();
+        peer_.SetFault("slowread&seconds=3");
+        HttpRequest upload = Feed();
+        upload.verb = L"POST";
+        upload.path += L"/albumid/default";
+        upload.body = {{Pattern(row.bodyBytes), L""}};
+        std::thread canceller([this, &cancel] {
+            peer_.WaitForLine("slow-reading", 20000);
+            cancel.Cancel();
+        });
+        const HttpReply reply = HttpExchange(upload, HttpTimeouts{5000, 8000, 8000}, &cancel);
+        canceller.join();
+        EXPECT_EQ(reply.status, row.status) << row.bodyBytes;
+        EXPECT_EQ(reply.sentWhole, row.sentWhole) << row.bodyBytes;
+        if (row.sentWhole) {
+            EXPECT_TRUE(peer_.WaitForLine(" 400 content-type", 20000));
+        }
+        peer_.TakeLog();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, TransportTest, ::testing::Values(false, true),

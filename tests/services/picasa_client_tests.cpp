@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "services/md5.h"
@@ -13,6 +15,7 @@
 #include "services/service_settings.h"
 #include "services/service_peer.h"
 #include "services/service_text.h"
+#include "services/service_work.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -43,7 +46,7 @@ TEST(PicasaProtocol, ReadsTheSignInReplyLineByLine)
     }
     EXPECT_EQ(ClientLoginPath(L"a b@c.d", L"p&\u00e4", "Jjql-IqwzP-6.8"),
               "/accounts/ClientLogin?accountType=HOSTED_OR_GOOGLE&Email=a+b%40c%2ed&Passwd=p%26%c3%a4&service=lh2"
-              "&source=Jjql%2dIqwzP%2d6%2e8");
+              "&source=Jjql-IqwzP-6.8");
 }
 
 TEST(PicasaProtocol, PhotoNamesAndFeeds)
@@ -74,13 +77,15 @@ TEST(PicasaProtocol, PhotoNamesAndFeeds)
     const XmlDocPtr document = ParseServiceReply(feed, "peer");
     const auto albums = ParseAlbumFeed(document.get());
     ASSERT_TRUE(albums);
-    ASSERT_EQ(albums->size(), 2u);
+    ASSERT_EQ(albums->size(), 3u);  // an entry without an id keeps its record
     EXPECT_EQ((*albums)[0].id, L"123");
     EXPECT_EQ((*albums)[0].title, L"A & B");
     EXPECT_EQ((*albums)[0].access, L"public");
     EXPECT_EQ((*albums)[0].keywords, L"k");
     EXPECT_EQ((*albums)[0].thumbnailUrl, "http://t/1.jpg");
-    EXPECT_EQ((*albums)[1].id, L"77");  // the last id wins
+    EXPECT_EQ((*albums)[1].id, L"");
+    EXPECT_EQ((*albums)[1].title, L"no id");
+    EXPECT_EQ((*albums)[2].id, L"77");  // the last id wins
     const XmlDocPtr notFeed = ParseServiceReply("<entry><id>1</id></entry>", "peer");
     EXPECT_FALSE(ParseAlbumFeed(notFeed.get()));
     EXPECT_EQ(ParseCreatedAlbumId(notFeed.get()), std::wstring(L"1"));
@@ -154,7 +159,8 @@ TEST_P(PicasaTest, SignInOutcomes)
     } rows[] = {
         {User, Password, false, 2, "200 ok signed-in"},
         {User, L"wrong", false, WrongCredentialsError, "403 ok bad-password"},
-        {L"captcha@example.com", L"x", false, OtherServiceError, "403 ok captcha"},
+        // Every refusal of the sign-in (403) is the credentials error, whatever its reason.
+        {L"captcha@example.com", L"x", false, WrongCredentialsError, "403 ok captcha"},
         {User, Password, true, NoConnectionError, nullptr},
         {User, L"", false, WrongCredentialsError, nullptr},
     };
@@ -173,6 +179,27 @@ TEST_P(PicasaTest, SignInOutcomes)
             EXPECT_TRUE(log.empty()) << row.user;
         }
     }
+}
+
+// Close cancels and returns without waiting for a sign-in the service holds: the client goes at
+// once, and the sign-in ends alone (within its time-out) and still posts its note.
+TEST_P(PicasaTest, CloseLeavesAStalledSignInToEndAlone)
+{
+    peer_.SetFault("stall&seconds=3");
+    {
+        CPicasa client = Client();
+        client.Attach(notes_.get(), nullptr);
+        ASSERT_EQ(client.SignIn(User, Password, -1), 0);
+        ASSERT_TRUE(peer_.WaitForLine("stalling", 20000));
+        client.Close();
+    }
+    MSG message;
+    EXPECT_FALSE(PeekMessageW(&message, notes_.get(), ServiceNoteMessage, ServiceNoteMessage, PM_NOREMOVE))
+        << "the client was closed and destroyed before the sign-in ended";
+    const auto note = notes_.Next(20000);
+    EXPECT_EQ(note.first, NotePageOrResult);
+    EXPECT_EQ(note.second, 5);
+    EXPECT_TRUE(peer_.WaitForLine("stall fault", 20000));
 }
 
 TEST_P(PicasaTest, SignsInAgainAfterAFailure)
@@ -292,11 +319,134 @@ TEST_P(PicasaTest, UploadsPhotosWholeAndReportsFailures)
     EXPECT_NE(client.UploadPhoto(photos[19].c_str(), L"p", L"p"), 201);
     EXPECT_EQ(peer_.TakeLog().size(), 2u);
 
-    // After a cancel nothing more is sent.
+    // A cancel with nothing in flight ends no later run; once the upload is called off
+    // (not ready), nothing more is sent.
+    client.Cancel();
+    EXPECT_EQ(client.GetAlbums(), 1);
+    EXPECT_EQ(client.UploadPhoto(photos[2].c_str(), L"p", L"p"), 201);
+    EXPECT_EQ(peer_.TakeLog().size(), 2u);
     client.Cancel();
     client.SetReady(false);
     EXPECT_EQ(client.UploadPhoto(photos[2].c_str(), L"p", L"p"), CancelledStatus);
     EXPECT_TRUE(peer_.TakeLog().empty());
+}
+
+TEST_P(PicasaTest, AlbumEntriesWithoutAnIdKeepTheirRecord)
+{
+    CPicasa client = Client();
+    ASSERT_EQ(SignIn(client, User, Password, -1), 2);
+    peer_.SetAlbums("One|Blank|Three", 1);
+    ASSERT_EQ(client.GetAlbums(), 1);
+    const std::vector<CPicasaAlbum> albums = client.albums();
+    ASSERT_EQ(albums.size(), 3u);
+    EXPECT_EQ(client.albumCount(), 3);
+    EXPECT_EQ(albums[1].title, L"Blank");
+    EXPECT_EQ(albums[1].id, L"");
+    EXPECT_EQ(albums[2].id, L"2002");
+}
+
+// A photo the connection's buffers take whole at once, and one far too large for them, which a
+// peer slow to read holds in the middle of its body.
+struct SlowReadPhotos {
+    TempFolder folder;
+    const std::wstring small = folder.Child(L"small.jpg");
+    const std::wstring large = folder.Child(L"large.jpg");
+    const bool made = TempFolder::MakeFile(small, std::string(5000, 's')) &&
+                      TempFolder::MakeFile(large, std::string(8u << 20, 'l'));
+};
+
+// A cancel raised while the peer is slow to read reports "aborted" only for a request that did
+// not reach the service whole; one that did is left to its answer, which is what the call
+// reports. Each call starts clean, whatever the one before met.
+TEST_P(PicasaTest, CancelAbortsOnlyWhatTheServiceDidNotGetWhole)
+{
+    const SlowReadPhotos photos;
+    ASSERT_TRUE(photos.made);
+    CPicasa client = Client();
+    ASSERT_EQ(SignIn(client, User, Password, -1), 2);
+    peer_.TakeLog();
+
+    const struct {
+        const char* what;
+        bool cancel;  // raised while the peer waits before reading the body
+        std::function<int()> call;
+        int result;
+        const char* stored;  // what the peer logged when it stored; null: nothing stored
+    } rows[] = {
+        {"album", true, [&] { return client.CreateAlbum(L"Slow", nullptr, nullptr, nullptr, 1, false); }, 201,
+         "201 ok album="},
+        {"small photo", true, [&] { return client.UploadPhoto(photos.small.c_str(), L"s", L"s"); }, 201,
+         "201 ok album="},
+        {"large photo", true, [&] { return client.UploadPhoto(photos.large.c_str(), L"l", L"l"); }, CancelledStatus,
+         nullptr},
+        {"next photo", false, [&] { return client.UploadPhoto(photos.small.c_str(), L"s", L"s"); }, 201,
+         "201 ok album="},
+    };
+    for (const auto& row : rows) {
+        std::thread canceller;
+        if (row.cancel) {
+            peer_.SetFault("slowread&seconds=3");
+            canceller = std::thread([this, &client] {
+                peer_.WaitForLine("slow-reading", 20000);
+                client.Cancel();
+            });
+        }
+        EXPECT_EQ(row.call(), row.result) << row.what;
+        if (canceller.joinable())
+            canceller.join();
+        if (row.stored) {
+            EXPECT_TRUE(peer_.WaitForLine(row.stored, 20000)) << row.what;
+        } else {
+            for (const std::string& line : peer_.TakeLog())
+                EXPECT_EQ(line.find(" 201 "), std::string::npos) << row.what << ": " << line;
+        }
+        peer_.TakeLog();
+    }
+    EXPECT_EQ(client.albums().back().title, L"Slow");
+    EXPECT_EQ(client.targetAlbum(), client.albumCount() - 1);
+}
+
+// Uploads as the upload runs them, as jobs on a service worker: the worker's cancel and the
+// client's both reach the photo in flight, and end that job only; the next job starts clean.
+TEST_P(PicasaTest, UploadJobsEndByEitherCancelAndTheNextStartsClean)
+{
+    const SlowReadPhotos photos;
+    ASSERT_TRUE(photos.made);
+    CPicasa client = Client();
+    ASSERT_EQ(SignIn(client, User, Password, -1), 2);
+    ServiceWorker worker(L"test upload");
+    const struct {
+        const char* who;
+        std::function<void()> cancel;
+    } rows[] = {
+        {"the worker's owner", [&worker] { worker.Cancel(); }},
+        {"the client", [&client] { client.Cancel(); }},
+    };
+    for (const auto& row : rows) {
+        peer_.TakeLog();
+        peer_.SetFault("slowread&seconds=3");
+        // Two photos in one job: the cancel ends the job, the second photo is not sent.
+        auto results = std::make_shared<std::vector<int>>();
+        const UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        ASSERT_TRUE(worker.Post([&, results, event = done.get()](CancelToken&) {
+            results->push_back(client.UploadPhoto(photos.large.c_str(), L"l", L"l"));
+            results->push_back(client.UploadPhoto(photos.small.c_str(), L"s", L"s"));
+            SetEvent(event);
+        }));
+        ASSERT_TRUE(peer_.WaitForLine("slow-reading", 20000)) << row.who;
+        row.cancel();
+        ASSERT_EQ(WaitForSingleObject(done.get(), 30000), WAIT_OBJECT_0) << row.who;
+        EXPECT_EQ(*results, (std::vector<int>{CancelledStatus, CancelledStatus})) << row.who;
+
+        const UniqueHandle next(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        int status = 0;
+        ASSERT_TRUE(worker.Post([&, event = next.get()](CancelToken&) {
+            status = client.UploadPhoto(photos.small.c_str(), L"s", L"s");
+            SetEvent(event);
+        }));
+        ASSERT_EQ(WaitForSingleObject(next.get(), 30000), WAIT_OBJECT_0) << row.who;
+        EXPECT_EQ(status, 201) << row.who;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DataApi, PicasaTest, ::testing::Values(false, true),

@@ -77,15 +77,33 @@ void ServicePeer::Control(const std::string& pathAndQuery) const
 
 void ServicePeer::SetFault(const std::string& fault) const { Control("/_peer/fault?name=" + fault); }
 
-void ServicePeer::SetAlbums(const std::string& names) const
+void ServicePeer::SetAlbums(const std::string& names, int blank) const
 {
-    Control("/_peer/albums?names=" + UrlEncodeForm(names));
+    Control("/_peer/albums?names=" + UrlEncodeForm(names) + "&blank=" + std::to_string(blank));
+}
+
+bool ServicePeer::WaitForLine(const std::string& part, DWORD ms)
+{
+    const ULONGLONG end = GetTickCount64() + ms;
+    size_t checked = 0;
+    for (;;) {
+        std::vector<std::string> lines = TakeLog();
+        seen_ = std::move(lines);
+        for (; checked < seen_.size(); ++checked) {
+            if (seen_[checked].find(part) != std::string::npos)
+                return true;
+        }
+        if (GetTickCount64() >= end)
+            return false;
+        Sleep(50);
+    }
 }
 
 std::vector<std::string> ServicePeer::TakeLog()
 {
     const std::string log = TempFolder::ReadFileBytes(folder_.Child(L"requests.log"));
-    std::vector<std::string> lines;
+    std::vector<std::string> lines = std::move(seen_);
+    seen_.clear();
     std::istringstream unread(log.substr(std::min(logRead_, log.size())));
     for (std::string line; std::getline(unread, line);)
         lines.push_back(line);

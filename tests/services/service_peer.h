@@ -23,10 +23,13 @@ public:
 
     // The next service request meets this fault ("reset", "status&status=503", "stall&seconds=5"...).
     void SetFault(const std::string& fault) const;
-    // The signed-in user's albums (names UTF-8, "|" between them).
-    void SetAlbums(const std::string& names) const;
+    // The signed-in user's albums (names UTF-8, "|" between them); the one at index blank has
+    // an empty id.
+    void SetAlbums(const std::string& names, int blank = -1) const;
     // The log lines written since the last call.
     std::vector<std::string> TakeLog();
+    // Waits up to ms for a log line holding part; the lines stay for the next TakeLog.
+    bool WaitForLine(const std::string& part, DWORD ms);
 
 private:
     ServicePeer();
@@ -37,4 +40,5 @@ private:
     INTERNET_PORT httpsPort_ = 0;
     INTERNET_PORT refusedPort_ = 0;
     size_t logRead_ = 0;
+    std::vector<std::string> seen_;  // read by WaitForLine, not yet taken
 };

@@ -12,13 +12,19 @@ refuses what the real one would refuse. Control requests (not logged), plain GET
   /_peer/fault?name=NAME[&seconds=S][&status=N]   the next service request meets the fault:
       reset       reads half the body, then resets the connection
       status      answers status N (default 500) with a small XML error body
-      stall       reads the request, then sends nothing for S seconds (default 30)
+      stall       reads the request, then sends nothing for S seconds (default 30); logs
+                  "METHOD TARGET stalling" when it begins
+      delay       reads the request and serves it after S seconds, unless the client has
+                  closed its end by then (logged "client-gone"); logs "METHOD TARGET delaying"
+      slowread    waits S seconds before it reads the body, then serves the request; logs
+                  "METHOD TARGET slow-reading" when it begins
       malformed   200 with text that is not XML
       truncated   200 with an XML document cut off, its declared length longer than sent
       oversized   200 with an XML document of 17 MiB
       junk        200 with bytes of junk around the reply's XML
       marker      the reply with the GBK "error message" bytes inside its XML
-  /_peer/albums?names=A|B|C   the signed-in user's albums (names UTF-8, percent-encoded)
+  /_peer/albums?names=A|B|C[&blank=N]   the signed-in user's albums (names UTF-8,
+      percent-encoded); the album at index N has an empty id
   /_peer/echo                 (any verb) answers <echo length=N md5=M/> for the body it read
   /_peer/stop                 ends the peer
 It ends on its own after --lifetime seconds.
@@ -27,6 +33,7 @@ import argparse
 import hashlib
 import http.server
 import os
+import select
 import socket
 import ssl
 import struct
@@ -130,8 +137,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.state.fault = {k: v[0] for k, v in query.items()}
         elif path == "/_peer/albums":
             names = [n for n in query.get("names", [""])[0].split("|") if n]
+            blank = int(query.get("blank", ["-1"])[0])
             with self.state.lock:
-                self.state.albums = [(str(2000 + i), n, "s", "public") for i, n in enumerate(names)]
+                self.state.albums = [("" if i == blank else str(2000 + i), n, "s", "public")
+                                     for i, n in enumerate(names)]
         elif path == "/_peer/echo":
             body = self.read_body()
             return self.send(200, ("<echo length='%d' md5='%s'/>" % (len(body), hashlib.md5(body).hexdigest())).encode(),
@@ -157,11 +166,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.close_connection = True
                 self.connection.close()
                 return
+            seconds = float(fault.get("seconds", "30")) if fault else 0
+            if fault and fault.get("name") == "slowread":
+                self.state.log("%s %s slow-reading" % (method, target))
+                time.sleep(seconds)
             body = self.read_body()
             if fault and fault.get("name") == "stall":
-                time.sleep(float(fault.get("seconds", "30")))
+                self.state.log("%s %s stalling" % (method, target))
+                time.sleep(seconds)
                 self.state.log("%s %s stall fault" % (method, target))
                 return
+            if fault and fault.get("name") == "delay":
+                self.state.log("%s %s delaying" % (method, target))
+                time.sleep(seconds)
+                # An HTTP/1.0 client sends nothing after its request: anything to read is its end.
+                if select.select([self.connection], [], [], 0)[0]:
+                    self.state.log("%s %s client-gone" % (method, target))
+                    self.close_connection = True
+                    return
             status, reply, notes = self.route(method, parsed, query, body)
         except Refusal as refusal:
             self.state.log("%s %s %d %s" % (method, target, refusal.status, refusal.reason))
@@ -219,6 +241,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def client_login(self, parsed, body):
         if not self.server.secure:
             raise Refusal(403, "sign-in-over-plain-http")
+        # The program's name goes as it stands, not form-encoded.
+        if not parsed.query.endswith("&source=" + SOURCE):
+            raise Refusal(400, "source-encoded")
         pairs = urllib.parse.parse_qsl(parsed.query, keep_blank_values=True)
         keys = [k for k, _ in pairs]
         if keys != ["accountType", "Email", "Passwd", "service", "source"]:
