@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
+#include <vector>
 
 // The progress line: "(Done:2  of  5)", two blanks around "of". Counts below 0 read as 0.
 std::wstring UploadProgressText(int done, int total);
@@ -30,6 +32,27 @@ RunEnd JudgeRunEnd(int done, int total, bool stopped, bool cancelled);
 // The index of the photo a new try starts with after a run stopped with done photos stored: the
 // one that failed; those before it are not sent again. 0..total.
 int ResumeIndex(int done, int total);
+
+// A photo's title on the service: its file name, the text after the last backslash, however
+// long the path (never the previous photo's).
+std::wstring PhotoTitle(const std::wstring& path);
+
+// What the service said of one photo: Picasa's status 201 stored it, 2 means the run was cancelled
+// (or the client not ready), anything else failed.
+enum class PhotoSent { Stored, Cancelled, Failed };
+PhotoSent ReadPhotoStatus(int status);
+
+struct RunReport {
+    int done = 0;           // photos stored, counting those of earlier tries
+    bool stopped = false;   // a photo failed or the run was cancelled: the rest were not tried
+    bool cancelled = false;
+};
+// The run's photo loop, on the worker: sends paths[from], paths[from + 1]... one after the other
+// with send(path, title), and after each stored photo tells progress the count of photos done
+// (from + the photos stored now). Stops at the first photo not stored.
+RunReport RunPhotos(const std::vector<std::wstring>& paths, int from,
+                    const std::function<PhotoSent(const std::wstring& path, const std::wstring& title)>& send,
+                    const std::function<void(int done)>& progress);
 
 // The worker's count to the GUI thread, coalesced: however fast photos go, at most one
 // notification waits in the GUI thread's queue, and it reads the latest count. Any thread offers;

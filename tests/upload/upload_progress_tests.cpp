@@ -56,3 +56,49 @@ TEST(UploadProgress, MailboxKeepsOneNotificationWithTheLatestCount)
     EXPECT_EQ(mailbox.Take(), 4);
     EXPECT_EQ(mailbox.Take(), 4) << "a late notification reads the same count";
 }
+
+TEST(UploadProgress, PhotoLoopStopsAtTheFirstPhotoNotStoredAndResumes)
+{
+    const std::vector<std::wstring> paths = {L"C:\\a\\p1.jpg", L"C:\\a\\p2.jpg", L"C:\\b\\p3.jpg", L"C:\\b\\p4.jpg",
+                                             L"C:\\b\\p5.jpg"};
+    struct Row {
+        const char* what;
+        int from;
+        int failAt;   // index of the photo the service refuses, -1 none
+        int status;   // what it answers for that photo
+        int done;
+        bool stopped, cancelled;
+        std::vector<int> progress;
+        std::vector<std::wstring> titles;
+    };
+    const Row rows[] = {
+        {"all five", 0, -1, 0, 5, false, false, {1, 2, 3, 4, 5}, {L"p1.jpg", L"p2.jpg", L"p3.jpg", L"p4.jpg", L"p5.jpg"}},
+        {"failure at photo 3 of 5", 0, 2, 500, 2, true, false, {1, 2}, {L"p1.jpg", L"p2.jpg", L"p3.jpg"}},
+        {"try again resumes at photo 3", 2, -1, 0, 5, false, false, {3, 4, 5}, {L"p3.jpg", L"p4.jpg", L"p5.jpg"}},
+        {"cancelled at photo 2", 0, 1, 2, 1, true, true, {1}, {L"p1.jpg", L"p2.jpg"}},
+        {"a local error on the first photo", 0, 0, -1, 0, true, false, {}, {L"p1.jpg"}},
+        {"nothing left to send", 5, -1, 0, 5, false, false, {}, {}},
+    };
+    for (const Row& row : rows) {
+        std::vector<int> progress;
+        std::vector<std::wstring> titles;
+        int index = row.from;
+        const RunReport report = RunPhotos(
+            paths, row.from,
+            [&](const std::wstring& path, const std::wstring& title) {
+                EXPECT_EQ(path, paths[static_cast<size_t>(index)]) << row.what;
+                titles.push_back(title);
+                return ReadPhotoStatus(index++ == row.failAt ? row.status : 201);
+            },
+            [&](int done) { progress.push_back(done); });
+        EXPECT_EQ(report.done, row.done) << row.what;
+        EXPECT_EQ(report.stopped, row.stopped) << row.what;
+        EXPECT_EQ(report.cancelled, row.cancelled) << row.what;
+        EXPECT_EQ(progress, row.progress) << row.what;
+        EXPECT_EQ(titles, row.titles) << row.what;
+    }
+    // A path as long as a path may be still gives its own name, never an earlier photo's.
+    const std::wstring longName(240, L'n');
+    EXPECT_EQ(PhotoTitle(L"C:\\photos\\" + longName + L".jpg"), longName + L".jpg");
+    EXPECT_EQ(PhotoTitle(L"bare.jpg"), L"bare.jpg");
+}
