@@ -190,6 +190,10 @@ Event LeaveAlbums()
 {
     return [](Drive& d) { return d.session.LeaveAlbumChoice(); };
 }
+Event CloseAccounts()
+{
+    return [](Drive& d) { return d.session.CloseAccounts(); };
+}
 Event Shutdown()
 {
     return [](Drive& d) { return d.session.Shutdown(); };
@@ -222,6 +226,21 @@ std::vector<Step> UploadingSteps(int photos)
     steps.push_back({Prepared(true), {}});
     steps.push_back({Opened(Progress), {"step upload from 0 of " + std::to_string(photos)}});
     return steps;
+}
+
+// A stored account whose stored session and stored password both failed, given up: the log-in
+// dialog shows its credentials again.
+std::vector<Step> RetypeSteps(int number)
+{
+    return {
+        {Upload(1), {"accounts"}},
+        {Stored(number), {"service", "hide", "popup connecting"}},
+        {Opened(Connecting), {"step stored"}},
+        {LoginResult(E_FAIL), {"step sign-in ann/pw"}},
+        {SignIn(WrongCredentialsError), {"close connecting"}},
+        {Closed(Connecting), {"close service", "popup failure wrong"}},
+        {Closed(Failure, FailureGiveUpButton), {"login again"}},
+    };
 }
 
 std::vector<Step> Then(std::vector<Step> steps, const std::vector<Step>& more)
@@ -268,18 +287,11 @@ TEST(UploadSession, LogInRoads)
           {Listed(), {"close connecting"}},
           {Closed(Connecting), {"albums"}}}},
         {"stored log-in fails, then the typed one works and the account is saved after it (F13)",
-         {{Upload(1), {"accounts"}},
-          {Stored(), {"service", "hide", "popup connecting"}},
-          {Opened(Connecting), {"step stored"}},
-          {LoginResult(E_FAIL), {"step sign-in ann/pw"}},
-          {SignIn(wrong), {"close connecting"}},
-          {Closed(Connecting), {"close service", "popup failure wrong"}},
-          {Closed(Failure, FailureGiveUpButton), {"login again"}},
-          {Typed(L"ann", L"new"), {"service", "hide", "popup connecting"}},
-          {Opened(Connecting), {"step sign-in ann/new"}},
-          {SignIn(2), {"save ann/new", "step list"}},
-          {Listed(), {"close connecting"}},
-          {Closed(Connecting), {"albums"}}}},
+         Then(RetypeSteps(4), {{Typed(L"ann", L"new"), {"service", "hide", "popup connecting"}},
+                               {Opened(Connecting), {"step sign-in ann/new"}},
+                               {SignIn(2), {"save ann/new", "step list"}},
+                               {Listed(), {"close connecting"}},
+                               {Closed(Connecting), {"albums"}}})},
         {"a new account: typed, wrong, retyped; only the proven password is saved (F13)",
          {{Upload(1), {"accounts"}},
           {Choose(ServiceType::Picasa, -1), {"login"}},
@@ -297,18 +309,11 @@ TEST(UploadSession, LogInRoads)
           {Opened(Connecting), {"step sign-in bob/good"}},
           {SignIn(2), {"save bob/good", "step list"}}}},
         {"unproven credentials never overwrite a stored password (F13)",
-         {{Upload(1), {"accounts"}},
-          {Stored(), {"service", "hide", "popup connecting"}},
-          {Opened(Connecting), {"step stored"}},
-          {LoginResult(E_FAIL), {"step sign-in ann/pw"}},
-          {SignIn(wrong), {"close connecting"}},
-          {Closed(Connecting), {"close service", "popup failure wrong"}},
-          {Closed(Failure, FailureGiveUpButton), {"login again"}},
-          {Typed(L"ann", L"typo"), {"service", "hide", "popup connecting"}},
-          {Opened(Connecting), {"step sign-in ann/typo"}},
-          {SignIn(0), {"close connecting"}},
-          {Closed(Connecting), {"close service", "popup failure general"}},
-          {Closed(Failure, FailureGiveUpButton), {"close login", "close albums", "reload"}}}},
+         Then(RetypeSteps(4), {{Typed(L"ann", L"typo"), {"service", "hide", "popup connecting"}},
+                               {Opened(Connecting), {"step sign-in ann/typo"}},
+                               {SignIn(0), {"close connecting"}},
+                               {Closed(Connecting), {"close service", "popup failure general"}},
+                               {Closed(Failure, FailureGiveUpButton), {"close login", "close albums", "reload"}}})},
         {"\"remember me\" off: a new account is never stored",
          {{Upload(1), {"accounts"}},
           {Choose(ServiceType::Picasa, -1), {"login"}},
@@ -316,19 +321,13 @@ TEST(UploadSession, LogInRoads)
           {Opened(Connecting), {"step sign-in cy/pw"}},
           {SignIn(2), {"step list"}}}},
         {"\"remember me\" off on a stored account: deleted when the session ends",
-         {{Upload(1), {"accounts"}},
-          {Stored(7), {"service", "hide", "popup connecting"}},
-          {Opened(Connecting), {"step stored"}},
-          {LoginResult(E_FAIL), {"step sign-in ann/pw"}},
-          {SignIn(wrong), {"close connecting"}},
-          {Closed(Connecting), {"close service", "popup failure wrong"}},
-          {Closed(Failure, FailureGiveUpButton), {"login again"}},
-          {Typed(L"", L"", false), {"service", "hide", "popup connecting"}},
-          {Opened(Connecting), {"step sign-in ann/pw"}},
-          {SignIn(2), {"step list"}},
-          {Listed(), {"close connecting"}},
-          {Closed(Connecting), {"albums"}},
-          {LeaveAlbums(), {"close albums", "close login", "close service", "delete 7", "reload"}}}},
+         Then(RetypeSteps(7),
+              {{Typed(L"", L"", false), {"service", "hide", "popup connecting"}},
+               {Opened(Connecting), {"step sign-in ann/pw"}},
+               {SignIn(2), {"step list"}},
+               {Listed(), {"close connecting"}},
+               {Closed(Connecting), {"albums"}},
+               {LeaveAlbums(), {"close albums", "close login", "close service", "delete 7", "reload"}}})},
         {"back from the log-in dialog of a new account: back to the accounts",
          {{Upload(1), {"accounts"}},
           {Choose(ServiceType::Picasa, -1), {"login"}},
@@ -412,6 +411,8 @@ TEST(UploadSession, CancelAndLateAnswers)
                {Upload(4), {}},
                {Shutdown(), {}},
                {Upload(4), {"accounts"}}})},
+        {"the accounts dialog closed: the next upload is taken",
+         {{Upload(2), {"accounts"}}, {Upload(2), {}}, {CloseAccounts(), {}}, {CloseAccounts(), {}}, {Upload(2), {"accounts"}}}},
         {"the program's end stops a running session", Then(UploadingSteps(2), {{Shutdown(), {"cancel", "close service"}}})},
     });
 }
