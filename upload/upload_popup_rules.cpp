@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "foundation/program_messages.h"
+#include "resources/text_ids.h"
+
 namespace {
 
 // The panel's place on the stage at each frame of the opening.
@@ -14,6 +17,18 @@ constexpr RECT ZoomRows[PopupZoomFrames] = {
     {0, 0, 825, 385},      // 110 %
     {19, 9, 806, 376},     // about 105 %
     {38, 18, 788, 368},    // 100 %: the panel on its place
+};
+
+constexpr PopupMember Members[] = {
+    {UploadPopupKind::Connecting, 1, TextConnecting, {TextCancel, 0}, true, UploadCommandConnectCancelled,
+     UploadCommandConnectDestroy},
+    {UploadPopupKind::Failure, 2, TextUploadFailed, {TextCancel, TextTryAgain}, false, UploadCommandFailGiveUp,
+     UploadCommandFailDestroy},
+    {UploadPopupKind::Progress, 1, TextUploading, {TextCancel, 0}, true, UploadCommandProgressCancelled,
+     UploadCommandProgressDestroy},
+    {UploadPopupKind::Finished, 1, TextDone, {TextOk, 0}, false, UploadCommandDoneClose, UploadCommandDoneDestroy},
+    {UploadPopupKind::DeleteConfirmation, 2, TextConfirmDelete, {TextYes, TextNo}, false,
+     UploadCommandDeleteConfirmed, UploadCommandConfirmDestroy},
 };
 
 constexpr int ScreenWidth = 1024;
@@ -29,6 +44,14 @@ bool StrictlyWithin(const RECT& rect, POINT point)
 }
 
 }  // namespace
+
+const PopupMember& PopupMemberOf(UploadPopupKind kind)
+{
+    for (const PopupMember& member : Members)
+        if (member.kind == kind)
+            return member;
+    return Members[0];
+}
 
 RECT PopupZoomRect(int step, bool closing)
 {

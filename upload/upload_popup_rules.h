@@ -11,8 +11,25 @@
 
 #include "foundation/dialog_kit.h"
 
+enum class UploadPopupKind { None, Connecting, Failure, Progress, Finished, DeleteConfirmation };
+
 constexpr RECT PopupStageRect{99, 107, 924, 492};
 constexpr RECT PopupPanelRect{137, 125, 887, 475};
+
+// ---- Members ----
+
+// What each pop-up shows and how it ends. Text numbers are the language module's; 0 for none.
+struct PopupMember {
+    UploadPopupKind kind;
+    int buttons;              // 1 or 2
+    UINT title;
+    UINT labels[2];           // the buttons' captions, first to second
+    bool waitingMark;         // dots grow behind the title while the pop-up is open
+    int actionCommand;        // sent or posted to itself at the end of its closing (the first button's)
+    int destroyCommand;       // posted to itself last
+};
+// The member of kind; the connecting pop-up's for None.
+const PopupMember& PopupMemberOf(UploadPopupKind kind);
 
 // ---- Zoom ----
 

@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "services/account_store.h"
-
-enum class UploadPopupKind { None, Connecting, Failure, Progress, Finished, DeleteConfirmation };
+#include "upload/upload_popup_rules.h"
 
 // What the failure pop-up says and offers.
 enum class FailureKind {

@@ -197,3 +197,33 @@ TEST(UploadPopupRules, WaitingMarkGrowsSixDotsThenWipesThemMirroredRightToLeft)
         EXPECT_EQ(Text(tick.box), row.box) << row.count << (row.rightToLeft ? " right to left" : "");
     }
 }
+
+TEST(UploadPopupRules, Members)
+{
+    struct Row {
+        UploadPopupKind kind;
+        int buttons;
+        UINT title, first, second;
+        bool waitingMark;
+        int action, destroy;
+    };
+    const Row rows[] = {
+        {UploadPopupKind::Connecting, 1, 143, 144, 0, true, 10040, 10042},
+        {UploadPopupKind::Failure, 2, 145, 144, 146, false, 10050, 10052},
+        {UploadPopupKind::Progress, 1, 147, 144, 0, true, 10060, 10061},
+        {UploadPopupKind::Finished, 1, 148, 142, 0, false, 10070, 10071},
+        {UploadPopupKind::DeleteConfirmation, 2, 203, 151, 152, false, 10090, 10092},
+    };
+    for (const Row& row : rows) {
+        const PopupMember& member = PopupMemberOf(row.kind);
+        const int kind = static_cast<int>(row.kind);
+        EXPECT_EQ(member.kind, row.kind) << kind;
+        EXPECT_EQ(member.buttons, row.buttons) << kind;
+        EXPECT_EQ(member.title, row.title) << kind;
+        EXPECT_EQ(member.labels[0], row.first) << kind;
+        EXPECT_EQ(member.labels[1], row.second) << kind;
+        EXPECT_EQ(member.waitingMark, row.waitingMark) << kind;
+        EXPECT_EQ(member.actionCommand, row.action) << kind;
+        EXPECT_EQ(member.destroyCommand, row.destroy) << kind;
+    }
+}
