@@ -1,5 +1,9 @@
 #include "upload/upload_albums.h"
 
+#include <optional>
+
+#include "services/service_text.h"
+
 const wchar_t* const DefaultAlbumTitle = L"Default";
 
 UploadAlbumList ListUploadAlbums(const std::vector<std::wstring>& titles)
@@ -30,4 +34,25 @@ UploadAlbumTarget TargetOfEntry(const UploadAlbumList& list, int entry)
     }
     target.album = list.albumOf[static_cast<size_t>(entry)];
     return target;
+}
+
+std::vector<std::wstring> StorageAlbumTitles(std::string_view fileBytes)
+{
+    constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    constexpr size_t MaxAlbumName = 259;
+    if (fileBytes.substr(0, Bom.size()) == Bom)
+        fileBytes.remove_prefix(Bom.size());
+    std::vector<std::wstring> titles;
+    while (!fileBytes.empty()) {
+        const size_t end = fileBytes.find('\n');
+        std::string_view line = fileBytes.substr(0, end);
+        fileBytes.remove_prefix(end == std::string_view::npos ? fileBytes.size() : end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        const std::optional<std::wstring> title = Utf8ToWide(line);
+        if (!title || title->size() > MaxAlbumName || *title == L"_thumbnails")
+            continue;
+        titles.push_back(*title);
+    }
+    return titles;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern const wchar_t* const DefaultAlbumTitle;  // "Default"
@@ -23,3 +24,10 @@ struct UploadAlbumTarget {
     bool createDefault = false;  // make "Default" and select it
 };
 UploadAlbumTarget TargetOfEntry(const UploadAlbumList& list, int entry);
+
+// The album titles of the online storage's album-list file (UTF-8, one name a line, "\n" or
+// "\r\n", a byte-order mark allowed), in file order, for ListUploadAlbums: the tool's own
+// "_thumbnails" is left out; an empty line in the middle is an album of an empty name, the
+// newline at the end makes none. A line that is not UTF-8 or longer than 259 characters names
+// no album this program can send to, and is left out whole.
+std::vector<std::wstring> StorageAlbumTitles(std::string_view fileBytes);

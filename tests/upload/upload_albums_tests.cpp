@@ -42,3 +42,25 @@ TEST(UploadAlbums, DefaultComesFirstAndEntriesSelectTheirOwnAlbum)
         }
     }
 }
+
+TEST(UploadAlbums, StorageAlbumFileLines)
+{
+    struct Row {
+        const char* what;
+        std::string bytes;
+        std::vector<std::wstring> entries;  // as the album choice lists them
+    };
+    const std::string longLine(260, 'x');
+    const Row rows[] = {
+        {"the tool's own lines", "_thumbnails\nFirst\nDefault\nSecond\n", {L"Default", L"First", L"Second"}},
+        {"CR LF, a byte-order mark, no newline at the end", "\xEF\xBB\xBFOne\r\nTwo", {L"Default", L"One", L"Two"}},
+        {"an empty line in the middle", "A\n\nB\n", {L"Default", L"A", L"", L"B"}},
+        {"an empty file", "", {L"Default"}},
+        {"UTF-8 names", "Caf\xC3\xA9 \"&\"\n", {L"Default", L"Caf\u00e9 \"&\""}},
+        {"bytes that are not UTF-8 and an overlong line are left out whole",
+         "ok\nbad\xFF\n" + longLine + "\n" + longLine.substr(1) + "\n",
+         {L"Default", L"ok", std::wstring(259, L'x')}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ListUploadAlbums(StorageAlbumTitles(row.bytes)).entries, row.entries) << row.what;
+}
