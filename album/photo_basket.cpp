@@ -90,10 +90,15 @@ void PrunePhotoBasket()
 
 std::vector<std::wstring> PhotoBasketPaths()
 {
+    return PathListCopy(PhotoBasket);
+}
+
+std::vector<std::wstring> PathListCopy(CPtrListCtrl* list)
+{
     std::vector<std::wstring> paths;
-    const int count = PhotoBasket ? PhotoBasket->GetCount() : 0;
+    const int count = list ? list->GetCount() : 0;
     for (int i = 0; i < count; ++i)
-        if (const auto* path = static_cast<const wchar_t*>(PhotoBasket->GetAt(i)))
+        if (const auto* path = static_cast<const wchar_t*>(list->GetAt(i)))
             paths.emplace_back(path);
     return paths;
 }

@@ -25,3 +25,5 @@ std::vector<std::wstring> PhotoBasketPaths();
 void ReplacePhotoBasket(const std::vector<std::wstring>& paths);
 // Frees every new[] string of the list and empties it; nothing for a null list.
 void DeletePathList(CPtrListCtrl* list);
+// Copies of a list's path strings in list order; none for a null list.
+std::vector<std::wstring> PathListCopy(CPtrListCtrl* list);

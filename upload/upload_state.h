@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "foundation/gdiplus_handles.h"
 #include "foundation/ptr_containers.h"
 
@@ -16,6 +19,9 @@ extern HWND UploadAccountsDialog;
 extern BitmapPtr UploadDialogBackground;
 // Paths (UTF-16 texts) of the photos to upload, filled by the upload picker.
 extern CPtrListCtrl UploadPathList;
+// The paths of UploadPathList, copied: an upload session works on its own copy, which the list's
+// release cannot pull from under a run.
+std::vector<std::wstring> UploadPaths();
 // The number of stored upload accounts.
 extern int StoredAccountCount;
 
