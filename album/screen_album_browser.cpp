@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "album/album_browser_images.h"
 #include "foundation/file_kind.h"
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
@@ -23,20 +22,9 @@ namespace AlbumBrowserScreen {
 
 namespace {
 
-template <int Tab, bool Highlighted>
-BitmapPtr SortTabBuilder(int)
-{
-    return BuildSortTabImage(Tab, Highlighted);
-}
 BitmapPtr TitleBuilder(int) { return BuildGridTitleImage(TextOpen); }
 BitmapPtr BarBuilder(int) { return BuildAlbumBrowserBarImage(); }
 BitmapPtr CancelBuilder(int) { return BuildPressedButtonImage(TextCancel); }
-
-constexpr ScreenControl SortTabControl(int tab, bool highlighted, ImageBuilderFn build)
-{
-    return ScreenControl{SortTabRects[tab - FirstSortTab], highlighted ? L"classifier_p.png" : L"classifier_n.png",
-                         build, nullptr};
-}
 
 constexpr ScreenControl WithBuilder(ScreenControl control, ImageBuilderFn build)
 {
@@ -202,10 +190,8 @@ int ReleaseOnAlbum(HWND window, int entry, POINT point)
 
 int ButtonDown(POINT point)
 {
-    if (PressSortTabs(Browser.tabs, point)) {
-        ShowSortTabs();
+    if (SortTabsButtonDown(Grid(), Browser.tabs, point))
         return 1;
-    }
     const int handled = GridButtonDown(Grid(), point);
     if (!Grid().pointer.pressed)
         SelectPressedAlbum(point);
@@ -214,24 +200,18 @@ int ButtonDown(POINT point)
 
 int MouseMove(POINT point)
 {
-    if (MoveSortTabs(Browser.tabs, point)) {
-        if (FolderPathBar)
-            FolderPathBar->OnMouseMove(MAKELPARAM(point.x, point.y));
-        ShowSortTabs();
+    if (SortTabsMouseMove(Grid(), Browser.tabs, point))
         return 1;
-    }
     return GridMouseMove(Grid(), point);
 }
 
 int ButtonUp(HWND window, POINT point, WPARAM wParam, LPARAM lParam)
 {
-    switch (ReleaseSortTabs(Browser.tabs, point)) {
+    switch (SortTabsButtonUp(Grid(), Browser.tabs, point)) {
     case TabRelease::Chosen:
-        ShowSortTabs();
         ListInChosenOrder();
         return 1;
     case TabRelease::Nothing:
-        ShowSortTabs();
         return 1;
     case TabRelease::NotTheRows:
         break;
@@ -244,19 +224,6 @@ int ButtonUp(HWND window, POINT point, WPARAM wParam, LPARAM lParam)
 }  // namespace
 
 // ---- The sort tabs ----
-
-void ShowSortTabs()
-{
-    const SortTabRow& row = Browser.tabs;
-    for (int tab = FirstSortTab; tab < FirstSortTab + SortTabCount; ++tab) {
-        Grid().item(tab).visible = 1;
-        CSceneItem& highlight = Grid().item(HighlightOf(tab));
-        highlight.visible = tab == row.current ? 1 : 0;
-        SceneTransform key = TransformsOf(tab, Controls[tab].rect, Motions, static_cast<int>(std::size(Motions))).end;
-        key.x = row.highlightX[tab - FirstSortTab];
-        highlight.SetKey(key);
-    }
-}
 
 void ListInChosenOrder()
 {
@@ -308,7 +275,7 @@ void Activate()
         Grid().item(hidden).visible = 0;
     Grid().item(BottomBar).visible = 1;
     Browser.tabs = RestingSortTabs(AlbumBrowserSortTab);
-    ShowSortTabs();
+    ShowSortTabs(Grid(), Browser.tabs);
 }
 
 int Render(float seconds)
