@@ -62,10 +62,10 @@ const ScreenControl AlbumPickerScreen::Controls[ControlCount] = {
 
 namespace {
 
-constexpr TrayBarPlaces BarPlaces{TrayArea, OkPlace, CancelPlace};
-BitmapPtr BuildHintBarImage(int) { return BuildTrayBarImage(TrayBarKind::Hint, BarPlaces); }
-BitmapPtr BuildPlainBarImage(int) { return BuildTrayBarImage(TrayBarKind::Plain, BarPlaces); }
-BitmapPtr BuildMaskImage(int) { return BuildTrayBarImage(TrayBarKind::Mask, BarPlaces); }
+constexpr TrayBarLook BarLook = OkCancelTrayBar(TrayArea, OkPlace, CancelPlace);
+BitmapPtr BuildHintBarImage(int) { return BuildTrayBarImage(TrayBarKind::Hint, BarLook); }
+BitmapPtr BuildPlainBarImage(int) { return BuildTrayBarImage(TrayBarKind::Plain, BarLook); }
+BitmapPtr BuildMaskImage(int) { return BuildTrayBarImage(TrayBarKind::Mask, BarLook); }
 
 constexpr ControlMotion Motions[] = {
     {Background, Background, 1.5f, StartMove::None},
@@ -96,7 +96,7 @@ const GridScreenParts Parts{ScreenAlbumPicker,
                             HitRules,
                             static_cast<int>(std::size(HitRules)),
                             PickerGrid,
-                            {TrayHintBar, TrayBar, TrayMask, TrayScrollBack, TrayScrollForward, DeleteIcon},
+                            {TrayHintBar, TrayBar, TrayMask, TrayScrollBack, TrayScrollForward, DeleteIcon, SixSlotTray},
                             PathBarStrip,
                             FileKindAnyImage};
 
@@ -246,7 +246,7 @@ int AlbumPickerScreen::OnPageForwardClick(HWND, UINT, WPARAM, LPARAM)
 
 int AlbumPickerScreen::OnTrayTap(HWND window, UINT, WPARAM, LPARAM lParam)
 {
-    TapGridTray(SurfacePoint(window, lParam));
+    TapGridTray(Grid(), SurfacePoint(window, lParam));
     return 1;
 }
 

@@ -29,9 +29,6 @@ constexpr float PageWidth = 1024.0f;
 constexpr int SwipeMinDistance = 150;
 // Out of sight behind the far plane.
 constexpr float OutOfSight = 10000.0f;
-// A tap on the tray removes a photo only over the slots, not over the buttons.
-constexpr int TrayTapLeft = 22;
-constexpr int TrayTapRight = 682;
 
 int SlotRow(int slot) { return (slot % 8) / 4; }
 int SlotColumn(int slot) { return slot % 4; }
@@ -224,7 +221,16 @@ PickRelease ReleasePick(bool moved, bool onTray)
     return onTray ? PickRelease::AddAtPoint : PickRelease::Nothing;
 }
 
-bool TrayTapRemoves(int x, int trayCount) { return trayCount > 0 && x >= TrayTapLeft && x <= TrayTapRight; }
+void LayOutTray(CSelectionTray& tray, const GridTrayLayout& layout)
+{
+    tray.Layout(layout.spacing, layout.firstThumb, layout.firstDelete);
+    tray.SetVisibleSlots(layout.slots);
+}
+
+bool TrayTapRemoves(int x, int trayCount, const GridTrayLayout& layout)
+{
+    return trayCount > 0 && x >= layout.tapLeft && x <= layout.tapRight;
+}
 
 // ---- Swipes and draw order ----
 
@@ -503,15 +509,9 @@ void ActivateGridScreen(GridScreen& screen)
 
 void ActivateGridTray(GridScreen& screen, const std::vector<std::wstring>& paths)
 {
-    ActivateGridTray(screen, paths, SixSlotTray);
-}
-
-void ActivateGridTray(GridScreen& screen, const std::vector<std::wstring>& paths, const GridTrayLayout& layout)
-{
     const GridTrayControls& tray = screen.parts.tray;
     ClearSelectionTray();
-    SelectionTray.Layout(layout.spacing, layout.firstThumb, layout.firstDelete);
-    SelectionTray.SetVisibleSlots(layout.slots);
+    LayOutTray(SelectionTray, tray.layout);
     SetTrayDeleteTemplate(tray.deleteIcon >= 0 ? &screen.item(tray.deleteIcon) : nullptr);
     for (auto path = paths.rbegin(); path != paths.rend(); ++path)
         SelectionTray.Add(*path);
@@ -706,9 +706,9 @@ int TurnGridPage(GridScreen& screen, int arrow, bool forward)
     return 1;
 }
 
-int TapGridTray(POINT point)
+int TapGridTray(const GridScreen& screen, POINT point)
 {
-    if (!TrayTapRemoves(point.x, SelectionTray.count()))
+    if (!TrayTapRemoves(point.x, SelectionTray.count(), screen.parts.tray.layout))
         return -1;
     const int index = RemoveFromTrayAt(point.x, point.y);
     StartTrayLoad();

@@ -43,6 +43,8 @@
 #include "scene/screen_buffers.h"
 #include "scene/screen_controls.h"
 
+struct CSelectionTray;
+
 namespace FolderGrid {
 
 // ---- Geometry ----
@@ -157,8 +159,6 @@ SceneTransform DragStep(int dx, int dy);
 // is dropped when the release lies on the tray area, else nothing.
 enum class PickRelease { Nothing, AddAtEnd, AddAtPoint };
 PickRelease ReleasePick(bool moved, bool onTray);
-// A tap on the tray's area removes the photo under it only between these x (inclusive).
-bool TrayTapRemoves(int x, int trayCount);
 
 // ---- Swipes and draw order ----
 
@@ -206,9 +206,29 @@ void SwitchTo(int screen);
 
 // ---- A grid screen ----
 
+// How a screen lays its tray out: the slots it shows, their spacing, the first slot's thumbnail
+// and delete-icon rectangles, and the x range (both ends inclusive) in which a tap on the tray's
+// area removes the photo under it: over the slots, not over the buttons beside them.
+struct GridTrayLayout {
+    int slots;
+    int spacing;
+    RECT firstThumb;
+    RECT firstDelete;
+    int tapLeft;
+    int tapRight;
+};
+// The rotate screen and the album photo picker show 6 slots, the upload picker 8.
+inline constexpr GridTrayLayout SixSlotTray{6, 105, {50, 520, 125, 595}, {100, 520, 138, 560}, 22, 682};
+inline constexpr GridTrayLayout EightSlotTray{8, 94, {50, 520, 125, 595}, {100, 520, 138, 560}, 25, 778};
+// Lays the tray's slots out: their rectangles and the number shown.
+void LayOutTray(CSelectionTray& tray, const GridTrayLayout& layout);
+// Whether a tap at x on the tray's area removes a photo: inside the layout's tap range, with
+// photos in the tray.
+bool TrayTapRemoves(int x, int trayCount, const GridTrayLayout& layout);
+
 // What a grid screen is made of: its number, controls, transform table and press rules, its card
 // grid and its tray (the tray area, its delete-icon template and the controls of its bars; -1
-// for a screen without a tray).
+// for a screen without a tray; and the tray's layout).
 struct GridTrayControls {
     int area = -1;     // the tray bar with the hint; its rectangle is the tray area
     int bar = -1;      // the bar without the hint
@@ -216,6 +236,7 @@ struct GridTrayControls {
     int back = -1;     // the scroll arrows
     int forward = -1;
     int deleteIcon = -1;  // never drawn itself
+    GridTrayLayout layout{};
 };
 struct GridScreenParts {
     int screen;
@@ -265,20 +286,9 @@ void CreateGridScreen(GridScreen& screen);
 // control from its start to its end transform, the tray template on the screen's quad, the
 // geometry bound, the texture coordinates and the path bar.
 void ActivateGridScreen(GridScreen& screen);
-// How a screen lays its tray out: the slots it shows, their spacing and the first slot's
-// thumbnail and delete-icon rectangles. The rotate screen and the album photo picker show 6.
-struct GridTrayLayout {
-    int slots;
-    int spacing;
-    RECT firstThumb;
-    RECT firstDelete;
-};
-inline constexpr GridTrayLayout SixSlotTray{6, 105, {50, 520, 125, 595}, {100, 520, 138, 560}};
-// The tray laid out (6 slots unless the screen gives its layout), its delete icon the screen's,
-// filled with the paths in order (the first path first), its loader asked for them, and its bars
-// shown.
+// The tray laid out as the screen's parts say, its delete icon the screen's, filled with the
+// paths in order (the first path first), its loader asked for them, and its bars shown.
 void ActivateGridTray(GridScreen& screen, const std::vector<std::wstring>& paths);
-void ActivateGridTray(GridScreen& screen, const std::vector<std::wstring>& paths, const GridTrayLayout& layout);
 // Leave: the anchors swapped out, the control items released, the tray emptied.
 void LeaveGridScreen(GridScreen& screen);
 void DestroyGridScreen(GridScreen& screen);
@@ -302,9 +312,9 @@ int GridButtonUp(GridScreen& screen, HWND window, POINT point, WPARAM wParam, LP
 int GridPathBarChosen();
 // The page arrows: a page turn when the arrow shows and there is a page that way.
 int TurnGridPage(GridScreen& screen, int arrow, bool forward);
-// The tray area's click: the photo under the release leaves the tray; the index of the tray
-// item that leaves, or -1.
-int TapGridTray(POINT point);
+// The tray area's click: the photo under the release leaves the tray when the release lies in
+// the layout's tap range; the index of the tray item that leaves, or -1.
+int TapGridTray(const GridScreen& screen, POINT point);
 
 // Render's parts: the page items in slot order and the arrows' visibility; the drag copy, the
 // tray and its bars.

@@ -24,7 +24,7 @@ namespace {
 constexpr RECT TrayArea{-1, 507, 1024, 600};
 constexpr RECT OkPlace{869, 517, 1009, 587};
 constexpr RECT CancelPlace{709, 517, 849, 587};
-constexpr TrayBarPlaces BarPlaces{TrayArea, OkPlace, CancelPlace};
+constexpr TrayBarLook BarLook = OkCancelTrayBar(TrayArea, OkPlace, CancelPlace);
 
 BitmapPtr BuildTitle(int) { return BuildGridTitleImage(TitleTextFor(BrowseScreen::Browse.rotateDirection)); }
 template <UINT Text>
@@ -35,7 +35,7 @@ BitmapPtr BuildPressed(int)
 template <TrayBarKind Kind>
 BitmapPtr BuildBar(int)
 {
-    return BuildTrayBarImage(Kind, BarPlaces);
+    return BuildTrayBarImage(Kind, BarLook);
 }
 
 int OnScrollBackClick(HWND, UINT, WPARAM, LPARAM) { return OnTrayScrollBack(); }
@@ -97,7 +97,7 @@ const GridScreenParts Parts{ScreenRotate,
                             HitRules,
                             static_cast<int>(std::size(HitRules)),
                             RotateGrid,
-                            {TrayHintBar, TrayBar, TrayMask, TrayScrollBack, TrayScrollForward, DeleteIcon},
+                            {TrayHintBar, TrayBar, TrayMask, TrayScrollBack, TrayScrollForward, DeleteIcon, SixSlotTray},
                             PathBarStrip,
                             FileKindAnyImage};
 
@@ -234,7 +234,7 @@ int OnPageForwardClick(HWND, UINT, WPARAM, LPARAM)
 
 int OnTrayTap(HWND window, UINT, WPARAM, LPARAM lParam)
 {
-    TapGridTray(SurfacePoint(window, lParam));
+    TapGridTray(Rotate.grid, SurfacePoint(window, lParam));
     return 1;
 }
 
