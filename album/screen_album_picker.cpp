@@ -134,11 +134,12 @@ std::vector<std::wstring> TrayPhotos()
     return paths;
 }
 
-void DrawItems(int first, int last, float seconds)
-{
-    for (int c = first; c <= last; ++c)
-        Grid().item(c).Draw(seconds);
-}
+// The items drawn under the tray's photos, and over the cards, in order.
+constexpr int Opaque[] = {Background, TrayHintBar, TrayBar};
+constexpr int Over[] = {TitleBar,       PathBarStrip,    Windows,          WindowsPressed, Cubeport,
+                        CubeportPressed, MinimizePressed, ClosePressed,     PageBack,       PageForward,
+                        TrayMask,       TrayScrollBack,  TrayScrollForward, OkPressed,      CancelPressed};
+const GridFrame Frame{PageBack, PageForward, Opaque, {}, Over};
 
 }  // namespace
 
@@ -182,28 +183,7 @@ void AlbumPickerScreen::Activate()
 
 int AlbumPickerScreen::Render(float seconds)
 {
-    if (!RenderDevice)
-        return 0;
-    RenderDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF707070, 1.0f, 0);
-    if (SUCCEEDED(RenderDevice->BeginScene())) {
-        BindGridGeometry(Grid());
-        Grid().item(Background).Draw(seconds);
-        Grid().item(TrayHintBar).Draw(seconds);
-        Grid().item(TrayBar).Draw(seconds);
-        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        DrawGridCards(Grid(), seconds, PageBack, PageForward);
-        DrawGridTray(Grid(), seconds);
-        ShowLauncherLook(Kit);
-        DrawItems(TitleBar, PageForward, seconds);
-        DrawItems(TrayMask, TrayScrollForward, seconds);
-        DrawItems(OkPressed, CancelPressed, seconds);
-        if (FolderPathBar)
-            FolderPathBar->Render(seconds);
-        BindGridGeometry(Grid());
-        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-        RenderDevice->EndScene();
-    }
-    PresentScene();
+    RenderGridScreen(Grid(), Kit, Frame, seconds);
     return 0;
 }
 
@@ -218,21 +198,7 @@ void AlbumPickerScreen::UpdateVertexBuffer(int firstVertex, int count)
 
 int AlbumPickerScreen::HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (GridInputBlocked())
-        return 0;
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        return GridButtonDown(Grid(), SurfacePoint(window, lParam));
-    case WM_MOUSEMOVE:
-        return GridMouseMove(Grid(), SurfacePoint(window, lParam));
-    case WM_LBUTTONUP:
-        return GridButtonUp(Grid(), window, SurfacePoint(window, lParam), wParam, lParam, OnPageBackClick,
-                            OnPageForwardClick);
-    case MessagePathBarTapped:
-        return GridPathBarChosen();
-    default:
-        return 0;
-    }
+    return HandleGridInput(Grid(), Frame, window, message, wParam, lParam);
 }
 
 // ---- Click handlers ----

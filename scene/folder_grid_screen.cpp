@@ -13,6 +13,7 @@
 #include "scene/page_items.h"
 #include "scene/render_device.h"
 #include "scene/render_window.h"
+#include "scene/screen_kit.h"
 #include "scene/scene_resources.h"
 #include "scene/selection_tray.h"
 #include "scene/tray_items.h"
@@ -751,6 +752,107 @@ void ShowTrayBars(GridScreen& screen)
     SetVisible(screen, tray.mask, bars.maskAndArrows);
     SetVisible(screen, tray.back, bars.maskAndArrows);
     SetVisible(screen, tray.forward, bars.maskAndArrows);
+}
+
+// ---- A grid screen's frame and input ----
+
+namespace {
+
+void DrawControls(GridScreen& screen, const ControlList& list, float seconds)
+{
+    for (int i = 0; i < list.count; ++i)
+        screen.item(list.controls[i]).Draw(seconds);
+}
+
+ClickHandlerFn ClickOf(const GridScreen& screen, int control)
+{
+    return control >= 0 && control < screen.parts.controlCount ? screen.parts.controls[control].click : nullptr;
+}
+
+int ButtonDown(GridScreen& screen, const GridInputHooks& hooks, POINT point)
+{
+    if (hooks.buttonDown) {
+        if (const int taken = hooks.buttonDown(point); taken >= 0)
+            return taken;
+    }
+    const int handled = GridButtonDown(screen, point);
+    return hooks.pressed ? hooks.pressed(point, handled) : handled;
+}
+
+int MouseMove(GridScreen& screen, const GridInputHooks& hooks, POINT point)
+{
+    if (hooks.mouseMove) {
+        if (const int taken = hooks.mouseMove(point); taken >= 0)
+            return taken;
+    }
+    return GridMouseMove(screen, point);
+}
+
+int ButtonUp(GridScreen& screen, const GridFrame& frame, HWND window, POINT point, WPARAM wParam, LPARAM lParam)
+{
+    const GridInputHooks& hooks = frame.input;
+    if (hooks.buttonUp) {
+        if (const int taken = hooks.buttonUp(window, point); taken >= 0)
+            return taken;
+    }
+    const std::wstring folder = CurrentFolder;
+    const int handled = GridButtonUp(screen, window, point, wParam, lParam, ClickOf(screen, frame.pageBack),
+                                     ClickOf(screen, frame.pageForward));
+    if (hooks.folderChanged && CurrentFolder != folder)
+        hooks.folderChanged();
+    return handled;
+}
+
+}  // namespace
+
+void RenderGridScreen(GridScreen& screen, const ScreenKit& kit, const GridFrame& frame, float seconds)
+{
+    if (!RenderDevice)
+        return;
+    RenderDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF707070, 1.0f, 0);
+    if (SUCCEEDED(RenderDevice->BeginScene())) {
+        BindGridGeometry(screen);
+        DrawControls(screen, frame.opaque, seconds);
+        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        DrawControls(screen, frame.under, seconds);
+        DrawGridCards(screen, seconds, frame.pageBack, frame.pageForward);
+        if (screen.parts.tray.area >= 0)
+            DrawGridTray(screen, seconds);
+        ShowLauncherLook(kit);
+        if (frame.beforeOver)
+            frame.beforeOver();
+        DrawControls(screen, frame.over, seconds);
+        if (FolderPathBar)
+            FolderPathBar->Render(seconds);
+        BindGridGeometry(screen);
+        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        RenderDevice->EndScene();
+    }
+    PresentScene();
+}
+
+int HandleGridInput(GridScreen& screen, const GridFrame& frame, HWND window, UINT message, WPARAM wParam,
+                    LPARAM lParam)
+{
+    const GridInputHooks& hooks = frame.input;
+    if ((hooks.busy && hooks.busy()) || GridInputBlocked())
+        return 0;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        return ButtonDown(screen, hooks, SurfacePoint(window, lParam));
+    case WM_MOUSEMOVE:
+        return MouseMove(screen, hooks, SurfacePoint(window, lParam));
+    case WM_LBUTTONUP:
+        return ButtonUp(screen, frame, window, SurfacePoint(window, lParam), wParam, lParam);
+    case MessagePathBarTapped: {
+        const int handled = GridPathBarChosen();
+        if (hooks.folderChanged)
+            hooks.folderChanged();
+        return handled;
+    }
+    default:
+        return 0;
+    }
 }
 
 }  // namespace FolderGrid

@@ -9,19 +9,22 @@
 //   - the press on a control (HitRule: which controls a press tries, in order), the photo picked
 //     into DragCopyItem, dragged and dropped onto the tray or tapped into it, folder taps, the
 //     swipe, message 2135 and the path bar;
-//   - the tray's bars: the hint bar while the tray is empty, the plain bar, the mask and arrows.
+//   - the tray's layout (SixSlotTray, EightSlotTray) and its bars: the hint bar while the tray is
+//     empty, the plain bar, the mask and arrows (their pictures: scene/grid_screen_images.h);
+//   - a frame's drawing and the input's skeleton (GridFrame: RenderGridScreen, HandleGridInput).
+// A screen that sorts its list has the sort tabs of scene/grid_sort_tabs.h.
 // The browse screen shares the swipe rule, the draw order, folder taps, message 2135 and the path
 // bar.
 //
 // How a grid screen uses it (album/screen_album_picker.cpp is the example):
-//   1. its controls, motions and hit rules as constant tables, one GridScreenParts naming them;
+//   1. its controls, motions and hit rules as constant tables, one GridScreenParts naming them
+//      (with a tray, its layout);
 //   2. one GridScreen object (made from the parts) in its state;
 //   3. Create: CreateGridScreen; Activate: ActivateGridScreen then its own looks (and, with a
 //      tray, ActivateGridTray); Leave, Destroy, InvalidateDevice, RestoreDevice and
 //      UpdateVertexBuffer call the Grid functions of the same name;
-//   4. HandleInput: GridInputBlocked, then GridButtonDown / GridMouseMove / GridButtonUp and
-//      GridPathBarChosen for message 2135; Render: DrawGridCards and, with a tray,
-//      DrawGridTray.
+//   4. one GridFrame naming its page arrows, the controls it draws over and under the cards and
+//      its hooks; HandleInput calls HandleGridInput and Render RenderGridScreen with it.
 // GUI thread only.
 #pragma once
 
@@ -44,6 +47,7 @@
 #include "scene/screen_controls.h"
 
 struct CSelectionTray;
+struct ScreenKit;
 
 namespace FolderGrid {
 
@@ -322,5 +326,57 @@ void DrawGridCards(GridScreen& screen, float seconds, int pageBack, int pageForw
 void DrawGridTray(GridScreen& screen, float seconds);
 // Shows the tray's bars for the tray now.
 void ShowTrayBars(GridScreen& screen);
+
+// ---- A grid screen's frame and input ----
+
+// A list of control numbers, from a constant array.
+struct ControlList {
+    const int* controls = nullptr;
+    int count = 0;
+
+    constexpr ControlList() = default;
+    template <int N>
+    constexpr ControlList(const int (&list)[N]) : controls(list), count(N)
+    {
+    }
+};
+
+// A grid screen's own part of its input, each hook optional. The press, move and release hooks
+// run first: 0 or more ends the message with that answer, -1 hands it on to the grid
+// (GridButtonDown, GridMouseMove, GridButtonUp). After GridButtonDown, `pressed` gives the
+// message's answer from the grid's.
+struct GridInputHooks {
+    bool (*busy)() = nullptr;  // while true the screen ignores the pointer
+    int (*buttonDown)(POINT point) = nullptr;
+    int (*pressed)(POINT point, int handled) = nullptr;
+    int (*mouseMove)(POINT point) = nullptr;
+    int (*buttonUp)(HWND window, POINT point) = nullptr;
+    // The list was read again for the path bar's folder (message 2135), or a release on the grid
+    // entered another folder.
+    void (*folderChanged)() = nullptr;
+};
+
+// What a grid screen draws and how it takes input, beyond what GridScreenParts say: its page
+// arrows (shown by DrawGridCards, their click handlers turned by a swipe), the controls drawn
+// in a frame, in order (`opaque` first without blending, then blended `under` the cards and
+// `over` the cards and the tray), a hook run just before `over` is drawn, and its input hooks.
+struct GridFrame {
+    int pageBack;
+    int pageForward;
+    ControlList opaque;
+    ControlList under;
+    ControlList over;
+    void (*beforeOver)() = nullptr;
+    GridInputHooks input{};
+};
+
+// Render: one frame (nothing without a device): cleared, the frame's controls, the cards, the
+// drag copy and the tray (for a screen with one), the launcher switch's look and the path bar;
+// then presented.
+void RenderGridScreen(GridScreen& screen, const ScreenKit& kit, const GridFrame& frame, float seconds);
+// HandleInput: the pointer messages (points in the 3-D window's pixels) and message 2135,
+// through the frame's hooks; ignored while GridInputBlocked or the screen's busy hook says so.
+int HandleGridInput(GridScreen& screen, const GridFrame& frame, HWND window, UINT message, WPARAM wParam,
+                    LPARAM lParam);
 
 }  // namespace FolderGrid

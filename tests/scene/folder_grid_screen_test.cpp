@@ -8,6 +8,7 @@
 
 #include "foundation/gdiplus_handles.h"
 #include "foundation/shell_state.h"
+#include "scene/file_list.h"
 #include "scene/folder_grid_screen.h"
 #include "scene/grid_screen_images.h"
 #include "scene/page_items.h"
@@ -355,6 +356,91 @@ TEST(FolderGridTray, BarsFollowTheTraysPhotos)
         EXPECT_EQ(bars.bar, row.bar) << row.count;
         EXPECT_EQ(bars.maskAndArrows, row.mask) << row.count;
     }
+}
+
+// The input every grid screen shares: a screen's own hooks see each message first and -1 hands
+// it on to the grid's handling; a busy screen takes nothing.
+namespace input_hooks {
+
+std::vector<std::string> Calls;
+bool Busy = false;
+int DownAnswer = -1, MoveAnswer = -1, UpAnswer = -1;
+
+bool IsBusy()
+{
+    Calls.push_back("busy");
+    return Busy;
+}
+int Down(POINT)
+{
+    Calls.push_back("down");
+    return DownAnswer;
+}
+int Pressed(POINT, int handled)
+{
+    Calls.push_back("pressed " + std::to_string(handled));
+    return 7;
+}
+int Move(POINT)
+{
+    Calls.push_back("move");
+    return MoveAnswer;
+}
+int Up(HWND, POINT)
+{
+    Calls.push_back("up");
+    return UpAnswer;
+}
+int Click(HWND, UINT, WPARAM, LPARAM)
+{
+    Calls.push_back("click");
+    return 1;
+}
+
+}  // namespace input_hooks
+
+TEST(FolderGridInput, ScreenHooksComeFirstAndHandTheRestToTheGrid)
+{
+    using namespace input_hooks;
+    static const ScreenControl controls[] = {{{0, 0, 100, 100}, L"", nullptr, Click}};
+    static const HitRule rules[] = {{0, HitWhen::Always, false}};
+    static const GridScreenParts parts{ScreenRotate, controls, 1,  nullptr, 0, rules, 1, RotateGrid, {}, -1,
+                                       FileKindAnyImage};
+    GridScreen screen(parts);
+    const FileListState savedList = FileList;
+    FileList = FileListState{};  // no cards: nothing slides in, no card is hit
+    const GridFrame frame{-1, -1, {}, {}, {}, nullptr, {IsBusy, Down, Pressed, Move, Up, nullptr}};
+    const struct {
+        const char* what;
+        bool busy;
+        int answer;  // of the hook of the message
+        UINT message;
+        POINT point;
+        int handled;
+        std::vector<std::string> calls;
+        bool pressed;  // the grid holds the control pressed afterwards
+    } steps[] = {
+        {"a busy screen takes nothing", true, -1, WM_LBUTTONDOWN, {50, 50}, 0, {"busy"}, false},
+        {"a hook that takes the press ends it", false, 1, WM_LBUTTONDOWN, {50, 50}, 1, {"busy", "down"}, false},
+        {"-1 hands the press to the grid; the screen answers", false, -1, WM_LBUTTONDOWN, {50, 50}, 7,
+         {"busy", "down", "pressed 1"}, true},
+        {"a move the hook takes leaves the press alone", false, 1, WM_MOUSEMOVE, {500, 500}, 1, {"busy", "move"},
+         true},
+        {"a move on the control keeps it pressed", false, -1, WM_MOUSEMOVE, {60, 60}, 1, {"busy", "move"}, true},
+        {"the release on it runs its click", false, -1, WM_LBUTTONUP, {60, 60}, 1, {"busy", "up", "click"}, false},
+        {"a release the hook takes goes no further", false, 0, WM_LBUTTONUP, {60, 60}, 0, {"busy", "up"}, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        Calls.clear();
+        Busy = step.busy;
+        DownAnswer = MoveAnswer = UpAnswer = step.answer;
+        EXPECT_EQ(HandleGridInput(screen, frame, nullptr, step.message, 0, MAKELPARAM(step.point.x, step.point.y)),
+                  step.handled);
+        EXPECT_EQ(Calls, step.calls);
+        EXPECT_EQ(screen.pointer.pressed != nullptr, step.pressed);
+    }
+    FileList = savedList;
 }
 
 }  // namespace
