@@ -96,7 +96,8 @@ const GridScreenParts Parts{ScreenAlbumPicker,
                             HitRules,
                             static_cast<int>(std::size(HitRules)),
                             PickerGrid,
-                            {TrayHintBar, TrayBar, TrayMask, TrayScrollBack, TrayScrollForward, DeleteIcon, SixSlotTray},
+                            {TrayHintBar, TrayBar, TrayMask, TrayScrollBack, TrayScrollForward, DeleteIcon,
+                             SixSlotTray},
                             PathBarStrip,
                             FileKindAnyImage};
 

@@ -97,7 +97,8 @@ const GridScreenParts Parts{ScreenRotate,
                             HitRules,
                             static_cast<int>(std::size(HitRules)),
                             RotateGrid,
-                            {TrayHintBar, TrayBar, TrayMask, TrayScrollBack, TrayScrollForward, DeleteIcon, SixSlotTray},
+                            {TrayHintBar, TrayBar, TrayMask, TrayScrollBack, TrayScrollForward, DeleteIcon,
+                             SixSlotTray},
                             PathBarStrip,
                             FileKindAnyImage};
 
