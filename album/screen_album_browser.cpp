@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "album/album_browser_images.h"
 #include "foundation/file_kind.h"
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
@@ -23,20 +22,9 @@ namespace AlbumBrowserScreen {
 
 namespace {
 
-template <int Tab, bool Highlighted>
-BitmapPtr SortTabBuilder(int)
-{
-    return BuildSortTabImage(Tab, Highlighted);
-}
 BitmapPtr TitleBuilder(int) { return BuildGridTitleImage(TextOpen); }
 BitmapPtr BarBuilder(int) { return BuildAlbumBrowserBarImage(); }
 BitmapPtr CancelBuilder(int) { return BuildPressedButtonImage(TextCancel); }
-
-constexpr ScreenControl SortTabControl(int tab, bool highlighted, ImageBuilderFn build)
-{
-    return ScreenControl{SortTabRects[tab - FirstSortTab], highlighted ? L"classifier_p.png" : L"classifier_n.png",
-                         build, nullptr};
-}
 
 constexpr ScreenControl WithBuilder(ScreenControl control, ImageBuilderFn build)
 {
@@ -159,12 +147,6 @@ const ScreenKit Kit{ScreenAlbumBrowser,
 
 GridScreen& Grid() { return Browser.grid; }
 
-void DrawItems(int first, int last, float seconds)
-{
-    for (int c = first; c <= last; ++c)
-        Grid().item(c).Draw(seconds);
-}
-
 // A press on an album's card selects it (its frame shows) unless its card failed.
 void SelectPressedAlbum(POINT point)
 {
@@ -200,63 +182,65 @@ int ReleaseOnAlbum(HWND window, int entry, POINT point)
     return 1;
 }
 
-int ButtonDown(POINT point)
+// The sort tabs take a press on them and its moves; other presses go to the grid.
+int ButtonDown(POINT point) { return SortTabsButtonDown(Grid(), Browser.tabs, point) ? 1 : -1; }
+int MouseMove(POINT point) { return SortTabsMouseMove(Grid(), Browser.tabs, point) ? 1 : -1; }
+
+// A press that hit no control selects the album under it.
+int Pressed(POINT point, int handled)
 {
-    if (PressSortTabs(Browser.tabs, point)) {
-        ShowSortTabs();
-        return 1;
-    }
-    const int handled = GridButtonDown(Grid(), point);
     if (!Grid().pointer.pressed)
         SelectPressedAlbum(point);
     return handled;
 }
 
-int MouseMove(POINT point)
+// The sort tabs' release, then a tap on an album; else the grid's.
+int ButtonUp(HWND window, POINT point)
 {
-    if (MoveSortTabs(Browser.tabs, point)) {
-        if (FolderPathBar)
-            FolderPathBar->OnMouseMove(MAKELPARAM(point.x, point.y));
-        ShowSortTabs();
-        return 1;
-    }
-    return GridMouseMove(Grid(), point);
-}
-
-int ButtonUp(HWND window, POINT point, WPARAM wParam, LPARAM lParam)
-{
-    switch (ReleaseSortTabs(Browser.tabs, point)) {
+    switch (SortTabsButtonUp(Grid(), Browser.tabs, point)) {
     case TabRelease::Chosen:
-        ShowSortTabs();
         ListInChosenOrder();
         return 1;
     case TabRelease::Nothing:
-        ShowSortTabs();
         return 1;
     case TabRelease::NotTheRows:
         break;
     }
     if (const int album = TappedAlbum(point); album >= 0)
         return ReleaseOnAlbum(window, album, point);
-    return GridButtonUp(Grid(), window, point, wParam, lParam, OnPageBackClick, OnPageForwardClick);
+    return -1;
 }
+
+// Drawn under the cards, and over them, in order.
+constexpr int Opaque[] = {Background, BottomBar};
+constexpr int Over[] = {TitleBar,
+                        PathBarStrip,
+                        SortTabTime,
+                        SortTabName,
+                        SortTabKind,
+                        SortTabSize,
+                        HighlightOf(SortTabTime),
+                        HighlightOf(SortTabName),
+                        HighlightOf(SortTabKind),
+                        HighlightOf(SortTabSize),
+                        MinimizePressed,
+                        ClosePressed,
+                        PageBack,
+                        PageForward,
+                        TrayMask,
+                        TrayBack,
+                        TrayForward,
+                        CancelPressed,
+                        Windows,
+                        WindowsPressed,
+                        Cubeport,
+                        CubeportPressed};
+const GridFrame Frame{
+    PageBack, PageForward, Opaque, {}, Over, nullptr, {nullptr, ButtonDown, Pressed, MouseMove, ButtonUp}};
 
 }  // namespace
 
 // ---- The sort tabs ----
-
-void ShowSortTabs()
-{
-    const SortTabRow& row = Browser.tabs;
-    for (int tab = FirstSortTab; tab < FirstSortTab + SortTabCount; ++tab) {
-        Grid().item(tab).visible = 1;
-        CSceneItem& highlight = Grid().item(HighlightOf(tab));
-        highlight.visible = tab == row.current ? 1 : 0;
-        SceneTransform key = TransformsOf(tab, Controls[tab].rect, Motions, static_cast<int>(std::size(Motions))).end;
-        key.x = row.highlightX[tab - FirstSortTab];
-        highlight.SetKey(key);
-    }
-}
 
 void ListInChosenOrder()
 {
@@ -308,32 +292,12 @@ void Activate()
         Grid().item(hidden).visible = 0;
     Grid().item(BottomBar).visible = 1;
     Browser.tabs = RestingSortTabs(AlbumBrowserSortTab);
-    ShowSortTabs();
+    ShowSortTabs(Grid(), Browser.tabs);
 }
 
 int Render(float seconds)
 {
-    if (!RenderDevice)
-        return 0;
-    RenderDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF707070, 1.0f, 0);
-    if (SUCCEEDED(RenderDevice->BeginScene())) {
-        BindGridGeometry(Grid());
-        Grid().item(Background).Draw(seconds);
-        Grid().item(BottomBar).Draw(seconds);
-        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        DrawGridCards(Grid(), seconds, PageBack, PageForward);
-        DrawItems(TitleBar, PageForward, seconds);
-        DrawItems(TrayMask, TrayForward, seconds);
-        Grid().item(CancelPressed).Draw(seconds);
-        ShowLauncherLook(Kit);
-        DrawItems(Windows, CubeportPressed, seconds);
-        if (FolderPathBar)
-            FolderPathBar->Render(seconds);
-        BindGridGeometry(Grid());
-        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-        RenderDevice->EndScene();
-    }
-    PresentScene();
+    RenderGridScreen(Grid(), Kit, Frame, seconds);
     return 0;
 }
 
@@ -345,20 +309,7 @@ void UpdateVertexBuffer(int firstVertex, int count) { UpdateGridVertexBuffer(Gri
 
 int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (GridInputBlocked())
-        return 0;
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        return ButtonDown(SurfacePoint(window, lParam));
-    case WM_MOUSEMOVE:
-        return MouseMove(SurfacePoint(window, lParam));
-    case WM_LBUTTONUP:
-        return ButtonUp(window, SurfacePoint(window, lParam), wParam, lParam);
-    case MessagePathBarTapped:
-        return GridPathBarChosen();
-    default:
-        return 0;
-    }
+    return HandleGridInput(Grid(), Frame, window, message, wParam, lParam);
 }
 
 }  // namespace AlbumBrowserScreen

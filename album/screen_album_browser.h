@@ -5,17 +5,16 @@
 // cancel goes back to the editor with nothing opened.
 //
 // The screen's functions live in the namespace AlbumBrowserScreen (ScreenAlbumBrowser is the
-// screen number); its tab rules are in album_browser_rules.h, its pictures in
-// album_browser_images.h. Built on the folder-grid screens' unit (scene/folder_grid_screen.h),
-// without their selection tray. GUI thread only.
+// screen number). Built on the folder-grid screens' unit (scene/folder_grid_screen.h) with their
+// sort tabs (scene/grid_sort_tabs.h), without their selection tray. GUI thread only.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-#include "album/album_browser_rules.h"
 #include "scene/folder_grid_screen.h"
+#include "scene/grid_sort_tabs.h"
 #include "scene/scene_hooks.h"
 #include "scene/screen_controls.h"
 #include "scene/screen_kit.h"
@@ -24,7 +23,7 @@ namespace AlbumBrowserScreen {
 
 constexpr int ControlCount = 26;
 
-// Control numbers; the sort tabs 3 ... 6 and their highlights 7 ... 10 are SortTab's.
+// Control numbers; the sort tabs 3 ... 6 and their highlights 7 ... 10 are FolderGrid::SortTab's.
 enum Control : int {
     Background = 0,
     TitleBar = 1,
@@ -73,7 +72,7 @@ Platform DefaultPlatform();
 // seams.
 struct AlbumBrowserState {
     FolderGrid::GridScreen grid;
-    SortTabRow tabs;
+    FolderGrid::SortTabRow tabs;
     Platform platform;
 };
 extern AlbumBrowserState Browser;
@@ -89,9 +88,6 @@ void RestoreDevice();
 void InvalidateDevice();
 void UpdateVertexBuffer(int firstVertex, int count);
 
-// The tabs as the row says: the four tabs shown, of the highlights only the current tab's, each
-// highlight where the row puts it.
-void ShowSortTabs();
 // A tab chosen: the browser sorts by it from now on and lists its folder again in that order; a
 // folder gone meanwhile is told and the top level listed.
 void ListInChosenOrder();

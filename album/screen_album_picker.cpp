@@ -62,10 +62,10 @@ const ScreenControl AlbumPickerScreen::Controls[ControlCount] = {
 
 namespace {
 
-constexpr TrayBarPlaces BarPlaces{TrayArea, OkPlace, CancelPlace};
-BitmapPtr BuildHintBarImage(int) { return BuildTrayBarImage(TrayBarKind::Hint, BarPlaces); }
-BitmapPtr BuildPlainBarImage(int) { return BuildTrayBarImage(TrayBarKind::Plain, BarPlaces); }
-BitmapPtr BuildMaskImage(int) { return BuildTrayBarImage(TrayBarKind::Mask, BarPlaces); }
+constexpr TrayBarLook BarLook = OkCancelTrayBar(TrayArea, OkPlace, CancelPlace);
+BitmapPtr BuildHintBarImage(int) { return BuildTrayBarImage(TrayBarKind::Hint, BarLook); }
+BitmapPtr BuildPlainBarImage(int) { return BuildTrayBarImage(TrayBarKind::Plain, BarLook); }
+BitmapPtr BuildMaskImage(int) { return BuildTrayBarImage(TrayBarKind::Mask, BarLook); }
 
 constexpr ControlMotion Motions[] = {
     {Background, Background, 1.5f, StartMove::None},
@@ -96,7 +96,8 @@ const GridScreenParts Parts{ScreenAlbumPicker,
                             HitRules,
                             static_cast<int>(std::size(HitRules)),
                             PickerGrid,
-                            {TrayHintBar, TrayBar, TrayMask, TrayScrollBack, TrayScrollForward, DeleteIcon},
+                            {TrayHintBar, TrayBar, TrayMask, TrayScrollBack, TrayScrollForward, DeleteIcon,
+                             SixSlotTray},
                             PathBarStrip,
                             FileKindAnyImage};
 
@@ -134,11 +135,12 @@ std::vector<std::wstring> TrayPhotos()
     return paths;
 }
 
-void DrawItems(int first, int last, float seconds)
-{
-    for (int c = first; c <= last; ++c)
-        Grid().item(c).Draw(seconds);
-}
+// The items drawn under the tray's photos, and over the cards, in order.
+constexpr int Opaque[] = {Background, TrayHintBar, TrayBar};
+constexpr int Over[] = {TitleBar,       PathBarStrip,    Windows,          WindowsPressed, Cubeport,
+                        CubeportPressed, MinimizePressed, ClosePressed,     PageBack,       PageForward,
+                        TrayMask,       TrayScrollBack,  TrayScrollForward, OkPressed,      CancelPressed};
+const GridFrame Frame{PageBack, PageForward, Opaque, {}, Over};
 
 }  // namespace
 
@@ -182,28 +184,7 @@ void AlbumPickerScreen::Activate()
 
 int AlbumPickerScreen::Render(float seconds)
 {
-    if (!RenderDevice)
-        return 0;
-    RenderDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF707070, 1.0f, 0);
-    if (SUCCEEDED(RenderDevice->BeginScene())) {
-        BindGridGeometry(Grid());
-        Grid().item(Background).Draw(seconds);
-        Grid().item(TrayHintBar).Draw(seconds);
-        Grid().item(TrayBar).Draw(seconds);
-        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        DrawGridCards(Grid(), seconds, PageBack, PageForward);
-        DrawGridTray(Grid(), seconds);
-        ShowLauncherLook(Kit);
-        DrawItems(TitleBar, PageForward, seconds);
-        DrawItems(TrayMask, TrayScrollForward, seconds);
-        DrawItems(OkPressed, CancelPressed, seconds);
-        if (FolderPathBar)
-            FolderPathBar->Render(seconds);
-        BindGridGeometry(Grid());
-        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-        RenderDevice->EndScene();
-    }
-    PresentScene();
+    RenderGridScreen(Grid(), Kit, Frame, seconds);
     return 0;
 }
 
@@ -218,21 +199,7 @@ void AlbumPickerScreen::UpdateVertexBuffer(int firstVertex, int count)
 
 int AlbumPickerScreen::HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (GridInputBlocked())
-        return 0;
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        return GridButtonDown(Grid(), SurfacePoint(window, lParam));
-    case WM_MOUSEMOVE:
-        return GridMouseMove(Grid(), SurfacePoint(window, lParam));
-    case WM_LBUTTONUP:
-        return GridButtonUp(Grid(), window, SurfacePoint(window, lParam), wParam, lParam, OnPageBackClick,
-                            OnPageForwardClick);
-    case MessagePathBarTapped:
-        return GridPathBarChosen();
-    default:
-        return 0;
-    }
+    return HandleGridInput(Grid(), Frame, window, message, wParam, lParam);
 }
 
 // ---- Click handlers ----
@@ -246,7 +213,7 @@ int AlbumPickerScreen::OnPageForwardClick(HWND, UINT, WPARAM, LPARAM)
 
 int AlbumPickerScreen::OnTrayTap(HWND window, UINT, WPARAM, LPARAM lParam)
 {
-    TapGridTray(SurfacePoint(window, lParam));
+    TapGridTray(Grid(), SurfacePoint(window, lParam));
     return 1;
 }
 

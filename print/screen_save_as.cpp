@@ -169,7 +169,8 @@ constexpr ControlLooks ButtonLooks[] = {
     {ClosePressed, -1, ClosePressed, -1},
 };
 
-// Drawn after the background, before the cards; then after the cards, in order.
+// Drawn first; then after the background, before the cards; then after the cards, in order.
+constexpr int Opaque[] = {Background};
 constexpr int Under[] = {TitleBar, NameBar, PathBarBand, PagePrev, PageNext, BottomBar};
 constexpr int Over[] = {Windows,       WindowsPressed,  Cubeport,         CubeportPressed, MinimizePressed,
                         ClosePressed,  Preview,         KeyboardPressed,  NewFolderPressed, SavePressed,
@@ -324,6 +325,8 @@ int PickFile(POINT point)
     return 1;
 }
 
+// A press on the name field starts the typing, one elsewhere ends it; the grid then takes the
+// press.
 int ButtonDown(POINT point)
 {
     if (ContainsPoint(NameField, point))
@@ -334,7 +337,12 @@ int ButtonDown(POINT point)
         SaveAs.grid.pointer.press = SaveAs.grid.pointer.last = point;
         return 1;
     }
-    GridButtonDown(SaveAs.grid, point);
+    return -1;
+}
+
+// A press on no control picks the file under it, outside the name field.
+int Pressed(POINT point, int)
+{
     if (const HitRule* pressed = SaveAs.grid.pointer.pressed) {
         if (pressed->control == KeyboardPressed)
             HideTip();
@@ -342,6 +350,19 @@ int ButtonDown(POINT point)
     }
     return ContainsPoint(NameField, point) ? 0 : PickFile(point);
 }
+
+// The tip shows for its count of frames.
+void CountTipFrames()
+{
+    SaveAs.tipCount = NextTipCount(SaveAs.tipCount);
+    if (!TipShown(SaveAs.tipCount))
+        HideTip();
+}
+
+bool Saving() { return SaveAsPhoto::IsSaving(); }
+
+const GridFrame Frame{PagePrev, PageNext, Opaque, Under, Over, CountTipFrames,
+                      {Saving, ButtonDown, Pressed, nullptr, nullptr, ClearPick}};
 
 // ---- Leaving ----
 
@@ -523,55 +544,13 @@ void Activate()
 
 int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (SaveAsPhoto::IsSaving() || GridInputBlocked())
-        return 0;
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        return ButtonDown(SurfacePoint(window, lParam));
-    case WM_MOUSEMOVE:
-        return GridMouseMove(SaveAs.grid, SurfacePoint(window, lParam));
-    case WM_LBUTTONUP: {
-        const std::wstring folder = CurrentFolder;
-        const int handled = GridButtonUp(SaveAs.grid, window, SurfacePoint(window, lParam), wParam, lParam,
-                                         OnPagePrevClick, OnPageNextClick);
-        if (CurrentFolder != folder)
-            ClearPick();
-        return handled;
-    }
-    case MessagePathBarTapped:
-        GridPathBarChosen();
-        ClearPick();
-        return 0;
-    default:
-        return 0;
-    }
+    return HandleGridInput(SaveAs.grid, Frame, window, message, wParam, lParam);
 }
 
 int Render(float seconds)
 {
-    if (!RenderDevice || IsEditingName())
-        return 1;
-    RenderDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF707070, 1.0f, 0);
-    if (SUCCEEDED(RenderDevice->BeginScene())) {
-        BindGridGeometry(SaveAs.grid);
-        Item(Background).Draw(seconds);
-        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        for (const int control : Under)
-            Item(control).Draw(seconds);
-        DrawGridCards(SaveAs.grid, seconds, PagePrev, PageNext);
-        ShowLauncherLook(Kit());
-        SaveAs.tipCount = NextTipCount(SaveAs.tipCount);
-        if (!TipShown(SaveAs.tipCount))
-            HideTip();
-        for (const int control : Over)
-            Item(control).Draw(seconds);
-        if (FolderPathBar)
-            FolderPathBar->Render(seconds);
-        BindGridGeometry(SaveAs.grid);
-        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-        RenderDevice->EndScene();
-    }
-    PresentScene();
+    if (!IsEditingName())
+        RenderGridScreen(SaveAs.grid, Kit(), Frame, seconds);
     return 1;
 }
 

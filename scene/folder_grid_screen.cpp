@@ -13,6 +13,7 @@
 #include "scene/page_items.h"
 #include "scene/render_device.h"
 #include "scene/render_window.h"
+#include "scene/screen_kit.h"
 #include "scene/scene_resources.h"
 #include "scene/selection_tray.h"
 #include "scene/tray_items.h"
@@ -29,9 +30,6 @@ constexpr float PageWidth = 1024.0f;
 constexpr int SwipeMinDistance = 150;
 // Out of sight behind the far plane.
 constexpr float OutOfSight = 10000.0f;
-// A tap on the tray removes a photo only over the slots, not over the buttons.
-constexpr int TrayTapLeft = 22;
-constexpr int TrayTapRight = 682;
 
 int SlotRow(int slot) { return (slot % 8) / 4; }
 int SlotColumn(int slot) { return slot % 4; }
@@ -224,7 +222,16 @@ PickRelease ReleasePick(bool moved, bool onTray)
     return onTray ? PickRelease::AddAtPoint : PickRelease::Nothing;
 }
 
-bool TrayTapRemoves(int x, int trayCount) { return trayCount > 0 && x >= TrayTapLeft && x <= TrayTapRight; }
+void LayOutTray(CSelectionTray& tray, const GridTrayLayout& layout)
+{
+    tray.Layout(layout.spacing, layout.firstThumb, layout.firstDelete);
+    tray.SetVisibleSlots(layout.slots);
+}
+
+bool TrayTapRemoves(int x, int trayCount, const GridTrayLayout& layout)
+{
+    return trayCount > 0 && x >= layout.tapLeft && x <= layout.tapRight;
+}
 
 // ---- Swipes and draw order ----
 
@@ -503,15 +510,9 @@ void ActivateGridScreen(GridScreen& screen)
 
 void ActivateGridTray(GridScreen& screen, const std::vector<std::wstring>& paths)
 {
-    ActivateGridTray(screen, paths, SixSlotTray);
-}
-
-void ActivateGridTray(GridScreen& screen, const std::vector<std::wstring>& paths, const GridTrayLayout& layout)
-{
     const GridTrayControls& tray = screen.parts.tray;
     ClearSelectionTray();
-    SelectionTray.Layout(layout.spacing, layout.firstThumb, layout.firstDelete);
-    SelectionTray.SetVisibleSlots(layout.slots);
+    LayOutTray(SelectionTray, tray.layout);
     SetTrayDeleteTemplate(tray.deleteIcon >= 0 ? &screen.item(tray.deleteIcon) : nullptr);
     for (auto path = paths.rbegin(); path != paths.rend(); ++path)
         SelectionTray.Add(*path);
@@ -706,9 +707,9 @@ int TurnGridPage(GridScreen& screen, int arrow, bool forward)
     return 1;
 }
 
-int TapGridTray(POINT point)
+int TapGridTray(const GridScreen& screen, POINT point)
 {
-    if (!TrayTapRemoves(point.x, SelectionTray.count()))
+    if (!TrayTapRemoves(point.x, SelectionTray.count(), screen.parts.tray.layout))
         return -1;
     const int index = RemoveFromTrayAt(point.x, point.y);
     StartTrayLoad();
@@ -751,6 +752,107 @@ void ShowTrayBars(GridScreen& screen)
     SetVisible(screen, tray.mask, bars.maskAndArrows);
     SetVisible(screen, tray.back, bars.maskAndArrows);
     SetVisible(screen, tray.forward, bars.maskAndArrows);
+}
+
+// ---- A grid screen's frame and input ----
+
+namespace {
+
+void DrawControls(GridScreen& screen, const ControlList& list, float seconds)
+{
+    for (int i = 0; i < list.count; ++i)
+        screen.item(list.controls[i]).Draw(seconds);
+}
+
+ClickHandlerFn ClickOf(const GridScreen& screen, int control)
+{
+    return control >= 0 && control < screen.parts.controlCount ? screen.parts.controls[control].click : nullptr;
+}
+
+int ButtonDown(GridScreen& screen, const GridInputHooks& hooks, POINT point)
+{
+    if (hooks.buttonDown) {
+        if (const int taken = hooks.buttonDown(point); taken >= 0)
+            return taken;
+    }
+    const int handled = GridButtonDown(screen, point);
+    return hooks.pressed ? hooks.pressed(point, handled) : handled;
+}
+
+int MouseMove(GridScreen& screen, const GridInputHooks& hooks, POINT point)
+{
+    if (hooks.mouseMove) {
+        if (const int taken = hooks.mouseMove(point); taken >= 0)
+            return taken;
+    }
+    return GridMouseMove(screen, point);
+}
+
+int ButtonUp(GridScreen& screen, const GridFrame& frame, HWND window, POINT point, WPARAM wParam, LPARAM lParam)
+{
+    const GridInputHooks& hooks = frame.input;
+    if (hooks.buttonUp) {
+        if (const int taken = hooks.buttonUp(window, point); taken >= 0)
+            return taken;
+    }
+    const std::wstring folder = CurrentFolder;
+    const int handled = GridButtonUp(screen, window, point, wParam, lParam, ClickOf(screen, frame.pageBack),
+                                     ClickOf(screen, frame.pageForward));
+    if (hooks.folderChanged && CurrentFolder != folder)
+        hooks.folderChanged();
+    return handled;
+}
+
+}  // namespace
+
+void RenderGridScreen(GridScreen& screen, const ScreenKit& kit, const GridFrame& frame, float seconds)
+{
+    if (!RenderDevice)
+        return;
+    RenderDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF707070, 1.0f, 0);
+    if (SUCCEEDED(RenderDevice->BeginScene())) {
+        BindGridGeometry(screen);
+        DrawControls(screen, frame.opaque, seconds);
+        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        DrawControls(screen, frame.under, seconds);
+        DrawGridCards(screen, seconds, frame.pageBack, frame.pageForward);
+        if (screen.parts.tray.area >= 0)
+            DrawGridTray(screen, seconds);
+        ShowLauncherLook(kit);
+        if (frame.beforeOver)
+            frame.beforeOver();
+        DrawControls(screen, frame.over, seconds);
+        if (FolderPathBar)
+            FolderPathBar->Render(seconds);
+        BindGridGeometry(screen);
+        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        RenderDevice->EndScene();
+    }
+    PresentScene();
+}
+
+int HandleGridInput(GridScreen& screen, const GridFrame& frame, HWND window, UINT message, WPARAM wParam,
+                    LPARAM lParam)
+{
+    const GridInputHooks& hooks = frame.input;
+    if ((hooks.busy && hooks.busy()) || GridInputBlocked())
+        return 0;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        return ButtonDown(screen, hooks, SurfacePoint(window, lParam));
+    case WM_MOUSEMOVE:
+        return MouseMove(screen, hooks, SurfacePoint(window, lParam));
+    case WM_LBUTTONUP:
+        return ButtonUp(screen, frame, window, SurfacePoint(window, lParam), wParam, lParam);
+    case MessagePathBarTapped: {
+        const int handled = GridPathBarChosen();
+        if (hooks.folderChanged)
+            hooks.folderChanged();
+        return handled;
+    }
+    default:
+        return 0;
+    }
 }
 
 }  // namespace FolderGrid

@@ -9,19 +9,22 @@
 //   - the press on a control (HitRule: which controls a press tries, in order), the photo picked
 //     into DragCopyItem, dragged and dropped onto the tray or tapped into it, folder taps, the
 //     swipe, message 2135 and the path bar;
-//   - the tray's bars: the hint bar while the tray is empty, the plain bar, the mask and arrows.
+//   - the tray's layout (SixSlotTray, EightSlotTray) and its bars: the hint bar while the tray is
+//     empty, the plain bar, the mask and arrows (their pictures: scene/grid_screen_images.h);
+//   - a frame's drawing and the input's skeleton (GridFrame: RenderGridScreen, HandleGridInput).
+// A screen that sorts its list has the sort tabs of scene/grid_sort_tabs.h.
 // The browse screen shares the swipe rule, the draw order, folder taps, message 2135 and the path
 // bar.
 //
 // How a grid screen uses it (album/screen_album_picker.cpp is the example):
-//   1. its controls, motions and hit rules as constant tables, one GridScreenParts naming them;
+//   1. its controls, motions and hit rules as constant tables, one GridScreenParts naming them
+//      (with a tray, its layout);
 //   2. one GridScreen object (made from the parts) in its state;
 //   3. Create: CreateGridScreen; Activate: ActivateGridScreen then its own looks (and, with a
 //      tray, ActivateGridTray); Leave, Destroy, InvalidateDevice, RestoreDevice and
 //      UpdateVertexBuffer call the Grid functions of the same name;
-//   4. HandleInput: GridInputBlocked, then GridButtonDown / GridMouseMove / GridButtonUp and
-//      GridPathBarChosen for message 2135; Render: DrawGridCards and, with a tray,
-//      DrawGridTray.
+//   4. one GridFrame naming its page arrows, the controls it draws over and under the cards and
+//      its hooks; HandleInput calls HandleGridInput and Render RenderGridScreen with it.
 // GUI thread only.
 #pragma once
 
@@ -42,6 +45,9 @@
 #include "scene/scene_item.h"
 #include "scene/screen_buffers.h"
 #include "scene/screen_controls.h"
+
+struct CSelectionTray;
+struct ScreenKit;
 
 namespace FolderGrid {
 
@@ -157,8 +163,6 @@ SceneTransform DragStep(int dx, int dy);
 // is dropped when the release lies on the tray area, else nothing.
 enum class PickRelease { Nothing, AddAtEnd, AddAtPoint };
 PickRelease ReleasePick(bool moved, bool onTray);
-// A tap on the tray's area removes the photo under it only between these x (inclusive).
-bool TrayTapRemoves(int x, int trayCount);
 
 // ---- Swipes and draw order ----
 
@@ -206,9 +210,29 @@ void SwitchTo(int screen);
 
 // ---- A grid screen ----
 
+// How a screen lays its tray out: the slots it shows, their spacing, the first slot's thumbnail
+// and delete-icon rectangles, and the x range (both ends inclusive) in which a tap on the tray's
+// area removes the photo under it: over the slots, not over the buttons beside them.
+struct GridTrayLayout {
+    int slots;
+    int spacing;
+    RECT firstThumb;
+    RECT firstDelete;
+    int tapLeft;
+    int tapRight;
+};
+// The rotate screen and the album photo picker show 6 slots, the upload picker 8.
+inline constexpr GridTrayLayout SixSlotTray{6, 105, {50, 520, 125, 595}, {100, 520, 138, 560}, 22, 682};
+inline constexpr GridTrayLayout EightSlotTray{8, 94, {50, 520, 125, 595}, {100, 520, 138, 560}, 25, 778};
+// Lays the tray's slots out: their rectangles and the number shown.
+void LayOutTray(CSelectionTray& tray, const GridTrayLayout& layout);
+// Whether a tap at x on the tray's area removes a photo: inside the layout's tap range, with
+// photos in the tray.
+bool TrayTapRemoves(int x, int trayCount, const GridTrayLayout& layout);
+
 // What a grid screen is made of: its number, controls, transform table and press rules, its card
 // grid and its tray (the tray area, its delete-icon template and the controls of its bars; -1
-// for a screen without a tray).
+// for a screen without a tray; and the tray's layout).
 struct GridTrayControls {
     int area = -1;     // the tray bar with the hint; its rectangle is the tray area
     int bar = -1;      // the bar without the hint
@@ -216,6 +240,7 @@ struct GridTrayControls {
     int back = -1;     // the scroll arrows
     int forward = -1;
     int deleteIcon = -1;  // never drawn itself
+    GridTrayLayout layout{};
 };
 struct GridScreenParts {
     int screen;
@@ -265,20 +290,9 @@ void CreateGridScreen(GridScreen& screen);
 // control from its start to its end transform, the tray template on the screen's quad, the
 // geometry bound, the texture coordinates and the path bar.
 void ActivateGridScreen(GridScreen& screen);
-// How a screen lays its tray out: the slots it shows, their spacing and the first slot's
-// thumbnail and delete-icon rectangles. The rotate screen and the album photo picker show 6.
-struct GridTrayLayout {
-    int slots;
-    int spacing;
-    RECT firstThumb;
-    RECT firstDelete;
-};
-inline constexpr GridTrayLayout SixSlotTray{6, 105, {50, 520, 125, 595}, {100, 520, 138, 560}};
-// The tray laid out (6 slots unless the screen gives its layout), its delete icon the screen's,
-// filled with the paths in order (the first path first), its loader asked for them, and its bars
-// shown.
+// The tray laid out as the screen's parts say, its delete icon the screen's, filled with the
+// paths in order (the first path first), its loader asked for them, and its bars shown.
 void ActivateGridTray(GridScreen& screen, const std::vector<std::wstring>& paths);
-void ActivateGridTray(GridScreen& screen, const std::vector<std::wstring>& paths, const GridTrayLayout& layout);
 // Leave: the anchors swapped out, the control items released, the tray emptied.
 void LeaveGridScreen(GridScreen& screen);
 void DestroyGridScreen(GridScreen& screen);
@@ -302,9 +316,9 @@ int GridButtonUp(GridScreen& screen, HWND window, POINT point, WPARAM wParam, LP
 int GridPathBarChosen();
 // The page arrows: a page turn when the arrow shows and there is a page that way.
 int TurnGridPage(GridScreen& screen, int arrow, bool forward);
-// The tray area's click: the photo under the release leaves the tray; the index of the tray
-// item that leaves, or -1.
-int TapGridTray(POINT point);
+// The tray area's click: the photo under the release leaves the tray when the release lies in
+// the layout's tap range; the index of the tray item that leaves, or -1.
+int TapGridTray(const GridScreen& screen, POINT point);
 
 // Render's parts: the page items in slot order and the arrows' visibility; the drag copy, the
 // tray and its bars.
@@ -312,5 +326,57 @@ void DrawGridCards(GridScreen& screen, float seconds, int pageBack, int pageForw
 void DrawGridTray(GridScreen& screen, float seconds);
 // Shows the tray's bars for the tray now.
 void ShowTrayBars(GridScreen& screen);
+
+// ---- A grid screen's frame and input ----
+
+// A list of control numbers, from a constant array.
+struct ControlList {
+    const int* controls = nullptr;
+    int count = 0;
+
+    constexpr ControlList() = default;
+    template <int N>
+    constexpr ControlList(const int (&list)[N]) : controls(list), count(N)
+    {
+    }
+};
+
+// A grid screen's own part of its input, each hook optional. The press, move and release hooks
+// run first: 0 or more ends the message with that answer, -1 hands it on to the grid
+// (GridButtonDown, GridMouseMove, GridButtonUp). After GridButtonDown, `pressed` gives the
+// message's answer from the grid's.
+struct GridInputHooks {
+    bool (*busy)() = nullptr;  // while true the screen ignores the pointer
+    int (*buttonDown)(POINT point) = nullptr;
+    int (*pressed)(POINT point, int handled) = nullptr;
+    int (*mouseMove)(POINT point) = nullptr;
+    int (*buttonUp)(HWND window, POINT point) = nullptr;
+    // The list was read again for the path bar's folder (message 2135), or a release on the grid
+    // entered another folder.
+    void (*folderChanged)() = nullptr;
+};
+
+// What a grid screen draws and how it takes input, beyond what GridScreenParts say: its page
+// arrows (shown by DrawGridCards, their click handlers turned by a swipe), the controls drawn
+// in a frame, in order (`opaque` first without blending, then blended `under` the cards and
+// `over` the cards and the tray), a hook run just before `over` is drawn, and its input hooks.
+struct GridFrame {
+    int pageBack;
+    int pageForward;
+    ControlList opaque;
+    ControlList under;
+    ControlList over;
+    void (*beforeOver)() = nullptr;
+    GridInputHooks input{};
+};
+
+// Render: one frame (nothing without a device): cleared, the frame's controls, the cards, the
+// drag copy and the tray (for a screen with one), the launcher switch's look and the path bar;
+// then presented.
+void RenderGridScreen(GridScreen& screen, const ScreenKit& kit, const GridFrame& frame, float seconds);
+// HandleInput: the pointer messages (points in the 3-D window's pixels) and message 2135,
+// through the frame's hooks; ignored while GridInputBlocked or the screen's busy hook says so.
+int HandleGridInput(GridScreen& screen, const GridFrame& frame, HWND window, UINT message, WPARAM wParam,
+                    LPARAM lParam);
 
 }  // namespace FolderGrid

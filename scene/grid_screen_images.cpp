@@ -58,14 +58,27 @@ void DrawBarButton(GpBitmap* bar, GpBitmap* button, const RECT& barRect, const R
     DrawCaption(bar, dst, BarCaptionColour, CaptionSize, LoadText(text));
 }
 
-void DrawHint(GpBitmap* bar, const TrayBarPlaces& places)
+// The buttons in their normal look drawn into a bar; false, with nothing drawn, without the
+// button's image or the font.
+bool DrawBarButtons(GpBitmap* bar, const wchar_t* buttonImage, const RECT& barRect, const BarButton* buttons,
+                    int count)
+{
+    const BitmapPtr normal = LoadSkinImage(buttonImage);
+    if (!bar || !normal || SkinFontName.empty())
+        return false;
+    for (int b = 0; b < count; ++b)
+        DrawBarButton(bar, normal.get(), barRect, buttons[b].place, buttons[b].text);
+    return true;
+}
+
+void DrawHint(GpBitmap* bar, int hintRoom)
 {
     const BitmapPtr icon = LoadSkinImage(L"back_02_n.png");
     const std::wstring hint = LoadText(TextTrayHint);
     const SIZE barSize = SizeOf(bar);
     const int textWidth = MeasureCaptionWidth(hint, CaptionSize);
     const SIZE iconSize = icon ? SizeOf(icon.get()) : SIZE{0, 0};
-    const int left = TrayHintLeft(barSize.cx, places.cancel.right - places.cancel.left, textWidth, iconSize.cx);
+    const int left = TrayHintLeft(barSize.cx, hintRoom, textWidth, iconSize.cx);
     if (icon) {
         const int top = (barSize.cy - iconSize.cy) / 2;
         DrawBitmapOnBitmap(bar, RECT{left, top, left + iconSize.cx, top + iconSize.cy}, icon.get(), nullptr,
@@ -77,9 +90,9 @@ void DrawHint(GpBitmap* bar, const TrayBarPlaces& places)
 
 }  // namespace
 
-int TrayHintLeft(int barWidth, int buttonWidth, int textWidth, int iconWidth)
+int TrayHintLeft(int barWidth, int hintRoom, int textWidth, int iconWidth)
 {
-    return (barWidth - buttonWidth - textWidth - iconWidth) / 2;
+    return (barWidth - hintRoom - textWidth - iconWidth) / 2;
 }
 
 BitmapPtr BuildGridTitleImage(UINT titleText)
@@ -104,16 +117,12 @@ BitmapPtr BuildPressedButtonImage(UINT text, const wchar_t* image)
     return button;
 }
 
-BitmapPtr BuildTrayBarImage(TrayBarKind kind, const TrayBarPlaces& places)
+BitmapPtr BuildTrayBarImage(TrayBarKind kind, const TrayBarLook& look)
 {
-    BitmapPtr bar = LoadSkinImage(kind == TrayBarKind::Mask ? L"color_mask_041.png" : L"bg_bt_1024_92.png");
-    const BitmapPtr button = LoadSkinImage(L"ok_btn_n.png");
-    if (!bar || !button || SkinFontName.empty())
-        return bar;
-    DrawBarButton(bar.get(), button.get(), places.bar, places.ok, TextOk);
-    DrawBarButton(bar.get(), button.get(), places.bar, places.cancel, TextCancel);
-    if (kind == TrayBarKind::Hint)
-        DrawHint(bar.get(), places);
+    BitmapPtr bar = LoadSkinImage(kind == TrayBarKind::Mask ? look.maskImage : L"bg_bt_1024_92.png");
+    if (DrawBarButtons(bar.get(), L"ok_btn_n.png", look.bar, look.buttons, look.buttonCount) &&
+        kind == TrayBarKind::Hint)
+        DrawHint(bar.get(), look.hintRoom);
     return bar;
 }
 
@@ -127,11 +136,7 @@ BitmapPtr BuildBarWithButtonsImage(const wchar_t* barImage, const wchar_t* butto
                                    const BarButton* buttons, int count)
 {
     BitmapPtr picture = LoadSkinImage(barImage);
-    const BitmapPtr normal = LoadSkinImage(buttonImage);
-    if (!picture || !normal || SkinFontName.empty())
-        return picture;
-    for (int b = 0; b < count; ++b)
-        DrawBarButton(picture.get(), normal.get(), bar, buttons[b].place, buttons[b].text);
+    DrawBarButtons(picture.get(), buttonImage, bar, buttons, count);
     return picture;
 }
 

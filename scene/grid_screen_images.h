@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include "foundation/gdiplus_handles.h"
+#include "resources/text_ids.h"
 
 namespace FolderGrid {
 
@@ -20,27 +21,42 @@ BitmapPtr BuildGridTitleImage(UINT titleText);
 // text centred on it.
 BitmapPtr BuildPressedButtonImage(UINT text, const wchar_t* image = L"ok_btn.png");
 
-// The places of the tray bar's buttons in window pixels, and the bar's own.
-struct TrayBarPlaces {
-    RECT bar;
-    RECT ok;
-    RECT cancel;
-};
-enum class TrayBarKind { Plain, Hint, Mask };
-BitmapPtr BuildTrayBarImage(TrayBarKind kind, const TrayBarPlaces& places);
-// A bar (its skin image and place in window pixels) with one text button in its normal look
-// drawn into the x range of the button's place, as the tray bars draw theirs.
-BitmapPtr BuildBarWithButtonImage(const wchar_t* barImage, const RECT& bar, const RECT& button, UINT text);
-// The same with several buttons of one normal-look image, each in its place with its caption.
+// A text button drawn into a bar in its normal look: its place in window pixels and caption.
 struct BarButton {
     RECT place;
     UINT text;
 };
+// A bar (its skin image and place in window pixels) with one text button in its normal look
+// drawn into the x range of the button's place, as the tray bars draw theirs.
+BitmapPtr BuildBarWithButtonImage(const wchar_t* barImage, const RECT& bar, const RECT& button, UINT text);
+// The same with several buttons of one normal-look image, each in its place with its caption.
 BitmapPtr BuildBarWithButtonsImage(const wchar_t* barImage, const wchar_t* buttonImage, const RECT& bar,
                                    const BarButton* buttons, int count);
 
+// A screen's tray bars: the bar's place, its buttons ("ok_btn_n.png" with their captions), the
+// mask's image, and the room the hint leaves: the hint is centred in the bar's width less
+// hintRoom. The six-slot screens have OK and cancel, "color_mask_041.png" and the cancel
+// button's width; the upload picker OK only, "color_mask_04.png" and twice the OK button's.
+constexpr int MaxTrayBarButtons = 2;
+struct TrayBarLook {
+    RECT bar;
+    BarButton buttons[MaxTrayBarButtons];
+    int buttonCount;
+    const wchar_t* maskImage;
+    int hintRoom;
+};
+// The bar under an empty tray (with the hint), under a tray of photos, and the mask over the
+// tray beyond its last slot; the buttons on each.
+enum class TrayBarKind { Plain, Hint, Mask };
+BitmapPtr BuildTrayBarImage(TrayBarKind kind, const TrayBarLook& look);
+// The six-slot screens' look: OK and cancel in their places.
+constexpr TrayBarLook OkCancelTrayBar(const RECT& bar, const RECT& ok, const RECT& cancel)
+{
+    return TrayBarLook{bar, {{ok, TextOk}, {cancel, TextCancel}}, 2, L"color_mask_041.png", cancel.right - cancel.left};
+}
+
 // Where the hint's icon starts: the icon and the text centred together in the bar's width less
-// the cancel button's.
-int TrayHintLeft(int barWidth, int buttonWidth, int textWidth, int iconWidth);
+// the room the look leaves for its buttons.
+int TrayHintLeft(int barWidth, int hintRoom, int textWidth, int iconWidth);
 
 }  // namespace FolderGrid

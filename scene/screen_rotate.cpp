@@ -24,7 +24,7 @@ namespace {
 constexpr RECT TrayArea{-1, 507, 1024, 600};
 constexpr RECT OkPlace{869, 517, 1009, 587};
 constexpr RECT CancelPlace{709, 517, 849, 587};
-constexpr TrayBarPlaces BarPlaces{TrayArea, OkPlace, CancelPlace};
+constexpr TrayBarLook BarLook = OkCancelTrayBar(TrayArea, OkPlace, CancelPlace);
 
 BitmapPtr BuildTitle(int) { return BuildGridTitleImage(TitleTextFor(BrowseScreen::Browse.rotateDirection)); }
 template <UINT Text>
@@ -35,7 +35,7 @@ BitmapPtr BuildPressed(int)
 template <TrayBarKind Kind>
 BitmapPtr BuildBar(int)
 {
-    return BuildTrayBarImage(Kind, BarPlaces);
+    return BuildTrayBarImage(Kind, BarLook);
 }
 
 int OnScrollBackClick(HWND, UINT, WPARAM, LPARAM) { return OnTrayScrollBack(); }
@@ -97,7 +97,8 @@ const GridScreenParts Parts{ScreenRotate,
                             HitRules,
                             static_cast<int>(std::size(HitRules)),
                             RotateGrid,
-                            {TrayHintBar, TrayBar, TrayMask, TrayScrollBack, TrayScrollForward, DeleteIcon},
+                            {TrayHintBar, TrayBar, TrayMask, TrayScrollBack, TrayScrollForward, DeleteIcon,
+                             SixSlotTray},
                             PathBarStrip,
                             FileKindAnyImage};
 
@@ -110,10 +111,15 @@ constexpr ControlLooks ButtonLooks[] = {
     {ClosePressed, -1, ClosePressed, -1},
 };
 
-// The items drawn over the cards, in order.
+// The items drawn under the tray's photos, and over the cards, in order.
+constexpr int Opaque[] = {Background, TrayHintBar, TrayBar};
 constexpr int Overlay[] = {TitleBar,      Windows,        WindowsPressed, Cubeport,  CubeportPressed,
                            MinimizePressed, ClosePressed, PathBarStrip,   PageBack,  PageForward,
                            TrayMask,      TrayScrollBack, TrayScrollForward, OkPressed, CancelPressed};
+
+bool Turning() { return RotateOk::IsTurning(); }
+
+const GridFrame Frame{PageBack, PageForward, Opaque, {}, Overlay, nullptr, {Turning}};
 
 CSceneItem& Item(int control) { return Rotate.grid.item(control); }
 
@@ -157,45 +163,12 @@ void Activate()
 
 int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (RotateOk::IsTurning() || GridInputBlocked())
-        return 0;
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        return GridButtonDown(Rotate.grid, SurfacePoint(window, lParam));
-    case WM_MOUSEMOVE:
-        return GridMouseMove(Rotate.grid, SurfacePoint(window, lParam));
-    case WM_LBUTTONUP:
-        return GridButtonUp(Rotate.grid, window, SurfacePoint(window, lParam), wParam, lParam, OnPageBackClick,
-                            OnPageForwardClick);
-    case MessagePathBarTapped:
-        return GridPathBarChosen();
-    default:
-        return 0;
-    }
+    return HandleGridInput(Rotate.grid, Frame, window, message, wParam, lParam);
 }
 
 int Render(float seconds)
 {
-    if (!RenderDevice)
-        return 0;
-    RenderDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF707070, 1.0f, 0);
-    if (SUCCEEDED(RenderDevice->BeginScene())) {
-        BindGridGeometry(Rotate.grid);
-        for (const int control : {Background, TrayHintBar, TrayBar})
-            Item(control).Draw(seconds);
-        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        DrawGridCards(Rotate.grid, seconds, PageBack, PageForward);
-        DrawGridTray(Rotate.grid, seconds);
-        ShowLauncherLook(Kit());
-        for (const int control : Overlay)
-            Item(control).Draw(seconds);
-        if (FolderPathBar)
-            FolderPathBar->Render(seconds);
-        BindGridGeometry(Rotate.grid);
-        RenderDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-        RenderDevice->EndScene();
-    }
-    PresentScene();
+    RenderGridScreen(Rotate.grid, Kit(), Frame, seconds);
     return 1;
 }
 
@@ -234,7 +207,7 @@ int OnPageForwardClick(HWND, UINT, WPARAM, LPARAM)
 
 int OnTrayTap(HWND window, UINT, WPARAM, LPARAM lParam)
 {
-    TapGridTray(SurfacePoint(window, lParam));
+    TapGridTray(Rotate.grid, SurfacePoint(window, lParam));
     return 1;
 }
 

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "foundation/gdiplus_handles.h"
 #include "foundation/shell_state.h"
+#include "scene/file_list.h"
 #include "scene/folder_grid_screen.h"
 #include "scene/grid_screen_images.h"
 #include "scene/page_items.h"
+#include "scene/selection_tray.h"
 #include "scene/skin_images.h"
+#include "support/test_bitmaps.h"
 
 namespace {
 
@@ -217,12 +221,6 @@ TEST(FolderGridPicks, WhichCardsArePickedAndWhereTheyGo)
     EXPECT_EQ(ReleasePick(true, true), PickRelease::AddAtPoint) << "a drop on the tray";
     EXPECT_EQ(ReleasePick(true, false), PickRelease::Nothing) << "a drop beside the tray";
 
-    const struct {
-        int x, count;
-        bool removes;
-    } taps[] = {{22, 1, true}, {682, 1, true}, {21, 1, false}, {683, 1, false}, {300, 0, false}};
-    for (const auto& row : taps)
-        EXPECT_EQ(TrayTapRemoves(row.x, row.count), row.removes) << row.x << " with " << row.count;
 }
 
 TEST(FolderGridPicks, SlotOfTheHitEntryAndTheDragCopyUnderTheFinger)
@@ -293,6 +291,59 @@ TEST(FolderGridCards, DrawnInSlotOrderBottomGroupFirst)
         EXPECT_EQ(CardDrawOrder(row.current, row.previous, row.pages, row.count, SlotOrder), row.order) << row.what;
 }
 
+// The six-slot tray (rotate screen, album photo picker) and the eight-slot one (upload picker):
+// the slots' places, the tap range over them and the scrolling of a tray with more photos.
+TEST(FolderGridTray, EachLayoutPlacesItsSlotsTapRangeAndScrolling)
+{
+    const struct {
+        const char* what;
+        GridTrayLayout layout;
+        int slots;
+        RECT lastCell, lastThumb, lastDelete;
+        int tapLeft, tapRight;
+    } rows[] = {
+        {"six slots", SixSlotTray, 6, {575, 520, 680, 595}, {575, 520, 650, 595}, {625, 520, 663, 560}, 22, 682},
+        {"eight slots", EightSlotTray, 8, {708, 520, 802, 595}, {708, 520, 783, 595}, {758, 520, 796, 560}, 25, 778},
+    };
+    auto sameRect = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        CSelectionTray tray;
+        LayOutTray(tray, row.layout);
+        ASSERT_EQ(tray.visibleSlots, row.slots);
+        const int last = row.slots - 1;
+        EXPECT_TRUE(sameRect(tray.cellRects[0], RECT{50, 520, 50 + row.layout.spacing, 595}));
+        EXPECT_TRUE(sameRect(tray.cellRects[last], row.lastCell));
+        EXPECT_TRUE(sameRect(tray.thumbRects[last], row.lastThumb));
+        EXPECT_TRUE(sameRect(tray.deleteRects[last], row.lastDelete));
+
+        // Taps remove over the slots only, both ends of the range included, and never from an
+        // empty tray.
+        const struct {
+            int x, count;
+            bool removes;
+        } taps[] = {{row.tapLeft, 1, true},      {row.tapRight, 1, true}, {row.tapLeft - 1, 1, false},
+                    {row.tapRight + 1, 1, false}, {row.tapLeft, 0, false}};
+        for (const auto& tap : taps)
+            EXPECT_EQ(TrayTapRemoves(tap.x, tap.count, row.layout), tap.removes) << tap.x << " with " << tap.count;
+
+        // A full window of photos shows no arrows; one more scrolls by one slot.
+        for (int i = 0; i < row.slots; ++i)
+            tray.Add(L"C:\\Photos\\P" + std::to_wstring(i) + L".jpg");
+        EXPECT_FALSE(TrayBarsFor(tray.count(), tray.visibleSlots).maskAndArrows);
+        EXPECT_FALSE(tray.ScrollForward());
+        tray.Add(L"C:\\Photos\\Extra.jpg");
+        EXPECT_TRUE(TrayBarsFor(tray.count(), tray.visibleSlots).maskAndArrows);
+        EXPECT_EQ(tray.SlotOf(last), last);
+        EXPECT_EQ(tray.SlotOf(row.slots), -1) << "the last photo waits beyond the window";
+        EXPECT_TRUE(tray.ScrollForward());
+        EXPECT_FALSE(tray.ScrollForward());
+        EXPECT_EQ(tray.SlotOf(row.slots), last);
+    }
+}
+
 TEST(FolderGridTray, BarsFollowTheTraysPhotos)
 {
     const struct {
@@ -305,6 +356,91 @@ TEST(FolderGridTray, BarsFollowTheTraysPhotos)
         EXPECT_EQ(bars.bar, row.bar) << row.count;
         EXPECT_EQ(bars.maskAndArrows, row.mask) << row.count;
     }
+}
+
+// The input every grid screen shares: a screen's own hooks see each message first and -1 hands
+// it on to the grid's handling; a busy screen takes nothing.
+namespace input_hooks {
+
+std::vector<std::string> Calls;
+bool Busy = false;
+int DownAnswer = -1, MoveAnswer = -1, UpAnswer = -1;
+
+bool IsBusy()
+{
+    Calls.push_back("busy");
+    return Busy;
+}
+int Down(POINT)
+{
+    Calls.push_back("down");
+    return DownAnswer;
+}
+int Pressed(POINT, int handled)
+{
+    Calls.push_back("pressed " + std::to_string(handled));
+    return 7;
+}
+int Move(POINT)
+{
+    Calls.push_back("move");
+    return MoveAnswer;
+}
+int Up(HWND, POINT)
+{
+    Calls.push_back("up");
+    return UpAnswer;
+}
+int Click(HWND, UINT, WPARAM, LPARAM)
+{
+    Calls.push_back("click");
+    return 1;
+}
+
+}  // namespace input_hooks
+
+TEST(FolderGridInput, ScreenHooksComeFirstAndHandTheRestToTheGrid)
+{
+    using namespace input_hooks;
+    static const ScreenControl controls[] = {{{0, 0, 100, 100}, L"", nullptr, Click}};
+    static const HitRule rules[] = {{0, HitWhen::Always, false}};
+    static const GridScreenParts parts{ScreenRotate, controls, 1,  nullptr, 0, rules, 1, RotateGrid, {}, -1,
+                                       FileKindAnyImage};
+    GridScreen screen(parts);
+    const FileListState savedList = FileList;
+    FileList = FileListState{};  // no cards: nothing slides in, no card is hit
+    const GridFrame frame{-1, -1, {}, {}, {}, nullptr, {IsBusy, Down, Pressed, Move, Up, nullptr}};
+    const struct {
+        const char* what;
+        bool busy;
+        int answer;  // of the hook of the message
+        UINT message;
+        POINT point;
+        int handled;
+        std::vector<std::string> calls;
+        bool pressed;  // the grid holds the control pressed afterwards
+    } steps[] = {
+        {"a busy screen takes nothing", true, -1, WM_LBUTTONDOWN, {50, 50}, 0, {"busy"}, false},
+        {"a hook that takes the press ends it", false, 1, WM_LBUTTONDOWN, {50, 50}, 1, {"busy", "down"}, false},
+        {"-1 hands the press to the grid; the screen answers", false, -1, WM_LBUTTONDOWN, {50, 50}, 7,
+         {"busy", "down", "pressed 1"}, true},
+        {"a move the hook takes leaves the press alone", false, 1, WM_MOUSEMOVE, {500, 500}, 1, {"busy", "move"},
+         true},
+        {"a move on the control keeps it pressed", false, -1, WM_MOUSEMOVE, {60, 60}, 1, {"busy", "move"}, true},
+        {"the release on it runs its click", false, -1, WM_LBUTTONUP, {60, 60}, 1, {"busy", "up", "click"}, false},
+        {"a release the hook takes goes no further", false, 0, WM_LBUTTONUP, {60, 60}, 0, {"busy", "up"}, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        Calls.clear();
+        Busy = step.busy;
+        DownAnswer = MoveAnswer = UpAnswer = step.answer;
+        EXPECT_EQ(HandleGridInput(screen, frame, nullptr, step.message, 0, MAKELPARAM(step.point.x, step.point.y)),
+                  step.handled);
+        EXPECT_EQ(Calls, step.calls);
+        EXPECT_EQ(screen.pointer.pressed != nullptr, step.pressed);
+    }
+    FileList = savedList;
 }
 
 }  // namespace
@@ -328,29 +464,49 @@ double Differs(GpBitmap* a, GpBitmap* b, RECT area)
 
 using namespace FolderGrid;
 
-// The tray's bars carry the OK and cancel buttons in the same places; the hint bar adds its hint
-// left of them, the mask is a picture of its own.
+// The tray's bars carry their look's buttons in the same places; the hint bar adds its hint,
+// centred in the room the buttons leave, and the mask is a picture of its own. The six-slot
+// screens have OK and cancel, the upload picker's look OK only.
 TEST(FolderGridTray, BarPicturesShareTheirButtonsAndOnlyTheHintBarHasTheHint)
 {
     if (!LoadSkinImage(L"bg_bt_1024_92.png"))
         GTEST_SKIP() << "the skin images are not at hand";
+    constexpr RECT TrayArea{-1, 507, 1024, 600};
+    const struct {
+        const char* what;
+        TrayBarLook look;
+        RECT buttons;  // in the bar's pixels (window x + 1, y - 507)
+        RECT bare;     // left as the bar is
+        int hintCentre;
+    } rows[] = {
+        {"OK and cancel", OkCancelTrayBar(TrayArea, {869, 517, 1010, 588}, {709, 517, 850, 588}), {710, 10, 1010, 82},
+         {600, 10, 700, 82}, (1024 - 141) / 2},
+        {"OK only", {TrayArea, {{{871, 517, 1011, 588}, TextOk}}, 1, L"color_mask_04.png", 2 * 140},
+         {872, 10, 1012, 82}, {620, 10, 860, 82}, (1024 - 280) / 2},
+    };
     const std::wstring savedFont = SkinFontName;
     if (SkinFontName.empty())
         SkinFontName = L"Tahoma";
-    const TrayBarPlaces places{{-1, 507, 1024, 600}, {869, 517, 1010, 588}, {709, 517, 850, 588}};
-    const BitmapPtr plain = BuildTrayBarImage(TrayBarKind::Plain, places);
-    const BitmapPtr hint = BuildTrayBarImage(TrayBarKind::Hint, places);
-    const BitmapPtr mask = BuildTrayBarImage(TrayBarKind::Mask, places);
-    const BitmapPtr bare = LoadSkinImage(L"bg_bt_1024_92.png");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const BitmapPtr plain = BuildTrayBarImage(TrayBarKind::Plain, row.look);
+        const BitmapPtr hint = BuildTrayBarImage(TrayBarKind::Hint, row.look);
+        const BitmapPtr mask = BuildTrayBarImage(TrayBarKind::Mask, row.look);
+        const BitmapPtr bare = LoadSkinImage(L"bg_bt_1024_92.png");
+        const BitmapPtr bareMask = LoadSkinImage(row.look.maskImage);
+        ASSERT_TRUE(plain && hint && mask && bare && bareMask);
+        const RECT hintArea{100, 10, 600, 82};
+        EXPECT_GT(Differs(bare.get(), plain.get(), row.buttons), 0.2) << "the buttons are drawn on the bar";
+        EXPECT_GT(Differs(bareMask.get(), mask.get(), row.buttons), 0.2) << "and on the mask";
+        EXPECT_LT(Differs(bare.get(), plain.get(), row.bare), 0.001) << "no other button";
+        EXPECT_LT(Differs(plain.get(), hint.get(), row.buttons), 0.01) << "the hint leaves the buttons alone";
+        EXPECT_GT(Differs(plain.get(), hint.get(), hintArea), 0.005) << "the hint is drawn";
+        EXPECT_LT(Differs(bare.get(), plain.get(), hintArea), 0.001) << "the plain bar has no hint";
+        EXPECT_GT(Differs(plain.get(), mask.get(), hintArea), 0.2) << "the mask is its own picture";
+        const RECT ink = DifferenceBounds(hint.get(), plain.get(), RECT{0, 0, row.buttons.left, 92}, 8);
+        EXPECT_NEAR((ink.left + ink.right) / 2, row.hintCentre, 8) << ink.left << ".." << ink.right;
+    }
     SkinFontName = savedFont;
-    ASSERT_TRUE(plain && hint && mask && bare);
-    const RECT buttons{710, 10, 1010, 82};
-    const RECT hintArea{100, 10, 600, 82};
-    EXPECT_GT(Differs(bare.get(), plain.get(), buttons), 0.2) << "the buttons are drawn on the bar";
-    EXPECT_LT(Differs(plain.get(), hint.get(), buttons), 0.01) << "the hint leaves the buttons alone";
-    EXPECT_GT(Differs(plain.get(), hint.get(), hintArea), 0.005) << "the hint is drawn";
-    EXPECT_LT(Differs(bare.get(), plain.get(), hintArea), 0.001) << "the plain bar has no hint";
-    EXPECT_GT(Differs(plain.get(), mask.get(), hintArea), 0.2) << "the mask is its own picture";
 }
 
 }  // namespace

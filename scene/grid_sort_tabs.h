@@ -1,14 +1,28 @@
-// The album browser's own rules, without a window: its four sort tabs (which order each one
-// stands for) and the drag of a tab's highlight along their row. The screen
-// (album/screen_album_browser.h) shows what these rules decide.
+// The sort tabs of the folder-grid screens that order their list (the album browser, the upload
+// picker): four tabs under the path bar, by creation time, name, kind or size, whose highlight
+// follows the finger along the row while pressed.
+//
+// The rules (which order each tab stands for, the drag of the highlight) are functions over a
+// SortTabRow that tests call without a window; the rest puts a row onto a grid screen's
+// control items: the tabs' controls and pictures, the looks a row shows, and the press,
+// move and release that a screen's HandleInput hands to the row before anything else.
+// GUI thread only.
 #pragma once
+
+#ifdef PICTOVA_SCENE_ENGINE
+#error "the scene engine reaches the browse screen only through SceneHooks (scene/scene_hooks.h)"
+#endif
 
 #include <windows.h>
 
-namespace AlbumBrowserScreen {
+#include "foundation/gdiplus_handles.h"
+#include "scene/folder_grid_screen.h"
+#include "scene/screen_controls.h"
 
-// The sort tabs are controls 3 ... 6 (creation time, name, kind, size); their highlighted looks
-// are the items 7 ... 10, four further on.
+namespace FolderGrid {
+
+// The sort tabs are controls 3 ... 6 of the screen (creation time, name, kind, size); their
+// highlighted looks are the controls 7 ... 10, four further on.
 enum SortTab : int {
     SortTabTime = 3,
     SortTabName = 4,
@@ -70,4 +84,32 @@ enum class TabRelease {
 // press.
 TabRelease ReleaseSortTabs(SortTabRow& row, POINT point);
 
-}  // namespace AlbumBrowserScreen
+// ---- On a screen ----
+
+// A tab (3 ... 6) in its normal look or highlighted: "classifier_n.png" or "classifier_p.png"
+// with the tab's caption; null without the skin image.
+BitmapPtr BuildSortTabImage(int tab, bool highlighted);
+template <int Tab, bool Highlighted>
+BitmapPtr SortTabBuilder(int)
+{
+    return BuildSortTabImage(Tab, Highlighted);
+}
+// The control of a tab's look at the tab's place, its picture drawn by SortTabBuilder.
+constexpr ScreenControl SortTabControl(int tab, bool highlighted, ImageBuilderFn build)
+{
+    return ScreenControl{SortTabRects[tab - FirstSortTab], highlighted ? L"classifier_p.png" : L"classifier_n.png",
+                         build, nullptr};
+}
+
+// The screen's items as the row says: the four tabs shown, of the highlights only the current
+// tab's, each highlight at its tab's end transform moved to the x the row gives it.
+void ShowSortTabs(GridScreen& screen, const SortTabRow& row);
+// The pointer messages, handed to the row before the rest of the screen: true (press, move) when
+// the row took the message and the screen shows what it decided; a move the row takes goes to
+// the path bar too. The release's answer says what the screen does next (Chosen: list again in
+// the current tab's order).
+bool SortTabsButtonDown(GridScreen& screen, SortTabRow& row, POINT point);
+bool SortTabsMouseMove(GridScreen& screen, SortTabRow& row, POINT point);
+TabRelease SortTabsButtonUp(GridScreen& screen, SortTabRow& row, POINT point);
+
+}  // namespace FolderGrid

@@ -1,13 +1,22 @@
-#include "album/album_browser_rules.h"
+#include "scene/grid_sort_tabs.h"
 
 #include "foundation/dialog_kit.h"
+#include "foundation/image_helpers.h"
+#include "foundation/shell_state.h"
+#include "foundation/texts.h"
+#include "resources/text_ids.h"
 #include "scene/file_list.h"
+#include "scene/folder_path_bar.h"
+#include "scene/skin_images.h"
 
-namespace AlbumBrowserScreen {
+namespace FolderGrid {
 
 namespace {
 
 constexpr int SortKinds[SortTabCount] = {SortByTime, SortByName, SortByKind, SortBySize};
+constexpr UINT SortTabTexts[SortTabCount] = {TextSortByDate, TextSortByName, TextKind, TextSize};
+constexpr Gdiplus::ARGB SortTabColour = 0xFF4F6378;
+constexpr float SortTabTextSize = 22;
 
 bool IsSortTab(int tab) { return tab >= FirstSortTab && tab < FirstSortTab + SortTabCount; }
 
@@ -106,4 +115,58 @@ TabRelease ReleaseSortTabs(SortTabRow& row, POINT point)
     return TabRelease::Chosen;
 }
 
-}  // namespace AlbumBrowserScreen
+// ---- On a screen ----
+
+BitmapPtr BuildSortTabImage(int tab, bool highlighted)
+{
+    if (!IsSortTab(tab))
+        return nullptr;
+    BitmapPtr picture = LoadSkinImage(highlighted ? L"classifier_p.png" : L"classifier_n.png");
+    if (picture) {
+        const RECT whole = GetBitmapRect(picture.get());
+        DrawTextOnBitmap(whole, SortTabColour, SkinFontName.c_str(), SortTabTextSize, RightToLeft, picture.get(),
+                         LoadText(SortTabTexts[tab - FirstSortTab]).c_str());
+    }
+    return picture;
+}
+
+void ShowSortTabs(GridScreen& screen, const SortTabRow& row)
+{
+    const GridScreenParts& parts = screen.parts;
+    for (int tab = FirstSortTab; tab < FirstSortTab + SortTabCount; ++tab) {
+        screen.item(tab).visible = 1;
+        CSceneItem& highlight = screen.item(HighlightOf(tab));
+        highlight.visible = tab == row.current ? 1 : 0;
+        SceneTransform key = TransformsOf(tab, parts.controls[tab].rect, parts.motions, parts.motionCount).end;
+        key.x = row.highlightX[tab - FirstSortTab];
+        highlight.SetKey(key);
+    }
+}
+
+bool SortTabsButtonDown(GridScreen& screen, SortTabRow& row, POINT point)
+{
+    if (!PressSortTabs(row, point))
+        return false;
+    ShowSortTabs(screen, row);
+    return true;
+}
+
+bool SortTabsMouseMove(GridScreen& screen, SortTabRow& row, POINT point)
+{
+    if (!MoveSortTabs(row, point))
+        return false;
+    if (FolderPathBar)
+        FolderPathBar->OnMouseMove(MAKELPARAM(point.x, point.y));
+    ShowSortTabs(screen, row);
+    return true;
+}
+
+TabRelease SortTabsButtonUp(GridScreen& screen, SortTabRow& row, POINT point)
+{
+    const TabRelease release = ReleaseSortTabs(row, point);
+    if (release != TabRelease::NotTheRows)
+        ShowSortTabs(screen, row);
+    return release;
+}
+
+}  // namespace FolderGrid
