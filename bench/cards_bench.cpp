@@ -236,7 +236,7 @@ int wmain(int argc, wchar_t** argv)
         return BenchFailed("cards_bench", "the 3-D scene did not start (InitScene)");
     const std::vector<std::wstring> photos(argv + 2, argv + argc);
 
-    const unsigned threads = SpareCoreCount();
+    const unsigned threads = LoaderThreadCount();
     PageTimes times;
     PageTimes oneThreadTimes;
     const double best = BestPageMs(threads, photos, times);
