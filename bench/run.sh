@@ -193,7 +193,10 @@ fi
 
 # A page of photo cards made by the page loader on its threads (and on one, for comparison)
 # against vipsthumbnail making 256-pixel thumbnails of the same 16 photos (the 12 wallpapers,
-# repeated); both decode JPEG files scaled down in the DCT.
+# repeated); both decode JPEG files scaled down in the DCT. The goal holds on two cores too
+# (taskset -c 0,1 bash bench/run.sh '^cards$'): cards_vs_vipsthumbnail_ratio at most 0.5 x, and
+# while the cards come in with frames drawn every 15 ms, cards_16_photos_max_frame_gap under
+# 50 ms (cards_idle_max_frame_gap, frames with no cards to make, is the machine's own spread).
 mapfile -t page < <(bash "$PICTOVA_ROOT/tools/sample-photos.sh" 16)
 if [ "${#page[@]}" -eq 0 ]; then
   fail cards_bench "no wallpaper photos (plasma-workspace-wallpapers) to make cards of"
