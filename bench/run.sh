@@ -207,7 +207,10 @@ rm -rf "$save_as_folder"
 
 # A page of photo cards made by the page loader on its threads (and on one, for comparison)
 # against vipsthumbnail making 256-pixel thumbnails of the same 16 photos (the 12 wallpapers,
-# repeated); both decode JPEG files scaled down in the DCT.
+# repeated); both decode JPEG files scaled down in the DCT. The goal holds on two cores too
+# (taskset -c 0,1 bash bench/run.sh '^cards$'): cards_vs_vipsthumbnail_ratio at most 0.5 x, and
+# while the cards come in with frames drawn every 15 ms, cards_16_photos_max_frame_gap under
+# 50 ms (cards_idle_max_frame_gap, frames with no cards to make, is the machine's own spread).
 mapfile -t page < <(bash "$PICTOVA_ROOT/tools/sample-photos.sh" 16)
 if [ "${#page[@]}" -eq 0 ]; then
   fail cards_bench "no wallpaper photos (plasma-workspace-wallpapers) to make cards of"
@@ -222,20 +225,28 @@ else
     pagepaths+=("Z:${page[$i]//\//\\}")
   done
   run_bench cards "$program" "${pagepaths[@]}"
-  best=""
+  # Beside the times, the processor time each used (the card builders' against vipsthumbnail's
+  # user and system time), which other work on a shared machine changes far less.
+  best=""; best_cpu=""
   for _ in 1 2 3; do
     rm -f "$thumbs"/out/*
     start=$(date +%s%N)
-    vipsthumbnail -s 256 -o "$thumbs/out/%s.jpg" "$thumbs"/in/p*.jpg 2>/dev/null || break
+    cpu=$( { TIMEFORMAT='%U %S'; time vipsthumbnail -s 256 -o "$thumbs/out/%s.jpg" "$thumbs"/in/p*.jpg 2>/dev/null; } 2>&1 ) || break
     t=$(( ($(date +%s%N) - start) / 1000000 ))
     if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+    c=$(awk '{ printf "%d", ($1 + $2) * 1000 }' <<< "$cpu")
+    if [ -z "$best_cpu" ] || [ "$c" -lt "$best_cpu" ]; then best_cpu=$c; fi
   done
   cards_ms=$(figure cards cards_16_photos_time)
+  cards_cpu_ms=$(figure cards cards_16_photos_builders_cpu_time)
   if [ -z "$best" ]; then
     fail vipsthumbnail "could not make the comparison thumbnails"
   elif [ -n "$cards_ms" ]; then
     echo "vipsthumbnail_16_photos_time: $best ms"
     awk -v a="$cards_ms" -v b="$best" 'BEGIN { printf "cards_vs_vipsthumbnail_ratio: %.2f x\n", (b > 0 ? a / b : 0) }'
+    echo "vipsthumbnail_16_photos_cpu_time: $best_cpu ms"
+    awk -v a="$cards_cpu_ms" -v b="$best_cpu" \
+      'BEGIN { printf "cards_vs_vipsthumbnail_cpu_ratio: %.2f x\n", (b > 0 ? a / b : 0) }'
   fi
 
   # Leaving the album editor by its photo viewer tab, in the program started on a folder of the

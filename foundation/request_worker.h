@@ -31,10 +31,13 @@
 // - No exception leaves the thread: a request whose work throws hands nothing over.
 // - One thread by default: its results come in the order of their requests, and progress
 //   reports in the order they were made. A worker whose requests stand alone (a card, a
-//   thumbnail) runs on SpareCoreCount() threads: each takes the next request when it is done
+//   thumbnail) runs on LoaderThreadCount() threads: each takes the next request when it is done
 //   with its last, so results come in the order they are finished, and the work function must
 //   share nothing with itself but what is locked. The results bound counts the results being
 //   made, so it holds whatever the number of threads.
+// - A worker whose results the GUI thread shows as they come (the loaders of cards and
+//   thumbnails) runs its threads at LoaderPriority, below the GUI thread's: they take every core
+//   while the GUI thread waits, and it takes one back at once for its frames.
 #pragma once
 
 #include <windows.h>
@@ -61,9 +64,10 @@ struct RequestWorkerBounds {
     size_t results = 256;
 };
 
-// The threads a worker of requests that stand alone may run on: the processors this process
-// may run on but the one the GUI thread needs, at least 1.
-inline unsigned SpareCoreCount()
+// The threads a worker of requests that stand alone may run on: one for each processor this
+// process may run on, at least 1. The GUI thread mostly waits while they work; run at
+// LoaderPriority, they leave it a core whenever it wakes.
+inline unsigned LoaderThreadCount()
 {
     DWORD_PTR process = 0;
     DWORD_PTR system = 0;
@@ -72,8 +76,10 @@ inline unsigned SpareCoreCount()
         for (; process; process &= process - 1)
             ++cores;
     }
-    return cores > 1 ? cores - 1 : 1;
+    return cores > 0 ? cores : 1;
 }
+// The priority of such loader threads: below the GUI thread's (normal) priority.
+constexpr int LoaderPriority = THREAD_PRIORITY_BELOW_NORMAL;
 
 template <typename Request, typename Result>
 class RequestWorker {
@@ -147,20 +153,23 @@ public:
     using Bounds = RequestWorkerBounds;
 
     // name shows in the debugger output; ring is called on a worker thread. threads (at least 1,
-    // at most MAXIMUM_WAIT_OBJECTS) work on the requests side by side.
-    RequestWorker(std::wstring name, Work work, std::function<void()> ring, Bounds bounds = {}, unsigned threads = 1)
+    // at most MAXIMUM_WAIT_OBJECTS) work on the requests side by side, at the given thread
+    // priority.
+    RequestWorker(std::wstring name, Work work, std::function<void()> ring, Bounds bounds = {}, unsigned threads = 1,
+                  int priority = THREAD_PRIORITY_NORMAL)
         : state_(std::make_shared<State>(std::move(name), std::move(work), std::move(ring), bounds)),
-          threadCount_(std::clamp<unsigned>(threads, 1, MAXIMUM_WAIT_OBJECTS))
+          threadCount_(std::clamp<unsigned>(threads, 1, MAXIMUM_WAIT_OBJECTS)),
+          priority_(priority)
     {
     }
     RequestWorker(std::wstring name, PlainWork work, std::function<void()> ring, Bounds bounds = {},
-                  unsigned threads = 1)
+                  unsigned threads = 1, int priority = THREAD_PRIORITY_NORMAL)
         : RequestWorker(
               std::move(name),
               Work([work = std::move(work)](const Request& request, Result& result, const Control&) {
                   return work(request, result);
               }),
-              std::move(ring), bounds, threads)
+              std::move(ring), bounds, threads, priority)
     {
     }
     ~RequestWorker() { Stop(); }
@@ -181,6 +190,8 @@ public:
                 delete reference;
                 break;
             }
+            if (priority_ != THREAD_PRIORITY_NORMAL)
+                SetThreadPriority(thread.get(), priority_);
             threads_.push_back(std::move(thread));
         }
         suspended_ = suspended;
@@ -430,6 +441,7 @@ private:
 
     std::shared_ptr<State> state_;
     const unsigned threadCount_;
+    const int priority_;
     std::vector<UniqueHandle> threads_;
     bool suspended_ = false;
 };

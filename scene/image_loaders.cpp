@@ -11,6 +11,6 @@ CPageLoader::CPageLoader(CardBuilder build, std::function<void()> ring, unsigned
                   result.kind = request.kind;
                   return build(request, result);
               },
-              std::move(ring), Worker::Bounds{}, threads)
+              std::move(ring), Worker::Bounds{}, threads, LoaderPriority)
 {
 }

@@ -1,8 +1,9 @@
-// The page loader: worker threads, one for each core the GUI thread leaves, that make the cards
-// they are asked for, laid out as their textures want them (levels and all), and hand them to the
-// GUI thread, which only copies them into textures. It knows nothing of the file list, the page
-// items or the window: the page items ask for cards and take them (page_items.h,
-// page_loading.h), a builder makes each card, and a ring tells the GUI thread that results wait.
+// The page loader: worker threads, one for each core, below the GUI thread's priority
+// (LoaderThreadCount, LoaderPriority), that make the cards they are asked for, laid out as their
+// textures want them (levels and all), and hand them to the GUI thread, which only copies them
+// into textures. It knows nothing of the file list, the page items or the window: the page
+// items ask for cards and take them (page_items.h, page_loading.h), a builder makes each card,
+// and a ring tells the GUI thread that results wait.
 //
 // Built on RequestWorker (foundation/request_worker.h): a restart replaces the requests and
 // drops every result asked for before it; the posted message (MessagePageImagesLoaded) only
@@ -57,7 +58,7 @@ class CPageLoader {
 public:
     // ring is called (on a loader thread) after results were queued: the program posts
     // MessagePageImagesLoaded to the 3-D window; tests count. threads make cards side by side.
-    CPageLoader(CardBuilder build, std::function<void()> ring, unsigned threads = SpareCoreCount());
+    CPageLoader(CardBuilder build, std::function<void()> ring, unsigned threads = LoaderThreadCount());
     CPageLoader(const CPageLoader&) = delete;
     CPageLoader& operator=(const CPageLoader&) = delete;
 

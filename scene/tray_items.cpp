@@ -236,6 +236,11 @@ void MoveLook(TrayItemLook& look, int slot)
         look.mark->SetKey(markKey);
 }
 
+bool IsMoving(const TrayItemLook& look)
+{
+    return look.thumb->HasKey() && look.thumb->keys.front().transform.moving;
+}
+
 bool DrawLook(TrayItemLook& look, const CTrayItem& item, float seconds)
 {
     // The scene item holds the thumbnail only while it is drawn: the tray item owns it, so a
@@ -318,8 +323,17 @@ bool DrawSelectionTray(float seconds)
     CSelectionTray& tray = SelectionTray;
     const int first = std::max(tray.firstVisible - 1, 0);
     const int last = std::min(tray.firstVisible + tray.visibleSlots, tray.count() - 1);
+    // An item that slid out of the drawn slots (the window moved on while it was still on its
+    // way) is drawn until it arrives: a move that is never drawn never ends, and the screens take
+    // no input while a tray item moves, with no frame left to come.
+    std::unordered_set<unsigned> moving;
+    for (const TrayItemLook& look : TrayLooks)
+        if (IsMoving(look))
+            moving.insert(look.id);
     std::vector<unsigned> fallen;
-    for (int i = last; i >= first; --i) {
+    for (int i = tray.count() - 1; i >= 0; --i) {
+        if ((i < first || i > last) && !moving.count(tray.items[i].id))
+            continue;
         TrayItemLook* const look = LookOf(tray.items[i].id);
         if (look && DrawLook(*look, tray.items[i], seconds))
             fallen.push_back(look->id);
@@ -334,12 +348,7 @@ bool DrawSelectionTray(float seconds)
     return last < first;
 }
 
-bool TrayIsAnimating()
-{
-    return std::any_of(TrayLooks.begin(), TrayLooks.end(), [](const TrayItemLook& look) {
-        return look.thumb->HasKey() && look.thumb->keys.front().transform.moving;
-    });
-}
+bool TrayIsAnimating() { return std::any_of(TrayLooks.begin(), TrayLooks.end(), IsMoving); }
 
 int DropDragCopyOnTray(int x, int y)
 {

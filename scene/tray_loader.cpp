@@ -29,6 +29,6 @@ CTrayLoader::CTrayLoader(ThumbBuilder build, std::function<void()> ring, unsigne
                   result.path = request.path;
                   return build(request, result);
               },
-              std::move(ring), Worker::Bounds{}, threads)
+              std::move(ring), Worker::Bounds{}, threads, LoaderPriority)
 {
 }

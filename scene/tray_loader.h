@@ -1,5 +1,5 @@
-// The tray loader: worker threads, one for each core the GUI thread leaves, that make the
-// selection tray's thumbnail cards as pixels laid out for their textures, and hand them to the
+// The tray loader: worker threads, one for each core, below the GUI thread's priority, that make
+// the selection tray's thumbnail cards as pixels laid out for their textures, and hand them to the
 // GUI thread, which makes the textures and gives them to the tray's items (selection_tray.h).
 //
 // Built on RequestWorker (foundation/request_worker.h), as the page loader is: a request carries
@@ -48,7 +48,7 @@ class CTrayLoader {
 public:
     // ring is called (on a loader thread) after results were queued: the program posts
     // MessageTrayImagesLoaded to the 3-D window; tests count. threads make thumbnails side by side.
-    CTrayLoader(ThumbBuilder build, std::function<void()> ring, unsigned threads = SpareCoreCount());
+    CTrayLoader(ThumbBuilder build, std::function<void()> ring, unsigned threads = LoaderThreadCount());
     CTrayLoader(const CTrayLoader&) = delete;
     CTrayLoader& operator=(const CTrayLoader&) = delete;
 

@@ -61,8 +61,9 @@ constexpr POINT DeleteModeButton{974, 550};
 constexpr POINT StripPhoto(int k) { return POINT{200 + 120 * k, 553}; }
 constexpr RECT StripPhotoArea(int k) { return RECT{160 + 120 * k, 520, 240 + 120 * k, 590}; }
 constexpr POINT AddPhotosButton{50, 554};
-// The album photo picker: its first row of cards, its tray's slots and its OK and cancel.
-constexpr POINT PickerCard(int column) { return POINT{143 + 247 * column, 206}; }
+// The album photo picker: its cards (two rows of four), its tray's slots and its OK and cancel.
+constexpr POINT PickerCard(int slot) { return POINT{143 + 247 * (slot % 4), 206 + 202 * (slot / 4)}; }
+constexpr RECT PickerTray{0, 507, 1024, 600};
 constexpr POINT PickerTraySlot(int k) { return POINT{87 + 105 * k, 557}; }
 constexpr POINT PickerOk{939, 552};
 constexpr POINT PickerCancel{779, 552};
@@ -409,6 +410,57 @@ TEST_F(AlbumEditorEndToEnd, PhotosPickedOnThePickerJoinTheBasket)
     ASSERT_TRUE(program_->WaitForExit(60000)) << "the program ends";
     program_.reset();
     EXPECT_EQ(SavedBasket(), expected) << "the basket holds its photos and the three picked, in tray order";
+}
+
+// The steps after which the picker once stopped answering for good: two photos picked into an
+// empty basket and dropped on page 1, then the picker again with those two in its tray and six
+// more dragged onto its last slot, so that the tray's window moves on twice. OK takes all eight
+// back to the editor's strip.
+TEST_F(AlbumEditorEndToEnd, SixPhotosDraggedOntoAFullPickerTrayComeBackToTheEditor)
+{
+    constexpr int Picked = 8;
+    const std::wstring pick = folder_.Child(L"pick");
+    ASSERT_TRUE(TempFolder::MakeFolder(pick));
+    for (int i = 0; i < Picked; ++i)
+        ASSERT_TRUE(MakePhoto(pick + L"\\picked" + std::to_wstring(i) + L".jpg", std::string(), 20 + i));
+    ASSERT_TRUE(WriteFileBytes(basketFile_, BasketBytes({})));
+    SetLastPath(pick);
+    ASSERT_TRUE(StartOnAlbum());
+    const BitmapPtr editor = SettledScreenshot(WholeScreen);
+    Touch(TurnFrom, TurnTo, 12);
+    BitmapPtr page = SettledScreenshot(PageArea);
+
+    Tap(AddPhotosButton);
+    SettledScreenshot(WholeScreen);
+    Tap(PickerCard(0));
+    SettledScreenshot(PickerTray);
+    Tap(PickerCard(1));
+    SettledScreenshot(PickerTray);
+    Tap(PickerOk);
+    const BitmapPtr two = ScreenshotWhen(
+        [&](GpBitmap* shot) { return AreaDifference(editor.get(), shot, StripPhotoArea(1)) > 0.2; }, 30000);
+    ASSERT_GT(AreaDifference(editor.get(), two.get(), StripPhotoArea(1)), 0.2) << "the editor shows the two photos";
+    Drag(StripPhoto(0), LeftFullSlot);
+    EXPECT_GT(Changed(page.get(), LeftPage, L"picker-full-left", &page), 0.2);
+    Drag(StripPhoto(1), RightFullSlot);
+    EXPECT_GT(Changed(page.get(), RightPage, L"picker-full-right", &page), 0.2);
+
+    Tap(AddPhotosButton);
+    SettledScreenshot(WholeScreen);
+    for (int k = 2; k < Picked; ++k) {
+        Drag(PickerCard(k), PickerTraySlot(5));
+        SettledScreenshot(PickerTray);
+    }
+    Screenshot(L"picker-full-tray");
+    Tap(PickerOk);
+    const auto backInEditor = [&](GpBitmap* shot) {
+        return AreaDifference(page.get(), shot, PageArea) < 0.05 &&
+               AreaDifference(two.get(), shot, StripPhotoArea(5)) > 0.2;
+    };
+    const BitmapPtr back = ScreenshotWhen(backInEditor, 30000, L"picker-full-back-in-editor");
+    ASSERT_LT(AreaDifference(page.get(), back.get(), PageArea), 0.05) << "OK went back to the editor's page 1";
+    for (int k = 2; k < 6; ++k)
+        EXPECT_GT(AreaDifference(two.get(), back.get(), StripPhotoArea(k)), 0.2) << "strip photo " << k;
 }
 
 // The printers as the program lists them; the place of the named one, or -1.

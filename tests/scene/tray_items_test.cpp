@@ -326,6 +326,57 @@ TEST_F(TrayItemLooks, ARemovedPhotoFallsThenLeavesAndTheGapCloses)
         EXPECT_FALSE(IsGreyedForTray(entry));
 }
 
+// Whatever moved the tray's items, the frames that follow bring every move to its end: the
+// screens take no input while a tray item moves, so a move left undrawn would never end and the
+// screen would never answer again (the album photo picker did, with two photos in its tray and
+// six more dropped on it, which moved the window on twice). Steps: d drops a photo on the last
+// cell shown, D on the first cell, f and b scroll, r removes the photo of the first cell shown.
+TEST_F(TrayItemLooks, EveryMoveEndsWithinAFewFramesWhereverTheWindowWent)
+{
+    constexpr int Photos = 12;
+    FileList.entries.resize(Photos);
+    for (int i = 0; i < Photos; ++i)
+        FileList.entries[i].path = P(i);
+    const struct {
+        int inTray;  // photos in the tray before the steps
+        const char* steps;
+    } rows[] = {
+        {2, "dddddd"}, {2, "DDDDDD"}, {0, "dddddddd"}, {8, "ffbb"},
+        {10, "fffbbb"}, {8, "ffdbbb"}, {8, "ffrbr"},   {6, "ddbDfr"},
+    };
+    for (const auto& row : rows) {
+        ClearSelectionTray();
+        for (int i = row.inTray - 1; i >= 0; --i)
+            SelectionTray.Add(L"C:\\Basket\\B" + std::to_wstring(i) + L".jpg");
+        SyncTrayItems();
+        int dropped = 0;
+        for (const char* step = row.steps; *step; ++step) {
+            const int lastShown = std::min(SelectionTray.visibleSlots, SelectionTray.count()) - 1;
+            switch (*step) {
+            case 'd':
+            case 'D':
+                DragCopyItem.entryIndex = dropped++;
+                DropDragCopyOnTray(CellCentre(*step == 'd' ? std::max(lastShown, 0) : 0), 550);
+                break;
+            case 'f':
+                OnTrayScrollForward();
+                break;
+            case 'b':
+                OnTrayScrollBack();
+                break;
+            case 'r':
+                RemoveFromTrayAt(CellCentre(0), 550);
+                break;
+            }
+            // A removed photo falls, leaves, and then the others close the gap: three frames.
+            for (int frame = 0; frame < 3 && TrayIsAnimating(); ++frame)
+                DrawSelectionTray(0.5f);
+            ASSERT_FALSE(TrayIsAnimating()) << row.inTray << " in the tray, steps " << row.steps << ": still moving after "
+                                            << (step - row.steps + 1) << " steps, window at " << SelectionTray.firstVisible;
+        }
+    }
+}
+
 TEST_F(TrayItemLooks, ALostDeviceTakesTheThumbnailsAloneButAScreenLeftMeanwhileEmptiesTheTray)
 {
     FileList.entries.resize(3);
