@@ -237,6 +237,9 @@ void TurnTick()
         // The turn under way ends: past the spine it completes, else the page falls back.
         if (BookFinishAutoTurn(Book.play, TextureCount()))
             AfterTurn();
+        // Nothing to tick for until play is pressed.
+        if (!Book.playing)
+            Book.platform.killTimer(AlbumBookTimerId);
         return;
     }
     const BookAutoTick tick = BookAutoStep(Book.play, TextureCount());
@@ -548,6 +551,7 @@ void TakeBookPage(BookPagePixels&& made)
     if (!made.pixels.levels.empty())
         texture = CreateTextureFromPixels(made.pixels, TexturePool::Managed);
     Book.textures.Put(made.texture, std::move(texture));
+    RequestFrames();
 }
 
 int OnPlayPauseClick(HWND, UINT, WPARAM, LPARAM)
@@ -562,6 +566,7 @@ int OnPlayPauseClick(HWND, UINT, WPARAM, LPARAM)
         if (BookPlayRewinds(ShownIndex(), TextureCount()))
             StartOver();
         Book.play.ended = false;
+        Book.platform.setTimer(AlbumBookTimerId, TurnTickMs);
     }
     Book.playing = !Book.playing;
     ShowPlayPause();
@@ -625,9 +630,12 @@ void TakeTimer(WPARAM timerId, LPARAM)
     case SlideshowToolbarTimerId: BarHidingStep(); break;
     case AlbumBookTimerId: TurnTick(); break;
     case AlbumBookDelayTimerId: DelayOver(); break;
-    default: break;
+    default: return;
     }
+    RequestFrames();
 }
+
+bool Animating() { return Book.dragging || Book.play.counter != BookAutoIdle; }
 
 int Create()
 {
@@ -760,7 +768,7 @@ void InstallAlbumBookScreen()
     using namespace AlbumBookScreen;
     InstallScreen(ScreenAlbumBook,
                   {HandleInput, Create, Activate, Render, Leave, Destroy, RestoreDevice, InvalidateDevice,
-                   UpdateVertexBuffer, TakeTimer},
+                   UpdateVertexBuffer, TakeTimer, nullptr, nullptr, Animating},
                   {Controls, ControlCount});
     InstallScreenKit(Kit);
 }

@@ -712,7 +712,10 @@ void TakeTimer(WPARAM timerId, LPARAM lParam)
         return;
     HandleInput(MainWindow, WM_TIMER, timerId, lParam);
     LastFrameTime.Touch();  // the slideshow's own work is not frame time
+    RequestFrames();        // a change may have started, or the toolbar begun to hide
 }
+
+bool Animating() { return TransitionInProgress(Slideshow.transitions); }
 
 int Create()
 {
@@ -896,7 +899,7 @@ void InstallSlideshowScreen()
     using namespace SlideshowScreen;
     InstallScreen(ScreenSlideshow,
                   {HandleInput, Create, Activate, Render, Leave, Destroy, RestoreDevice, InvalidateDevice,
-                   UpdateVertexBuffer, TakeTimer},
+                   UpdateVertexBuffer, TakeTimer, nullptr, nullptr, Animating},
                   {Controls, ControlCount});
     InstallScreenKit(Kit);
 }
