@@ -170,9 +170,9 @@ TEST_F(BookScreenTest, TheBarHidingDuringADragDoesNotLoseItsRelease)
     Up({300, 480});
     EXPECT_FALSE(Book.dragging);
     EXPECT_EQ(ShownIndex(), 2);
-    // A new press while the bar still moves is not taken.
+    // A new press while the bar still moves is taken: the page follows at once.
     Down(RightCorner);
-    EXPECT_FALSE(Book.dragging);
+    EXPECT_TRUE(Book.dragging);
 }
 
 TEST_F(BookScreenTest, EveryTurnAsksForTheTexturesOfTheSpreadItReaches)

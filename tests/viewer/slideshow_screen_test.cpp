@@ -374,10 +374,17 @@ TEST_F(SlideshowScreenTest, ATapShowsTheToolbarForThreeSecondsAndSubMenusCloseFi
     EXPECT_EQ(Slideshow.mayAdvance, 0);
     EXPECT_TRUE(Logged("set 113 3000"));
     EXPECT_TRUE(Logged("cursor on"));
+    // While the toolbar moves a timer waits for its next tick, but one tap on a button acts.
+    Tick(SlideshowToolbarTimerId);
+    EXPECT_EQ(Slideshow.toolbarShown, 1);
     Log.clear();
-    Input(WM_LBUTTONDOWN, 500, 300);  // while the toolbar moves, input is ignored
-    EXPECT_FALSE(Logged("kill 113"));
+    Tap(322, 564);
+    EXPECT_EQ(Slideshow.paused, 1) << "one tap on pause while the toolbar slides in";
+    Tap(322, 564);
+    EXPECT_EQ(Slideshow.paused, 0);
+    EXPECT_TRUE(Logged("set 113 3000")) << "the press restarts the toolbar's time";
     Settle();
+    Log.clear();
     Tick(SlideshowToolbarTimerId);
     EXPECT_EQ(Slideshow.toolbarShown, 0);
     EXPECT_EQ(Slideshow.mayAdvance, 1);
