@@ -246,6 +246,24 @@ TEST_F(BookScreenTest, AutoPlayTurnsEveryPageWithTheChosenDelayAndStopsAtTheEnd)
     EXPECT_FALSE(Book.play.ended);
 }
 
+TEST_F(BookScreenTest, AtRestNothingTicksOrAnimates)
+{
+    Open(7);
+    EXPECT_FALSE(Animating()) << "the closed book at rest";
+    Timer(AlbumBookTimerId);
+    EXPECT_FALSE(Running(AlbumBookTimerId)) << "the turn tick stops while the book does not play";
+    Down(RightCorner);
+    EXPECT_TRUE(Animating()) << "a page follows the finger";
+    Up(RightCorner);
+    EXPECT_FALSE(Animating());
+    Click(PlayPlace);
+    ASSERT_TRUE(Running(AlbumBookTimerId)) << "play starts the tick again";
+    Timer(SlideshowToolbarTimerId);
+    SettleItems();
+    Timer(AlbumBookTimerId);
+    EXPECT_TRUE(Animating()) << "a page turns by itself";
+}
+
 TEST_F(BookScreenTest, PausingMidTurnFinishesOrDropsTheTurn)
 {
     struct Row {

@@ -147,18 +147,24 @@ protected:
         ASSERT_TRUE(WaitForMore("slide", slides, 60000)) << "no photo came";
     }
 
+    // Chooses the effect on the show's own menu. This only sets the row up: a step that did not
+    // take is tried again (the taps under test are Pause's and Stop's).
     void ChooseEffect(Effect effect)
     {
-        ASSERT_TRUE(BringToolbar());
-        Sleep(700);
-        Tap(EffectButton);
-        Sleep(900);  // the menu rises and grows
-        Tap(EffectItems[effect]);
-        // A tap beside the toolbar closes the menu, and half a second later the toolbar.
-        const int hidden = Count("toolbar-hidden");
-        Sleep(300);
-        Tap(ShowPhoto);
-        ASSERT_TRUE(WaitForMore("toolbar-hidden", hidden, 15000)) << "the toolbar did not hide after the menu";
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ASSERT_TRUE(BringToolbar());
+            Sleep(700);
+            Tap(EffectButton);
+            Sleep(900);  // the menu rises and grows
+            Tap(EffectItems[effect]);
+            // A tap beside the toolbar closes the menu, and half a second later the toolbar.
+            const int hidden = Count("toolbar-hidden");
+            Sleep(300);
+            Tap(ShowPhoto);
+            if (WaitForMore("toolbar-hidden", hidden, 15000))
+                return;
+        }
+        FAIL() << "the toolbar did not hide after the effect menu";
     }
 
     // Counts the photos that came between the last "toolbar-shown" mark and the first mark after

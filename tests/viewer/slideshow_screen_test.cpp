@@ -331,6 +331,31 @@ TEST_F(SlideshowScreenTest, AnAnswerNoLongerAwaitedIsDroppedAndNoneToShowEndsThe
     EXPECT_EQ(Count("nothing to show"), 1);
 }
 
+TEST_F(SlideshowScreenTest, ItAnimatesOnlyWhileAChangeRuns)
+{
+    const struct {
+        DWORD effectId;
+        const char* what;
+    } cases[] = {{26, "cut"}, {27, "push"}, {28, "iris"}, {29, "mosaic"}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        Slideshow.effectId = row.effectId;
+        Start({Photo(L"a.jpg"), Photo(L"b.jpg")});
+        EXPECT_TRUE(Animating()) << "the first photo arrives";
+        FinishChange();
+        EXPECT_FALSE(Animating()) << "between changes nothing moves by itself";
+        Slideshow.paused = 1;
+        Tick(SlideshowDelayTimerId);
+        EXPECT_FALSE(Animating()) << "paused, the delay starts no change";
+        Slideshow.paused = 0;
+        Tick(SlideshowDelayTimerId);
+        EXPECT_TRUE(Animating()) << "the next change";
+        FinishChange();
+        EXPECT_FALSE(Animating());
+        Leave();
+    }
+}
+
 TEST_F(SlideshowScreenTest, ASinglePhotoFollowsItself)
 {
     Start({Folder(L"sub"), Photo(L"only.jpg")});
