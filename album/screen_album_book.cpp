@@ -7,6 +7,7 @@
 #include "foundation/program_messages.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
+#include "foundation/test_seams.h"
 #include "scene/draw_callbacks.h"
 #include "scene/present_pacing.h"
 #include "scene/render_device.h"
@@ -68,8 +69,6 @@ const ScreenKit Kit{ScreenAlbumBook,
                     {nullptr, nullptr, nullptr, nullptr}};
 
 bool InsideControl(int control, POINT point) { return PtInRect(&Controls[control].rect, point) != FALSE; }
-
-bool InKeyMove(const CSceneItem& item) { return item.HasKey() && item.keys.front().transform.moving; }
 
 // ---- The world outside ----
 
@@ -163,6 +162,7 @@ void ShowBar(bool show)
         MoveWithBar(Book.items[c], show ? Book.places[c].shown : Book.places[c].hidden);
     }
     Book.barShown = show;
+    TestSeamMark(show ? L"bar-shown" : L"bar-hidden");
 }
 
 // The menu rises small from below the bar and grows; it shrinks in place and drops.
@@ -227,6 +227,7 @@ void ReleaseItemTextures()
 // A turn completed at the new index: the spread's textures are asked, the page lies flat.
 void AfterTurn()
 {
+    TestSeamMark(L"book-spread " + std::to_wstring(ShownIndex()));
     AskSpread();
     EnsureSide(BookSide::Right);
 }
@@ -237,6 +238,9 @@ void TurnTick()
         // The turn under way ends: past the spine it completes, else the page falls back.
         if (BookFinishAutoTurn(Book.play, TextureCount()))
             AfterTurn();
+        // Nothing to tick for until play is pressed.
+        if (!Book.playing)
+            Book.platform.killTimer(AlbumBookTimerId);
         return;
     }
     const BookAutoTick tick = BookAutoStep(Book.play, TextureCount());
@@ -548,6 +552,7 @@ void TakeBookPage(BookPagePixels&& made)
     if (!made.pixels.levels.empty())
         texture = CreateTextureFromPixels(made.pixels, TexturePool::Managed);
     Book.textures.Put(made.texture, std::move(texture));
+    RequestFrames();
 }
 
 int OnPlayPauseClick(HWND, UINT, WPARAM, LPARAM)
@@ -562,8 +567,10 @@ int OnPlayPauseClick(HWND, UINT, WPARAM, LPARAM)
         if (BookPlayRewinds(ShownIndex(), TextureCount()))
             StartOver();
         Book.play.ended = false;
+        Book.platform.setTimer(AlbumBookTimerId, TurnTickMs);
     }
     Book.playing = !Book.playing;
+    TestSeamMark(Book.playing ? L"book-playing" : L"book-paused");
     ShowPlayPause();
     return 1;
 }
@@ -605,10 +612,8 @@ int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         Book.skipInput = false;
         return 1;
     }
-    // While the bar or the menu moves no new press is taken; a drag or a press under way still
-    // follows the finger and ends with its release (the bar hides by itself during a long drag).
-    if (message == WM_LBUTTONDOWN && (InKeyMove(Book.items[PlayBar]) || InKeyMove(Book.items[DelayMenu])))
-        return 0;
+    // A press is taken while the bar or the menu still moves: a tap on a button sliding into
+    // place acts, as the finger expects.
     switch (message) {
     case WM_LBUTTONDOWN: return OnButtonDown(window, wParam, lParam, SurfacePoint(window, lParam));
     case WM_LBUTTONUP: return OnButtonUp(window, wParam, lParam, SurfacePoint(window, lParam));
@@ -625,9 +630,12 @@ void TakeTimer(WPARAM timerId, LPARAM)
     case SlideshowToolbarTimerId: BarHidingStep(); break;
     case AlbumBookTimerId: TurnTick(); break;
     case AlbumBookDelayTimerId: DelayOver(); break;
-    default: break;
+    default: return;
     }
+    RequestFrames();
 }
+
+bool Animating() { return Book.dragging || Book.play.counter != BookAutoIdle; }
 
 int Create()
 {
@@ -760,7 +768,7 @@ void InstallAlbumBookScreen()
     using namespace AlbumBookScreen;
     InstallScreen(ScreenAlbumBook,
                   {HandleInput, Create, Activate, Render, Leave, Destroy, RestoreDevice, InvalidateDevice,
-                   UpdateVertexBuffer, TakeTimer},
+                   UpdateVertexBuffer, TakeTimer, nullptr, nullptr, Animating},
                   {Controls, ControlCount});
     InstallScreenKit(Kit);
 }

@@ -136,8 +136,12 @@ void UpdateVertexBuffer(int firstVertex, int count);
 // Render without the Present: the fold for the drag point, the book's passes and the controls.
 // False when nothing could be drawn.
 bool DrawFrame(float elapsedSeconds);
-// The timer slot: the bar's hiding (113), the turn tick (117) and the delay (118).
+// The timer slot: the bar's hiding (113), the turn tick (117) and the delay (118). The turn
+// tick stops while the book is not playing and no turn is under way; play starts it again.
 void TakeTimer(WPARAM timerId, LPARAM lParam);
+// The animating slot: true while a page turns by itself or follows a finger. At rest the frame
+// loop draws only while the bar or the menu moves, or after something happened.
+bool Animating();
 
 // Click handlers and the delay menu's image builder.
 int OnPlayPauseClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -75,9 +75,12 @@ void Tap(HWND window, POINT point)
     PostMessageW(window, WM_LBUTTONUP, 0, at);
 }
 
-StartedProgram::StartedProgram(const wchar_t* program, std::wstring photoFolder) : photoFolder_(std::move(photoFolder))
+StartedProgram::StartedProgram(const wchar_t* program, std::wstring photoFolder, const std::wstring& arguments)
+    : photoFolder_(std::move(photoFolder))
 {
     std::wstring commandLine = L"\"" + std::wstring(program) + L"\"";
+    if (!arguments.empty())
+        commandLine += L" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};

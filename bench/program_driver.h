@@ -26,7 +26,8 @@ void Tap(HWND window, POINT point);
 // and the settings key and the photo folder go.
 class StartedProgram {
 public:
-    StartedProgram(const wchar_t* program, std::wstring photoFolder);
+    // arguments: the program's command line after its path (an album to open), or none.
+    StartedProgram(const wchar_t* program, std::wstring photoFolder, const std::wstring& arguments = L"");
     ~StartedProgram();
     StartedProgram(const StartedProgram&) = delete;
     StartedProgram& operator=(const StartedProgram&) = delete;

@@ -65,7 +65,9 @@ run_bench scene "$program"
 run_bench file_list
 # Paging while the page loader builds slow cards, and the cards kept over a long list.
 run_bench paging "$program"
-# The program left alone on the browse screen and in the viewer: its CPU use while idle.
+# The program left alone on the browse screen, in the viewer, in a slideshow between changes and
+# paused, and in an album book at rest: its CPU use while idle (goal for the slideshow and the
+# book: below 10 % of one core), and its memory over a minute of the paused show (goal: within 2 %).
 run_bench idle "$program" "${winpaths[@]:0:3}"
 # The viewer: a wallpaper scaled to 5120 x 2880 opened full screen, paging, contrast on 12 MP.
 run_bench viewer "$program" "Z:${out//\//\\}" "${winpaths[@]:0:3}"

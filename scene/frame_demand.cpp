@@ -2,7 +2,13 @@
 
 #include "scene/screen_table.h"
 
-bool ScreenAnimatesItself(int screen) { return screen == ScreenSlideshow || screen == ScreenAlbumBook; }
+bool ScreenAnimatesItself(int screen)
+{
+    if (screen < 0 || screen >= ScreenCount)
+        return false;
+    const ScreenAnimatingFn animating = ScreenTable.animating[screen];
+    return animating && animating();
+}
 
 bool FrameDemand::Request()
 {

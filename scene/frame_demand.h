@@ -1,6 +1,7 @@
 // When the frame loop draws. A frame costs most of a core on a software rasteriser and battery
 // on the tablet, so the 15 ms frame timer runs only while the picture may change: while items
-// travel toward their keys, while the current screen animates on its own, while a lost device
+// travel toward their keys, while the current screen animates on its own (a transition, a page
+// turning; not a slideshow between changes or paused, nor a book at rest), while a lost device
 // is polled or loader results wait to become textures, and for a few frames after anything
 // that may change the picture (input, a loader's ring, a screen switch, a paint). Otherwise
 // the GUI thread sleeps in its message loop until the next message arrives.
@@ -16,8 +17,9 @@ struct FrameNeeds {
     bool workWaiting = false;     // finished loader results still wait to become textures
 };
 
-// The screens that animate outside key frames (transitions, paced presents, page turns) and
-// are drawn at the full rate while they are shown.
+// Whether the screen animates outside key frames right now (a transition, a page turning), as
+// its animating slot says (scene/screen_table.h); it is then drawn at the full rate. Between
+// changes a slideshow or a book at rest is drawn only when something happens, like any screen.
 bool ScreenAnimatesItself(int screen);
 
 // Frames drawn after a request when nothing else keeps the loop going: enough for the screens'

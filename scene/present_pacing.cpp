@@ -1,5 +1,9 @@
 #include "scene/present_pacing.h"
 
+#include <mmsystem.h>
+
+#include <algorithm>
+
 #include "foundation/win_handles.h"
 #include "scene/render_device.h"
 
@@ -60,15 +64,41 @@ bool ShouldPresent(const RasterSample& sample, DWORD waitedMs, ScanLineWindow wi
     return !sample.inVerticalBlank && sample.scanLine >= window.first && sample.scanLine <= window.last;
 }
 
-int WaitForScanLineWindow(RasterReadFn read, TickFn tick, ScanLineWindow window)
+RasterTiming RasterTimingFor(UINT visibleLines, UINT refreshHz)
+{
+    if (visibleLines == 0)
+        return {};
+    const UINT hz = refreshHz ? refreshHz : 60;
+    return {visibleLines + visibleLines / 8 + 20, 1000.0 / hz};
+}
+
+DWORD SleepBeforeWindow(const RasterSample& sample, ScanLineWindow window, const RasterTiming& timing)
+{
+    if (!sample.read || timing.lines == 0 || timing.refreshMs <= 0 || window.first >= timing.lines)
+        return 0;
+    // In the blank the sweep starts again from line 0.
+    const UINT line = sample.inVerticalBlank ? 0 : sample.scanLine;
+    if (line >= window.first && line <= window.last)
+        return 0;
+    const UINT lines =
+        line < window.first ? window.first - line : timing.lines - std::min(line, timing.lines) + window.first;
+    const double ms = lines * timing.refreshMs / timing.lines - SleepMarginMs;
+    return ms >= 1.0 ? static_cast<DWORD>(ms) : 0;
+}
+
+int WaitForScanLineWindow(RasterReadFn read, TickFn tick, ScanLineWindow window, RasterTiming timing, SleepFn sleep)
 {
     const DWORD start = tick();
     for (int polls = 1;; ++polls) {
         const RasterSample sample = read();
-        if (ShouldPresent(sample, tick() - start, window))
+        const DWORD waited = tick() - start;
+        if (ShouldPresent(sample, waited, window))
             return polls;
-        // The windows last a fraction of a millisecond: poll without sleeping.
-        YieldProcessor();
+        const DWORD rest = sleep ? SleepBeforeWindow(sample, window, timing) : 0;
+        if (rest > 0)
+            sleep(std::min<DWORD>(rest, MaxPresentWaitMs + 1 - std::min(waited, MaxPresentWaitMs)));
+        else
+            YieldProcessor();  // the windows last a fraction of a millisecond
     }
 }
 
@@ -80,8 +110,25 @@ RasterSample ReadDeviceRaster()
     return {true, status.InVBlank != FALSE, status.ScanLine};
 }
 
+RasterTiming DeviceRasterTiming()
+{
+    D3DDISPLAYMODE mode{};
+    if (!RenderDevice || FAILED(RenderDevice->GetDisplayMode(0, &mode)))
+        return {};
+    return RasterTimingFor(mode.Height, mode.RefreshRate);
+}
+
+namespace {
+
+void SleepMs(DWORD ms) { Sleep(ms); }
+
+}  // namespace
+
 void PacedPresent()
 {
-    WaitForScanLineWindow(ReadDeviceRaster, GetTickCount, PresentScanLines);
+    // Sleeps of a millisecond or two, not the system's default tick, for the time of the wait.
+    timeBeginPeriod(1);
+    WaitForScanLineWindow(ReadDeviceRaster, GetTickCount, PresentScanLines, DeviceRasterTiming(), SleepMs);
+    timeEndPeriod(1);
     PresentScene();
 }

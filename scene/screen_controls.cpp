@@ -110,5 +110,6 @@ void InstallScreen(int screen, const ScreenHandlers& handlers, ScreenControlTabl
     ScreenTable.timer[screen] = handlers.timer;
     ScreenTable.drawName[screen] = handlers.drawName;
     ScreenTable.childMessage[screen] = handlers.childMessage;
+    ScreenTable.animating[screen] = handlers.animating;
     ScreenControlTables[screen] = controls;
 }

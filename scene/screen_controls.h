@@ -75,6 +75,7 @@ struct ScreenHandlers {
     ScreenTimerFn timer = nullptr;
     ScreenDrawNameFn drawName = nullptr;
     ScreenChildMessageFn childMessage = nullptr;
+    ScreenAnimatingFn animating = nullptr;
 };
 // Puts a screen's handlers into the screen table and registers its control table.
 void InstallScreen(int screen, const ScreenHandlers& handlers, ScreenControlTable controls);

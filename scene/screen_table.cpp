@@ -59,6 +59,7 @@ void InstallEmptyScreens()
         ScreenTable.timer[screen] = nullptr;
         ScreenTable.drawName[screen] = nullptr;
         ScreenTable.childMessage[screen] = nullptr;
+        ScreenTable.animating[screen] = nullptr;
     }
 }
 

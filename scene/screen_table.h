@@ -52,17 +52,21 @@ using ScreenDestroyFn = void (*)();
 using ScreenRestoreDeviceFn = void (*)();
 using ScreenInvalidateDeviceFn = void (*)();
 using ScreenUpdateVertexBufferFn = void (*)(int firstVertex, int count);
-// Three optional slots, null for a screen without them:
+// Four optional slots, null for a screen without them:
 // - timer: the screen's own timers (foundation/program_messages.h: the slideshow's toolbar and
 //   delay, the album book's), handed over by the frame loop while the screen is current instead
 //   of drawing a frame; a screen ignores ids that are not its own;
 // - drawName: the text the screen shows over its name item (the image item at vertex 68),
 //   drawn with DrawSceneText (draw_callbacks.h) while that item is drawn;
 // - childMessage: what the screen's own child windows on the 3-D window send it (WM_COMMAND,
-//   WM_CTLCOLOREDIT: the save-as screen's name field), answered as a dialog procedure answers.
+//   WM_CTLCOLOREDIT: the save-as screen's name field), answered as a dialog procedure answers;
+// - animating: true while the screen's picture changes by itself beyond items moving to their
+//   keys (a slideshow transition, a page turning): the frame loop then draws at the full rate,
+//   and otherwise only while something moves or after something happened (frame_demand.h).
 using ScreenTimerFn = void (*)(WPARAM timerId, LPARAM lParam);
 using ScreenDrawNameFn = void (*)();
 using ScreenChildMessageFn = INT_PTR (*)(UINT message, WPARAM wParam, LPARAM lParam);
+using ScreenAnimatingFn = bool (*)();
 
 // entry = ScreenTable.<slot>[screen]; Create is cleared after its one call.
 struct ScreenTableSlots {
@@ -78,6 +82,7 @@ struct ScreenTableSlots {
     ScreenTimerFn timer[ScreenCount];
     ScreenDrawNameFn drawName[ScreenCount];
     ScreenChildMessageFn childMessage[ScreenCount];
+    ScreenAnimatingFn animating[ScreenCount];
 };
 extern ScreenTableSlots ScreenTable;
 

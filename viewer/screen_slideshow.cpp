@@ -10,6 +10,7 @@
 #include "foundation/rect_geometry.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
+#include "foundation/test_seams.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
 #include "scene/draw_callbacks.h"
@@ -601,6 +602,7 @@ void ShowMenu(int menu, bool show)
     case MenuToolbar:
         MoveToolbar(show);
         Slideshow.toolbarShown = show ? 1 : 0;
+        TestSeamMark(show ? L"toolbar-shown" : L"toolbar-hidden");
         if (!show)
             Slideshow.platform.showCursor(false);
         break;
@@ -654,6 +656,7 @@ int OnEffectMenuClick(HWND, UINT, WPARAM, LPARAM) { return OnMenuButtonClick(Men
 int OnPlayPauseClick(HWND, UINT, WPARAM, LPARAM)
 {
     Slideshow.paused = Slideshow.paused ? 0 : 1;
+    TestSeamMark(Slideshow.paused ? L"paused" : L"playing");
     ShowPlayPause();
     return 1;
 }
@@ -689,8 +692,12 @@ BitmapPtr BuildEffectMenuImage(int)
 
 int HandleInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (InKeyMove(Slideshow.controlItems[ToolbarBackground]) || InKeyMove(Slideshow.controlItems[DelayMenu]) ||
-        InKeyMove(Slideshow.controlItems[EffectMenu]))
+    // A timer that comes while the toolbar or a sub-menu moves waits for its next tick. A press
+    // is taken at once: a tap on a button that is still sliding into place acts, as the finger
+    // expects (on a loaded tablet the move lasts longer than half a second).
+    if (message == WM_TIMER && (InKeyMove(Slideshow.controlItems[ToolbarBackground]) ||
+                                InKeyMove(Slideshow.controlItems[DelayMenu]) ||
+                                InKeyMove(Slideshow.controlItems[EffectMenu])))
         return 0;
     switch (message) {
     case WM_LBUTTONDOWN: return OnButtonDown(window, wParam, lParam, SurfacePoint(window, lParam));
@@ -712,7 +719,10 @@ void TakeTimer(WPARAM timerId, LPARAM lParam)
         return;
     HandleInput(MainWindow, WM_TIMER, timerId, lParam);
     LastFrameTime.Touch();  // the slideshow's own work is not frame time
+    RequestFrames();        // a change may have started, or the toolbar begun to hide
 }
+
+bool Animating() { return TransitionInProgress(Slideshow.transitions); }
 
 int Create()
 {
@@ -896,7 +906,7 @@ void InstallSlideshowScreen()
     using namespace SlideshowScreen;
     InstallScreen(ScreenSlideshow,
                   {HandleInput, Create, Activate, Render, Leave, Destroy, RestoreDevice, InvalidateDevice,
-                   UpdateVertexBuffer, TakeTimer},
+                   UpdateVertexBuffer, TakeTimer, nullptr, nullptr, Animating},
                   {Controls, ControlCount});
     InstallScreenKit(Kit);
 }

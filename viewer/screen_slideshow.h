@@ -182,6 +182,9 @@ void UpdateVertexBuffer(int firstVertex, int count);
 // The timer slot: the toolbar's hiding steps and the delay, handled as HandleInput handles them;
 // the time they take is not counted as frame time.
 void TakeTimer(WPARAM timerId, LPARAM lParam);
+// The animating slot: true while a transition runs. Between changes, and while paused, nothing
+// on the screen moves but the toolbar's items, and the frame loop draws only while they do.
+bool Animating();
 
 // Click handlers and image builders of the control table. A button's (a control of the looks
 // table) runs on the release that acts; the arrows and sub-menu items get the press as well.

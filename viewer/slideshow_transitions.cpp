@@ -194,6 +194,7 @@ void StartRandomTransition()
 
 void StartTransition()
 {
+    RequestFrames();  // the frames stop between changes
     PrepareNextPhoto();
     switch (Slideshow.effectId) {
     case 27: StartPush(Slideshow.forward != 0); break;

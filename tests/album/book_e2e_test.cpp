@@ -1,8 +1,9 @@
 // The album book as a user plays it: Pictova.exe started on an album of three inner pages,
 // each side's photo of a colour of its own, the editor's View button tapped; a page turned by
 // hand through the X server's pointer, then auto-play started from the bar until the show
-// stops at the last spread. What the book shows is read from screenshots (kept in the build's
-// screenshots folder).
+// stops at the last spread, and one tap on the bar's back button returns to the editor. What
+// the book shows is read from screenshots (kept in the build's screenshots folder) and from the
+// marks the program writes.
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ using namespace screen_driver;
 constexpr wchar_t MainWindowClass[] = L"TAVO_Q58_PICTOVA";
 constexpr POINT EditorViewButton{845, 117};
 constexpr POINT PlayButton{61, 570};
+constexpr POINT BackButton{155, 570};
 constexpr POINT OnTheBook{512, 300};
 // The middle of the photo on each page of an open spread, and a spot of the play bar's button.
 constexpr POINT LeftPhoto{310, 290};
@@ -144,7 +146,7 @@ TEST_F(AlbumBookEndToEnd, TurnsAPageByHandThenPlaysToTheEnd)
     program_ = std::make_unique<PeerProcess>(L"" PICTOVA_EXE_PATH, L"\"" + albumPath_ + L"\"");
     ASSERT_TRUE(WaitForMainWindow(MainWindowClass, program_->id(), 60000));
     ASSERT_TRUE(WaitForTitleBar(60000));
-    SettledScreenshot(RECT{144, 98, 880, 508});
+    const BitmapPtr editor = SettledScreenshot(RECT{144, 98, 880, 508});
     Tap(EditorViewButton);
     ASSERT_TRUE(WaitForMark("screen 4 ", 60000)) << "the book did not show";
 
@@ -169,11 +171,14 @@ TEST_F(AlbumBookEndToEnd, TurnsAPageByHandThenPlaysToTheEnd)
     ASSERT_TRUE(hidden) << "the bar did not hide";
     Tap(OnTheBook);
     ASSERT_TRUE(WaitForBarShown(hidden.get(), 30000)) << "a tap did not bring the bar back";
-    Sleep(700);
+    // One tap on Play, while the bar may still be sliding into place, starts the show.
     Tap(PlayButton);
+    ASSERT_TRUE(WaitForMark("book-playing", 15000)) << "one tap on Play did not start the show";
     Sleep(4500);
     Screenshot(L"book-e2e-playing");
     EXPECT_TRUE(WaitForSpread(Colours[3], Colours[4], 60000, L"book-e2e-spread-2"));
+    // The last turn has ended (a screenshot of its closing frames shows the same colours).
+    ASSERT_TRUE(WaitForMark("book-spread 6", 60000)) << "the show did not turn to the last spread";
     const BitmapPtr last = WaitForSpread(Colours[5], Colours[6], 60000, L"book-e2e-last-spread");
     ASSERT_TRUE(last) << "the show did not reach the last spread";
     // Stopped there: the same spread a while later.
@@ -181,6 +186,14 @@ TEST_F(AlbumBookEndToEnd, TurnsAPageByHandThenPlaysToTheEnd)
     const BitmapPtr after = SettledScreenshot(AboveTheBar, L"book-e2e-end");
     EXPECT_LT(AreaDifference(last.get(), after.get(), AboveTheBar), 0.02);
     EXPECT_TRUE(NearColour(PixelAt(after.get(), LeftPhoto.x, LeftPhoto.y), Colours[5], 40));
+
+    // The bar is back at the end; one tap on its back button leaves the book for the editor.
+    Tap(BackButton);
+    const BitmapPtr back = ScreenshotWhen(
+        [&](GpBitmap* shot) { return AreaDifference(editor.get(), shot, RECT{144, 98, 880, 508}) < 0.1; }, 30000,
+        L"book-e2e-back");
+    EXPECT_LT(AreaDifference(editor.get(), back.get(), RECT{144, 98, 880, 508}), 0.1)
+        << "one tap on the back button did not return to the editor";
 }
 
 }  // namespace

@@ -170,9 +170,9 @@ TEST_F(BookScreenTest, TheBarHidingDuringADragDoesNotLoseItsRelease)
     Up({300, 480});
     EXPECT_FALSE(Book.dragging);
     EXPECT_EQ(ShownIndex(), 2);
-    // A new press while the bar still moves is not taken.
+    // A new press while the bar still moves is taken: the page follows at once.
     Down(RightCorner);
-    EXPECT_FALSE(Book.dragging);
+    EXPECT_TRUE(Book.dragging);
 }
 
 TEST_F(BookScreenTest, EveryTurnAsksForTheTexturesOfTheSpreadItReaches)
@@ -244,6 +244,24 @@ TEST_F(BookScreenTest, AutoPlayTurnsEveryPageWithTheChosenDelayAndStopsAtTheEnd)
     EXPECT_TRUE(Book.playing);
     EXPECT_EQ(ShownIndex(), 0);
     EXPECT_FALSE(Book.play.ended);
+}
+
+TEST_F(BookScreenTest, AtRestNothingTicksOrAnimates)
+{
+    Open(7);
+    EXPECT_FALSE(Animating()) << "the closed book at rest";
+    Timer(AlbumBookTimerId);
+    EXPECT_FALSE(Running(AlbumBookTimerId)) << "the turn tick stops while the book does not play";
+    Down(RightCorner);
+    EXPECT_TRUE(Animating()) << "a page follows the finger";
+    Up(RightCorner);
+    EXPECT_FALSE(Animating());
+    Click(PlayPlace);
+    ASSERT_TRUE(Running(AlbumBookTimerId)) << "play starts the tick again";
+    Timer(SlideshowToolbarTimerId);
+    SettleItems();
+    Timer(AlbumBookTimerId);
+    EXPECT_TRUE(Animating()) << "a page turns by itself";
 }
 
 TEST_F(BookScreenTest, PausingMidTurnFinishesOrDropsTheTurn)

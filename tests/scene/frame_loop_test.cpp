@@ -222,12 +222,21 @@ TEST(FrameDemand, FramesGoOnWhileAnythingNeedsThemAndStopWhenSettled)
     }
 }
 
-TEST(FrameDemand, OnlyTheScreensWithAnimationOfTheirOwnDrawAtFullRate)
+bool ShowAnimates = false;
+
+TEST(FrameDemand, AScreenDrawsAtFullRateOnlyWhileItsAnimatingSlotSaysSo)
 {
-    for (int screen = 0; screen < ScreenCount; ++screen) {
-        SCOPED_TRACE(screen);
-        EXPECT_EQ(ScreenAnimatesItself(screen), screen == ScreenSlideshow || screen == ScreenAlbumBook);
+    const ScreenAnimatingFn saved = ScreenTable.animating[ScreenSlideshow];
+    ScreenTable.animating[ScreenSlideshow] = [] { return ShowAnimates; };
+    for (bool animates : {true, false}) {
+        ShowAnimates = animates;
+        for (int screen = -1; screen <= ScreenCount; ++screen) {
+            SCOPED_TRACE(screen);
+            // The other screens have no slot here; a number outside the table none at all.
+            EXPECT_EQ(ScreenAnimatesItself(screen), animates && screen == ScreenSlideshow);
+        }
     }
+    ScreenTable.animating[ScreenSlideshow] = saved;
 }
 
 // The real 3-D window's loop, with a screen of one item that a test may send on a move, whose

@@ -338,4 +338,73 @@ TEST(SlideshowPacing, WaitIsBoundedEvenWhenTheDisplayNeverLeavesVerticalBlank)
     EXPECT_LT(sweep, 100);
 }
 
+TEST(SlideshowPacing, SleepEndsShortlyBeforeTheWindow)
+{
+    // 600 visible lines at 50 Hz: 695 lines of 20 / 695 ms each.
+    const RasterTiming timing = RasterTimingFor(600, 50);
+    ASSERT_EQ(timing.lines, 695u);
+    const double lineMs = 20.0 / 695;
+    const ScanLineWindow window{250, 300};
+    const struct {
+        const char* what;
+        RasterSample sample;
+        RasterTiming timing;
+        DWORD sleep;
+    } cases[] = {
+        {"far below the window", {true, false, 0}, timing, static_cast<DWORD>(250 * lineMs - SleepMarginMs)},
+        {"in vertical blank: from line 0", {true, true, 0}, timing, static_cast<DWORD>(250 * lineMs - SleepMarginMs)},
+        {"past the window: round the sweep",
+         {true, false, 301},
+         timing,
+         static_cast<DWORD>((695 - 301 + 250) * lineMs - SleepMarginMs)},
+        {"just before the window: poll", {true, false, 200}, timing, 0},
+        {"in the window", {true, false, 260}, timing, 0},
+        {"status unreadable", {false, false, 0}, timing, 0},
+        {"timing unknown", {true, false, 0}, RasterTiming{}, 0},
+        {"a line beyond the estimate", {true, false, 900}, timing, static_cast<DWORD>(250 * lineMs - SleepMarginMs)},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(SleepBeforeWindow(row.sample, window, row.timing), row.sleep) << row.what;
+    EXPECT_EQ(RasterTimingFor(600, 0).refreshMs, 1000.0 / 60) << "no rate: 60 Hz";
+    EXPECT_EQ(RasterTimingFor(0, 60).lines, 0u) << "no mode: unknown";
+}
+
+// A display of 620 lines at 60 Hz whose scan line follows a clock in tenths of a millisecond;
+// sleeping moves the clock, and so does each reading.
+double FakeClockMs = 0;
+double SleptMs = 0;
+DWORD ClockTick() { return static_cast<DWORD>(FakeClockMs); }
+RasterSample ClockRaster()
+{
+    FakeClockMs += 0.01;
+    const double frameMs = 1000.0 / 60;
+    const UINT line = static_cast<UINT>(std::fmod(FakeClockMs, frameMs) / frameMs * 620);
+    return line < 600 ? RasterSample{true, false, line} : RasterSample{true, true, 0};
+}
+void ClockSleep(DWORD ms)
+{
+    // A sleep ends up to half a millisecond late.
+    FakeClockMs += ms + 0.5;
+    SleptMs += ms;
+}
+
+TEST(SlideshowPacing, TheWaitSleepsMostOfItAndStillPresentsInTheWindow)
+{
+    const ScanLineWindow window{250, 260};
+    const RasterTiming timing = RasterTimingFor(600, 60);
+    for (double start : {0.0, 5.0, 9.0, 12.0, 16.0}) {
+        SCOPED_TRACE(start);
+        FakeClockMs = start;
+        SleptMs = 0;
+        const int polls = WaitForScanLineWindow(ClockRaster, ClockTick, window, timing, ClockSleep);
+        const double frameMs = 1000.0 / 60;
+        const double line = std::fmod(FakeClockMs, frameMs) / frameMs * 620;
+        EXPECT_GE(line, 250.0);
+        EXPECT_LT(line, 261.0);
+        const double waited = FakeClockMs - start;
+        EXPECT_LE(waited, frameMs + 1) << "the window of this sweep or the next one";
+        EXPECT_LT(waited - SleptMs, SleepMarginMs + 2.5) << "the rest of the wait polls " << polls << " times";
+    }
+}
+
 }  // namespace

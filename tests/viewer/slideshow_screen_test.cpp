@@ -331,6 +331,31 @@ TEST_F(SlideshowScreenTest, AnAnswerNoLongerAwaitedIsDroppedAndNoneToShowEndsThe
     EXPECT_EQ(Count("nothing to show"), 1);
 }
 
+TEST_F(SlideshowScreenTest, ItAnimatesOnlyWhileAChangeRuns)
+{
+    const struct {
+        DWORD effectId;
+        const char* what;
+    } cases[] = {{26, "cut"}, {27, "push"}, {28, "iris"}, {29, "mosaic"}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        Slideshow.effectId = row.effectId;
+        Start({Photo(L"a.jpg"), Photo(L"b.jpg")});
+        EXPECT_TRUE(Animating()) << "the first photo arrives";
+        FinishChange();
+        EXPECT_FALSE(Animating()) << "between changes nothing moves by itself";
+        Slideshow.paused = 1;
+        Tick(SlideshowDelayTimerId);
+        EXPECT_FALSE(Animating()) << "paused, the delay starts no change";
+        Slideshow.paused = 0;
+        Tick(SlideshowDelayTimerId);
+        EXPECT_TRUE(Animating()) << "the next change";
+        FinishChange();
+        EXPECT_FALSE(Animating());
+        Leave();
+    }
+}
+
 TEST_F(SlideshowScreenTest, ASinglePhotoFollowsItself)
 {
     Start({Folder(L"sub"), Photo(L"only.jpg")});
@@ -374,10 +399,17 @@ TEST_F(SlideshowScreenTest, ATapShowsTheToolbarForThreeSecondsAndSubMenusCloseFi
     EXPECT_EQ(Slideshow.mayAdvance, 0);
     EXPECT_TRUE(Logged("set 113 3000"));
     EXPECT_TRUE(Logged("cursor on"));
+    // While the toolbar moves a timer waits for its next tick, but one tap on a button acts.
+    Tick(SlideshowToolbarTimerId);
+    EXPECT_EQ(Slideshow.toolbarShown, 1);
     Log.clear();
-    Input(WM_LBUTTONDOWN, 500, 300);  // while the toolbar moves, input is ignored
-    EXPECT_FALSE(Logged("kill 113"));
+    Tap(322, 564);
+    EXPECT_EQ(Slideshow.paused, 1) << "one tap on pause while the toolbar slides in";
+    Tap(322, 564);
+    EXPECT_EQ(Slideshow.paused, 0);
+    EXPECT_TRUE(Logged("set 113 3000")) << "the press restarts the toolbar's time";
     Settle();
+    Log.clear();
     Tick(SlideshowToolbarTimerId);
     EXPECT_EQ(Slideshow.toolbarShown, 0);
     EXPECT_EQ(Slideshow.mayAdvance, 1);
