@@ -7,6 +7,7 @@
 #include "album/editor_title_bar.h"
 #include "album/export_pages.h"
 #include "foundation/dialog_kit.h"
+#include "foundation/dialog_parts.h"
 #include "foundation/image_helpers.h"
 #include "foundation/modal_loop.h"
 #include "foundation/name_field.h"
@@ -18,7 +19,7 @@
 #include "foundation/skin_message_box.h"
 #include "foundation/soft_keyboard.h"
 #include "foundation/texts.h"
-#include "print/dialog_parts.h"
+#include "print/print_dialog_parts.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
 
@@ -113,7 +114,6 @@ struct ExportDialogState : SkinDialog {
     std::array<BitmapPtr, PanelCount> panels;
     BitmapPtr hintImage;   // null when the skin has none: no hint
     BitmapPtr base;        // the panels as they lie, the controls' backgrounds
-    BitmapPtr backBuffer;  // what WM_PAINT shows
     DialogControls controls;
     std::unique_ptr<SlideButton> rangeSwitch;
     HWND edit = nullptr;
@@ -144,7 +144,7 @@ void WriteHintText(GpBitmap* hint)
 bool LoadExportDlgImages()
 {
     ExportDialogState& s = Dialog;
-    if (!ComposePanels(PanelPlaces, PanelCount, s.panels.data(), s.base, s.backBuffer))
+    if (!ComposePanels(PanelPlaces, PanelCount, s.panels.data(), s.base, s.picture))
         return false;
     s.hintImage = LoadImageResourceOrFile(L"key_in_info_export.png", InstanceHandle);
     if (s.hintImage)
@@ -155,7 +155,7 @@ bool LoadExportDlgImages()
 void RenderExportDlg()
 {
     ExportDialogState& s = Dialog;
-    const GraphicsPtr graphics = CreateGraphicsOnBitmap(s.backBuffer.get());
+    const GraphicsPtr graphics = CreateGraphicsOnBitmap(s.picture.get());
     if (!graphics)
         return;
     GpGraphics* g = graphics.get();
@@ -192,7 +192,7 @@ bool MakeControls(HWND window)
             return false;
     for (const auto& [id, rect] :
          {std::pair{ExportFirstValue, FirstValueRect}, std::pair{ExportLastValue, LastValueRect}})
-        if (!s.controls.AddValueField(window, id, rect, 22))
+        if (!AddValueField(s.controls, window, id, rect, 22))
             return false;
     const BitmapPtr underName = CropBitmap(s.base.get(), NameEditRect.left, NameEditRect.top, NameEditRect.right,
                                            NameEditRect.bottom);
@@ -352,7 +352,7 @@ void DestroyExportDlg()
         panel.reset();
     s.hintImage.reset();
     s.base.reset();
-    s.backBuffer.reset();
+    s.picture.reset();
 }
 
 INT_PTR HandleMessage(SkinDialog&, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -369,8 +369,7 @@ INT_PTR HandleMessage(SkinDialog&, HWND window, UINT message, WPARAM wParam, LPA
         return TRUE;
     case WM_PAINT:
         ShowLauncherSwitch();
-        PaintBackBuffer(window, s.backBuffer.get());
-        return TRUE;
+        return FALSE;  // the kit paints the picture
     case WM_TIMER:
         if (wParam == HintTimer && TickExportHint(s.hint))
             HideHint(window);
