@@ -8,6 +8,7 @@
 #include "foundation/chrome.h"
 #include "foundation/dialog_kit.h"
 #include "foundation/dialog_parts.h"
+#include "foundation/dialog_seams.h"
 #include "foundation/image_helpers.h"
 #include "foundation/modal_loop.h"
 #include "foundation/printing.h"
@@ -460,7 +461,7 @@ void ShowPrinterProperties(HWND window)
 
 void ToggleLauncher(HWND window)
 {
-    ToggleDialogLauncher(window);
+    DialogCalls.toggleLauncher(window);
     ShowSettings();
     Redraw(window);
 }
