@@ -226,7 +226,7 @@ void DrawContrastSlider(HWND window)
         DrawKnobAndValue(graphics.get());
     }
     const WindowDC dc(window);
-    DrawBitmapOnDC(dc.get(), s.picture.get(), &s.slider, PlaceStretch, s.slider);
+    DrawBitmapOnDC(dc.get(), s.picture.get(), &s.slider, PlaceCopy, s.slider);
 }
 
 bool InitPhotoEdit(HWND window)

@@ -188,5 +188,5 @@ void PaintBackBuffer(HWND window, GpBitmap* backBuffer)
 {
     const PaintDC dc(window);
     if (dc && backBuffer)
-        DrawBitmapOnDC(dc.get(), backBuffer, &dc.area(), PlaceStretch, dc.area());
+        DrawBitmapOnDC(dc.get(), backBuffer, &dc.area(), PlaceCopy, dc.area());
 }

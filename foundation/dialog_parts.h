@@ -110,5 +110,6 @@ void DrawLabel(GpGraphics* graphics, const LabelRow& row);
 // started or stopped, and CubeportVisible turns.
 void ToggleDialogLauncher(HWND dialog);
 
-// WM_PAINT: the back buffer's part to be painted.
+// WM_PAINT: the back buffer's part to be painted, copied pixel for pixel (a 1:1 stretch would
+// blend each pixel with its neighbour).
 void PaintBackBuffer(HWND window, GpBitmap* backBuffer);

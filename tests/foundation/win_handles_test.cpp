@@ -73,7 +73,7 @@ TEST(WinHandles, APaintDCPaintsTheInvalidPartAndValidatesTheWindow)
     description.hInstance = GetModuleHandleW(nullptr);
     description.lpszClassName = L"PictovaPaintDCTest";
     RegisterClassExW(&description);
-    const UniqueWindow window(CreateWindowExW(0, description.lpszClassName, L"", WS_POPUP, 0, 0, 200, 100, nullptr,
+    const UniqueWindow window(CreateWindowExW(0, description.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
                                               nullptr, description.hInstance, nullptr));
     ASSERT_TRUE(window);
     const struct {
