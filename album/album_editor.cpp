@@ -29,6 +29,7 @@
 #include "foundation/test_seams.h"
 #include "foundation/texts.h"
 #include "foundation/thumb_list.h"
+#include "foundation/win_handles.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
 
@@ -321,11 +322,9 @@ INT_PTR OnInitDialog(HWND window, WPARAM, LPARAM)
 
 INT_PTR OnPaint(HWND window, WPARAM, LPARAM)
 {
-    PAINTSTRUCT paint;
-    const HDC dc = BeginPaint(window, &paint);
+    const PaintDC dc(window);
     if (dc && AlbumEditor.backBuffer)
-        PaintPageArea(dc);
-    EndPaint(window, &paint);
+        PaintPageArea(dc.get());
     return TRUE;
 }
 

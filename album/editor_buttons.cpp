@@ -16,6 +16,7 @@
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_cache.h"
+#include "foundation/win_handles.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ struct ButtonLayer {
 // Draws the layers into the buffer and shows it, or straight onto the window without one.
 void PaintButton(HWND window, GpBitmap* buffer, std::initializer_list<ButtonLayer> layers)
 {
-    PAINTSTRUCT paint;
-    const HDC dc = BeginPaint(window, &paint);
+    const PaintDC paint(window);
+    const HDC dc = paint.get();
     for (const ButtonLayer& layer : layers) {
         if (!layer.image)
             continue;
@@ -68,7 +69,6 @@ void PaintButton(HWND window, GpBitmap* buffer, std::initializer_list<ButtonLaye
     }
     if (buffer)
         DrawBitmapOnDC(dc, buffer, nullptr, PlaceCopy, ButtonArea);
-    EndPaint(window, &paint);
 }
 
 // Moves the button to its place and makes its buffer; false when there is no buffer.

@@ -10,6 +10,7 @@
 #include "foundation/imaging.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
+#include "foundation/win_handles.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -54,14 +55,12 @@ void InitDragImageWindow(HWND window)
 
 void PaintDragImage(HWND window)
 {
-    PAINTSTRUCT paint;
-    const HDC dc = BeginPaint(window, &paint);
+    const PaintDC dc(window);
     if (dc && Editor().dragImage) {
         RECT client{};
         GetClientRect(window, &client);
-        DrawBitmapOnDC(dc, Editor().dragImage.get(), nullptr, PlaceCopy, client);
+        DrawBitmapOnDC(dc.get(), Editor().dragImage.get(), nullptr, PlaceCopy, client);
     }
-    EndPaint(window, &paint);
 }
 
 void OnDragImageMove(HWND window, POINT client)

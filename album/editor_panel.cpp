@@ -14,6 +14,7 @@
 #include "foundation/shell_state.h"
 #include "foundation/skin_cache.h"
 #include "foundation/thumb_list.h"
+#include "foundation/win_handles.h"
 
 namespace {
 
@@ -115,8 +116,8 @@ bool InitPanel(const EditorPanelKind& kind, HWND window)
 
 void OnPaint(const EditorPanelKind& kind, HWND window, WPARAM, LPARAM)
 {
-    PAINTSTRUCT paint;
-    const HDC dc = BeginPaint(window, &paint);
+    const PaintDC paint(window);
+    const HDC dc = paint.get();
     const CThumbList* list = ListOf(kind).get();
     GpBitmap* buffer = StateOf(kind).buffer.get();
     if (list && buffer) {
@@ -128,7 +129,6 @@ void OnPaint(const EditorPanelKind& kind, HWND window, WPARAM, LPARAM)
     } else if (list) {
         list->PaintToDC(dc);
     }
-    EndPaint(window, &paint);
 }
 
 void OnPress(const EditorPanelKind& kind, HWND window, WPARAM, LPARAM lParam)

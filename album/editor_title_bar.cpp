@@ -22,6 +22,7 @@
 #include "foundation/skin_cache.h"
 #include "foundation/skin_message_box.h"
 #include "foundation/texts.h"
+#include "foundation/win_handles.h"
 #include "resources/text_ids.h"
 
 namespace {
@@ -338,11 +339,9 @@ void Paint(HWND window)
 {
     if (Bar.paintedCubeportVisible != CubeportVisible)
         RenderAlbumEditorTitleBar();
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(window, &paint);
+    const PaintDC dc(window);
     if (dc && Bar.backBuffer)
-        DrawBitmapOnDC(dc, Bar.backBuffer.get(), nullptr, PlaceCopy, RECT{0, 0, tb::Width, tb::Height});
-    EndPaint(window, &paint);
+        DrawBitmapOnDC(dc.get(), Bar.backBuffer.get(), nullptr, PlaceCopy, RECT{0, 0, tb::Width, tb::Height});
 }
 
 INT_PTR HandleMessage(HWND window, UINT message, LPARAM lParam)

@@ -8,6 +8,8 @@
 #include "album/photo_edit_geometry.h"
 #include "foundation/file_kind.h"
 #include "foundation/dialog_kit.h"
+#include "foundation/dialog_parts.h"
+#include "foundation/dialog_seams.h"
 #include "foundation/gdiplus_handles.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
@@ -30,7 +32,6 @@ namespace {
 
 using namespace PhotoEditGeometry;
 
-constexpr Gdiplus::ARGB Veil = 0x80000000;
 constexpr Gdiplus::ARGB ValueColor = 0xFF2D2D2D;
 constexpr Gdiplus::ARGB SavedBorder = 0x00FFFFFF;  // transparent white round a smaller photo
 constexpr float ValueSize = 24;
@@ -69,12 +70,10 @@ struct PhotoEditState : SkinDialog {
     BitmapPtr zoomed;      // the adjusted photo at the zoom level's size
     BitmapPtr screen;      // the screen as it was when the dialog opened
     BitmapPtr composition; // everything but the knob and its value
-    BitmapPtr shown;       // what WM_PAINT draws
     BitmapPtr background, toolbar, track, knob;
     std::array<BitmapPtr, ToolCount> toolImages[LookCount];  // by Look, then tool; none disabled
 };
 PhotoEditState PhotoEdit;
-SkinDialogSeams Seams = DefaultSkinDialogSeams();
 
 SIZE SizeOf(GpBitmap* bitmap)
 {
@@ -102,7 +101,7 @@ BitmapPtr LoadWorkingPhoto(const std::wstring& path, const RECT& area)
 void FreePhotoEditImages()
 {
     PhotoEditState& s = PhotoEdit;
-    for (BitmapPtr* image : {&s.photo, &s.adjusted, &s.zoomed, &s.screen, &s.composition, &s.shown, &s.background,
+    for (BitmapPtr* image : {&s.photo, &s.adjusted, &s.zoomed, &s.screen, &s.composition, &s.picture, &s.background,
                              &s.toolbar, &s.track, &s.knob})
         image->reset();
     for (auto& images : s.toolImages)
@@ -183,7 +182,7 @@ bool ComposePhotoEdit()
             DrawBitmapOnGraphics(g, DrawTarget::Bitmap, DialogSize, dst, image, src, mode);
         };
         draw(DialogRect, s.screen.get(), &DialogRect, PlaceCopy);
-        FillRectOnGraphics(g, Veil, DialogRect);
+        DrawVeil(g, VeilHalf);
         draw(DialogRect, s.background.get(), nullptr, PlaceFit);
         if (!IsRectEmpty(&s.zoom.visible))
             draw(s.zoom.visible, s.zoomed.get(), &s.zoom.source, PlaceStretch);
@@ -202,7 +201,7 @@ bool ComposePhotoEdit()
         const GraphicsPtr graphics = CreateGraphicsOnBitmap(shown.get());
         DrawKnobAndValue(graphics.get());
     }
-    s.shown = std::move(shown);
+    s.picture = std::move(shown);
     return true;
 }
 
@@ -217,7 +216,7 @@ void DrawContrastSlider(HWND window)
 {
     const PhotoEditState& s = PhotoEdit;
     {
-        const GraphicsPtr graphics = CreateGraphicsOnBitmap(s.shown.get());
+        const GraphicsPtr graphics = CreateGraphicsOnBitmap(s.picture.get());
         if (!graphics)
             return;
         gp::GdipSetCompositingMode(graphics.get(), Gdiplus::CompositingModeSourceCopy);
@@ -227,7 +226,7 @@ void DrawContrastSlider(HWND window)
         DrawKnobAndValue(graphics.get());
     }
     const WindowDC dc(window);
-    DrawBitmapOnDC(dc.get(), s.shown.get(), &s.slider, PlaceStretch, s.slider);
+    DrawBitmapOnDC(dc.get(), s.picture.get(), &s.slider, PlaceCopy, s.slider);
 }
 
 bool InitPhotoEdit(HWND window)
@@ -241,7 +240,7 @@ bool InitPhotoEdit(HWND window)
     s.tracking = false;
     s.pannable = false;
     s.composition = CreateFilledBitmap(DialogSize.cx, DialogSize.cy, 0xFF000000);
-    s.screen = Seams.captureScreen();
+    s.screen = DialogCalls.captureScreen();
     if (!s.composition || !s.screen || !LoadPhotoEditSkins())
         return false;
     return ZoomPhotoEditImage() && ComposePhotoEdit();
@@ -295,7 +294,7 @@ void OnOk(HWND window)
         FinishPhotoEdit(window, 1);
         return;
     }
-    Seams.messageBox(LoadText(TextSaveFailed).c_str(), window, MessageBoxOk);
+    DialogCalls.messageBox(LoadText(TextSaveFailed).c_str(), window, MessageBoxOk);
     FinishPhotoEdit(window, 0);
 }
 
@@ -434,15 +433,6 @@ POINT PointOf(LPARAM lParam)
     return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
 
-void Paint(HWND window)
-{
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(window, &paint);
-    if (dc && PhotoEdit.shown)
-        DrawBitmapOnDC(dc, PhotoEdit.shown.get(), &paint.rcPaint, PlaceStretch, paint.rcPaint);
-    EndPaint(window, &paint);
-}
-
 INT_PTR HandleMessage(SkinDialog&, HWND window, UINT message, WPARAM, LPARAM lParam)
 {
     switch (message) {
@@ -451,9 +441,6 @@ INT_PTR HandleMessage(SkinDialog&, HWND window, UINT message, WPARAM, LPARAM lPa
         if (!InitPhotoEdit(window))
             SendMessageW(window, WM_CLOSE, 0, 0);
         return FALSE;
-    case WM_PAINT:
-        Paint(window);
-        return TRUE;
     case WM_LBUTTONDOWN:
         OnPhotoEditDown(window, PointOf(lParam));
         return TRUE;

@@ -8,9 +8,11 @@
 
 #include <array>
 
+#include "foundation/dialog_kit.h"
+
 namespace PhotoEditGeometry {
 
-constexpr RECT DialogRect{0, 0, 1024, 600};
+constexpr RECT DialogRect = SkinDialogRect;
 
 // A slot taller than wide gets the upright layout; any other (a square one too) the wide one.
 enum class Orientation { Wide, Upright };

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
-#include <new>
 #include <utility>
 
-#include "foundation/soft_keyboard.h"
+#include "foundation/dialog_parts.h"
+#include "foundation/dialog_seams.h"
 #include "foundation/file_name_rules.h"
-#include "foundation/guarded_call.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "foundation/modal_loop.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_controls.h"
+#include "foundation/skin_dialog.h"
 #include "foundation/skin_message_box.h"
 #include "foundation/texts.h"
 #include "foundation/win_handles.h"
@@ -24,15 +24,13 @@
 
 std::wstring NameDialogText;
 int NameDialogOk = 0;
-NameDialogPlatform NameDialogCalls = SystemNameDialogPlatform();
 
 namespace {
 
 // The plain full-screen template without controls, shared with the message box.
 constexpr int DialogTemplate = DialogSkinMessageBox;
 
-constexpr RECT DialogRect{0, 0, 1024, 600};
-constexpr RECT PanelRect{137, 125, 887, 475};
+constexpr RECT PanelRect = MessagePanel.rect;
 // The parts' places relative to the panel's top-left corner.
 constexpr RECT IconOnPanel{100, 90, 160, 150};
 constexpr LONG FieldLeft = 100;
@@ -48,9 +46,6 @@ constexpr LONG EditInsetLeft = 10;
 constexpr LONG EditInsetTop = 14;
 constexpr LONG EditHeightLess = 22;
 
-constexpr Gdiplus::ARGB Veil = 0x78000000;  // black at alpha 120
-constexpr Gdiplus::ARGB CaptionColor = 0xff566471;
-constexpr Gdiplus::ARGB PressedCaptionColor = 0xff024b8f;
 constexpr float CaptionSize = 18;
 constexpr int FieldFontPoints = 24;
 
@@ -69,17 +64,20 @@ constexpr ButtonRow Buttons[] = {
 };
 constexpr size_t ButtonCount = std::size(Buttons);
 
-// What ShowNameDialog hands to the dialog; it outlives the dialog.
-struct DialogStart {
+INT_PTR HandleMessage(SkinDialog& dialog, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The state of one dialog, from ShowNameDialog until the dialog has closed. What it shows is
+// let go of when its window goes.
+struct NameDialogState : SkinDialog {
+    NameDialogState()
+    {
+        name = L"NameDialogProc";
+        handle = HandleMessage;
+    }
     BitmapPtr icon;
     NameTarget target;
     DialogDone done;
-};
 
-// What an open dialog owns; kept with its window, so that it lives exactly as long as it.
-struct OpenDialog {
-    DialogStart* start = nullptr;
-    BitmapPtr composed;
     std::unique_ptr<SkinButton> buttons[ButtonCount];
     HWND edit = nullptr;
     NameFieldLook look;
@@ -98,21 +96,19 @@ LONG Height(const RECT& r) { return r.bottom - r.top; }
 
 BitmapPtr LoadSkin(const wchar_t* name) { return LoadImageResourceOrFile(name, InstanceHandle); }
 
-OpenDialog* DialogOf(HWND dialog) { return reinterpret_cast<OpenDialog*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
-
 // The screen darkened, the panel and the field's frame, and the icon.
-bool Compose(OpenDialog& open, const NameDialogLayout& layout, GpBitmap* fieldLeft)
+bool Compose(NameDialogState& s, const NameDialogLayout& layout, GpBitmap* fieldLeft)
 {
-    const BitmapPtr panel = LoadSkin(L"bg_panel_05.png");
+    const BitmapPtr panel = LoadSkin(MessagePanel.image);
     const BitmapPtr fieldMiddle = LoadSkin(L"bg_input.png");
-    const BitmapPtr screen = CaptureScreenBitmap();
+    const BitmapPtr screen = DialogCalls.captureScreen();
     // Opaque from the start: a screen smaller than the dialog leaves black, not holes.
-    open.composed = CreateFilledBitmap(Width(DialogRect), Height(DialogRect), 0xff000000);
-    if (!panel || !fieldMiddle || !screen || !open.composed)
+    s.picture = CreateFilledBitmap(Width(SkinDialogRect), Height(SkinDialogRect), 0xff000000);
+    if (!panel || !fieldMiddle || !screen || !s.picture)
         return false;
-    GpBitmap* picture = open.composed.get();
-    DrawBitmapOnBitmap(picture, DialogRect, screen.get(), &DialogRect, PlaceCopy);
-    FillRectOnBitmap(picture, Veil, DialogRect);
+    GpBitmap* picture = s.picture.get();
+    DrawBitmapOnBitmap(picture, SkinDialogRect, screen.get(), &SkinDialogRect, PlaceCopy);
+    DrawVeil(picture, VeilLight);
     DrawBitmapOnBitmap(picture, layout.panel, panel.get(), nullptr, PlaceCopy);
     const RECT leftSize = GetBitmapRect(fieldLeft);
     const RECT leftEnd{layout.field.left, layout.field.top, layout.field.left + leftSize.right,
@@ -121,8 +117,8 @@ bool Compose(OpenDialog& open, const NameDialogLayout& layout, GpBitmap* fieldLe
     const RECT middle{leftEnd.right, layout.field.top, layout.field.right,
                       layout.field.top + GetBitmapRect(fieldMiddle.get()).bottom};
     DrawBitmapOnBitmap(picture, middle, fieldMiddle.get(), nullptr, PlaceStretch);
-    if (open.start->icon)
-        DrawBitmapOnBitmap(picture, layout.icon, open.start->icon.get(), nullptr, PlaceFit);
+    if (s.icon)
+        DrawBitmapOnBitmap(picture, layout.icon, s.icon.get(), nullptr, PlaceFit);
     return true;
 }
 
@@ -132,7 +128,7 @@ std::unique_ptr<SkinButton> MakeButton(HWND dialog, GpBitmap* composed, const Na
     const RECT& place = layout.*row.place;
     auto button = std::make_unique<SkinButton>();
     button->rightToLeft = RightToLeft ? 1 : 0;
-    if (!button->SetBackground(CropBitmap(composed, place.left, place.top, place.right, place.bottom)))
+    if (!button->SetBackground(PictureUnder(composed, place)))
         return nullptr;
     // The window classes belong to the module whose code runs them.
     if (!button->Create(GetModuleHandleW(nullptr), dialog, row.id, place.left, place.top, Width(place),
@@ -142,146 +138,112 @@ std::unique_ptr<SkinButton> MakeButton(HWND dialog, GpBitmap* composed, const Na
         return nullptr;
     if (row.caption) {
         button->SetText(LoadText(row.caption).c_str());
-        button->SetFont(CaptionColor, CaptionSize, PressedCaptionColor);
+        button->SetFont(DialogLabelColor, CaptionSize, DialogPressedColor);
     }
     return button;
 }
 
 // The text field: borderless on the skin's frame (its background is the composed picture
 // under it), in the skin face at 24 points, bold.
-bool MakeField(HWND dialog, OpenDialog& open, const RECT& place)
+bool MakeField(HWND dialog, NameDialogState& s, const RECT& place)
 {
-    open.edit = CreateNameField(dialog, NameDialogEditId, place);
-    if (!open.edit)
+    s.edit = CreateNameField(dialog, NameDialogEditId, place);
+    if (!s.edit)
         return false;
-    const BitmapPtr under = CropBitmap(open.composed.get(), place.left, place.top, place.right, place.bottom);
-    return MakeNameFieldLook(open.edit, under.get(), FieldFontPoints, open.look);
+    const BitmapPtr under = PictureUnder(s.picture.get(), place);
+    return MakeNameFieldLook(s.edit, under.get(), FieldFontPoints, s.look);
 }
 
-bool InitDialog(HWND dialog, OpenDialog& open)
+bool InitDialog(HWND dialog, NameDialogState& s)
 {
     const BitmapPtr fieldLeft = LoadSkin(L"bg_input_l.png");
     if (!fieldLeft)
         return false;
-    const NameDialogLayout layout = LayoutNameDialog(open.start->icon != nullptr, GetBitmapRect(fieldLeft.get()).bottom);
-    if (!Compose(open, layout, fieldLeft.get()))
+    const NameDialogLayout layout = LayoutNameDialog(s.icon != nullptr, GetBitmapRect(fieldLeft.get()).bottom);
+    if (!Compose(s, layout, fieldLeft.get()))
         return false;
-    SetWindowPos(dialog, nullptr, DialogRect.left, DialogRect.top, Width(DialogRect), Height(DialogRect),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
     for (size_t i = 0; i < ButtonCount; ++i) {
-        open.buttons[i] = MakeButton(dialog, open.composed.get(), layout, Buttons[i]);
-        if (!open.buttons[i])
+        s.buttons[i] = MakeButton(dialog, s.picture.get(), layout, Buttons[i]);
+        if (!s.buttons[i])
             return false;
     }
-    if (!MakeField(dialog, open, layout.edit))
+    if (!MakeField(dialog, s, layout.edit))
         return false;
     // An offered name loses its refused characters quietly: nobody typed them.
-    open.filter.SetQuietly(open.edit, NameDialogText);
-    SendMessageW(open.edit, EM_SETSEL, 0, -1);
-    SetFocus(open.edit);
+    s.filter.SetQuietly(s.edit, NameDialogText);
+    SendMessageW(s.edit, EM_SETSEL, 0, -1);
+    SetFocus(s.edit);
     return true;
 }
 
-void TakeName(HWND dialog, const OpenDialog& open)
+void TakeName(HWND dialog, const NameDialogState& s)
 {
-    NameDialogText = ReadNameField(open.edit);
-    const FileNameProblem problem =
-        CheckFileName(NameDialogText, open.start->target.folder, open.start->target.extension);
+    NameDialogText = ReadNameField(s.edit);
+    const FileNameProblem problem = CheckFileName(NameDialogText, s.target.folder, s.target.extension);
     if (problem == FileNameProblem::None) {
         NameDialogOk = 1;
         SendMessageW(dialog, WM_CLOSE, 0, 0);
         return;
     }
-    ShowSkinMessageBox(LoadText(FileNameProblemText(problem)).c_str(), dialog, MessageBoxOk);
+    DialogCalls.messageBox(LoadText(FileNameProblemText(problem)).c_str(), dialog, MessageBoxOk);
     // The dialog may have been closed while the box was up.
-    if (const OpenDialog* still = DialogOf(dialog))
-        SetFocus(still->edit);
+    if (s.window && s.edit)
+        SetFocus(s.edit);
 }
 
-void OnCommand(HWND dialog, WPARAM wParam)
+void OnCommand(HWND dialog, NameDialogState& s, WPARAM wParam)
 {
-    OpenDialog* open = DialogOf(dialog);
-    if (!open)
-        return;
     switch (LOWORD(wParam)) {
     case NameDialogOkId:
-        TakeName(dialog, *open);
+        TakeName(dialog, s);
         break;
     case NameDialogCancelId:
         NameDialogOk = 0;
         SendMessageW(dialog, WM_CLOSE, 0, 0);
         break;
     case NameDialogKeyboardId:
-        NameDialogCalls.showKeyboard(NameDialogKeyboardPlace.left, NameDialogKeyboardPlace.top,
-                                     NameDialogKeyboardPlace.right, NameDialogKeyboardPlace.bottom);
-        SetFocus(open->edit);
+        DialogCalls.showKeyboard(NameDialogKeyboardPlace.left, NameDialogKeyboardPlace.top,
+                                 NameDialogKeyboardPlace.right, NameDialogKeyboardPlace.bottom);
+        SetFocus(s.edit);
         break;
     case NameDialogEditId:
         if (HIWORD(wParam) == EN_CHANGE)
-            open->filter.OnChange(open->edit, NameDialogCalls.beep);
+            s.filter.OnChange(s.edit, DialogCalls.beep);
         break;
     default:
         break;
     }
 }
 
-void ReleaseDialog(HWND dialog)
+void ReleaseDialog(NameDialogState& s)
 {
-    std::unique_ptr<OpenDialog> open(DialogOf(dialog));
-    SetWindowLongPtrW(dialog, DWLP_USER, 0);
-    if (!open)
-        return;
-    NameDialogCalls.hideKeyboard();
+    DialogCalls.hideKeyboard();
     // The field goes before the font and brush it uses.
-    if (open->edit)
-        DestroyWindow(open->edit);
-    open->start->done.Set();
+    if (s.edit)
+        DestroyWindow(s.edit);
+    s.edit = nullptr;
+    s.look = NameFieldLook{};
+    for (auto& button : s.buttons)
+        button.reset();
+    s.picture.reset();
+    s.done.Set();
 }
 
-INT_PTR HandleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR HandleMessage(SkinDialog& dialog, HWND window, UINT message, WPARAM wParam, LPARAM)
 {
+    auto& s = static_cast<NameDialogState&>(dialog);
     switch (message) {
-    case WM_INITDIALOG: {
-        // Made by ShowNameDialog only: without its start there is nothing to show.
-        auto* start = reinterpret_cast<DialogStart*>(lParam);
-        auto* open = start ? new (std::nothrow) OpenDialog : nullptr;
-        if (open) {
-            open->start = start;
-            SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(open));
-        }
-        if (!open || !InitDialog(dialog, *open)) {
-            if (start && !open)
-                start->done.Set();
-            SendMessageW(dialog, WM_CLOSE, 0, 0);
-        }
+    case WM_INITDIALOG:
+        if (!InitDialog(window, s))
+            SendMessageW(window, WM_CLOSE, 0, 0);
         return FALSE;  // the focus is the field's
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT paint{};
-        const HDC dc = BeginPaint(dialog, &paint);
-        const OpenDialog* open = DialogOf(dialog);
-        if (dc && open && open->composed)
-            DrawBitmapOnDC(dc, open->composed.get(), nullptr, PlaceCopy, DialogRect);
-        EndPaint(dialog, &paint);
-        return TRUE;
-    }
-    case WM_CTLCOLOREDIT: {
-        const OpenDialog* open = DialogOf(dialog);
-        if (!open || !open->look.brush)
-            return FALSE;
-        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        return reinterpret_cast<INT_PTR>(open->look.brush.get());
-    }
-    case WM_CTLCOLORDLG:
-        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+    case WM_CTLCOLOREDIT:
+        return SkinEditColors(s.look, reinterpret_cast<HDC>(wParam));
     case WM_COMMAND:
-        OnCommand(dialog, wParam);
-        return TRUE;
-    case WM_CLOSE:
-        DestroyWindow(dialog);
+        OnCommand(window, s, wParam);
         return TRUE;
     case WM_DESTROY:
-        ReleaseDialog(dialog);
+        ReleaseDialog(s);
         return FALSE;
     default:
         return FALSE;
@@ -306,49 +268,24 @@ NameDialogLayout LayoutNameDialog(bool withIcon, int fieldHeight)
     return layout;
 }
 
-NameDialogPlatform SystemNameDialogPlatform()
-{
-    NameDialogPlatform platform{};
-    platform.showKeyboard = [](int left, int top, int right, int bottom) {
-        return ShowSoftKeyboard(left, top, right, bottom);
-    };
-    platform.hideKeyboard = [] { return HideSoftKeyboard(); };
-    platform.beep = [] { MessageBeep(0); };
-    return platform;
-}
-
-INT_PTR CALLBACK NameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // Out of memory while building the dialog: it closes as when a picture is missing.
-    const auto closeUnbuilt = [dialog, message] {
-        if (message == WM_INITDIALOG)
-            SendMessageW(dialog, WM_CLOSE, 0, 0);
-        return INT_PTR{FALSE};
-    };
-    return GuardedCall(L"NameDialogProc", closeUnbuilt,
-                       [&] { return HandleMessage(dialog, message, wParam, lParam); });
-}
-
 int ShowNameDialog(HWND owner, BitmapPtr icon, const NameTarget& target)
 {
     NameDialogOk = 0;
     if (NameDialogText.size() > NameDialogMaxChars)
         NameDialogText.resize(NameDialogMaxChars);
-    DialogStart start;
-    start.icon = std::move(icon);
-    start.target = target;
+    NameDialogState state;
+    state.icon = std::move(icon);
+    state.target = target;
     // The 3-D window is hidden while the dialog is open, and shown again only when it showed before.
     const bool sceneShown = RenderWindow && IsWindowVisible(RenderWindow);
-    const HWND dialog = InstanceHandle ? CreateDialogParamW(InstanceHandle, MAKEINTRESOURCEW(DialogTemplate), owner,
-                                                            NameDialogProc, reinterpret_cast<LPARAM>(&start))
-                                       : nullptr;
-    if (dialog && IsWindow(dialog) && !start.done.IsSet()) {
+    const HWND dialog = InstanceHandle ? OpenSkinDialog(InstanceHandle, DialogTemplate, owner, state) : nullptr;
+    if (dialog && !state.done.IsSet()) {
         ShowWindow(dialog, SW_SHOW);
         UpdateWindow(dialog);
         if (sceneShown)
             ShowWindow(RenderWindow, SW_HIDE);
         // A quit request ends the loop early: the dialog goes as if cancelled.
-        if (!RunModalLoop(start.done) && IsWindow(dialog))
+        if (!RunModalLoop(state.done) && IsWindow(dialog))
             DestroyWindow(dialog);
         if (sceneShown)
             ShowWindow(RenderWindow, SW_SHOW);

@@ -47,15 +47,8 @@ NameDialogLayout LayoutNameDialog(bool withIcon, int fieldHeight);
 // Where the keyboard button places the soft keyboard: across the lower screen.
 constexpr RECT NameDialogKeyboardPlace{0, 315, 1024, 562};
 
-// What the dialog does outside its own window; tests put in their own table.
-struct NameDialogPlatform {
-    HRESULT (*showKeyboard)(int left, int top, int right, int bottom);
-    LRESULT (*hideKeyboard)();
-    void (*beep)();  // a refused character was taken out
-};
-extern NameDialogPlatform NameDialogCalls;
-// The soft keyboards of soft_keyboard.h and MessageBeep.
-NameDialogPlatform SystemNameDialogPlatform();
+// What the dialog does outside its own window (the soft keyboard, a beep for a refused
+// character, the message box) goes through DialogCalls (foundation/dialog_seams.h).
 
 // Shows the dialog over the owner with NameDialogText in the field and the icon (may be
 // null; the dialog owns it from now on) left of the field, hides the 3-D window while it is
@@ -65,5 +58,3 @@ int ShowNameDialog(HWND owner, BitmapPtr icon, const NameTarget& target = NameTa
 // The dialog asking for a new folder's name in the folder, with the new-folder icon: true with
 // the name typed (name offers it and receives it), false when cancelled.
 bool AskNewFolderName(HWND owner, const std::wstring& folder, std::wstring& name);
-
-INT_PTR CALLBACK NameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

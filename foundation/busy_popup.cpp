@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "foundation/dialog_parts.h"
 #include "foundation/guarded_call.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
@@ -14,6 +15,7 @@
 #include "foundation/program_messages.h"
 #include "foundation/rect_geometry.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_dialog.h"
 #include "foundation/test_seams.h"
 #include "foundation/win_handles.h"
 #include "resources/resource_ids.h"
@@ -26,14 +28,11 @@ namespace {
 // The plain full-screen pop-up template without controls, shared with the message box.
 constexpr int PopupTemplate = DialogSkinMessageBox;
 
-constexpr RECT WindowRect{0, 0, 1024, 600};
 constexpr RECT PanelRect{337, 125, 687, 475};
 constexpr RECT FrameRect{482, 240, 542, 300};
 constexpr RECT SuccessRect{337, 135, 687, 465};
 constexpr RECT TextRect{407, 300, 617, 400};
-constexpr Gdiplus::ARGB TextColor = 0xff848484;
 constexpr float TextSize = 18;
-constexpr Gdiplus::ARGB Veil = 0x80000000;  // black at half alpha
 
 constexpr UINT FrameMilliseconds = 500;
 constexpr long SuccessMilliseconds = 5000;
@@ -60,19 +59,23 @@ Request Requested;
 // closed once the thread has ended and been waited for.
 UniqueHandle OwnedThread;
 
-// Handed from ShowBusyPopup to the pop-up's thread, which owns it from then on.
-struct PopupStart {
-    BitmapPtr background;  // the caller's copy, or null for a screen capture
-    HINSTANCE module = nullptr;  // the dialog template's and the pictures' module
-    UniqueHandle ready;    // set once the window exists
-    DialogDone done;       // ends this pop-up's loop only
-};
+INT_PTR HandleMessage(SkinDialog& dialog, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// What an open pop-up owns; kept with its window, so that it lives exactly as long as it.
-struct OpenPopup {
-    DialogDone* done = nullptr;
+// The pop-up's state: made by ShowBusyPopup and handed to the pop-up's thread, which owns it
+// from then on and lets go of it when it ends. The pictures are let go of with the window.
+struct PopupState : SkinDialog {
+    PopupState()
+    {
+        name = L"BusyPopupDlgProc";
+        handle = HandleMessage;
+        closeOnFault = true;  // out of memory while composing: the pop-up closes
+    }
+    BitmapPtr given;             // the caller's copy of the background, or null for a screen capture
+    HINSTANCE module = nullptr;  // the dialog template's and the pictures' module
+    UniqueHandle ready;          // set once the window exists
+    DialogDone done;             // ends this pop-up's loop only
+
     BitmapPtr background;
-    BitmapPtr composed;
     BitmapPtr panel;
     BitmapPtr frames[FrameCount];
     BitmapPtr success;
@@ -127,23 +130,21 @@ void JoinPopupThread()
     OwnedThread.reset();
 }
 
-OpenPopup* PopupOf(HWND dialog) { return reinterpret_cast<OpenPopup*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
-
-void Compose(OpenPopup& popup)
+void Compose(PopupState& popup)
 {
-    GpBitmap* picture = popup.composed.get();
-    DrawBitmapOnBitmap(picture, WindowRect, popup.background.get(), nullptr, PlaceCopy);
-    FillRectOnBitmap(picture, Veil, WindowRect);
+    GpBitmap* picture = popup.picture.get();
+    DrawBitmapOnBitmap(picture, SkinDialogRect, popup.background.get(), nullptr, PlaceCopy);
+    DrawVeil(picture, VeilHalf);
     DrawBitmapOnBitmap(picture, PanelRect, popup.panel.get(), nullptr, PlaceCopy);
     if (popup.frame >= 1 && popup.frame <= FrameCount)
         DrawBitmapOnBitmap(picture, FrameRect, popup.frames[popup.frame - 1].get(), nullptr, PlaceCopy);
     else
         DrawBitmapOnBitmap(picture, SuccessRect, (popup.failed ? popup.failure : popup.success).get(), nullptr,
                            PlaceCopy);
-    DrawTextOnBitmapDefaultFont(TextColor, TextSize, TextRect, picture, RequestedText().c_str());
+    DrawTextOnBitmapDefaultFont(DialogTitleColor, TextSize, TextRect, picture, RequestedText().c_str());
 }
 
-void ComposeAndRepaint(HWND dialog, OpenPopup& popup)
+void ComposeAndRepaint(HWND dialog, PopupState& popup)
 {
     Compose(popup);
     InvalidateRect(dialog, nullptr, FALSE);
@@ -155,35 +156,33 @@ BitmapPtr LoadSkin(HINSTANCE module, const wchar_t* name)
     return module ? LoadImageResourceOrFile(name, module) : BitmapPtr();
 }
 
-bool InitPopup(HWND dialog, OpenPopup& popup, PopupStart& start)
+bool InitPopup(HWND dialog, PopupState& popup)
 {
     // The request flags were reset by ShowBusyPopup; a finish that came before the window
     // keeps its close-at-once choice.
-    popup.done = &start.done;
     // Opaque from the start: a screen smaller than the window leaves black, not holes.
-    popup.composed = CreateFilledBitmap(WindowRect.right, WindowRect.bottom, 0xff000000);
-    popup.panel = LoadSkin(start.module, L"bg_panel_04.png");
-    popup.success = LoadSkin(start.module, L"dialog_succeed.png");
-    popup.failure = LoadSkin(start.module, L"dialog_failed.png");
-    if (!popup.composed || !popup.panel || !popup.success || !popup.failure)
+    popup.picture = CreateFilledBitmap(SkinDialogRect.right, SkinDialogRect.bottom, 0xff000000);
+    popup.panel = LoadSkin(popup.module, L"bg_panel_04.png");
+    popup.success = LoadSkin(popup.module, L"dialog_succeed.png");
+    popup.failure = LoadSkin(popup.module, L"dialog_failed.png");
+    if (!popup.picture || !popup.panel || !popup.success || !popup.failure)
         return false;
     for (int i = 0; i < FrameCount; ++i) {
-        popup.frames[i] = LoadSkin(start.module, FrameNames[i]);
+        popup.frames[i] = LoadSkin(popup.module, FrameNames[i]);
         if (!popup.frames[i])
             return false;
     }
-    const BitmapPtr whole = start.background ? std::move(start.background) : CaptureScreenBitmap();
+    const BitmapPtr whole = popup.given ? std::move(popup.given) : CaptureScreenBitmap();
     if (!whole)
         return false;
-    popup.background = CropBitmap(whole.get(), WindowRect.left, WindowRect.top, WindowRect.right, WindowRect.bottom);
+    popup.background = CropBitmap(whole.get(), SkinDialogRect.left, SkinDialogRect.top, SkinDialogRect.right,
+                                  SkinDialogRect.bottom);
     if (!popup.background)
         return false;
     popup.frame = 1;
     Compose(popup);
     if (!SetTimer(dialog, BusyPopupTimerId, FrameMilliseconds, nullptr))
         return false;
-    SetWindowPos(dialog, nullptr, WindowRect.left, WindowRect.top, WindowRect.right - WindowRect.left,
-                 WindowRect.bottom - WindowRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
     // Not in the task bar.
     SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
     return true;
@@ -196,7 +195,7 @@ UINT SuccessDuration()
 }
 
 // The animation ends: the pop-up closes, or shows the success picture and the final text.
-void Finish(HWND dialog, OpenPopup& popup)
+void Finish(HWND dialog, PopupState& popup)
 {
     bool closeAtOnce = false;
     {
@@ -219,7 +218,7 @@ void Finish(HWND dialog, OpenPopup& popup)
     ComposeAndRepaint(dialog, popup);
 }
 
-void Tick(HWND dialog, OpenPopup& popup)
+void Tick(HWND dialog, PopupState& popup)
 {
     if (popup.frame == 0) {
         SendMessageW(dialog, WM_CLOSE, 0, 0);  // the success picture has had its time
@@ -236,17 +235,7 @@ void Tick(HWND dialog, OpenPopup& popup)
         SendMessageW(dialog, WM_COMMAND, BusyPopupFinishCommand, 0);
 }
 
-void Paint(HWND dialog)
-{
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(dialog, &paint);
-    const OpenPopup* popup = PopupOf(dialog);
-    if (dc && popup && popup->composed)
-        DrawBitmapOnDC(dc, popup->composed.get(), nullptr, PlaceCopy, WindowRect);
-    EndPaint(dialog, &paint);
-}
-
-void Release(HWND dialog)
+void Release(HWND dialog, PopupState& popup)
 {
     {
         const CriticalSectionLock lock(RequestLock);
@@ -254,73 +243,50 @@ void Release(HWND dialog)
             BusyPopupWindow = nullptr;
         Requested.closeAtOnce = false;
     }
-    std::unique_ptr<OpenPopup> popup(PopupOf(dialog));
-    SetWindowLongPtrW(dialog, DWLP_USER, 0);
-    if (popup && popup->done)
-        popup->done->Set();
+    for (BitmapPtr* image : {&popup.background, &popup.picture, &popup.panel, &popup.success})
+        image->reset();
+    for (BitmapPtr& image : popup.frames)
+        image.reset();
+    popup.done.Set();
 }
 
-INT_PTR HandleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR HandleMessage(SkinDialog& dialog, HWND window, UINT message, WPARAM wParam, LPARAM)
 {
-    OpenPopup* popup = PopupOf(dialog);
+    auto& popup = static_cast<PopupState&>(dialog);
     switch (message) {
-    case WM_INITDIALOG: {
-        auto* start = reinterpret_cast<PopupStart*>(lParam);
-        auto* created = new (std::nothrow) OpenPopup;
-        SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(created));
-        if (!created) {
-            start->done.Set();
-            SendMessageW(dialog, WM_CLOSE, 0, 0);
-        } else if (!InitPopup(dialog, *created, *start)) {
-            SendMessageW(dialog, WM_CLOSE, 0, 0);
-        }
+    case WM_INITDIALOG:
+        if (!InitPopup(window, popup))
+            SendMessageW(window, WM_CLOSE, 0, 0);
         return TRUE;
-    }
     case WM_TIMER:
-        if (wParam != BusyPopupTimerId || !popup)
+        if (wParam != BusyPopupTimerId)
             return FALSE;
-        Tick(dialog, *popup);
+        Tick(window, popup);
         return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == BusyPopupFinishCommand && popup)
-            Finish(dialog, *popup);
+        if (LOWORD(wParam) == BusyPopupFinishCommand)
+            Finish(window, popup);
         return TRUE;  // the dialog manager's Enter and Esc do nothing here
     case WM_LBUTTONDOWN:
         // A tap ends the success picture early; the running animation ignores it.
-        if (popup && popup->frame == 0)
-            SendMessageW(dialog, WM_CLOSE, 0, 0);
+        if (popup.frame == 0)
+            SendMessageW(window, WM_CLOSE, 0, 0);
         return TRUE;
-    case WM_PAINT:
-        Paint(dialog);
-        return TRUE;
-    case WM_CTLCOLORDLG:
-        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
     case WM_CLOSE:
-        KillTimer(dialog, BusyPopupTimerId);
-        DestroyWindow(dialog);
+        KillTimer(window, BusyPopupTimerId);
+        DestroyWindow(window);
         return TRUE;
     case WM_DESTROY:
-        Release(dialog);
+        Release(window, popup);
         return FALSE;
     default:
         return FALSE;
     }
 }
 
-INT_PTR CALLBACK BusyPopupDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+void RunPopup(const std::unique_ptr<PopupState>& start)
 {
-    // Out of memory while composing: the pop-up closes, as when a picture is missing.
-    const auto close = [dialog] {
-        PostMessageW(dialog, WM_CLOSE, 0, 0);
-        return INT_PTR{FALSE};
-    };
-    return GuardedCall(L"BusyPopupDlgProc", close, [&] { return HandleMessage(dialog, message, wParam, lParam); });
-}
-
-void RunPopup(const std::unique_ptr<PopupStart>& start)
-{
-    const HWND window = CreateDialogParamW(start->module, MAKEINTRESOURCEW(PopupTemplate), nullptr,
-                                           BusyPopupDlgProc, reinterpret_cast<LPARAM>(start.get()));
+    const HWND window = OpenSkinDialog(start->module, PopupTemplate, nullptr, *start);
     bool closeNow = false;
     if (window && IsWindow(window)) {
         const CriticalSectionLock lock(RequestLock);
@@ -342,7 +308,7 @@ void RunPopup(const std::unique_ptr<PopupStart>& start)
 
 DWORD WINAPI PopupThreadMain(void* parameter)
 {
-    const std::unique_ptr<PopupStart> start(static_cast<PopupStart*>(parameter));
+    const std::unique_ptr<PopupState> start(static_cast<PopupState*>(parameter));
     GuardedCall(L"PopupThreadMain", [&] { RunPopup(start); });
     BusyPopupWindow = nullptr;
     BusyPopupThread = nullptr;
@@ -362,7 +328,7 @@ int ShowBusyPopup(GpBitmap* background, const wchar_t* text)
         Requested.closeNow = false;
         CopyBounded(Requested.text, text);
     }
-    std::unique_ptr<PopupStart> start(new (std::nothrow) PopupStart);
+    std::unique_ptr<PopupState> start(new (std::nothrow) PopupState);
     if (!start)
         return 0;
     start->ready.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -374,7 +340,7 @@ int ShowBusyPopup(GpBitmap* background, const wchar_t* text)
     const UniqueHandle ready(waitable);
     start->module = InstanceHandle;
     if (background)
-        start->background = CloneBitmap(background);
+        start->given = CloneBitmap(background);
     // Started suspended, so that the handle is published before the thread can end.
     const HANDLE thread = CreateThread(nullptr, 0, PopupThreadMain, start.get(), CREATE_SUSPENDED, nullptr);
     if (!thread)

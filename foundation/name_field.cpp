@@ -16,14 +16,7 @@ std::wstring WithoutRefused(std::wstring text)
 
 }  // namespace
 
-HWND CreateNameField(HWND parent, int id, const RECT& place)
-{
-    const DWORD alignment = RightToLeft ? ES_RIGHT : ES_LEFT;
-    const DWORD exStyle = RightToLeft ? WS_EX_RTLREADING | WS_EX_RIGHT : 0;
-    return CreateWindowExW(exStyle, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | alignment, place.left,
-                           place.top, place.right - place.left, place.bottom - place.top, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-}
+HWND CreateNameField(HWND parent, int id, const RECT& place) { return CreateSkinEdit(parent, id, place); }
 
 std::wstring ReadNameField(HWND edit)
 {
@@ -36,18 +29,8 @@ std::wstring ReadNameField(HWND edit)
 
 bool MakeNameFieldLook(HWND edit, GpBitmap* under, int points, NameFieldLook& look)
 {
-    if (!edit || !under || gp::GdipCreateHBITMAPFromBitmap(under, look.background.put(), 0xff000000) != Gdiplus::Ok)
+    if (!MakeSkinEditLook(edit, under, points, look))
         return false;
-    look.brush.reset(CreatePatternBrush(look.background.get()));
-    int pixelsPerInch = 96;
-    if (const WindowDC screen(nullptr); screen)
-        pixelsPerInch = GetDeviceCaps(screen.get(), LOGPIXELSY);
-    look.font.reset(CreateFontW(-MulDiv(points, pixelsPerInch, 72), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
-                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                                DEFAULT_PITCH, SkinFontName.c_str()));
-    if (!look.brush || !look.font)
-        return false;
-    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(look.font.get()), FALSE);
     SendMessageW(edit, EM_LIMITTEXT, NameFieldMaxChars, 0);
     return true;
 }

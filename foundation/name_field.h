@@ -1,6 +1,5 @@
 // The text field in which the user types the name of a file or folder (the name dialog, the
-// export dialog): a borderless EDIT over a piece of its dialog's picture, in the skin face,
-// bold. A character Windows refuses in file names is taken out the moment it is typed or
+// export dialog): a skinned field (skin_edit.h) in the skin face, bold. A character Windows refuses in file names is taken out the moment it is typed or
 // pasted, with a beep, as the backspace key would take it. GUI thread only.
 #pragma once
 
@@ -9,7 +8,7 @@
 #include <string>
 
 #include "foundation/gdiplus_handles.h"
-#include "foundation/win_handles.h"
+#include "foundation/skin_edit.h"
 
 // The most characters the field takes and a name read from it has.
 constexpr size_t NameFieldMaxChars = 259;
@@ -21,13 +20,8 @@ HWND CreateNameField(HWND parent, int id, const RECT& place);
 // The field's text, at most NameFieldMaxChars characters.
 std::wstring ReadNameField(HWND edit);
 
-// What the field is drawn with: its background (the picture under it, as a pattern brush) and
-// its font. Lives as long as the field; the field goes first.
-struct NameFieldLook {
-    UniqueBitmap background;
-    UniqueBrush brush;
-    UniqueFont font;
-};
+// What the field is drawn with (skin_edit.h). Lives as long as the field; the field goes first.
+using NameFieldLook = SkinEditLook;
 // The look from the picture under the field and the font size in points; the font is given to
 // the field and its length limited to NameFieldMaxChars. False when a part cannot be made.
 bool MakeNameFieldLook(HWND edit, GpBitmap* under, int points, NameFieldLook& look);

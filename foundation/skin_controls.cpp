@@ -311,8 +311,8 @@ RECT SkinControl::ClientRect() const
 
 int SkinControl::PaintWindow(HWND hwnd)
 {
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(hwnd, &paint);
+    const PaintDC paint(hwnd);
+    const HDC dc = paint.get();
     if (!dc)
         return 0;
     RECT client{};
@@ -331,7 +331,6 @@ int SkinControl::PaintWindow(HWND hwnd)
     } else {
         Paint(SkinCanvas{nullptr, dc}, client);
     }
-    EndPaint(hwnd, &paint);
     return 0;
 }
 

@@ -1,8 +1,8 @@
 #include "foundation/skin_dialog.h"
 
+#include "foundation/dialog_parts.h"
 #include "foundation/guarded_call.h"
-#include "foundation/imaging.h"
-#include "foundation/skin_message_box.h"
+#include "foundation/image_helpers.h"
 
 namespace {
 
@@ -36,6 +36,10 @@ INT_PTR Dispatch(SkinDialog& dialog, HWND window, UINT message, WPARAM wParam, L
         DestroyWindow(window);
         return TRUE;
     }
+    if (message == WM_PAINT && !handled) {
+        PaintBackBuffer(window, dialog.picture.get());
+        return TRUE;
+    }
     return handled;
 }
 
@@ -44,9 +48,12 @@ INT_PTR CALLBACK SkinDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     SkinDialog* const dialog = DialogOf(window, message, lParam);
     if (!dialog)
         return FALSE;
-    const auto closeUnbuilt = [window, message] {
+    const bool closeOnFault = dialog->closeOnFault;
+    const auto closeUnbuilt = [window, message, closeOnFault] {
         if (message == WM_INITDIALOG)
             SendMessageW(window, WM_CLOSE, 0, 0);
+        else if (closeOnFault)
+            PostMessageW(window, WM_CLOSE, 0, 0);
         return INT_PTR{FALSE};
     };
     const INT_PTR result =
@@ -54,6 +61,8 @@ INT_PTR CALLBACK SkinDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, DWLP_USER, 0);
         dialog->window = nullptr;
+        if (dialog->closed)
+            GuardedCall(dialog->name, [&] { dialog->closed(*dialog); });
     }
     return result;
 }
@@ -64,7 +73,26 @@ HWND OpenSkinDialog(HINSTANCE instance, int templateId, HWND parent, SkinDialog&
 {
     const HWND window = CreateDialogParamW(instance, MAKEINTRESOURCEW(templateId), parent, SkinDialogProc,
                                            reinterpret_cast<LPARAM>(&dialog));
-    return window && IsWindow(window) && dialog.window == window ? window : nullptr;
+    // The state is not read here: a dialog that closed while it was made may have let go of it
+    // already (its closed hook); the window's user data names it while the window is its.
+    return window && IsWindow(window) &&
+                   GetWindowLongPtrW(window, DWLP_USER) == reinterpret_cast<LONG_PTR>(&dialog)
+               ? window
+               : nullptr;
 }
 
-SkinDialogSeams DefaultSkinDialogSeams() { return SkinDialogSeams{ShowSkinMessageBox, CaptureScreenBitmap}; }
+INT_PTR RunSkinDialogBox(HINSTANCE instance, int templateId, HWND parent, SkinDialog& dialog)
+{
+    return DialogBoxParamW(instance, MAKEINTRESOURCEW(templateId), parent, SkinDialogProc,
+                           reinterpret_cast<LPARAM>(&dialog));
+}
+
+bool DrawSkinDialogPicture(const SkinDialog& dialog, GpBitmap* target)
+{
+    if (dialog.painter)
+        return dialog.painter(dialog, target);
+    if (!dialog.picture || !target)
+        return false;
+    DrawBitmapOnBitmap(target, SkinDialogRect, dialog.picture.get(), nullptr, PlaceCopy);
+    return true;
+}

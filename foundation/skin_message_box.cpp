@@ -6,12 +6,13 @@
 #include <memory>
 #include <new>
 
-#include "foundation/guarded_call.h"
+#include "foundation/dialog_parts.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "foundation/rect_geometry.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_controls.h"
+#include "foundation/skin_dialog.h"
 #include "foundation/texts.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
@@ -22,8 +23,7 @@ int MessageBoxResult = 0;
 
 namespace {
 
-constexpr RECT DialogRect{0, 0, 1024, 600};
-constexpr RECT PanelRect{137, 125, 887, 475};
+constexpr RECT PanelRect = MessagePanel.rect;
 constexpr RECT TextRect{230, 218, 798, 272};
 // Button rectangles relative to the panel, for ids 7, 8 and 9.
 constexpr RECT ThreeButtonRects[3] = {{129, 176, 259, 246}, {311, 176, 441, 246}, {493, 176, 623, 246}};
@@ -33,10 +33,7 @@ constexpr RECT OneOrTwoButtonRects[3] = {{190, 176, 320, 246}, {432, 176, 562, 2
 constexpr LONG TextLowest = PanelRect.top + 176 - 8;
 constexpr LONG TextHighest = PanelRect.top + 20;
 
-constexpr Gdiplus::ARGB TextColor = 0xff566471;
-constexpr Gdiplus::ARGB PressedCaptionColor = 0xff024b8f;
 constexpr float TextSize = 18;
-constexpr Gdiplus::ARGB Veil = 0x80000000;  // black at half alpha
 
 struct TypeRow {
     int type;
@@ -55,10 +52,17 @@ struct CaptionRow {
 };
 constexpr CaptionRow BuiltInCaptions[] = {{TextOk, L"OK"}, {TextCancel, L"Cancel"}, {TextYes, L"Yes"}, {TextNo, L"No"}};
 
-// What an open box owns; kept with its window, so that it lives exactly as long as the box.
-struct OpenBox {
+INT_PTR HandleMessage(SkinDialog& dialog, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The state of one box, from ShowSkinMessageBox until the box has closed. What the box shows
+// is let go of when it closes.
+struct BoxState : SkinDialog {
+    BoxState()
+    {
+        name = L"SkinMessageBoxDlgProc";
+        handle = HandleMessage;
+    }
     BitmapPtr background;
-    BitmapPtr composed;
     BitmapPtr panel;
     std::unique_ptr<SkinButton> buttons[3];
 };
@@ -96,15 +100,16 @@ std::wstring CaptionFor(UINT textId)
     return std::wstring();
 }
 
-OpenBox* BoxOf(HWND dialog) { return reinterpret_cast<OpenBox*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
-
-void ReleaseBox(HWND dialog)
+void ReleaseBox(BoxState& box)
 {
-    std::unique_ptr<OpenBox> box(BoxOf(dialog));
-    SetWindowLongPtrW(dialog, DWLP_USER, 0);
+    box.background.reset();
+    box.picture.reset();
+    box.panel.reset();
+    for (auto& button : box.buttons)
+        button.reset();
 }
 
-bool AddButton(HWND dialog, OpenBox& box, int layout, int id)
+bool AddButton(HWND dialog, BoxState& box, int layout, int id)
 {
     auto& button = box.buttons[id - MessageBoxFirstButton];
     button = std::make_unique<SkinButton>();
@@ -120,28 +125,28 @@ bool AddButton(HWND dialog, OpenBox& box, int layout, int id)
     if (!button->SetImages(L"bt_130_70_n.png", L"bt_130_70_p.png", nullptr))
         return false;
     button->SetText(CaptionFor(MessageBoxCaptionText(layout, id)).c_str());
-    button->SetFont(TextColor, TextSize, PressedCaptionColor);
+    button->SetFont(DialogLabelColor, TextSize, DialogPressedColor);
     return true;
 }
 
-void Compose(OpenBox& box)
+void Compose(BoxState& box)
 {
-    GpBitmap* picture = box.composed.get();
-    DrawBitmapOnBitmap(picture, DialogRect, box.background.get(), nullptr, PlaceCopy);
-    FillRectOnBitmap(picture, Veil, DialogRect);
+    GpBitmap* picture = box.picture.get();
+    DrawBitmapOnBitmap(picture, SkinDialogRect, box.background.get(), nullptr, PlaceCopy);
+    DrawVeil(picture, VeilHalf);
     DrawBitmapOnBitmap(picture, PanelRect, box.panel.get(), nullptr, PlaceCopy);
     const float height =
         MeasureWrappedTextHeight(MessageBoxText, TextSize, RightToLeft, static_cast<int>(TextRect.right - TextRect.left));
-    DrawTextOnBitmapDefaultFont(TextColor, TextSize, MessageTextBox(static_cast<int>(std::ceil(height))), picture,
+    DrawTextOnBitmapDefaultFont(DialogLabelColor, TextSize, MessageTextBox(static_cast<int>(std::ceil(height))), picture,
                                 MessageBoxText);
 }
 
-bool InitBox(HWND dialog, OpenBox& box)
+bool InitBox(HWND dialog, BoxState& box)
 {
     // Opaque from the start: a screen smaller than the box leaves black, not holes.
-    box.composed = CreateFilledBitmap(DialogRect.right, DialogRect.bottom, 0xff000000);
-    box.panel = InstanceHandle ? LoadImageResourceOrFile(L"bg_panel_05.png", InstanceHandle) : BitmapPtr();
-    if (!box.composed || !box.panel)
+    box.picture = CreateFilledBitmap(SkinDialogRect.right, SkinDialogRect.bottom, 0xff000000);
+    box.panel = InstanceHandle ? LoadImageResourceOrFile(MessagePanel.image, InstanceHandle) : BitmapPtr();
+    if (!box.picture || !box.panel)
         return false;
     const int layout = MessageBoxResult;
     for (int id = MessageBoxFirstButton; id <= MessageBoxThirdButton; ++id) {
@@ -151,55 +156,40 @@ bool InitBox(HWND dialog, OpenBox& box)
     const BitmapPtr screen = CaptureScreenBitmap();
     if (!screen)
         return false;
-    box.background = CropBitmap(screen.get(), DialogRect.left, DialogRect.top, DialogRect.right, DialogRect.bottom);
+    box.background = CropBitmap(screen.get(), SkinDialogRect.left, SkinDialogRect.top, SkinDialogRect.right,
+                                SkinDialogRect.bottom);
     if (!box.background)
         return false;
-    SetWindowPos(dialog, nullptr, DialogRect.left, DialogRect.top, DialogRect.right - DialogRect.left,
-                 DialogRect.bottom - DialogRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Compose(box);
     return true;
 }
 
-INT_PTR HandleMessage(HWND dialog, UINT message, WPARAM wParam)
+INT_PTR HandleMessage(SkinDialog& dialog, HWND window, UINT message, WPARAM wParam, LPARAM)
 {
+    auto& box = static_cast<BoxState&>(dialog);
     switch (message) {
-    case WM_INITDIALOG: {
-        auto* box = new (std::nothrow) OpenBox;
-        SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(box));
-        if (!box || !InitBox(dialog, *box))
-            SendMessageW(dialog, WM_CLOSE, 0, 0);
+    case WM_INITDIALOG:
+        if (!InitBox(window, box))
+            SendMessageW(window, WM_CLOSE, 0, 0);
         return TRUE;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT paint{};
-        const HDC dc = BeginPaint(dialog, &paint);
-        const OpenBox* box = BoxOf(dialog);
-        if (dc && box && box->composed)
-            DrawBitmapOnDC(dc, box->composed.get(), nullptr, PlaceCopy, DialogRect);
-        EndPaint(dialog, &paint);
-        return TRUE;
-    }
-    case WM_CTLCOLORDLG:
-        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
     case WM_COMMAND: {
         // Only the box's own buttons answer; the dialog manager's Enter and Esc (ids 1 and
         // 2) do not, since the box reacts to no key.
         const int id = LOWORD(wParam);
-        const OpenBox* box = BoxOf(dialog);
-        if (IsButtonId(id) && box && box->buttons[id - MessageBoxFirstButton]) {
+        if (IsButtonId(id) && box.buttons[id - MessageBoxFirstButton]) {
             MessageBoxResult = id;
-            SendMessageW(dialog, WM_CLOSE, 0, 0);
+            SendMessageW(window, WM_CLOSE, 0, 0);
         }
         return TRUE;
     }
     case WM_SYSCOMMAND:
         return (wParam & 0xFFF0) == SC_CLOSE ? TRUE : FALSE;  // no Alt+F4 either
     case WM_CLOSE:
-        ReleaseBox(dialog);
-        EndDialog(dialog, MessageBoxResult);
+        ReleaseBox(box);
+        EndDialog(window, MessageBoxResult);
         return TRUE;
     case WM_DESTROY:
-        ReleaseBox(dialog);
+        ReleaseBox(box);
         return FALSE;
     default:
         return FALSE;
@@ -252,17 +242,6 @@ UINT MessageBoxCaptionText(int layout, int id)
     }
 }
 
-INT_PTR CALLBACK SkinMessageBoxDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // Out of memory while building the box: it closes as when a picture is missing.
-    const auto closeUnbuilt = [dialog, message] {
-        if (message == WM_INITDIALOG)
-            SendMessageW(dialog, WM_CLOSE, 0, 0);
-        return INT_PTR{FALSE};
-    };
-    return GuardedCall(L"SkinMessageBoxDlgProc", closeUnbuilt, [&] { return HandleMessage(dialog, message, wParam); });
-}
-
 int ShowSkinMessageBox(const wchar_t* text, HWND parent, int type)
 {
     CopyBounded(MessageBoxText, text);
@@ -277,8 +256,8 @@ int ShowSkinMessageBox(const wchar_t* text, HWND parent, int type)
         setup.layout = shown;
     }
     MessageBoxResult = setup.layout;
-    const INT_PTR pressed = DialogBoxParamW(InstanceHandle, MAKEINTRESOURCEW(DialogSkinMessageBox), parent,
-                                            SkinMessageBoxDlgProc, 0);
+    BoxState box;
+    const INT_PTR pressed = RunSkinDialogBox(InstanceHandle, DialogSkinMessageBox, parent, box);
     if (pressed > 0)
         MessageBoxResult = static_cast<int>(pressed);
     return MessageBoxResult;

@@ -16,9 +16,8 @@ constexpr int MessageBoxFirstButton = 7;
 constexpr int MessageBoxSecondButton = 8;
 constexpr int MessageBoxThirdButton = 9;
 
-// The state of the box, which a caller may also set itself before running the dialog
-// procedure through its own DialogBox call. The text is the box's own: the busy pop-up
-// keeps its text elsewhere, so the two never overwrite each other's.
+// The state of the box. The text is the box's own: the busy pop-up keeps its text elsewhere,
+// so the two never overwrite each other's.
 constexpr size_t MessageBoxTextLength = 260;
 extern wchar_t MessageBoxText[MessageBoxTextLength];
 // Whether the buttons 7, 8 and 9 show (index: id - 7).
@@ -41,8 +40,6 @@ RECT MessageBoxButtonRect(int layout, int id);
 RECT MessageTextBox(int textHeight);
 // The language text of a button's caption.
 UINT MessageBoxCaptionText(int layout, int id);
-
-INT_PTR CALLBACK SkinMessageBoxDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Shows the text (at most 259 characters) modally over the parent and returns the id of
 // the button pressed, or the layout value (3, 2 or 1) when the box could not be shown. An

@@ -7,6 +7,8 @@
 #include "album/editor_title_bar.h"
 #include "album/export_pages.h"
 #include "foundation/dialog_kit.h"
+#include "foundation/dialog_parts.h"
+#include "foundation/dialog_seams.h"
 #include "foundation/image_helpers.h"
 #include "foundation/modal_loop.h"
 #include "foundation/name_field.h"
@@ -16,9 +18,8 @@
 #include "foundation/skin_controls.h"
 #include "foundation/skin_dialog.h"
 #include "foundation/skin_message_box.h"
-#include "foundation/soft_keyboard.h"
 #include "foundation/texts.h"
-#include "print/dialog_parts.h"
+#include "print/print_dialog_parts.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
 
@@ -113,7 +114,6 @@ struct ExportDialogState : SkinDialog {
     std::array<BitmapPtr, PanelCount> panels;
     BitmapPtr hintImage;   // null when the skin has none: no hint
     BitmapPtr base;        // the panels as they lie, the controls' backgrounds
-    BitmapPtr backBuffer;  // what WM_PAINT shows
     DialogControls controls;
     std::unique_ptr<SlideButton> rangeSwitch;
     HWND edit = nullptr;
@@ -144,7 +144,7 @@ void WriteHintText(GpBitmap* hint)
 bool LoadExportDlgImages()
 {
     ExportDialogState& s = Dialog;
-    if (!ComposePanels(PanelPlaces, PanelCount, s.panels.data(), s.base, s.backBuffer))
+    if (!ComposePanels(PanelPlaces, PanelCount, s.panels.data(), s.base, s.picture))
         return false;
     s.hintImage = LoadImageResourceOrFile(L"key_in_info_export.png", InstanceHandle);
     if (s.hintImage)
@@ -155,7 +155,7 @@ bool LoadExportDlgImages()
 void RenderExportDlg()
 {
     ExportDialogState& s = Dialog;
-    const GraphicsPtr graphics = CreateGraphicsOnBitmap(s.backBuffer.get());
+    const GraphicsPtr graphics = CreateGraphicsOnBitmap(s.picture.get());
     if (!graphics)
         return;
     GpGraphics* g = graphics.get();
@@ -192,11 +192,14 @@ bool MakeControls(HWND window)
             return false;
     for (const auto& [id, rect] :
          {std::pair{ExportFirstValue, FirstValueRect}, std::pair{ExportLastValue, LastValueRect}})
-        if (!s.controls.AddValueField(window, id, rect, 22))
+        if (!AddValueField(s.controls, window, id, rect, 22))
             return false;
     const BitmapPtr underName = CropBitmap(s.base.get(), NameEditRect.left, NameEditRect.top, NameEditRect.right,
                                            NameEditRect.bottom);
-    return MakeNameFieldLook(s.edit, underName.get(), NameFontPoints, s.nameLook);
+    if (!MakeNameFieldLook(s.edit, underName.get(), NameFontPoints, s.nameLook))
+        return false;
+    s.nameLook.textColor = RGB(0xFF, 0xFF, 0xFF);  // white on the dark field
+    return true;
 }
 
 // The launcher switch that leads away from what shows; the launcher may have come or gone
@@ -256,7 +259,7 @@ void OnOk(HWND window)
     ExportDialogState& s = Dialog;
     const std::wstring name = ExportNameOrDefault(ReadNameField(s.edit), LoadText(TextUntitled));
     if (const UINT problem = ExportNameProblemText(Handover.EditorPath, name, s.settings.format)) {
-        ExportDialogCalls.messageBox(LoadText(problem).c_str(), window, MessageBoxOk);
+        DialogCalls.messageBox(LoadText(problem).c_str(), window, MessageBoxOk);
         if (IsWindow(window) && Dialog.edit)
             SetFocus(Dialog.edit);
         return;
@@ -267,14 +270,14 @@ void OnOk(HWND window)
 void OnNameChange(HWND window)
 {
     ExportDialogState& s = Dialog;
-    s.nameFilter.OnChange(s.edit, ExportDialogCalls.beep);
+    s.nameFilter.OnChange(s.edit, DialogCalls.beep);
     if (HideExportHintOnEdit(s.hint))
         HideHint(window);
 }
 
 void ToggleLauncher(HWND window)
 {
-    ToggleDialogLauncher(window);
+    DialogCalls.toggleLauncher(window);
     ShowSettings();
     Redraw(window, nullptr);
     RenderAlbumEditorTitleBar();
@@ -284,7 +287,7 @@ void OnCommand(HWND window, int id, int code, LPARAM lParam)
 {
     ExportDialogState& s = Dialog;
     if (id != ExportNameEdit && id != ExportKeyboard)
-        ExportDialogCalls.hideKeyboard();
+        DialogCalls.hideKeyboard();
     switch (id) {
     case ExportNameEdit:
         if (code == EN_CHANGE)
@@ -302,7 +305,7 @@ void OnCommand(HWND window, int id, int code, LPARAM lParam)
         return;
     case ExportKeyboard:
         SendMessageW(s.edit, EM_SETSEL, 0, -1);
-        ExportDialogCalls.showKeyboard(KeyboardPlace.left, KeyboardPlace.top, KeyboardPlace.right,
+        DialogCalls.showKeyboard(KeyboardPlace.left, KeyboardPlace.top, KeyboardPlace.right,
                                        KeyboardPlace.bottom);
         SetFocus(s.edit);
         return;
@@ -352,7 +355,7 @@ void DestroyExportDlg()
         panel.reset();
     s.hintImage.reset();
     s.base.reset();
-    s.backBuffer.reset();
+    s.picture.reset();
 }
 
 INT_PTR HandleMessage(SkinDialog&, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -369,20 +372,13 @@ INT_PTR HandleMessage(SkinDialog&, HWND window, UINT message, WPARAM wParam, LPA
         return TRUE;
     case WM_PAINT:
         ShowLauncherSwitch();
-        PaintBackBuffer(window, s.backBuffer.get());
-        return TRUE;
+        return FALSE;  // the kit paints the picture
     case WM_TIMER:
         if (wParam == HintTimer && TickExportHint(s.hint))
             HideHint(window);
         return TRUE;
-    case WM_CTLCOLOREDIT: {
-        if (!s.nameLook.brush)
-            return FALSE;
-        const HDC dc = reinterpret_cast<HDC>(wParam);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
-        return reinterpret_cast<INT_PTR>(s.nameLook.brush.get());
-    }
+    case WM_CTLCOLOREDIT:
+        return SkinEditColors(s.nameLook, reinterpret_cast<HDC>(wParam));
     case WM_CLOSE:
         KillTimer(window, HintTimer);
         s.done.Set();
@@ -390,7 +386,7 @@ INT_PTR HandleMessage(SkinDialog&, HWND window, UINT message, WPARAM wParam, LPA
         return TRUE;
     case WM_DESTROY:
         ExportDialogWindow = nullptr;
-        ExportDialogCalls.hideKeyboard();
+        DialogCalls.hideKeyboard();
         s.done.Set();
         DestroyExportDlg();
         return TRUE;
@@ -400,19 +396,6 @@ INT_PTR HandleMessage(SkinDialog&, HWND window, UINT message, WPARAM wParam, LPA
 }
 
 }  // namespace
-
-ExportDialogSeams DefaultExportDialogSeams()
-{
-    ExportDialogSeams seams{};
-    seams.messageBox = ShowSkinMessageBox;
-    seams.showKeyboard = [](int left, int top, int right, int bottom) {
-        return ShowSoftKeyboard(left, top, right, bottom);
-    };
-    seams.hideKeyboard = [] { return HideSoftKeyboard(); };
-    seams.beep = [] { MessageBeep(0); };
-    return seams;
-}
-ExportDialogSeams ExportDialogCalls = DefaultExportDialogSeams();
 
 const ExportSettings& CurrentExportSettings() { return Dialog.settings; }
 

@@ -15,15 +15,8 @@
 
 #include "print/export_rules.h"
 
-// What the dialog does to the world outside it; tests replace them.
-struct ExportDialogSeams {
-    int (*messageBox)(const wchar_t* text, HWND parent, int type);
-    HRESULT (*showKeyboard)(int left, int top, int right, int bottom);
-    LRESULT (*hideKeyboard)();
-    void (*beep)();  // a refused character was taken out of the name
-};
-ExportDialogSeams DefaultExportDialogSeams();
-extern ExportDialogSeams ExportDialogCalls;
+// What the dialog does to the world outside it (the message box, the soft keyboard, a beep for
+// a refused character of the name) goes through DialogCalls (foundation/dialog_seams.h).
 
 // The dialog's window while it is open, else null.
 extern HWND ExportDialogWindow;

@@ -7,6 +7,8 @@
 
 #include "foundation/chrome.h"
 #include "foundation/dialog_kit.h"
+#include "foundation/dialog_parts.h"
+#include "foundation/dialog_seams.h"
 #include "foundation/image_helpers.h"
 #include "foundation/modal_loop.h"
 #include "foundation/printing.h"
@@ -19,7 +21,7 @@
 #include "foundation/test_seams.h"
 #include "foundation/texts.h"
 #include "foundation/win_handles.h"
-#include "print/dialog_parts.h"
+#include "print/print_dialog_parts.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
 
@@ -135,7 +137,6 @@ struct PrintDialogState : SkinDialog {
     BitmapPtr arrows[2][LookCount];
     BitmapPtr papers[PrintPaperCount][2];
     BitmapPtr base;        // the panels as they lie, the controls' backgrounds
-    BitmapPtr backBuffer;  // what WM_PAINT shows
     PressTracker arrowPress;
 
     std::vector<PrinterEntry> printers;
@@ -156,7 +157,7 @@ constexpr PageRangeIds RangeIds{PrintFirstDown, PrintFirstUp, PrintLastDown, Pri
 bool LoadPrintDlgImages()
 {
     PrintDialogState& s = Dialog;
-    if (!ComposePanels(PanelPlaces, PanelCount, s.panels.data(), s.base, s.backBuffer))
+    if (!ComposePanels(PanelPlaces, PanelCount, s.panels.data(), s.base, s.picture))
         return false;
     for (int side = 0; side < 2; ++side)
         for (const Look look : {LookNormal, LookPressed})
@@ -219,7 +220,7 @@ void DrawPrinterName(GpGraphics* g)
 void RenderPrintDlg()
 {
     PrintDialogState& s = Dialog;
-    const GraphicsPtr graphics = CreateGraphicsOnBitmap(s.backBuffer.get());
+    const GraphicsPtr graphics = CreateGraphicsOnBitmap(s.picture.get());
     if (!graphics)
         return;
     GpGraphics* g = graphics.get();
@@ -301,7 +302,7 @@ bool MakeControls(HWND window)
         if (!s.controls.AddButton(window, base, row))
             return false;
     for (const FieldRow& row : FieldRows)
-        if (!s.controls.AddValueField(window, row.id, row.rect, row.id == PrintPaperValue ? PaperFieldSize() : 22))
+        if (!AddValueField(s.controls, window, row.id, row.rect, row.id == PrintPaperValue ? PaperFieldSize() : 22))
             return false;
     return true;
 }
@@ -467,7 +468,7 @@ void ShowPrinterProperties(HWND window)
 
 void ToggleLauncher(HWND window)
 {
-    ToggleDialogLauncher(window);
+    DialogCalls.toggleLauncher(window);
     ShowSettings();
     Redraw(window);
 }
@@ -585,7 +586,7 @@ void DestroyPrintDlg()
     s.fitSwitch.reset();
     s.preview.reset();
     s.base.reset();
-    s.backBuffer.reset();
+    s.picture.reset();
     for (BitmapPtr& panel : s.panels)
         panel.reset();
     for (auto& side : s.arrows)
@@ -606,9 +607,6 @@ INT_PTR HandleMessage(SkinDialog&, HWND window, UINT message, WPARAM wParam, LPA
         return FALSE;
     case WM_COMMAND:
         OnCommand(window, LOWORD(wParam), lParam);
-        return TRUE;
-    case WM_PAINT:
-        PaintBackBuffer(window, Dialog.backBuffer.get());
         return TRUE;
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE:

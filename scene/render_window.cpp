@@ -10,6 +10,7 @@
 #include "foundation/shell_state.h"
 #include "foundation/skin_message_box.h"
 #include "foundation/texts.h"
+#include "foundation/win_handles.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
 #include "scene/frame_demand.h"
@@ -308,9 +309,7 @@ INT_PTR HandleRenderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         SetTimer(window, LoaderStartTimerId, 50, nullptr);
         return TRUE;
     case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(window, &paint);
-        EndPaint(window, &paint);
+        { const PaintDC validate(window); }
         if (SceneReady)
             RenderFrame(0.0f);
         RequestFrames();  // uncovered again: whatever moved while hidden goes on

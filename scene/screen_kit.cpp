@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/dialog_parts.h"
 #include "foundation/path_requests.h"
 #include "foundation/program_messages.h"
 #include "foundation/screen_handover.h"
@@ -10,9 +11,6 @@
 #include "scene/scene_hooks.h"
 
 namespace {
-
-// The 3-D launcher takes over only after the hand-over to it settled.
-constexpr DWORD CubeportHandOverMs = 1000;
 
 const ScreenKit* ScreenKits[ScreenCount] = {};
 
@@ -222,14 +220,7 @@ int OnUploadTabClick(HWND window, UINT, WPARAM, LPARAM)
 
 int OnLauncherClick(HWND window, UINT, WPARAM, LPARAM)
 {
-    SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(window));
-    if (CubeportVisible) {
-        Sleep(CubeportHandOverMs);
-        StartGlideDeck(true);
-    } else {
-        StartGlideDeck(false);
-    }
-    CubeportVisible = !CubeportVisible;
+    ToggleDialogLauncher(window);
     if (const ScreenKit* kit = ShownScreenKit())
         ShowLauncherLook(*kit);
     return 1;

@@ -13,6 +13,7 @@
 #include "album/album_test_support.h"
 #include "album/photo_edit_dialog.h"
 #include "album/photo_edit_geometry.h"
+#include "foundation/dialog_seams.h"
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "foundation/shell_state.h"
@@ -546,6 +547,32 @@ TEST_F(PhotoEditShown, ASaveThatFailsIsToldAndGivesNothing)
     EXPECT_EQ(told, LoadText(TextSaveFailed));
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(SameRect(PhotoEditCrop, RECT{}));
+    EXPECT_EQ(PhotoEditWindow, nullptr);
+}
+
+TEST_F(PhotoEditShown, TheDialogSeamsTableTakesTheScreenAndTheFailureInsteadOfTheSystem)
+{
+    // The dialog's screen capture and message box go through DialogCalls, which a test replaces.
+    static int captures = 0;
+    static std::wstring told;
+    captures = 0;
+    told.clear();
+    const DialogSeams saved = DialogCalls;
+    DialogCalls.captureScreen = [] {
+        ++captures;
+        return CreateFilledBitmap(1024, 600, 0xFF00FF00);
+    };
+    DialogCalls.messageBox = [](const wchar_t* text, HWND, int) {
+        told = text;
+        return MessageBoxThirdButton;
+    };
+    AlbumEditor.album.reset();  // no album: the save fails and is told
+    const int result = Run(TwoTonePhoto(200, 100), WideSlot, {TapOn(Orientation::Wide, Tool::Ok)});
+    DialogCalls = saved;
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(captures, 1);
+    EXPECT_EQ(told, LoadText(TextSaveFailed)) << "told through the table, no box of the system's";
     EXPECT_EQ(PhotoEditWindow, nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/name_dialog.h"
+#include "foundation/dialog_seams.h"
 #include "foundation/image_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/skin_message_box.h"
@@ -86,9 +87,9 @@ struct Outside {
 };
 Outside Recorded;
 
-NameDialogPlatform RecordingPlatform()
+DialogSeams RecordingPlatform()
 {
-    NameDialogPlatform platform{};
+    DialogSeams platform = SystemDialogSeams();
     platform.showKeyboard = [](int left, int top, int right, int bottom) {
         Recorded.keyboards.push_back(RECT{left, top, right, bottom});
         return HRESULT{S_OK};
@@ -226,11 +227,11 @@ protected:
     void SetUp() override
     {
         SkinSuite::SetUp();
-        NameDialogCalls = RecordingPlatform();
+        DialogCalls = RecordingPlatform();
         Recorded = Outside{};
         LetDisplayCatchUp();  // the backdrop again where the last dialog was
     }
-    void TearDown() override { NameDialogCalls = SystemNameDialogPlatform(); }
+    void TearDown() override { DialogCalls = SystemDialogSeams(); }
 };
 
 }  // namespace

@@ -32,7 +32,9 @@ TEST(PressTracker, ActsOnAReleaseInsideThePressedButtonOnly)
         bool dropped;  // by the moves
         POINT release;
         int acted;
+        PressMode mode = PressMode::SlideOffDrops;
     };
+    constexpr PressMode Decides = PressMode::ReleaseDecides;
     const Row rows[] = {
         {"pressed and released inside", 0, {}, false, {30, 20}, 0},
         {"moves inside keep the press", 0, {{11, 11}, {49, 39}}, false, {10, 10}, 0},
@@ -41,10 +43,21 @@ TEST(PressTracker, ActsOnAReleaseInsideThePressedButtonOnly)
         {"released on the bottom edge", 1, {}, false, {60, 40}, -1},
         {"slid off and back: the press stays dropped", 1, {{95, 20}, {60, 20}}, true, {60, 20}, -1},
         {"nothing pressed", -1, {{30, 20}}, false, {30, 20}, -1},
+        // The release decides: moving never drops, and only a release strictly inside acts.
+        {"decides: released inside", 0, {}, false, {30, 20}, 0, Decides},
+        {"decides: slid off and back, the press stays", 0, {{95, 20}, {200, 200}, {30, 20}}, false, {30, 20}, 0,
+         Decides},
+        {"decides: slid off and released outside", 0, {{95, 20}}, false, {95, 20}, -1, Decides},
+        {"decides: released on the left edge, which does not count", 0, {}, false, {10, 20}, -1, Decides},
+        {"decides: released on the top edge", 0, {}, false, {30, 10}, -1, Decides},
+        {"decides: released one pixel inside the corner", 0, {}, false, {11, 11}, 0, Decides},
+        {"decides: released on the right edge", 0, {}, false, {50, 20}, -1, Decides},
+        {"decides: nothing pressed", -1, {{30, 20}}, false, {30, 20}, -1, Decides},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        PressTracker press;
+        PressTracker press(row.mode);
+        EXPECT_EQ(press.mode(), row.mode);
         press.Press(row.pressed);
         bool dropped = false;
         for (const POINT move : row.moves)
@@ -52,6 +65,23 @@ TEST(PressTracker, ActsOnAReleaseInsideThePressedButtonOnly)
         EXPECT_EQ(dropped, row.dropped);
         EXPECT_EQ(press.Release(row.release, ButtonRect), row.acted);
         EXPECT_EQ(press.pressed(), -1) << "the release ends the press";
+    }
+}
+
+TEST(PressTracker, StrictlyInsideCountsNoEdge)
+{
+    const RECT r{10, 10, 50, 40};
+    const struct {
+        POINT point;
+        bool strictly, contains;
+    } rows[] = {
+        {{30, 20}, true, true},   {{10, 20}, false, true}, {{30, 10}, false, true}, {{49, 39}, true, true},
+        {{50, 20}, false, false}, {{30, 40}, false, false}, {{9, 20}, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.point.x << "," << row.point.y);
+        EXPECT_EQ(StrictlyInside(r, row.point), row.strictly);
+        EXPECT_EQ(ContainsPoint(r, row.point), row.contains);
     }
 }
 

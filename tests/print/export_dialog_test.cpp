@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "album/export_pages.h"
+#include "foundation/dialog_seams.h"
 #include "foundation/export_options.h"
 #include "foundation/modal_loop.h"
 #include "foundation/program_messages.h"
@@ -144,28 +145,28 @@ protected:
         Told.clear();
         Beeps = 0;
         Script::opened = nullptr;
-        ExportDialogCalls = DefaultExportDialogSeams();
-        ExportDialogCalls.messageBox = [](const wchar_t* text, HWND, int) {
+        DialogCalls = SystemDialogSeams();
+        DialogCalls.messageBox = [](const wchar_t* text, HWND, int) {
             Told.push_back(text);
             return MessageBoxFirstButton;
         };
         KeyboardsShown.clear();
         KeyboardsHidden = 0;
-        ExportDialogCalls.showKeyboard = [](int left, int top, int right, int bottom) {
+        DialogCalls.showKeyboard = [](int left, int top, int right, int bottom) {
             KeyboardsShown.push_back(RECT{left, top, right, bottom});
             return S_OK;
         };
-        ExportDialogCalls.hideKeyboard = [] {
+        DialogCalls.hideKeyboard = [] {
             ++KeyboardsHidden;
             return LRESULT{0};
         };
-        ExportDialogCalls.beep = [] { ++Beeps; };
+        DialogCalls.beep = [] { ++Beeps; };
         Handover.EditorPath = Folder;
         Handover.SaveAsPhoto = MakeSolidBitmap(9, 9, 0xFF000000);
     }
     void TearDown() override
     {
-        ExportDialogCalls = DefaultExportDialogSeams();
+        DialogCalls = SystemDialogSeams();
         FreePageBitmapList();
         Handover.SaveAsPhoto.reset();
         Handover.EditorPath.clear();

@@ -1,4 +1,4 @@
-#include "print/dialog_parts.h"
+#include "foundation/dialog_parts.h"
 
 #include <string>
 
@@ -7,6 +7,7 @@
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
 #include "foundation/texts.h"
+#include "foundation/win_handles.h"
 #include "resources/text_ids.h"
 
 namespace {
@@ -14,15 +15,11 @@ namespace {
 // The 3-D launcher's window goes before the desktop launcher is told to stop.
 constexpr DWORD LauncherHandOverMs = 1000;
 constexpr Gdiplus::ARGB White = 0xFFFFFFFF;
-constexpr int DialogSizeX = 1024;
-constexpr int DialogSizeY = 600;
-constexpr Gdiplus::ARGB SwitchTextColor = 0xFF4F6378;
-constexpr Gdiplus::ARGB SwitchDisabledColor = 0xFF9AA4AE;
+constexpr int DialogSizeX = SkinDialogRect.right - SkinDialogRect.left;
+constexpr int DialogSizeY = SkinDialogRect.bottom - SkinDialogRect.top;
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
-
-BitmapPtr Under(GpBitmap* base, const RECT& r) { return CropBitmap(base, r.left, r.top, r.right, r.bottom); }
 
 template <typename Control>
 Control* Find(const std::vector<std::pair<int, std::unique_ptr<Control>>>& controls, int id)
@@ -61,13 +58,18 @@ bool ComposePanels(const PanelPlace* places, size_t count, BitmapPtr* panels, Bi
 
 // ---- Controls -------------------------------------------------------------------------------
 
+BitmapPtr PictureUnder(GpBitmap* base, const RECT& rect)
+{
+    return CropBitmap(base, rect.left, rect.top, rect.right, rect.bottom);
+}
+
 bool DialogControls::AddButton(HWND parent, GpBitmap* base, const PanelButtonRow& row)
 {
     auto button = std::make_unique<SkinButton>();
     button->rightToLeft = RightToLeft ? 1 : 0;
     button->faceName = SkinFontName;
     button->toggle = row.toggle ? 1 : 0;
-    if (!button->SetBackground(Under(base, row.rect)) ||
+    if (!button->SetBackground(PictureUnder(base, row.rect)) ||
         !button->Create(GetModuleHandleW(nullptr), parent, row.id, row.rect.left, row.rect.top, Width(row.rect),
                         Height(row.rect)) ||
         !button->SetImages(row.images[LookNormal], row.images[LookPressed], row.images[LookDisabled]))
@@ -84,18 +86,7 @@ bool DialogControls::AddButton(HWND parent, GpBitmap* base, const PanelButtonRow
     return true;
 }
 
-bool DialogControls::AddValueField(HWND parent, int id, const RECT& rect, float size)
-{
-    auto field = std::make_unique<SkinStatic>();
-    field->rightToLeft = RightToLeft ? 1 : 0;
-    field->faceName = SkinFontName;
-    if (!field->Create(GetModuleHandleW(nullptr), parent, id, rect.left, rect.top, Width(rect), Height(rect)) ||
-        !field->LoadPrintEditImages())
-        return false;
-    field->SetFont(White, size);
-    fields_.emplace_back(id, std::move(field));
-    return true;
-}
+void DialogControls::AddField(int id, std::unique_ptr<SkinStatic> field) { fields_.emplace_back(id, std::move(field)); }
 
 SkinButton* DialogControls::Button(int id) const { return Find(buttons_, id); }
 SkinStatic* DialogControls::Field(int id) const { return Find(fields_, id); }
@@ -130,52 +121,10 @@ void DialogControls::Clear()
     fields_.clear();
 }
 
-std::unique_ptr<SlideButton> MakeTextSwitch(HWND parent, int id, const RECT& rect, GpBitmap* base,
-                                            const wchar_t* disabledFrame, UINT first, UINT second, float size)
-{
-    auto slide = std::make_unique<SlideButton>();
-    slide->rightToLeft = RightToLeft ? 1 : 0;
-    slide->faceName = SkinFontName;
-    const std::wstring firstText = LoadText(first), secondText = LoadText(second);
-    if (!slide->SetBackground(Under(base, rect)) ||
-        !slide->Create(GetModuleHandleW(nullptr), parent, id, rect.left, rect.top, Width(rect), Height(rect)) ||
-        !slide->SetImages(L"PrintPage_Bk.png", disabledFrame, L"PrintPage_Ft.png") ||
-        !slide->AddTextItems(firstText.c_str(), secondText.c_str()))
-        return nullptr;
-    slide->SetFont(SwitchTextColor, size, DialogPressedColor, SwitchDisabledColor);
-    return slide;
-}
-
-std::unique_ptr<SlideButton> MakePageRangeSwitch(HWND parent, int id, const RECT& rect, GpBitmap* base)
-{
-    return MakeTextSwitch(parent, id, rect, base, L"PrintPage_Bk_d.png", TextAllPages, TextPageRange, 18);
-}
-
-void ShowPageRange(const DialogControls& controls, SlideButton* rangeSwitch, const PageRangeIds& ids,
-                   const PageRange& pages)
-{
-    const PageRangeEnables e = PageRangeEnablesFor(pages);
-    if (rangeSwitch) {
-        // The switch has no way back from disabled; a dialog's page count does not change.
-        if (!e.rangeSwitch && !rangeSwitch->disabled)
-            rangeSwitch->Disable();
-        const int item = pages.range ? 1 : 0;
-        if (rangeSwitch->selected != item) {
-            rangeSwitch->selected = item;
-            InvalidateRect(rangeSwitch->window, nullptr, FALSE);
-        }
-    }
-    const std::pair<int, bool> buttons[] = {
-        {ids.firstDown, e.firstDown}, {ids.firstUp, e.firstUp}, {ids.lastDown, e.lastDown}, {ids.lastUp, e.lastUp}};
-    for (const auto& [id, enabled] : buttons)
-        controls.EnableButton(id, enabled);
-    controls.EnableField(ids.firstValue, e.values);
-    controls.EnableField(ids.lastValue, e.values);
-    controls.SetFieldNumber(ids.firstValue, pages.firstPage);
-    controls.SetFieldNumber(ids.lastValue, pages.lastPage);
-}
-
 // ---- Drawing --------------------------------------------------------------------------------
+
+void DrawVeil(GpBitmap* picture, Gdiplus::ARGB veil) { FillRectOnBitmap(picture, veil, SkinDialogRect); }
+void DrawVeil(GpGraphics* graphics, Gdiplus::ARGB veil) { FillRectOnGraphics(graphics, veil, SkinDialogRect); }
 
 void DrawDialogPicture(GpGraphics* graphics, const RECT& place, GpBitmap* picture, int mode)
 {
@@ -237,9 +186,7 @@ void ToggleDialogLauncher(HWND dialog)
 
 void PaintBackBuffer(HWND window, GpBitmap* backBuffer)
 {
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(window, &paint);
+    const PaintDC dc(window);
     if (dc && backBuffer)
-        DrawBitmapOnDC(dc, backBuffer, &paint.rcPaint, PlaceStretch, paint.rcPaint);
-    EndPaint(window, &paint);
+        DrawBitmapOnDC(dc.get(), backBuffer, &dc.area(), PlaceCopy, dc.area());
 }

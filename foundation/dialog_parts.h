@@ -1,7 +1,8 @@
-// What the print and export dialogs build alike: push and toggle buttons on a piece of the
-// dialog's panel picture, the stepper value fields, the two-item text switches (the page range
-// one among them), the page range's controls kept as its values say, the title and labels, the
-// launcher switch, and the paint from the back buffer. GUI thread only.
+// What the skinned full-screen dialogs build alike: their panels and the picture composed of
+// them, push and toggle buttons on a piece of that picture, value fields, pictures and texts,
+// the title and labels, the veil over the screen beneath, the launcher switch, and the paint
+// from the back buffer. The print and export dialogs' own parts (page range, steppers, text
+// switches) are in print/print_dialog_parts.h. GUI thread only.
 #pragma once
 
 #include <windows.h>
@@ -13,23 +14,36 @@
 #include "foundation/dialog_kit.h"
 #include "foundation/gdiplus_handles.h"
 #include "foundation/skin_controls.h"
-#include "print/page_range.h"
 
+// The captions' colours: labels and button captions, a pressed button's caption, the title.
 constexpr Gdiplus::ARGB DialogLabelColor = 0xFF566471;
 constexpr Gdiplus::ARGB DialogPressedColor = 0xFF024B8F;
 constexpr Gdiplus::ARGB DialogTitleColor = 0xFF848484;
+
+// The veils that darken the screen beneath a dialog: black at half alpha, and the lighter one
+// of the name dialog (black at alpha 120).
+constexpr Gdiplus::ARGB VeilHalf = 0x80000000;
+constexpr Gdiplus::ARGB VeilLight = 0x78000000;
+// Covers the whole 1024 x 600 picture with the veil's colour.
+void DrawVeil(GpBitmap* picture, Gdiplus::ARGB veil);
+void DrawVeil(GpGraphics* graphics, Gdiplus::ARGB veil);
 
 // A picture of the dialog's panel and the place it lies in.
 struct PanelPlace {
     const wchar_t* image;
     RECT rect;
 };
+// The panel of the message box and the name dialog, 750 x 350 in the middle of the screen.
+constexpr PanelPlace MessagePanel{L"bg_panel_05.png", RECT{137, 125, 887, 475}};
 // The dialog's pictures behind its controls: each panel loaded into panels (count of them),
 // the base (the panels drawn where they lie, a 1024 x 600 picture that the controls take their
 // backgrounds from) and a back buffer of the same size. False when a picture is missing or a
 // bitmap cannot be made.
 bool ComposePanels(const PanelPlace* places, size_t count, BitmapPtr* panels, BitmapPtr& base,
                    BitmapPtr& backBuffer);
+
+// The piece of the base under a control's rectangle: the control's background.
+BitmapPtr PictureUnder(GpBitmap* base, const RECT& rect);
 
 // A button: its pictures by look (no disabled one: null), whether the window takes the shape
 // of its normal picture, its caption (0: none) at captionSize, whether it latches, and the
@@ -51,8 +65,8 @@ class DialogControls {
 public:
     // A button on the piece of base under it; false when it cannot be made.
     bool AddButton(HWND parent, GpBitmap* base, const PanelButtonRow& row);
-    // A stepper's value field: white text on the print edit pictures.
-    bool AddValueField(HWND parent, int id, const RECT& rect, float size);
+    // A value field made by its owner (print/print_dialog_parts.h makes the steppers' ones).
+    void AddField(int id, std::unique_ptr<SkinStatic> field);
 
     SkinButton* Button(int id) const;
     SkinStatic* Field(int id) const;
@@ -69,22 +83,6 @@ private:
     std::vector<std::pair<int, std::unique_ptr<SkinButton>>> buttons_;
     std::vector<std::pair<int, std::unique_ptr<SkinStatic>>> fields_;
 };
-
-// A two-item text switch on the piece of base under it (frame "PrintPage_Bk.png", thumb
-// "PrintPage_Ft.png", the disabled frame when named), the texts at size points.
-std::unique_ptr<SlideButton> MakeTextSwitch(HWND parent, int id, const RECT& rect, GpBitmap* base,
-                                            const wchar_t* disabledFrame, UINT first, UINT second, float size);
-// The all-pages / range switch.
-std::unique_ptr<SlideButton> MakePageRangeSwitch(HWND parent, int id, const RECT& rect, GpBitmap* base);
-
-// The ids of a page range's controls.
-struct PageRangeIds {
-    int firstDown, firstUp, lastDown, lastUp;
-    int firstValue, lastValue;
-};
-// Every page range control enabled, and the switch and fields showing, as the values say.
-void ShowPageRange(const DialogControls& controls, SlideButton* rangeSwitch, const PageRangeIds& ids,
-                   const PageRange& pages);
 
 // A picture drawn into the dialog's back buffer by a placement mode (PlaceCopy, PlaceFit ...).
 void DrawDialogPicture(GpGraphics* graphics, const RECT& place, GpBitmap* picture, int mode);
@@ -112,5 +110,6 @@ void DrawLabel(GpGraphics* graphics, const LabelRow& row);
 // started or stopped, and CubeportVisible turns.
 void ToggleDialogLauncher(HWND dialog);
 
-// WM_PAINT: the back buffer's part to be painted.
+// WM_PAINT: the back buffer's part to be painted, copied pixel for pixel (a 1:1 stretch would
+// blend each pixel with its neighbour).
 void PaintBackBuffer(HWND window, GpBitmap* backBuffer);
