@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         DrivenProgramTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         savedInstance_ = InstanceHandle;
         InstanceHandle = albumtest::ProgramModule();
