@@ -276,17 +276,12 @@ TEST_F(AlbumEditorEndToEnd, BuildsSavesAndReopensAnAlbum)
     const BitmapPtr page1 = CloneBitmap(shot.get());
 
     // Save, close: a saved album closes without a question. The close waits for the save's end:
-    // the file written and the busy pop-up gone.
+    // its busy pop-up come and gone, the file written.
     const std::string unsaved = TempFolder::ReadFileBytes(albumPath_);
     const int windowsBeforeSave = VisibleWindowCount(program_->id());
     Tap(SaveMenu);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            return TempFolder::ReadFileBytes(albumPath_) != unsaved &&
-                   VisibleWindowCount(program_->id()) <= windowsBeforeSave;
-        },
-        60000))
-        << "the save ends within a minute";
+    ASSERT_TRUE(WaitForBusyPopup(program_->id(), windowsBeforeSave)) << "the save runs behind the busy pop-up and ends";
+    ASSERT_NE(TempFolder::ReadFileBytes(albumPath_), unsaved) << "the album was written";
     Tap(CloseButton);
     ASSERT_TRUE(program_->WaitForExit(60000)) << "the program ends";
     program_.reset();
