@@ -35,7 +35,7 @@ ctest --output-on-failure -j "$(( sessions + 2 ))" --resource-spec-file "$BUILD/
 log="$BUILD/Testing/Temporary/LastTest.log"
 if [ -f "$log" ]; then
   awk '/^[0-9]+\/[0-9]+ Testing: / { test = $3 }
-       /^\[  SKIPPED \] / { sub(/^\[  SKIPPED \] /, ""); sub(/\r$/, ""); skips[++n] = test ": " $0 }
+       /^Skipped test / { sub(/^Skipped test /, ""); sub(/\r$/, ""); skips[++n] = test ": " $0 }
        END {
          printf "\n%d skipped test%s%s\n", n, n == 1 ? "" : "s", n ? ":" : "."
          for (i = 1; i <= n; ++i) print "  " skips[i]

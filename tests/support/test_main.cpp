@@ -24,7 +24,7 @@ public:
                 reason += result.GetTestPartResult(i).message();
         for (char& c : reason)
             c = c == '\n' || c == '\r' ? ' ' : c;
-        std::printf("[  SKIPPED ] %s.%s: %s\n", test.test_suite_name(), test.name(),
+        std::printf("Skipped test %s.%s: %s\n", test.test_suite_name(), test.name(),
                     reason.empty() ? "(no reason given)" : reason.c_str());
         std::fflush(stdout);
     }
