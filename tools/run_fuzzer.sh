@@ -33,9 +33,10 @@ if [ "$total" -lt "$floor" ]; then
   echo "$total new inputs in 40 s; going on towards the floor of $floor"
   seed=$(( (seed + 1) % 4294967296 ))
   echo "fuzz seed: $seed (the second part)"
-  # -runs counts the inputs read first as well: every file of the corpus and the seeds.
+  # -runs counts the inputs read first as well (every file of the corpus and the seeds); a whole
+  # floor more leaves room for those libFuzzer counts otherwise.
   files=$(( $(ls "$corpus" | wc -l) + $(ls "$seeds" | wc -l) ))
-  fuzz -max_total_time=120 -runs=$(( floor - total + files ))
+  fuzz -max_total_time=120 -runs=$(( floor + files ))
   total=$(( total + fuzzed ))
 fi
 if [ "$total" -lt "$floor" ]; then
