@@ -282,8 +282,11 @@ TEST_F(AlbumEditorEndToEnd, BuildsSavesAndReopensAnAlbum)
     Tap(SaveMenu);
     ASSERT_TRUE(WaitForBusyPopup(program_->id(), windowsBeforeSave)) << "the save runs behind the busy pop-up and ends";
     ASSERT_NE(TempFolder::ReadFileBytes(albumPath_), unsaved) << "the album was written";
-    Tap(CloseButton);
-    ASSERT_TRUE(program_->WaitForExit(60000)) << "the program ends";
+    SettledScreenshot(WholeScreen, L"album-e2e-saved");
+    // A tap that only brings the editor back to the front after the pop-up is followed by another.
+    for (int tap = 0; tap < 2 && !program_->WaitForExit(tap == 0 ? 0 : 30000); ++tap)
+        Tap(CloseButton);
+    ASSERT_TRUE(program_->WaitForExit(30000)) << "the program ends";
     program_.reset();
 
     // The file holds the cover (style 1, the title, its photo) and the page (style 3, three photos).
