@@ -27,4 +27,18 @@ cd "$BUILD"
 sessions=$(( jobs < 4 ? jobs : (jobs > 8 ? jobs : 8) ))
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"sessions": [{"id": "0", "slots": %d}]}]}\n' \
   "$sessions" > "$BUILD/ctest-resources.json"
-ctest --output-on-failure -j "$(( sessions + 2 ))" --resource-spec-file "$BUILD/ctest-resources.json" "$@"
+status=0
+ctest --output-on-failure -j "$(( sessions + 2 ))" --resource-spec-file "$BUILD/ctest-resources.json" "$@" ||
+  status=$?
+# A skipped test is no pass: the test programs print each skip with its reason
+# (tests/support/test_main.cpp), and every one of them is listed here under its ctest test.
+log="$BUILD/Testing/Temporary/LastTest.log"
+if [ -f "$log" ]; then
+  awk '/^[0-9]+\/[0-9]+ Testing: / { test = $3 }
+       /^Skipped test / { sub(/^Skipped test /, ""); sub(/\r$/, ""); skips[++n] = test ": " $0 }
+       END {
+         printf "\n%d skipped test%s%s\n", n, n == 1 ? "" : "s", n ? ":" : "."
+         for (i = 1; i <= n; ++i) print "  " skips[i]
+       }' "$log"
+fi
+exit "$status"

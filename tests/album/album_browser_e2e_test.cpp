@@ -31,21 +31,36 @@ constexpr RECT SizeTabPlace{768, 99, 1023, 150};
 constexpr POINT SizeTab{895, 125};
 constexpr POINT CancelButton{940, 564};
 constexpr POINT Card(int slot) { return POINT{150 + 243 * (slot % 4), 243 + 178 * (slot / 4)}; }
+// The cover photos of Alpha and Beta.
+constexpr Gdiplus::ARGB AlphaRed = 0xFFD02020;
+constexpr Gdiplus::ARGB BetaBlue = 0xFF2040D0;
+
+// The share of the sample points of `area` (every 6 pixels) near `colour`.
+double ColourShare(GpBitmap* shot, RECT area, Gdiplus::ARGB colour)
+{
+    int alike = 0, total = 0;
+    for (LONG y = area.top; shot && y < area.bottom; y += 6)
+        for (LONG x = area.left; x < area.right; x += 6) {
+            ++total;
+            alike += NearColour(PixelAt(shot, x, y), colour, 40) ? 1 : 0;
+        }
+    return total ? static_cast<double>(alike) / total : 0;
+}
 
 class AlbumBrowserEndToEnd : public DrivenProgramTest {
 protected:
     void SetUp() override
     {
         DrivenProgramTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         // By name: the folder, Alpha, Beta, Damaged, Start. By size: the folder, then Damaged
         // (the magic alone), Start (no photo), Alpha (a small photo), Beta (a larger one).
         albums_ = folder_.Child(L"albums");
         ASSERT_TRUE(TempFolder::MakeFolder(albums_));
         ASSERT_TRUE(TempFolder::MakeFolder(albums_ + L"\\Sub"));
-        const std::string red = albumtest::SolidPicture(64, 64, 0xFFD02020, L"image/png");
-        const std::string blue = albumtest::SolidPicture(400, 300, 0xFF2040D0, L"image/bmp");
+        const std::string red = albumtest::SolidPicture(64, 64, AlphaRed, L"image/png");
+        const std::string blue = albumtest::SolidPicture(400, 300, BetaBlue, L"image/bmp");
         ASSERT_TRUE(TempFolder::MakeFile(albums_ + L"\\Alpha.album", albumtest::Album({albumtest::CoverPage(red)})));
         ASSERT_TRUE(TempFolder::MakeFile(albums_ + L"\\Beta.album", albumtest::Album({albumtest::CoverPage(blue)})));
         ASSERT_TRUE(TempFolder::MakeFile(albums_ + L"\\Damaged.album", "TAVO_ALBUM"));
@@ -145,6 +160,8 @@ TEST_F(AlbumBrowserEndToEnd, OpensTheAlbumChosenAndTellsOfADamagedOne)
     const BitmapPtr opened = SettledScreenshot(PageArea, L"albrowser-opened-alpha");
     EXPECT_NE(VisibleWindows(program_->id()), browserWindows) << "the editor is back";
     EXPECT_GT(AreaDifference(editor.get(), opened.get(), CoverHalf), 0.1) << "it shows another cover";
+    EXPECT_GT(ColourShare(opened.get(), CoverHalf, AlphaRed), 0.05) << "the cover shows Alpha's red photo";
+    EXPECT_EQ(ColourShare(opened.get(), CoverHalf, BetaBlue), 0) << "not Beta's blue one";
 
     // Open again and cancel: the editor comes back with Alpha still in it.
     Tap(OpenMenu);
@@ -152,8 +169,12 @@ TEST_F(AlbumBrowserEndToEnd, OpensTheAlbumChosenAndTellsOfADamagedOne)
     EXPECT_LT(AreaDifference(bySize.get(), again.get(), RECT{0, 99, 1024, 528}), 0.05)
         << "the browser keeps its sort tab";
     Tap(CancelButton);
+    // The editor's windows back are the sign the cancel was taken; an album opened late would
+    // still show a grace period after.
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindows(program_->id()) != browserWindows; }, 30000))
+        << "the editor is back";
+    Sleep(2000);
     const BitmapPtr cancelled = SettledScreenshot(PageArea, L"albrowser-cancelled");
-    EXPECT_NE(VisibleWindows(program_->id()), browserWindows) << "the editor is back";
     EXPECT_LT(AreaDifference(opened.get(), cancelled.get(), CoverHalf), 0.05) << "nothing else was opened";
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/gdiplus_handles.h"
 #include "foundation/image_helpers.h"
 #include "foundation/skin_message_box.h"
+#include "support/page_probes.h"
 #include "support/peer_process.h"
 #include "support/screen_driver.h"
 #include "support/temp_folder.h"
@@ -121,7 +122,7 @@ protected:
     void SetUp() override
     {
         DrivenProgramTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         const std::vector<std::string> host = HostPhotos(PhotoCount);
         std::vector<std::wstring> paths;
@@ -151,10 +152,13 @@ protected:
         DrivenProgramTest::TearDown();
     }
 
-    // The folders under the program's own work folder.
+    // The folders under the program's own work folder, My Pictures\PictovaAlbumTemp\<process id>.
     std::vector<std::wstring> WorkFolders() const
     {
-        const std::wstring own = albumtest::WorkRoot() + std::to_wstring(program_->id());
+        wchar_t pictures[MAX_PATH] = L"";
+        EXPECT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, pictures)));
+        const std::wstring own =
+            std::wstring(pictures) + L"\\PictovaAlbumTemp\\" + std::to_wstring(program_->id());
         std::vector<std::wstring> folders;
         for (const std::wstring& name : TempFolder::ListNames(own))
             folders.push_back(name);
@@ -272,11 +276,18 @@ TEST_F(AlbumEditorEndToEnd, BuildsSavesAndReopensAnAlbum)
     EXPECT_LT(AreaDifference(beforeEdit.get(), shot.get(), RECT{0, 0, 1024, 98}), 0.05) << "the title bar as before";
     const BitmapPtr page1 = CloneBitmap(shot.get());
 
-    // Save, close: a saved album closes without a question.
+    // Save, close: a saved album closes without a question. The close waits for the save's end:
+    // its busy pop-up come and gone, the file written.
+    const std::string unsaved = TempFolder::ReadFileBytes(albumPath_);
+    const int windowsBeforeSave = VisibleWindowCount(program_->id());
     Tap(SaveMenu);
-    Sleep(4000);
-    Tap(CloseButton);
-    ASSERT_TRUE(program_->WaitForExit(60000)) << "the program ends";
+    ASSERT_TRUE(WaitForBusyPopup(program_->id(), windowsBeforeSave)) << "the save runs behind the busy pop-up and ends";
+    ASSERT_NE(TempFolder::ReadFileBytes(albumPath_), unsaved) << "the album was written";
+    SettledScreenshot(WholeScreen, L"album-e2e-saved");
+    // A tap that only brings the editor back to the front after the pop-up is followed by another.
+    for (int tap = 0; tap < 2 && !program_->WaitForExit(tap == 0 ? 0 : 30000); ++tap)
+        Tap(CloseButton);
+    ASSERT_TRUE(program_->WaitForExit(30000)) << "the program ends";
     program_.reset();
 
     // The file holds the cover (style 1, the title, its photo) and the page (style 3, three photos).
@@ -401,8 +412,13 @@ TEST_F(AlbumEditorEndToEnd, PhotosPickedOnThePickerJoinTheBasket)
     Tap(PickerTraySlot(0));
     SettledScreenshot(WholeScreen, L"picker-removed");
     Tap(PickerCancel);
+    // The editor's page back in place of the picker's cards is the sign the cancel was taken.
     const BitmapPtr cancelled = ScreenshotWhen(
-        [&](GpBitmap* shot) { return AreaDifference(back.get(), shot, RECT{100, 508, 924, 600}) < 0.05; }, 30000);
+        [&](GpBitmap* shot) {
+            return AreaDifference(back.get(), shot, PageArea) < 0.05 &&
+                   AreaDifference(back.get(), shot, RECT{100, 508, 924, 600}) < 0.05;
+        },
+        30000);
     EXPECT_LT(AreaDifference(back.get(), cancelled.get(), RECT{100, 508, 924, 600}), 0.05)
         << "cancel keeps the strip";
 
@@ -463,6 +479,18 @@ TEST_F(AlbumEditorEndToEnd, SixPhotosDraggedOntoAFullPickerTrayComeBackToTheEdit
         EXPECT_GT(AreaDifference(two.get(), back.get(), StripPhotoArea(k)), 0.2) << "strip photo " << k;
 }
 
+// A cover with a red photo: its page shows red, the inner page after it no red.
+constexpr Gdiplus::ARGB CoverRed = 0xFFD02020;
+std::string RedCover() { return albumtest::CoverPage(albumtest::SolidPicture(64, 64, CoverRed, L"image/png")); }
+
+// The red cover photo shows on the first page and not on the second.
+void ExpectRedCoverFirst(const std::vector<BitmapPtr>& pages)
+{
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_GT(page_probes::FindColour(pages[0].get(), CoverRed).share, 0.02) << "the cover and its photo come first";
+    EXPECT_LT(page_probes::FindColour(pages[1].get(), CoverRed).share, 0.005) << "the inner page shows no cover";
+}
+
 // The printers as the program lists them; the place of the named one, or -1.
 int PrinterIndex(const std::wstring& name)
 {
@@ -494,7 +522,7 @@ TEST_F(AlbumEditorEndToEnd, PrintMenuPrintsEveryPage)
                                                                        albumtest::Slot(), albumtest::Slot()}),
                                                   albumtest::Side(2, {albumtest::Slot(), albumtest::Slot(),
                                                                        albumtest::Slot(), albumtest::Slot()})});
-    ASSERT_TRUE(TempFolder::MakeFile(albumPath_, albumtest::Album({albumtest::CoverPage(), inner})));
+    ASSERT_TRUE(TempFolder::MakeFile(albumPath_, albumtest::Album({RedCover(), inner})));
     ASSERT_TRUE(StartOnAlbum());
     SettledScreenshot(PageArea);
 
@@ -515,6 +543,7 @@ TEST_F(AlbumEditorEndToEnd, PrintMenuPrintsEveryPage)
     const UnixToolResult info = RunUnixTool("pdfinfo '" + pdf + "'");
     ASSERT_EQ(info.status, 0) << info.output;
     EXPECT_NE(info.output.find("Pages:           2"), std::string::npos) << info.output;
+    ExpectRedCoverFirst(page_probes::RenderPdfPages(pdf));
     SettledScreenshot(WholeScreen, L"album-print-done");
     Tap(CloseButton);
     EXPECT_TRUE(program_->WaitForExit(60000));
@@ -539,7 +568,7 @@ TEST_F(AlbumEditorEndToEnd, ExportsThePagesAsOnePdfAndAsJpegFilesThroughTheSaveA
                                                                        albumtest::Slot(), albumtest::Slot()}),
                                                   albumtest::Side(2, {albumtest::Slot(), albumtest::Slot(),
                                                                        albumtest::Slot(), albumtest::Slot()})});
-    ASSERT_TRUE(TempFolder::MakeFile(albumPath_, albumtest::Album({albumtest::CoverPage(), inner})));
+    ASSERT_TRUE(TempFolder::MakeFile(albumPath_, albumtest::Album({RedCover(), inner})));
     TempFolder exports;
     SetLastPath(exports.path());
     ASSERT_TRUE(StartOnAlbum());
@@ -560,6 +589,7 @@ TEST_F(AlbumEditorEndToEnd, ExportsThePagesAsOnePdfAndAsJpegFilesThroughTheSaveA
     ASSERT_EQ(info.status, 0) << info.output;
     EXPECT_NE(info.output.find("Pages:           2"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("Page size:       595 x 842 pts (A4)"), std::string::npos) << info.output;
+    ExpectRedCoverFirst(page_probes::RenderPdfPages(HostPath(pdf)));
     SettledScreenshot(PageArea, L"album-export-pdf-done");
 
     // Again as JPEG files (the dialog's first choice): a folder named after the target, a file a page.
@@ -571,12 +601,15 @@ TEST_F(AlbumEditorEndToEnd, ExportsThePagesAsOnePdfAndAsJpegFilesThroughTheSaveA
     Tap(SaveAsSave);
     EXPECT_TRUE(WaitForBusyPopup(program_->id(), windows));
     const std::wstring folder = exports.Child(L"Untitled.jpg");
+    std::vector<BitmapPtr> pages;
     for (int page = 1; page <= 2; ++page) {
         const std::wstring file = folder + L"\\Untitled.jpg_" + std::to_wstring(page) + L".jpg";
         const SIZE size = PictureFileSize(file);
         EXPECT_EQ(size.cx, 595) << "page " << page;
         EXPECT_EQ(size.cy, 842) << "page " << page;
+        pages.push_back(LoadImageFile(file.c_str(), nullptr));
     }
+    ExpectRedCoverFirst(pages);
     EXPECT_EQ(TempFolder::ListNames(folder).size(), 2u) << "the two pages and nothing else";
     SettledScreenshot(WholeScreen, L"album-export-jpeg-done");
     Tap(CloseButton);

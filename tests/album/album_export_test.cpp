@@ -27,6 +27,7 @@
 #include "foundation/texts.h"
 #include "foundation/win_handles.h"
 #include "resources/text_ids.h"
+#include "support/page_probes.h"
 #include "support/temp_folder.h"
 #include "support/test_bitmaps.h"
 #include "support/unix_tool.h"
@@ -235,6 +236,31 @@ int JfifPixelsPerInch(const std::wstring& path)
     return across == down ? across : -1;
 }
 
+// The small album's photos: the cover's, then page 1's left and right ones; later pages have none.
+constexpr Gdiplus::ARGB PhotoColours[] = {0xFFD02020, 0xFF20A040, 0xFF2040D0};
+
+// An exported page shows what its album page holds: the cover its photo, page 1 its two photos
+// the right way round, a later page none of them; so that a blank, swapped or shifted page fails.
+void ExpectAlbumPageShown(GpBitmap* picture, int page)
+{
+    SCOPED_TRACE(testing::Message() << "album page " << page << " (1 is the cover)");
+    ASSERT_NE(picture, nullptr);
+    page_probes::ColourSpot spots[3];
+    for (int i = 0; i < 3; ++i)
+        spots[i] = page_probes::FindColour(picture, PhotoColours[i]);
+    const bool shows[3] = {page == 1, page == 2, page == 2};
+    for (int i = 0; i < 3; ++i) {
+        if (shows[i])
+            EXPECT_GT(spots[i].share, 0.03) << "photo " << i << " shows";
+        else
+            EXPECT_LT(spots[i].share, 0.005) << "photo " << i << " does not show";
+    }
+    if (page == 2) {
+        EXPECT_LT(spots[1].meanX, 0.5) << "the left photo on the left";
+        EXPECT_GT(spots[2].meanX, 0.5) << "the right photo on the right";
+    }
+}
+
 class AlbumExportTest : public testing::Test {
 protected:
     void SetUp() override
@@ -259,10 +285,9 @@ protected:
         ShowExportDialogHook = RecordExportDialog;
 
         std::vector<std::wstring> photos;
-        const Gdiplus::ARGB colours[] = {0xFFD02020, 0xFF20A040, 0xFF2040D0};
-        for (size_t i = 0; i < std::size(colours); ++i) {
+        for (size_t i = 0; i < std::size(PhotoColours); ++i) {
             photos.push_back(album_.Child(L"photo" + std::to_wstring(i) + L".jpg"));
-            ASSERT_TRUE(WriteBytes(photos.back(), SolidPicture(320, 240, colours[i], L"image/jpeg")));
+            ASSERT_TRUE(WriteBytes(photos.back(), SolidPicture(320, 240, PhotoColours[i], L"image/jpeg")));
         }
         AlbumEditor.album = MakeAlbum(album_.Child(L"Trip.album"), 0, L"Trip", InnerPages, 1, photos);
         ASSERT_TRUE(AlbumEditor.album);
@@ -383,6 +408,7 @@ TEST_F(AlbumExportTest, JpegExportWritesTheRangeAtThePaperSize)
             EXPECT_EQ(size.cx, row.size.cx) << "page " << page;
             EXPECT_EQ(size.cy, row.size.cy) << "page " << page;
             EXPECT_EQ(JfifPixelsPerInch(file), row.pixelsPerInch) << "page " << page << ": the header's density";
+            ExpectAlbumPageShown(DecodePicture(ReadBytes(file)).get(), page);
         }
         EXPECT_TRUE(FolderExists(target));
         // The cover and a spread as exported, kept to look at.
@@ -486,15 +512,17 @@ TEST_F(AlbumExportTest, APageThatCannotBeWrittenStopsTheExportAndLeavesNoPartial
 
 TEST_F(AlbumExportTest, PdfPagesArePaperSizedInPointsAtEveryQuality)
 {
+    // The pictures' pixels: the paper at 72, 150 and 300 dots an inch.
     struct Row {
         int paper, quality;
         const char* pageSize;
+        int width, height;
     };
     const Row rows[] = {
-        {DMPAPER_A4, 1, "595 x 842 pts (A4)"},
-        {DMPAPER_A4, 2, "595 x 842 pts (A4)"},
-        {DMPAPER_A4, 3, "595 x 842 pts (A4)"},
-        {DMPAPER_LETTER, 2, "612 x 792 pts (letter)"},
+        {DMPAPER_A4, 1, "595 x 842 pts (A4)", 595, 842},
+        {DMPAPER_A4, 2, "595 x 842 pts (A4)", 1240, 1754},
+        {DMPAPER_A4, 3, "595 x 842 pts (A4)", 2480, 3508},
+        {DMPAPER_LETTER, 2, "612 x 792 pts (letter)", 1275, 1650},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "paper " << row.paper << " quality " << row.quality);
@@ -512,10 +540,14 @@ TEST_F(AlbumExportTest, PdfPagesArePaperSizedInPointsAtEveryQuality)
             RunUnixTool("pdftoppm -r 10 -png '" + HostPath(pdf) + "' '" + HostPath(rendered.path()) + "/p'");
         ASSERT_EQ(render.status, 0) << render.output;
         EXPECT_EQ(FolderNames(rendered.path()).size(), 3u);
+        // Pages 2 to 4 of the album, in order.
+        const std::vector<BitmapPtr> pages = page_probes::RenderPdfPages(HostPath(pdf));
+        ASSERT_EQ(pages.size(), 3u);
+        for (int page = 2; page <= 4; ++page)
+            ExpectAlbumPageShown(pages[page - 2].get(), page);
         const UnixToolResult images = RunUnixTool("pdfimages -list '" + HostPath(pdf) + "'");
         ASSERT_EQ(images.status, 0) << images.output;
-        const ExportPageSize pixels = ExportPagePixels(row.paper, row.quality);
-        const std::vector<std::pair<int, int>> sizes(3, {pixels.width, pixels.height});
+        const std::vector<std::pair<int, int>> sizes(3, {row.width, row.height});
         EXPECT_EQ(ImageSizes(images.output), sizes) << images.output;
         DeleteFileW(pdf.c_str());
     }

@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         DrivenProgramTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         savedInstance_ = InstanceHandle;
         InstanceHandle = albumtest::ProgramModule();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "album/album_test_support.h"
@@ -53,7 +54,11 @@ protected:
     {
         if (RenderDevice)
             return;
+        // Every loss the frame loop sees goes straight to a reset, as on a real device that
+        // came back (the seam is read once, when the device is made).
+        SetEnvironmentVariableW(L"PICTOVA_TEST_DEVICE_LOST_FRAMES", L"0");
         ownScene_ = OpenTestScene();
+        SetEnvironmentVariableW(L"PICTOVA_TEST_DEVICE_LOST_FRAMES", nullptr);
     }
     static void TearDownTestSuite()
     {
@@ -66,7 +71,7 @@ protected:
     void SetUp() override
     {
         if (!RenderDevice)
-            GTEST_SKIP() << "no Direct3D device in this session";
+            GTEST_FAIL() << "no Direct3D device: the 3-D window could not be made";
         savedInstance_ = InstanceHandle;
         InstanceHandle = albumtest::ProgramModule();
         ShownAlbum = folder_.Child(L"Colours.album");
@@ -146,8 +151,27 @@ TEST_F(BookRenderTest, TheBookShowsItsSpreadsAndTurnsAPageOverTheNextOne)
     EXPECT_EQ(ShownIndex(), 2);
 }
 
+// How often the frame loop had the book drop and remake its device objects.
+int Invalidated = 0;
+int Restored = 0;
+ScreenInvalidateDeviceFn BookInvalidate = nullptr;
+ScreenRestoreDeviceFn BookRestore = nullptr;
+void CountInvalidate()
+{
+    ++Invalidated;
+    BookInvalidate();
+}
+void CountRestore()
+{
+    ++Restored;
+    BookRestore();
+}
+
 TEST_F(BookRenderTest, ADeviceResetKeepsTheBookWhereItWas)
 {
+    BookInvalidate = std::exchange(ScreenTable.invalidateDevice[ScreenAlbumBook], CountInvalidate);
+    BookRestore = std::exchange(ScreenTable.restoreDevice[ScreenAlbumBook], CountRestore);
+    Invalidated = Restored = 0;
     Input(WM_LBUTTONDOWN, {900, 520});
     Input(WM_MOUSEMOVE, {100, 500});
     Input(WM_LBUTTONUP, {100, 500});
@@ -157,7 +181,12 @@ TEST_F(BookRenderTest, ADeviceResetKeepsTheBookWhereItWas)
     DeviceLost = 1;
     for (int frames = 0; DeviceLost && frames < 10; ++frames)
         RenderFrame(0.015f);
+    ScreenTable.invalidateDevice[ScreenAlbumBook] = BookInvalidate;
+    ScreenTable.restoreDevice[ScreenAlbumBook] = BookRestore;
     ASSERT_EQ(DeviceLost, 0);
+    EXPECT_EQ(Invalidated, 1) << "the loss went through a reset";
+    EXPECT_EQ(Restored, 1);
+    EXPECT_TRUE(SpreadMade()) << "the spread's textures were made again";
     EXPECT_EQ(ShownIndex(), 2);
     EXPECT_EQ(Book.side, BookSide::Right);
     const FrameCapture after = Frame();

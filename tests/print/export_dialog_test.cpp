@@ -261,8 +261,8 @@ TEST_F(ExportDialogShown, OkHandsTheChosenExportToTheSaveAsScreen)
         EXPECT_EQ(Handover.EditorPath, row.path);
         ASSERT_NE(Handover.SaveAsPhoto, nullptr);
         EXPECT_NE(Handover.SaveAsPhoto.get(), before);
-        EXPECT_EQ(PageWidth(Handover.SaveAsPhoto.get()), PageWidth(ExportPagePicture(row.firstPage - 1)))
-            << "a copy of the first page exported";
+        EXPECT_EQ(PageWidth(Handover.SaveAsPhoto.get()), 200 + 10 * (row.firstPage - 1))
+            << "a copy of the first page exported (MakePages gives each its width)";
         EXPECT_EQ(ExportPageList.size(), static_cast<size_t>(row.pages)) << "the pages stay for the export";
         EXPECT_TRUE(ExportOptions.result);
         EXPECT_EQ(ExportOptions.format, row.format);

@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "print/print_run.h"
+#include "support/page_probes.h"
 #include "support/temp_folder.h"
 #include "support/test_bitmaps.h"
 #include "support/unix_tool.h"
 
 namespace {
+
+using page_probes::ExpectPages;
+using page_probes::Probe;
 
 struct TestQueues {
     std::string out;
@@ -43,35 +47,6 @@ BitmapPtr TwoColourPage(int width, int height, Gdiplus::ARGB left, Gdiplus::ARGB
 {
     return MakeTestBitmap(width, height, PixelFormat32bppARGB,
                           [=](int x, int) { return x < width / 2 ? left : right; });
-}
-
-// A point of a rendered page, as fractions of its width and height, and the colour there.
-struct Probe {
-    double x, y;
-    Gdiplus::ARGB colour;
-};
-
-// Renders the PDF's pages and checks each page's probes.
-void ExpectPages(const std::string& pdf, const std::vector<std::vector<Probe>>& pages)
-{
-    TempFolder folder;
-    const std::string prefix = HostPath(folder.path()) + "/page";
-    const UnixToolResult render = RunUnixTool("pdftoppm -r 20 -png '" + pdf + "' '" + prefix + "'");
-    ASSERT_EQ(render.status, 0) << render.output;
-    for (size_t page = 0; page < pages.size(); ++page) {
-        SCOPED_TRACE(testing::Message() << "page " << page + 1);
-        GpBitmap* raw = nullptr;
-        const std::wstring png = folder.Child(L"page-" + std::to_wstring(page + 1) + L".png");
-        ASSERT_EQ(gp::GdipCreateBitmapFromFile(png.c_str(), &raw), Gdiplus::Ok);
-        const BitmapPtr rendered(raw);
-        const SIZE size = BitmapSize(rendered.get());
-        for (const Probe& probe : pages[page]) {
-            const Gdiplus::ARGB found =
-                PixelAt(rendered.get(), static_cast<int>(probe.x * size.cx), static_cast<int>(probe.y * size.cy));
-            EXPECT_TRUE(NearColour(found, probe.colour, 40))
-                << "at " << probe.x << ", " << probe.y << ": " << std::hex << found << " for " << probe.colour;
-        }
-    }
 }
 
 // The CUPS job number in a cups-pdf file name ("job_<id>-...").

@@ -240,9 +240,9 @@ TEST(SaveAsTip, ShowsFor250FramesThenStaysHidden)
     int count = 0;
     for (int frame = 1; frame <= 300; ++frame) {
         count = NextTipCount(count);
-        EXPECT_EQ(TipShown(count), frame < TipFrames) << "frame " << frame;
+        EXPECT_EQ(TipShown(count), frame < 250) << "frame " << frame;
     }
-    EXPECT_EQ(count, TipFrames);
+    EXPECT_EQ(count, 250);
 }
 
 TEST(SaveAsReturn, APhotoGoesBackToTheViewerAnythingElseToBrowsing)

@@ -124,7 +124,7 @@ protected:
     void SetUp() override
     {
         if (!SceneAvailable() && !RenderDevice)
-            GTEST_SKIP() << "no Direct3D device in this session";
+            GTEST_FAIL() << "no Direct3D device: the 3-D window could not be made";
         ASSERT_TRUE(english_) << "the English language module is built beside the program";
         ASSERT_FALSE(LoadText(TextReplaceFile).empty());
         See = Seen{};
@@ -485,11 +485,13 @@ TEST_F(SaveAsScreenTest, ThePhotoIsSavedOnAWorkerAndTheEditsClearOnlyWhenItWasWr
     EXPECT_EQ(TempFolder::ReadFileBytes(folder_.Child(L"turned.png")), written) << "the file is as it was";
 }
 
+// A picture of the screen for review (build/screenshots/save-as-screen.png); its contents are
+// the other tests' to check.
 TEST_F(SaveAsScreenTest, ScreenshotOfTheScreen)
 {
     const std::string missing = screen_driver::MissingDisplayTools();
     if (!missing.empty())
-        GTEST_SKIP() << missing;
+        GTEST_FAIL() << missing;
     for (const wchar_t* name : {L"beach.album", L"city.album", L"lake.album"})
         ASSERT_TRUE(TempFolder::MakeFile(folder_.Child(name), "album"));
     ASSERT_TRUE(TempFolder::MakeFolder(folder_.Child(L"Trips")));

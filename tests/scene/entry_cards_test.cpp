@@ -441,8 +441,8 @@ TEST_F(EntryCards, ProgressiveJpegAtAnEighthLooksLikeItsFullDecode)
     const std::wstring jpeg = folder_.Child(L"progressive.jpg");
     const UnixToolResult made = RunUnixTool("/usr/bin/convert '" + HostPath(png) +
                                             "' -interlace JPEG -quality 90 '" + HostPath(jpeg) + "'");
-    if (!made.finished || made.status != 0)
-        GTEST_SKIP() << "ImageMagick's convert is not available: " << made.output;
+    ASSERT_TRUE(made.finished && made.status == 0)
+        << "ImageMagick's convert made no progressive JPEG (tools/setup.sh installs it): " << made.output;
     int w = 0;
     int h = 0;
     const BitmapPtr reduced = LoadPhoto(jpeg, 187, 187, &w, &h);

@@ -298,13 +298,9 @@ TEST_F(RotateOkRun, ThePhotosTurnOnTheWorkerAndTheUserIsTold)
 
     ASSERT_EQ(Calls.finished.size(), 1u);
     EXPECT_FALSE(Calls.finished[0].second) << "the pop-up closes for the message box";
-    EXPECT_EQ(Calls.boxes, std::vector<std::wstring>{RotateOk::TellTurnReport([] {
-                  TurnReport report;
-                  report.turned = 2;
-                  report.skipped = 1;
-                  report.severalFrames = 1;
-                  return report;
-              }()).boxText});
+    EXPECT_EQ(Calls.boxes, std::vector<std::wstring>{L"2 of 3 photos were turned. The others are gone or could not "
+                                                     L"be turned.\n\n" +
+                                                     LoadText(TextSaveLosesFrames)});
     EXPECT_EQ(Calls.screens, std::vector<int>{ScreenBrowse});
     EXPECT_EQ(Bytes(L"frames.gif"), gif);
     EXPECT_EQ(Bytes(L"after.png"), png) << "not in the tray";

@@ -11,9 +11,13 @@ public:
     {
         SetEnvironmentVariableW(L"PICTOVA_TEST_SCENE_FAIL", L"4");
         SetEnvironmentVariableW(L"PICTOVA_TEST_DEVICE_LOST_FRAMES", L"0");
-        OpenTestScene();
+        const bool opened = OpenTestScene();
         SetEnvironmentVariableW(L"PICTOVA_TEST_SCENE_FAIL", nullptr);
         SetEnvironmentVariableW(L"PICTOVA_TEST_DEVICE_LOST_FRAMES", nullptr);
+        // Most of the program draws on this window: without it the program stops here, failed,
+        // instead of skipping those tests.
+        if (!opened)
+            GTEST_FAIL() << "the 3-D window and its device could not be made (the depth-format fallback)";
     }
     void TearDown() override { CloseTestScene(); }
 };

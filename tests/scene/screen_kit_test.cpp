@@ -278,8 +278,9 @@ TEST(ScreenKitCaptions, TitleKeepsClearOfTheFirstTab)
     const BitmapPtr titled = BuildTitleBarImage();
     SkinFontName = savedFace;
     LanguageModule = savedModule;
-    if (!plain || !titled)
-        GTEST_SKIP() << "no skin images";
+    if (!plain)
+        GTEST_SKIP() << "the built program has no skin image bg_titlebar.png";
+    ASSERT_TRUE(titled) << "the title bar picture is made over the skin image";
     const int tabLeft = ChromeControls[ChromeViewerTab].rect.left;
     const int height = GetBitmapRect(plain.get()).bottom;
     int titleInk = 0;

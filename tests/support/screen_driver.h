@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,16 @@ inline std::string Narrow(const std::wstring& text) { return std::string(text.be
 
 inline std::string Display() { return "DISPLAY=" + Narrow(Environment(L"DISPLAY")) + " "; }
 
-// Why the display cannot be driven, or empty when it can.
+// Why the display cannot be driven, or empty when it can. The probe is given time a loaded
+// machine needs: tools/setup.sh installs both tools, so a missing one is a fault of the run.
 inline std::string MissingDisplayTools()
 {
-    if (Environment(L"DISPLAY").empty() || RunUnixTool("command -v xdotool && command -v import", 10000).status != 0)
-        return "needs an X display with xdotool and ImageMagick's import";
+    if (Environment(L"DISPLAY").empty())
+        return "needs an X display (DISPLAY is not set)";
+    const UnixToolResult probe = RunUnixTool("command -v xdotool && command -v import", 60000);
+    if (probe.status != 0)
+        return "needs xdotool and ImageMagick's import on the host (" +
+               std::string(probe.finished ? "not found: " + probe.output : "the probe did not end in 60 s") + ")";
     return "";
 }
 
@@ -64,7 +70,9 @@ inline void Touch(POINT from, POINT to, int steps = 2)
 }
 inline void Tap(POINT point) { Touch(point, point); }
 
-// The whole screen, also kept as build/screenshots/<name>.png when a name is given.
+// The whole screen, also kept as build/screenshots/<name>.png when a name is given. A screen
+// that could not be taken (import failed twice) fails the test, and the null picture it gives
+// then matches no check (AreaDifference).
 inline BitmapPtr Screenshot(const std::wstring& name = L"")
 {
     static int counter = 0;
@@ -73,19 +81,31 @@ inline BitmapPtr Screenshot(const std::wstring& name = L"")
                                                  std::to_wstring(++counter) + L".png"
                                            : folder + L"\\" + name + L".png";
     CreateDirectoryW(folder.c_str(), nullptr);
-    RunUnixTool(Display() + "import -window root '" + HostPath(file) + "'", 20000);
-    BitmapPtr shot = LoadImageResourceOrFile(file.c_str(), nullptr);
+    BitmapPtr shot;
+    std::string failure;
+    for (int attempt = 0; attempt < 2 && !shot; ++attempt) {
+        DeleteFileW(file.c_str());
+        const UnixToolResult taken = RunUnixTool(Display() + "import -window root '" + HostPath(file) + "'", 20000);
+        shot = LoadImageResourceOrFile(file.c_str(), nullptr);
+        failure = taken.finished ? "import ended with " + std::to_string(taken.status) + ": " + taken.output
+                                 : "import did not end in 20 s";
+    }
+    if (!shot)
+        ADD_FAILURE() << "no screenshot could be taken (" << failure << ")";
     if (name.empty())
         DeleteFileW(file.c_str());
     return shot;
 }
 
 // The share of sample points of `area` (stepped by 6 pixels) whose colours differ, with
-// `shiftX` taken off b's x: 0 compares the same places.
+// `shiftX` taken off b's x: 0 compares the same places. Without both pictures the answer is
+// not a number, which fails a check of either side ("changed" and "as before") alike.
 inline double AreaDifference(GpBitmap* a, GpBitmap* b, RECT area, int shiftX = 0)
 {
-    if (!a || !b)
-        return 1;
+    if (!a || !b) {
+        ADD_FAILURE() << "a screenshot to compare is missing";
+        return std::numeric_limits<double>::quiet_NaN();
+    }
     int differing = 0, total = 0;
     for (LONG y = area.top; y < area.bottom; y += 6)
         for (LONG x = area.left; x < area.right; x += 6) {
@@ -95,7 +115,8 @@ inline double AreaDifference(GpBitmap* a, GpBitmap* b, RECT area, int shiftX = 0
     return total ? static_cast<double>(differing) / total : 0;
 }
 
-// Waits for `area` to settle: three screenshots in a row, 0.7 s apart, that agree.
+// Waits for `area` to settle: three screenshots in a row, 0.7 s apart, that agree. A screen
+// still moving after the 30 tries fails the test, saying so.
 inline BitmapPtr SettledScreenshot(RECT area, const std::wstring& name = L"")
 {
     BitmapPtr last = Screenshot();
@@ -103,21 +124,46 @@ inline BitmapPtr SettledScreenshot(RECT area, const std::wstring& name = L"")
     for (int attempt = 0; attempt < 30 && stable < 2; ++attempt) {
         Sleep(700);
         BitmapPtr now = Screenshot();
-        stable = AreaDifference(last.get(), now.get(), area) < 0.01 ? stable + 1 : 0;
+        stable = last && now && AreaDifference(last.get(), now.get(), area) < 0.01 ? stable + 1 : 0;
         last = std::move(now);
     }
+    if (stable < 2)
+        ADD_FAILURE() << "the screen did not settle" << (name.empty() ? "" : " for " + Narrow(name));
     return name.empty() ? Screenshot() : Screenshot(name);
 }
 
 // Waits up to `ms` for a screenshot that `ready` accepts (pictures that load behind a screen can
-// come well after it settles), then returns a settled screenshot.
+// come well after it settles), then returns a settled screenshot. A wait that ends without one
+// fails the test, saying so.
 template <typename Ready>
 BitmapPtr ScreenshotWhen(Ready ready, DWORD ms, const std::wstring& name = L"")
 {
     const ULONGLONG end = GetTickCount64() + ms;
-    while (GetTickCount64() < end && !ready(Screenshot().get()))
+    bool accepted = false;
+    for (;;) {
+        const BitmapPtr shot = Screenshot();
+        accepted = shot && ready(shot.get());
+        if (accepted || GetTickCount64() >= end)
+            break;
         Sleep(500);
+    }
+    if (!accepted)
+        ADD_FAILURE() << "the screen awaited did not come within " << ms / 1000 << " s"
+                      << (name.empty() ? "" : " (" + Narrow(name) + ")");
     return SettledScreenshot(RECT{0, 0, 1024, 600}, name);
+}
+
+// Waits up to `ms` for `done` to hold, polling every 200 ms; false when it did not.
+template <typename Done>
+bool WaitUntil(Done done, DWORD ms)
+{
+    const ULONGLONG end = GetTickCount64() + ms;
+    while (!done()) {
+        if (GetTickCount64() >= end)
+            return false;
+        Sleep(200);
+    }
+    return true;
 }
 
 // Waits until the title bar is drawn (the screen is black before the first frame).
@@ -173,14 +219,13 @@ inline bool WaitForAnotherWindow(DWORD processId, int shownBefore, DWORD ms = 20
 }
 
 // Waits for a busy pop-up of the program to come and, after its success picture, to go.
-// False when none came.
+// False when none came, or when it was still up 60 s later (the user would be stuck).
 inline bool WaitForBusyPopup(DWORD processId, int windowsWithout)
 {
     if (!WaitForAnotherWindow(processId, windowsWithout))
         return false;
-    const ULONGLONG end = GetTickCount64() + 30000;
-    while (VisibleWindowCount(processId) > windowsWithout && GetTickCount64() < end)
-        Sleep(200);
+    if (!WaitUntil([&] { return VisibleWindowCount(processId) <= windowsWithout; }, 60000))
+        return false;
     Sleep(500);
     return true;
 }
@@ -227,15 +272,16 @@ inline bool MakePhoto(const std::wstring& path, const std::string& hostPhoto, in
 
 constexpr wchar_t SettingsKeyPath[] = L"Software\\TAVO\\Pictova";
 
-// A test that drives the built program on the display: skipped without the tools; the
-// program's settings start empty, and the test program's own 3-D window keeps out of the way.
+// A test that drives the built program on the display: failed without the tools (a driven
+// test that did not run is no pass); the program's settings start empty, and the test
+// program's own 3-D window keeps out of the way.
 class DrivenProgramTest : public testing::Test {
 protected:
     void SetUp() override
     {
         const std::string missing = MissingDisplayTools();
         if (!missing.empty())
-            GTEST_SKIP() << missing;
+            GTEST_FAIL() << missing;
         RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPath);
         if (RenderWindow)
             ShowWindow(RenderWindow, SW_HIDE);

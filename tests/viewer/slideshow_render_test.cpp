@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         if (!RenderDevice)
-            GTEST_SKIP() << "no Direct3D device in this session";
+            GTEST_FAIL() << "no Direct3D device: the 3-D window could not be made";
         CLSID png{};
         ASSERT_GE(GetEncoderClsid(L"image/png", &png), 0);
         FileList.entries.clear();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <set>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "scene/render_window.h"
+#include "support/page_probes.h"
 #include "support/peer_process.h"
 #include "support/screen_driver.h"
 #include "support/temp_folder.h"
@@ -81,7 +83,8 @@ struct Placement {
 };
 
 // The share of the sample points of `area` where the screen shows the photo as placed.
-// Points off the photo are not counted; none on it gives 0.
+// Points off the photo are not counted; an area with none on it compares nothing, which fails
+// the test and answers not a number (no check on it can pass).
 double PlacementMatch(GpBitmap* shot, const Photo& photo, Placement place, RECT area = PhotoBand)
 {
     if (!shot || !photo.fitted)
@@ -102,7 +105,11 @@ double PlacementMatch(GpBitmap* shot, const Photo& photo, Placement place, RECT 
             ++total;
             matching += NearColour(PixelAt(shot, x, y), PixelAt(photo.fitted.get(), px, py), 48) ? 1 : 0;
         }
-    return total ? static_cast<double>(matching) / total : 0;
+    if (total == 0) {
+        ADD_FAILURE() << "no point of the area lies on the photo at scale " << place.scale;
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return static_cast<double>(matching) / total;
 }
 
 // The photo of the list that the screen shows unmoved at fit height, or -1.
@@ -153,7 +160,7 @@ protected:
     void SetUp() override
     {
         DrivenProgramTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         photos_ = MakePhotoFolder(folder_);
         ASSERT_EQ(photos_.size(), static_cast<size_t>(PhotoCount));
@@ -213,6 +220,7 @@ TEST_F(ViewerEndToEnd, PagesZoomsPansFitsTurnsAdjustsAndSaves)
         seen.push_back(ShownPhoto(SettledScreenshot(PhotoBand).get(), photos_));
     }
     EXPECT_NE(seen[1], -1);
+    EXPECT_NE(seen[2], -1);
     EXPECT_NE(seen[1], seen[0]) << "next shows another photo";
     EXPECT_NE(seen[2], seen[1]);
     EXPECT_NE(seen[2], seen[0]);
@@ -244,7 +252,8 @@ TEST_F(ViewerEndToEnd, PagesZoomsPansFitsTurnsAdjustsAndSaves)
     const BitmapPtr fitWidth = SettledScreenshot(PhotoBand, L"viewer-fit-width");
     const double widthScale = 1024.0 / BitmapSize(photo.fitted.get()).cx;
     EXPECT_GT(PlacementMatch(fitWidth.get(), photo, {widthScale}), 0.8);
-    EXPECT_LT(PlacementMatch(fitWidth.get(), photo, {1.0}, RECT{2, 130, 30, 520}), 0.5) << "the left edge shows photo";
+    EXPECT_GT(PlacementMatch(fitWidth.get(), photo, {widthScale}, RECT{2, 130, 30, 520}), 0.8)
+        << "the photo reaches the screen's left edge";
     Tap(WholeButton);
     EXPECT_EQ(ShownPhoto(SettledScreenshot(PhotoBand).get(), photos_), first);
     Tap(FitWidthButton);
@@ -303,6 +312,7 @@ TEST_F(ViewerEndToEnd, SaveAsWritesTheTurnedPhotoUnderANewNameAndKeepsTheOrigina
     Xdotool("key ctrl+a type --delay 50 turned");
     Sleep(500);
     Screenshot(L"viewer-save-as-typing");
+    const int windowsWithoutPopup = VisibleWindowCount(program_->id());
     Tap(SaveAsSave);
     const std::wstring target = folder_.Child(L"turned.jpg");
     for (int wait = 0; wait < 120 && FileBytes(target).empty(); ++wait)
@@ -316,7 +326,8 @@ TEST_F(ViewerEndToEnd, SaveAsWritesTheTurnedPhotoUnderANewNameAndKeepsTheOrigina
     EXPECT_EQ(FileBytes(photo.path), original) << "the original stays as it was";
 
     // Back in the viewer with the turned photo, once the pop-up's success picture has gone.
-    Sleep(6000);
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindowCount(program_->id()) <= windowsWithoutPopup; }, 60000))
+        << "the busy pop-up goes once the photo is saved";
     const BitmapPtr back = SettledScreenshot(PhotoBand, L"viewer-after-save-as");
     const double turnedScale = 600.0 / BitmapSize(photo.fitted.get()).cx;
     EXPECT_GT(PlacementMatch(back.get(), photo, {turnedScale, 0, true}), 0.8);
@@ -388,6 +399,68 @@ int FilesIn(const std::wstring& folder)
     return files;
 }
 
+// The mean colour of a picture's part, from about 10 x 10 points; `turn` 1 reads the picture
+// turned a quarter to the right, -1 to the left (the part's place is in the turned picture).
+Gdiplus::ARGB MeanColour(GpBitmap* picture, double left, double top, double right, double bottom, int turn = 0)
+{
+    const SIZE size = BitmapSize(picture);
+    long sums[3] = {0, 0, 0};
+    int count = 0;
+    for (int j = 0; j < 10; ++j)
+        for (int i = 0; i < 10; ++i) {
+            double u = left + (right - left) * (i + 0.5) / 10, v = top + (bottom - top) * (j + 0.5) / 10;
+            if (turn != 0) {
+                const double across = u;
+                u = turn > 0 ? v : 1 - v;
+                v = turn > 0 ? 1 - across : across;
+            }
+            const Gdiplus::ARGB pixel = PixelAt(picture, std::min<int>(size.cx - 1, static_cast<int>(u * size.cx)),
+                                                std::min<int>(size.cy - 1, static_cast<int>(v * size.cy)));
+            for (int c = 0; c < 3; ++c)
+                sums[c] += (pixel >> (16 - 8 * c)) & 0xFF;
+            ++count;
+        }
+    return 0xFF000000u | static_cast<Gdiplus::ARGB>((sums[0] / count) << 16 | (sums[1] / count) << 8 | sums[2] / count);
+}
+
+// The share of 8 x 8 parts of the printed page's picture (its part that is not paper white)
+// whose mean colours match the photo's same parts; the photo read turned a quarter either way
+// when the picture stands the other way round on the paper.
+double PrintMatch(GpBitmap* page, GpBitmap* photo)
+{
+    if (!page || !photo)
+        return 0;
+    const SIZE size = BitmapSize(page);
+    RECT box{size.cx, size.cy, 0, 0};
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x)
+            if (!NearColour(PixelAt(page, x, y), 0xFFFFFFFF, 20)) {
+                box.left = std::min<LONG>(box.left, x);
+                box.top = std::min<LONG>(box.top, y);
+                box.right = std::max<LONG>(box.right, x + 1);
+                box.bottom = std::max<LONG>(box.bottom, y + 1);
+            }
+    if (box.right - box.left < 16 || box.bottom - box.top < 16)
+        return 0;
+    const SIZE photoSize = BitmapSize(photo);
+    const bool photoWide = photoSize.cx > photoSize.cy, boxWide = box.right - box.left > box.bottom - box.top;
+    double best = 0;
+    for (const int turn : photoWide == boxWide ? std::vector<int>{0} : std::vector<int>{1, -1}) {
+        int matching = 0;
+        for (int j = 0; j < 8; ++j)
+            for (int i = 0; i < 8; ++i) {
+                const double l = i / 8.0, t = j / 8.0, r = (i + 1) / 8.0, b = (j + 1) / 8.0;
+                const double w = box.right - box.left, h = box.bottom - box.top;
+                const Gdiplus::ARGB printed =
+                    MeanColour(page, (box.left + l * w) / size.cx, (box.top + t * h) / size.cy,
+                               (box.left + r * w) / size.cx, (box.top + b * h) / size.cy);
+                matching += NearColour(printed, MeanColour(photo, l, t, r, b, turn), 40) ? 1 : 0;
+            }
+        best = std::max(best, matching / 64.0);
+    }
+    return best;
+}
+
 TEST_F(ViewerEndToEnd, PrintsThePhotoAndRemovesItsPrintCopy)
 {
     const char* queue = getenv("PICTOVA_VIEWER_PRINTER");
@@ -399,7 +472,8 @@ TEST_F(ViewerEndToEnd, PrintsThePhotoAndRemovesItsPrintCopy)
     ASSERT_NE(listed, printers.end()) << "Wine's spooler lists the test queue " << queue;
     const int index = static_cast<int>(listed - printers.begin());
 
-    ASSERT_GE(OpenViewer(), 0);
+    const int first = OpenViewer();
+    ASSERT_GE(first, 0);
     wchar_t pictures[MAX_PATH] = L"";
     ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, pictures)));
     const std::wstring workFolder =
@@ -426,6 +500,16 @@ TEST_F(ViewerEndToEnd, PrintsThePhotoAndRemovesItsPrintCopy)
     ASSERT_FALSE(pdf.empty()) << "the job reaches the queue's output folder";
     const UnixToolResult info = RunUnixTool("pdfinfo '" + pdf + "'");
     EXPECT_NE(info.output.find("Pages:           1"), std::string::npos) << info.output;
+    // The page shows the photo shown, not another, nor nothing.
+    const std::vector<BitmapPtr> pages = page_probes::RenderPdfPages(pdf, 30);
+    ASSERT_EQ(pages.size(), 1u);
+    const double shown = PrintMatch(pages[0].get(), photos_[first].fitted.get());
+    EXPECT_GT(shown, 0.7) << "the printed page shows the photo";
+    for (size_t other = 0; other < photos_.size(); ++other) {
+        if (static_cast<int>(other) == first)
+            continue;
+        EXPECT_GT(shown, PrintMatch(pages[0].get(), photos_[other].fitted.get())) << "more than photo " << other;
+    }
 
     // Once the job is done the dialog is gone and so is the print copy.
     const ULONGLONG end = GetTickCount64() + 60000;

@@ -213,8 +213,8 @@ TEST_F(ViewerOpen, AProgressiveJpegCutAfterItsFirstScanOpensAsItsCardShowsIt)
     const std::wstring whole = folder_.Child(L"whole.jpg");
     const UnixToolResult made = RunUnixTool("convert '" + HostPath(source) + "' -interlace JPEG -quality 90 '" +
                                             HostPath(whole) + "'");
-    if (!made.finished || made.status != 0)
-        GTEST_SKIP() << "ImageMagick's convert is not available: " << made.output;
+    ASSERT_TRUE(made.finished && made.status == 0)
+        << "ImageMagick's convert made no progressive JPEG (tools/setup.sh installs it): " << made.output;
     const std::string bytes = TempFolder::ReadFileBytes(whole);
     // Cut at the middle: the first scans (the whole picture, coarsely) are in.
     const int entry = AddFile(L"cut.jpg", bytes.substr(0, bytes.size() / 2), FileKindJpeg);
@@ -255,7 +255,7 @@ bool ViewerOpenOnScreen::ownScene_ = false;
 TEST_F(ViewerOpenOnScreen, OpeningShowsTheChosenEntryOrNothingNeverANeighbour)
 {
     if (!RenderDevice)
-        GTEST_SKIP() << "no Direct3D device in this session";
+        GTEST_FAIL() << "no Direct3D device: the 3-D window could not be made";
     const std::string jpeg = Jpeg(64, 48);
     AddFile(L"a.jpg", jpeg, FileKindJpeg);
     const int damaged = AddFile(L"b.jpg", jpeg.substr(0, jpeg.size() / 3), FileKindJpeg);
@@ -313,7 +313,7 @@ void ExpectTextureHoldsPhoto(IDirect3DTexture9* texture, const ViewerPhoto::Scre
 TEST_F(ViewerOpenOnScreen, ATappedPhotoArrivesInItsTextureLaidOutAsItsPixels)
 {
     if (!RenderDevice)
-        GTEST_SKIP() << "no Direct3D device in this session";
+        GTEST_FAIL() << "no Direct3D device: the 3-D window could not be made";
     const std::string jpeg = Stripes(160, 100, L"image/jpeg");
     const struct {
         const wchar_t* name;
@@ -386,7 +386,7 @@ void AnswerDecoderRings()
 TEST_F(ViewerOpenOnScreen, PagingPreloadsTheNextShowablePhotoAndDropsOneLeftBehind)
 {
     if (!RenderDevice)
-        GTEST_SKIP() << "no Direct3D device in this session";
+        GTEST_FAIL() << "no Direct3D device: the 3-D window could not be made";
     const std::string jpeg = Jpeg(64, 48);
     const int a = AddFile(L"a.jpg", jpeg, FileKindJpeg);                              // 800 x 600
     const int b = AddFile(L"b.jpg", jpeg.substr(0, jpeg.size() / 3), FileKindJpeg);  // undecodable
