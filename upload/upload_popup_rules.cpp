@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/dialog_kit.h"
 #include "foundation/program_messages.h"
 #include "resources/text_ids.h"
 
@@ -36,12 +37,6 @@ constexpr int TextCentre = 512;
 constexpr int MarkTop = 220;
 constexpr int MarkBottom = 270;
 constexpr int DotOverlap = 10;
-
-// No edge counts: a press on a button's border is outside it.
-bool StrictlyWithin(const RECT& rect, POINT point)
-{
-    return point.x > rect.left && point.x < rect.right && point.y > rect.top && point.y < rect.bottom;
-}
 
 }  // namespace
 
@@ -78,7 +73,7 @@ RECT PopupButtonRect(int count, int index)
 int PopupButtonAt(int count, POINT point)
 {
     for (int i = 0; i < count; ++i)
-        if (StrictlyWithin(PopupButtonRect(count, i), point))
+        if (StrictlyInside(PopupButtonRect(count, i), point))
             return i;
     return -1;
 }
@@ -197,7 +192,7 @@ PopupRelease ReleasePopup(PopupAnimation& popup, POINT point)
     if (pressed < 0)
         return release;
     // Once an action is under way (holding or closing), a late release only lets the button go.
-    if (popup.phase == PopupPhase::Open && StrictlyWithin(PopupButtonRect(popup.buttons, pressed), point))
+    if (popup.phase == PopupPhase::Open && StrictlyInside(PopupButtonRect(popup.buttons, pressed), point))
         release.act = pressed;
     else
         release.redraw = pressed;
