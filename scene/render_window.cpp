@@ -315,12 +315,16 @@ INT_PTR HandleRenderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         RequestFrames();  // uncovered again: whatever moved while hidden goes on
         return TRUE;
     }
+    case WM_LBUTTONDBLCLK:
+        // The dialog class reports a quick second tap as a double click; to every screen it is a
+        // press like the first, or the second of two quick taps would be lost.
+        message = WM_LBUTTONDOWN;
+        [[fallthrough]];
     case WM_TIMER:
     case WM_GESTURE:
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
     case WM_RBUTTONUP:
     case MessagePathBarTapped:
         StoredInputMessage = {message, wParam, lParam, static_cast<DWORD>(GetMessageTime())};

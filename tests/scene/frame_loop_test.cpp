@@ -349,6 +349,22 @@ TEST_F(FrameLoopWindow, APressIsTimedByItsMessageNotByTheFrameThatHandlesIt)
     PumpUntilIdle(5000);
 }
 
+TEST_F(FrameLoopWindow, TheSecondOfTwoQuickTapsIsAPressToo)
+{
+    ASSERT_NE(GetClassLongPtrW(RenderWindow, GCL_STYLE) & CS_DBLCLKS, 0u)
+        << "the window's class reports double clicks, so a quick second tap comes as one";
+    const POINT at{10, 10};
+    for (UINT press : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}) {
+        SCOPED_TRACE(press);
+        PressTime = 0;
+        PostMessageW(RenderWindow, press, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageW(RenderWindow, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        Pump(100);
+        EXPECT_NE(PressTime, 0u) << "the screen saw a press";
+    }
+    PumpUntilIdle(5000);
+}
+
 TEST(DeviceLossScript, ReportsLostThenNotResetOncePerLoss)
 {
     DeviceLossScript script(2);
