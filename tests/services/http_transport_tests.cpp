@@ -121,7 +121,11 @@ TEST_P(TransportTest, RepliesAndFaultsEndAsTheyShould)
             EXPECT_TRUE(HasLocalName(xmlDocGetRootElement(reply.get()), row.root)) << row.fault;
         }
     }
-    EXPECT_EQ(peer_.TakeLog().size(), std::size(rows));
+    const auto log = peer_.TakeLog();
+    std::string lines;
+    for (const auto& line : log)
+        lines += "\n  " + line;
+    EXPECT_EQ(log.size(), std::size(rows)) << "one request a row; the peer saw:" << lines;
 }
 
 TEST_P(TransportTest, BrokenConnectionsFailWithinTheTimeOuts)

@@ -33,12 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int height = static_cast<int>(static_cast<uint32_t>(FuzzTake(data, size)) % 20000);
     const ControlPointsOnRB rb(bx, by, width, height);
     const ControlPointsOnLB lb(bx, by, width, height);
+    // A turn steps at least a pixel a tick, so a narrow page far from the pointer takes some
+    // hundred thousand ticks: only an input's first few positions are animated, which keeps every
+    // input well inside the fuzzer's time-out.
+    int animated = 0;
     while (size >= 8) {
         // Pointer positions of a window message are 16-bit values.
         const int x = static_cast<int16_t>(FuzzTake(data, size));
         const int y = static_cast<int16_t>(FuzzTake(data, size));
         CheckFold(rb, x, y);
         CheckFold(lb, x, y);
+        if (++animated > 8)
+            continue;
         const FoldPoint target{rb.homeX(), rb.bottomY()};
         TurnAnimation animation = StartTurn(FoldPoint{x, y}, FoldPoint{x, y}, target);
         const int step = width / 16;
