@@ -21,6 +21,7 @@
 #include "app/main_window.h"
 #include "app/name_dialog.h"
 #include "app/screen_switch.h"
+#include "app/service_keys.h"
 #include "app/service_seam.h"
 #include "app/settings.h"
 #include "foundation/soft_keyboard.h"
@@ -187,6 +188,8 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
     GetProgramFolder();
     LoadLanguageModule(ProgramFolder, GetUserDefaultUILanguage());
     LoadServiceSettings();
+    // The Flickr and Facebook clients read their application keys from the key store.
+    WriteServiceKeys(ProgramServiceSettings(), HKEY_CURRENT_USER);
     const std::wstring title = LoadText(TextWindowTitle);
 
     StartLauncherSync();

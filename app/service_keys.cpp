@@ -1,5 +1,8 @@
 #include "app/service_keys.h"
 
+#include "services/key_store.h"
+#include "services/key_store_registry.h"
+
 namespace {
 
 struct KeySource {
@@ -27,4 +30,19 @@ std::vector<ServiceKey> ConfiguredServiceKeys(const ServiceSettings& settings)
             keys.push_back(std::move(key));
     }
     return keys;
+}
+
+size_t WriteServiceKeys(const ServiceSettings& settings, HKEY root)
+{
+    for (const KeySource& source : KeySources)
+        RegDeleteKeyValueW(root, source.subKey, KeyStoreValueName);
+    const std::optional<std::wstring> passPhrase = settings.Text(ServiceSetting::KeyStorePassPhrase);
+    if (!passPhrase)
+        return 0;
+    size_t written = 0;
+    for (const ServiceKey& key : ConfiguredServiceKeys(settings)) {
+        if (WriteCipheredStrings(key.strings, root, key.subKey, KeyStoreValueName, *passPhrase))
+            ++written;
+    }
+    return written;
 }

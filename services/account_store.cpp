@@ -141,31 +141,18 @@ bool WriteProtectedStrings(const std::vector<std::wstring>& strings, HKEY root, 
     if (!protectedOk)
         return false;
     const LocalBuffer blob(out.pbData);
-    UniqueRegKey key;
-    if (RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.put(), nullptr) !=
-        ERROR_SUCCESS)
-        return false;
-    // RegSetValueEx replaces the old value in one step, so a failed write leaves it as it was.
-    return RegSetValueExW(key.get(), valueName, 0, REG_BINARY, out.pbData, out.cbData) == ERROR_SUCCESS;
+    return WriteRegBinary(root, subKey, valueName, out.pbData, out.cbData);
 }
 
 bool ReadProtectedStrings(std::vector<std::wstring>& out, size_t count, HKEY root, const std::wstring& subKey,
                           const wchar_t* valueName)
 {
-    if (!out.empty() || !root || !valueName)
+    if (!out.empty())
         return false;
-    UniqueRegKey key;
-    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
+    std::optional<std::vector<BYTE>> stored = ReadRegBinary(root, subKey, valueName);
+    if (!stored || stored->empty())
         return false;
-    DWORD size = 0;
-    DWORD type = 0;
-    if (RegQueryValueExW(key.get(), valueName, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        type != REG_BINARY || size == 0)
-        return false;
-    std::vector<BYTE> stored(size);
-    if (RegQueryValueExW(key.get(), valueName, nullptr, &type, stored.data(), &size) != ERROR_SUCCESS)
-        return false;
-    DATA_BLOB in{size, stored.data()};
+    DATA_BLOB in{static_cast<DWORD>(stored->size()), stored->data()};
     DATA_BLOB plain{};
     // Unprotecting takes blobs of either scope: the user's, and the machine's of earlier versions.
     if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &plain))
@@ -177,6 +164,37 @@ bool ReadProtectedStrings(std::vector<std::wstring>& out, size_t count, HKEY roo
         return false;
     out = std::move(*strings);
     return true;
+}
+
+bool WriteRegBinary(HKEY root, const std::wstring& subKey, const wchar_t* valueName, const BYTE* data, size_t size)
+{
+    if (!root || !valueName || size > MAXDWORD)
+        return false;
+    UniqueRegKey key;
+    if (RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.put(), nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    // RegSetValueEx replaces the old value in one step, so a failed write leaves it as it was.
+    return RegSetValueExW(key.get(), valueName, 0, REG_BINARY, data, static_cast<DWORD>(size)) == ERROR_SUCCESS;
+}
+
+std::optional<std::vector<BYTE>> ReadRegBinary(HKEY root, const std::wstring& subKey, const wchar_t* valueName)
+{
+    if (!root || !valueName)
+        return std::nullopt;
+    UniqueRegKey key;
+    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD size = 0;
+    DWORD type = 0;
+    if (RegQueryValueExW(key.get(), valueName, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_BINARY)
+        return std::nullopt;
+    std::vector<BYTE> stored(size);
+    if (RegQueryValueExW(key.get(), valueName, nullptr, &type, stored.data(), &size) != ERROR_SUCCESS ||
+        type != REG_BINARY)
+        return std::nullopt;
+    stored.resize(size);
+    return stored;
 }
 
 HRESULT WriteRegDword(HKEY root, const std::wstring& subKey, const wchar_t* valueName, DWORD value)

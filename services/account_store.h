@@ -46,6 +46,10 @@ bool WriteProtectedStrings(const std::vector<std::wstring>& strings, HKEY root, 
 // the key or value is missing, cannot be unprotected or holds fewer strings.
 bool ReadProtectedStrings(std::vector<std::wstring>& out, size_t count, HKEY root, const std::wstring& subKey,
                           const wchar_t* valueName);
+// Writes one REG_BINARY value, creating the key when needed.
+bool WriteRegBinary(HKEY root, const std::wstring& subKey, const wchar_t* valueName, const BYTE* data, size_t size);
+// One REG_BINARY value whole; none when the key or value is missing or of another type.
+std::optional<std::vector<BYTE>> ReadRegBinary(HKEY root, const std::wstring& subKey, const wchar_t* valueName);
 // Writes one REG_DWORD, creating the key when needed; E_FAIL only when the key can be neither
 // opened nor created.
 HRESULT WriteRegDword(HKEY root, const std::wstring& subKey, const wchar_t* valueName, DWORD value);
