@@ -62,6 +62,25 @@ std::string UrlEncodeForm(std::string_view bytes)
     return encoded;
 }
 
+std::string PercentEncode(std::string_view bytes)
+{
+    static const char Digits[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(bytes.size() * 3);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+            byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '@') {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += Digits[byte >> 4];
+            encoded += Digits[byte & 15];
+        }
+    }
+    return encoded;
+}
+
 std::string XmlEscape(std::string_view utf8)
 {
     std::string escaped;
