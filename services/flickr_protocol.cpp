@@ -53,6 +53,15 @@ const xmlNode* OkPayload(const xmlDoc* document, const char* name, int& error)
     return FirstChildElement(Root(document), name);
 }
 
+// The plain text of an ok reply's element named `name`.
+std::optional<std::string> PayloadText(const xmlDoc* document, const char* name, int& error)
+{
+    const std::string text = NodeText(OkPayload(document, name, error));
+    if (!IsPlainValue(text))
+        return std::nullopt;
+    return text;
+}
+
 // The token, perms and nsid of an ok reply's auth element, each read when present.
 std::optional<FlickrAuth> ReadAuth(const xmlDoc* document, int& error)
 {
@@ -234,11 +243,7 @@ FlickrStatus CheckFlickrReply(const xmlDoc* document)
 
 std::optional<std::string> ReadFrobReply(const xmlDoc* document, int& error)
 {
-    const xmlNode* frob = OkPayload(document, "frob", error);
-    const std::string text = NodeText(frob);
-    if (!frob || !IsPlainValue(text))
-        return std::nullopt;
-    return text;
+    return PayloadText(document, "frob", error);
 }
 
 std::optional<FlickrAuth> ReadTokenReply(const xmlDoc* document, int& error) { return ReadAuth(document, error); }
@@ -253,11 +258,7 @@ std::optional<FlickrAuth> ReadCheckTokenReply(const xmlDoc* document, const std:
 
 std::optional<std::string> ReadUploadReply(const xmlDoc* document, int& error)
 {
-    const xmlNode* photo = OkPayload(document, "photoid", error);
-    const std::string id = NodeText(photo);
-    if (!photo || !IsPlainValue(id))
-        return std::nullopt;
-    return id;
+    return PayloadText(document, "photoid", error);
 }
 
 std::optional<std::string> ReadCreatedPhotosetReply(const xmlDoc* document, int& error)

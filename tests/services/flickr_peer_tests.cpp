@@ -41,6 +41,18 @@ protected:
         return HttpRequestXml(request, Timeouts, status ? status : &ignored, nullptr);
     }
 
+    // The upload's body sent with its content type.
+    XmlDocPtr Upload(const FlickrUploadFrame& frame, std::vector<BodyPart> body, int* status) const
+    {
+        HttpRequest request;
+        request.verb = L"POST";
+        request.endpoint = peer_.Http();
+        request.path = Utf8ToWideLenient(FlickrUploadPath);
+        request.headers = L"Content-Type: " + Utf8ToWideLenient(frame.contentType) + L"\r\n";
+        request.body = std::move(body);
+        return HttpRequestXml(request, Timeouts, status, nullptr);
+    }
+
     // The frob, then the token for it: the token, or none.
     std::optional<FlickrAuth> SignIn(const FlickrKeys& keys, int& error) const
     {
@@ -74,14 +86,8 @@ TEST_F(FlickrPeerTest, SignsInListsCreatesAndUploads)
     ASSERT_TRUE(TempFolder::MakeFile(photo, image));
     const auto frame = MakeFlickrUploadFrame(PeerKeys, auth->token, L"Sea & <sky>", L"caf\u00e9", photo);
     ASSERT_TRUE(frame);
-    HttpRequest upload;
-    upload.verb = L"POST";
-    upload.endpoint = peer_.Http();
-    upload.path = Utf8ToWideLenient(FlickrUploadPath);
-    upload.headers = L"Content-Type: " + Utf8ToWideLenient(frame->contentType) + L"\r\n";
-    upload.body = {{frame->head, L""}, {"", photo}, {frame->tail, L""}};
     int status = 0;
-    const XmlDocPtr uploaded = HttpRequestXml(upload, Timeouts, &status, nullptr);
+    const XmlDocPtr uploaded = Upload(*frame, {{frame->head, L""}, {"", photo}, {frame->tail, L""}}, &status);
     EXPECT_EQ(status, 200);
     const auto photoId = ReadUploadReply(uploaded.get(), error);
     ASSERT_TRUE(photoId);
@@ -147,14 +153,9 @@ TEST_F(FlickrPeerTest, WrongKeysAndFaultsEndInFailure)
     EXPECT_EQ(error, OtherServiceError);
     const auto frame = MakeFlickrUploadFrame({PeerKeys.apiKey, "wrong"}, "72157-peer-token", L"t", L"", L"a.png");
     ASSERT_TRUE(frame);
-    HttpRequest upload;
-    upload.verb = L"POST";
-    upload.endpoint = peer_.Http();
-    upload.path = Utf8ToWideLenient(FlickrUploadPath);
-    upload.headers = L"Content-Type: " + Utf8ToWideLenient(frame->contentType) + L"\r\n";
-    upload.body = {{frame->head + "PNGDATA" + frame->tail, L""}};
     int status = 0;
-    const XmlDocPtr uploaded = HttpRequestXml(upload, Timeouts, &status, nullptr);
+    const XmlDocPtr uploaded = Upload(*frame, {{frame->head + "PNGDATA" + frame->tail, L""}}, &status);
+    EXPECT_EQ(status, 200);
     EXPECT_FALSE(ReadUploadReply(uploaded.get(), error));
     EXPECT_EQ(error, OtherServiceError);
     const std::vector<std::string> log = peer_.TakeLog();
