@@ -33,7 +33,7 @@ Flickr (GET /services/rest/?method=..., POST /services/upload/) knows one applic
 FLICKR_FROB); the user's photo sets are the albums above. Every call's query keys must come in
 the client's order, and its api_sig must be the MD5 of the secret and the sorted names and
 values: a wrong key answers Flickr's error 100, a wrong signature 96, a wrong token 98, each as a
-stat="fail" reply that is logged with the verdict "flickr-error-N".
+stat="fail" reply logged with the note "flickr-error-N".
 It ends on its own after --lifetime seconds.
 """
 import argparse
