@@ -73,23 +73,7 @@ std::optional<std::string> ParseClientLoginReply(const std::string& reply)
     return std::nullopt;
 }
 
-std::string EncodePathSegment(const std::wstring& text)
-{
-    static const char Digits[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : WideToUtf8(text)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-            byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '@') {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += Digits[byte >> 4];
-            encoded += Digits[byte & 15];
-        }
-    }
-    return encoded;
-}
+std::string EncodePathSegment(const std::wstring& text) { return PercentEncode(WideToUtf8(text)); }
 
 std::wstring LastPathPart(const std::wstring& text)
 {

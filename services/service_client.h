@@ -15,14 +15,7 @@
 #include "foundation/program_messages.h"
 #include "services/account_store.h"
 #include "services/http_transport.h"
-
-// Service error codes.
-enum ServiceError : int {
-    NoConnectionError = static_cast<int>(0x88000010),
-    WrongCredentialsError = static_cast<int>(0x88000200),
-    OtherServiceError = static_cast<int>(0x88ffffff),
-    ConnectionResetError = 12031,
-};
+#include "services/service_errors.h"
 
 class CBaseWebServer {
 public:

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdarg>
+#include <cstring>
 #include <cwchar>
 
 std::optional<std::wstring> Utf8ToWide(std::string_view bytes)
@@ -42,25 +43,35 @@ std::string WideToUtf8(std::wstring_view text)
     return bytes;
 }
 
-std::string UrlEncodeForm(std::string_view bytes)
+namespace {
+
+// ASCII letters and digits and the bytes of `passes` as they are, a space as "+" when asked,
+// every other byte as "%" and two of the digits.
+std::string EncodeBytes(std::string_view bytes, const char* passes, bool plusForSpace, const char* digits)
 {
-    static const char Digits[] = "0123456789abcdef";
     std::string encoded;
     encoded.reserve(bytes.size() * 3);
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')) {
+        if ((byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+            (byte != 0 && std::strchr(passes, c))) {
             encoded += c;
-        } else if (byte == ' ') {
+        } else if (byte == ' ' && plusForSpace) {
             encoded += '+';
         } else {
             encoded += '%';
-            encoded += Digits[byte >> 4];
-            encoded += Digits[byte & 15];
+            encoded += digits[byte >> 4];
+            encoded += digits[byte & 15];
         }
     }
     return encoded;
 }
+
+}  // namespace
+
+std::string UrlEncodeForm(std::string_view bytes) { return EncodeBytes(bytes, "", true, "0123456789abcdef"); }
+
+std::string PercentEncode(std::string_view bytes) { return EncodeBytes(bytes, "-._~@", false, "0123456789ABCDEF"); }
 
 std::string XmlEscape(std::string_view utf8)
 {

@@ -15,6 +15,9 @@ std::string WideToUtf8(std::wstring_view text);
 // Form encoding: ASCII letters and digits pass, a space becomes "+", every other byte "%xx"
 // in lower-case hexadecimal.
 std::string UrlEncodeForm(std::string_view bytes);
+// Percent encoding for paths and query values: ASCII letters and digits and -._~@ pass, every
+// other byte as %XX in upper-case hexadecimal.
+std::string PercentEncode(std::string_view bytes);
 // &, < and > as entities, and the control characters XML 1.0 cannot hold left out.
 std::string XmlEscape(std::string_view utf8);
 

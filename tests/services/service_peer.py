@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""A loopback photo service for the services' tests: Picasa's account sign-in and data API.
+"""A loopback photo service for the services' tests: Picasa's account sign-in and data API, and
+Flickr's signed REST calls and photo upload.
 
 Listens on 127.0.0.1 only, on two ports of its own choosing: plain HTTP and HTTPS (with the
 certificate and key given). When both listen it writes "HTTP HTTPS REFUSED" to DIR/ports,
@@ -27,6 +28,12 @@ refuses what the real one would refuse. Control requests (not logged), plain GET
       percent-encoded); the album at index N has an empty id
   /_peer/echo                 (any verb) answers <echo length=N md5=M/> for the body it read
   /_peer/stop                 ends the peer
+Flickr (GET /services/rest/?method=..., POST /services/upload/) knows one application
+(FLICKR_KEY, FLICKR_SECRET) and one user (FLICKR_NSID, signed in as FLICKR_TOKEN after the frob
+FLICKR_FROB); the user's photo sets are the albums above. Every call's query keys must come in
+the client's order, and its api_sig must be the MD5 of the secret and the sorted names and
+values: a wrong key answers Flickr's error 100, a wrong signature 96, a wrong token 98, each as a
+stat="fail" reply logged with the note "flickr-error-N".
 It ends on its own after --lifetime seconds.
 """
 import argparse
@@ -51,6 +58,21 @@ ATOM = "/2005/Atom"
 GPHOTO = "/photos/2007"
 MRSS = "/mrss/"
 BOUNDARY = b"END_OF_PART"
+FLICKR_KEY = "9a0554259914a86fb9e7eb014e4e5d52"
+FLICKR_SECRET = "000005fab4534d05"
+FLICKR_FROB = "72157-peer-frob"
+FLICKR_TOKEN = "72157-peer-token"
+FLICKR_NSID = "12037949@N00"
+# Each call's query keys in the order the client sends them (api_sig last).
+FLICKR_CALLS = {
+    "flickr.auth.getFrob": [],
+    "flickr.auth.getToken": ["frob"],
+    "flickr.auth.checkToken": ["auth_token"],
+    "flickr.photosets.getList": ["auth_token", "user_id"],
+    "flickr.photosets.create": ["auth_token", "title", "description", "primary_photo_id"],
+    "flickr.photosets.addPhoto": ["auth_token", "photoset_id", "photo_id"],
+}
+FLICKR_BOUNDARY = b"tre2flickr"
 
 
 class PeerState:
@@ -88,6 +110,33 @@ def feed_xml(albums, host):
     return ("<?xml version='1.0' encoding='UTF-8'?>\n"
             "<feed xmlns='http://www.w3.org/2005/Atom' xmlns:gphoto='http://schemas.google.com/photos/2007'"
             " xmlns:media='http://search.yahoo.com/mrss/'>\n" + entries + "</feed>\n").encode()
+
+
+def flickr_signature(pairs):
+    signed = FLICKR_SECRET + "".join(name + value for name, value in sorted(pairs))
+    return hashlib.md5(signed.encode("utf-8")).hexdigest()
+
+
+class FlickrFailure(Exception):
+    def __init__(self, code, message):
+        super().__init__(message)
+        self.code = code
+        self.message = message
+
+
+def flickr_reply(payload):
+    return ('<?xml version="1.0" encoding="utf-8" ?>\n<rsp stat="ok">\n%s\n</rsp>\n' % payload).encode()
+
+
+def flickr_check(pairs, signature):
+    """Raises Flickr's failure for a wrong key or signature, as the service does."""
+    values = dict(pairs)
+    if values.get("api_key") != FLICKR_KEY:
+        raise FlickrFailure(100, "Invalid API Key (Key not found)")
+    if signature != flickr_signature(pairs):
+        raise FlickrFailure(96, "Invalid signature")
+    if "auth_token" in values and values["auth_token"] != FLICKR_TOKEN:
+        raise FlickrFailure(98, "Invalid auth token")
 
 
 class Refusal(Exception):
@@ -219,6 +268,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = parsed.path
         if path == "/accounts/ClientLogin" and method == "POST":
             return self.client_login(parsed, body)
+        if path in ("/services/rest/", "/services/upload/"):
+            try:
+                if path == "/services/rest/" and method == "GET":
+                    return self.flickr_rest(parsed, body)
+                if path == "/services/upload/" and method == "POST":
+                    return self.flickr_upload(body)
+            except FlickrFailure as failure:
+                reply = ('<?xml version="1.0" encoding="utf-8" ?>\n<rsp stat="fail">\n'
+                         '<err code="%d" msg="%s" />\n</rsp>\n' % (failure.code, failure.message)).encode()
+                return 200, reply, "flickr-error-%d" % failure.code
+            raise Refusal(405, "method")
         prefix = "/data/feed/api/user/"
         if not path.startswith(prefix):
             raise Refusal(404, "unknown-path")
@@ -261,6 +321,89 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if USERS.get(user) != password:
             return 403, b"Error=BadAuthentication\n", "bad-password"
         return 200, ("SID=sid-Auth=wrong\nLSID=lsid\nAuth=%s\n" % TOKEN).encode(), "signed-in"
+
+    def flickr_rest(self, parsed, body):
+        if body:
+            raise Refusal(400, "body-on-get")
+        pairs = urllib.parse.parse_qsl(parsed.query, keep_blank_values=True)
+        keys = [k for k, _ in pairs]
+        method = dict(pairs).get("method", "")
+        if method not in FLICKR_CALLS:
+            raise FlickrFailure(112, "Method not found")
+        if keys != ["method", "api_key"] + FLICKR_CALLS[method] + ["api_sig"]:
+            raise Refusal(400, "query-keys " + ",".join(keys))
+        signature = pairs.pop()[1]
+        flickr_check(pairs, signature)
+        values = dict(pairs)
+        auth = ("<auth><token>%s</token><perms>write</perms><user nsid=\"%s\" username=\"Peer &lt;b&gt;\" "
+                "fullname=\"\" /></auth>" % (FLICKR_TOKEN, FLICKR_NSID))
+        if method == "flickr.auth.getFrob":
+            return 200, flickr_reply("<frob>%s</frob>" % FLICKR_FROB), "frob"
+        if method == "flickr.auth.getToken":
+            if values["frob"] != FLICKR_FROB:
+                raise FlickrFailure(108, "Invalid frob")
+            return 200, flickr_reply(auth), "token"
+        if method == "flickr.auth.checkToken":
+            return 200, flickr_reply(auth), "token-checked"
+        if method == "flickr.photosets.getList":
+            if values["user_id"] != FLICKR_NSID:
+                raise FlickrFailure(1, "User not found")
+            with self.state.lock:
+                albums = list(self.state.albums)
+            sets = "".join(
+                '<photoset id="%s" primary="%d" secret="5e%d" server="8" farm="1" photos="1">'
+                "<title>%s</title><description>%s</description></photoset>\n"
+                % (xml_text(a[0]), 100 + i, i, xml_text(a[1]), xml_text(a[2])) for i, a in enumerate(albums))
+            return 200, flickr_reply('<photosets cancreate="1">\n%s</photosets>' % sets), "sets=%d" % len(albums)
+        if method == "flickr.photosets.create":
+            with self.state.lock:
+                set_id = str(self.state.next_id)
+                self.state.next_id += 1
+                self.state.albums.append((set_id, values["title"], values["description"], "public"))
+            return 200, flickr_reply('<photoset id="%s" url="http://peer/sets/%s/" />' % (set_id, set_id)), (
+                "set=%s primary=%s title=%s" % (set_id, values["primary_photo_id"],
+                                                 urllib.parse.quote(values["title"])))
+        with self.state.lock:
+            known = values["photoset_id"] in [a[0] for a in self.state.albums]
+        if not known:
+            raise FlickrFailure(1, "Photoset not found")
+        return 200, flickr_reply(""), "set=%s photo=%s" % (values["photoset_id"], values["photo_id"])
+
+    def flickr_upload(self, body):
+        if self.headers.get("Content-Type") != "multipart/form-data; boundary=tre2flickr":
+            raise Refusal(400, "content-type")
+        delimiter = b"--" + FLICKR_BOUNDARY
+        tail = b"\r\n" + delimiter + b"--\r\n"
+        if not body.startswith(delimiter + b"\r\n") or not body.endswith(tail):
+            raise Refusal(400, "multipart-framing")
+        parts = body[len(delimiter) + 2:-len(tail)].split(b"\r\n" + delimiter + b"\r\n")
+        fields, photo = [], None
+        for index, part in enumerate(parts):
+            head, separator, content = part.partition(b"\r\n\r\n")
+            lines = head.decode("utf-8", "replace").split("\r\n")
+            if not separator or not lines[0].startswith('Content-Disposition: form-data; name="'):
+                raise Refusal(400, "part-header")
+            name = lines[0].split('"')[1]
+            if name == "photo":
+                if photo is not None or index != len(parts) - 1 or len(lines) != 2 or \
+                        not lines[1].startswith("Content-Type: image/") or 'filename="' not in lines[0]:
+                    raise Refusal(400, "photo-part")
+                photo = (lines[0].split('filename="')[1].rstrip('"'), lines[1][len("Content-Type: "):], content)
+            else:
+                if len(lines) != 1:
+                    raise Refusal(400, "field-part")
+                fields.append((name, content.decode("utf-8")))
+        if photo is None or not photo[2]:
+            raise Refusal(400, "no-photo")
+        if [k for k, _ in fields][-1:] != ["api_sig"]:
+            raise Refusal(400, "api-sig-not-last")
+        signature = fields.pop()[1]
+        flickr_check(fields, signature)
+        with self.state.lock:
+            photo_id = str(self.state.next_id)
+            self.state.next_id += 1
+        return 200, flickr_reply("<photoid>%s</photoid>" % photo_id), "photo=%s name=%s type=%s image=%d:%s" % (
+            photo_id, urllib.parse.quote(photo[0]), photo[1], len(photo[2]), hashlib.md5(photo[2]).hexdigest())
 
     def check_token(self):
         values = self.headers.get_all("Authorization") or []
