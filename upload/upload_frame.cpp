@@ -170,12 +170,14 @@ void DrawStretchedPiece(GpGraphics* graphics, GpBitmap* piece, int x, int y, int
 void DrawThreePieceButton(GpGraphics* graphics, const ThreePieceLooks& looks, int x, int top, bool pressed)
 {
     const int look = pressed ? 1 : 0;
+    // The middle reaches a pixel under each cap: GDI+ leaves a stretched picture's first column
+    // unpainted, which would show as a seam.
+    DrawStretchedPiece(graphics, looks.middle[look].get(), x + ThreePieceCapWidth - 1, top, ThreePieceMiddleWidth + 2);
     DrawPlaced(graphics, looks.left[look].get(),
                RECT{x, top, x + ThreePieceCapWidth, top + ThreePieceHeight});
     const int right = x + ThreePieceCapWidth + ThreePieceMiddleWidth;
     DrawPlaced(graphics, looks.right[look].get(),
                RECT{right, top, right + ThreePieceCapWidth, top + ThreePieceHeight});
-    DrawStretchedPiece(graphics, looks.middle[look].get(), x + ThreePieceCapWidth, top, ThreePieceMiddleWidth);
 }
 
 void DrawThreePieceCaption(GpGraphics* graphics, UINT text, float size, int x, int top, bool pressed)

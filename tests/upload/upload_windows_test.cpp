@@ -29,6 +29,8 @@ struct FrameProbe : UploadFrame {
     {
         minimizeCommand = UploadCommandAccountsMinimize;
         closeCommand = UploadCommandAccountsClose;
+        launcherCommands[0] = 221;  // the accounts dialog's switches
+        launcherCommands[1] = 222;
         subtitle = TextUpload;
         bar = {{UploadCommandAddAccount, TextOk}, {UploadCommandDeleteAccount, TextCancel, true},
                {UploadCommandAccountsBack, TextBack}};
