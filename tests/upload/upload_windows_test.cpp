@@ -172,7 +172,6 @@ TEST_F(UploadWindows, APopUpZoomsOpenOverTheDialogAndItsButtonActsOnceAfterTheCl
         {"connecting: cancel", UploadPopupKind::Connecting, L"upload_popup_connecting", 0, false,
          UploadCommandConnectCancelled},
         {"failure: try again", UploadPopupKind::Failure, L"upload_popup_failure", 1, true, UploadCommandFailRetry},
-        {"failure: give up", UploadPopupKind::Failure, nullptr, 0, false, UploadCommandFailGiveUp},
         {"progress: cancel", UploadPopupKind::Progress, L"upload_popup_progress", 0, true,
          UploadCommandProgressCancelled},
         {"finished: OK", UploadPopupKind::Finished, L"upload_popup_finished", 0, false, UploadCommandDoneClose},
@@ -213,34 +212,49 @@ TEST_F(UploadWindows, APopUpZoomsOpenOverTheDialogAndItsButtonActsOnceAfterTheCl
     }
 }
 
-TEST_F(UploadWindows, APressMovedAwayActsOnlyWhenReleasedInsideAndAnOwnerMayCloseItWithoutAction)
+TEST_F(UploadWindows, APressMovedAwayActsOnlyWhenReleasedStrictlyInside)
 {
     const RECT button = PopupButtonRect(1, 0);
+    // One pop-up for all rows: a row that acts closes it, so it comes last.
     const struct {
         const char* what;
-        POINT moved, up;
+        POINT down, moved, up;
         bool acts;
     } rows[] = {
-        {"moved off and back, released inside", {100, 100}, Centre(button), true},
-        {"released on the button's right edge", {100, 100}, {button.right, 340}, false},
-        {"released on the button's top edge", Centre(button), {500, button.top}, false},
+        {"pressed on the button's left edge", {button.left, 340}, {button.left, 340}, Centre(button), false},
+        {"released on the button's right edge", Centre(button), {100, 100}, {button.right, 340}, false},
+        {"released on the button's top edge", Centre(button), Centre(button), {500, button.top}, false},
+        {"moved off and back, released inside", Centre(button), {100, 100}, Centre(button), true},
     };
+    UploadPopup popup(UploadPopupKind::Finished);
+    const HWND window = OpenOverFrame(popup);
+    ASSERT_TRUE(window);
     for (const auto& row : rows) {
-        acted_ = Acted{};
-        UploadPopup popup(UploadPopupKind::Finished);
-        const HWND window = OpenOverFrame(popup);
-        ASSERT_TRUE(window) << row.what;
-        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, At(Centre(button)));
+        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, At(row.down));
         SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, At(row.moved));
         SendMessageW(window, WM_LBUTTONUP, 0, At(row.up));
-        if (!row.acts) {
-            EXPECT_EQ(popup.animation.phase, PopupPhase::Open) << row.what;
-            CloseUploadPopup(popup, 0);
-        }
-        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); })) << row.what;
-        PumpMessages();
-        EXPECT_EQ(acted_.commands.size(), row.acts ? 1u : 0u) << row.what;
+        EXPECT_EQ(popup.animation.phase, row.acts ? PopupPhase::Closing : PopupPhase::Open) << row.what;
     }
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
+    PumpMessages();
+    EXPECT_EQ(acted_.commands, std::vector<int>{UploadCommandDoneClose});
+}
+
+TEST_F(UploadWindows, AnOwnerClosesAPopUpWithItsOwnCommandOnceOnly)
+{
+    UploadPopup popup(UploadPopupKind::Connecting);
+    const HWND window = OpenOverFrame(popup);
+    ASSERT_TRUE(window);
+    HoldUploadPopup(popup);  // a cancel waits on outside work: no presses taken
+    const POINT button = Centre(PopupButtonRect(1, 0));
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, At(button));
+    SendMessageW(window, WM_LBUTTONUP, 0, At(button));
+    EXPECT_EQ(popup.animation.phase, PopupPhase::Holding);
+    CloseUploadPopup(popup, UploadCommandConnectCancelled);
+    CloseUploadPopup(popup, UploadCommandStoredLogin);  // too late: the closing has begun
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
+    PumpMessages();
+    EXPECT_EQ(acted_.commands, std::vector<int>{UploadCommandConnectCancelled});
 }
 
 TEST_F(UploadWindows, AZoomWhoseTimerCannotBeSetEndsAtOnce)
