@@ -37,6 +37,27 @@ void DrawPlaced(GpGraphics* graphics, GpBitmap* picture, const RECT& place)
         DrawBitmapOnGraphics(graphics, DrawTarget::Bitmap, PictureSize, place, picture, nullptr, PlaceFit);
 }
 
+// The middle of a button widened once, when loaded, column by column from the picture less its
+// last column: a GDI+ stretch leaves the first column of its destination unpainted, a seam
+// beside the left cap.
+BitmapPtr WidenedPiece(GpBitmap* piece, int width)
+{
+    const RECT size = piece ? GetBitmapRect(piece) : RECT{};
+    const int sourceWidth = size.right - size.left - 1, height = size.bottom - size.top;
+    if (sourceWidth <= 0 || height <= 0)
+        return {};
+    BitmapPtr wide = CreateFilledBitmap(width, height, 0);
+    if (!wide)
+        return {};
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) {
+            Gdiplus::ARGB pixel = 0;
+            gp::GdipBitmapGetPixel(piece, x * sourceWidth / width, y, &pixel);
+            gp::GdipBitmapSetPixel(wide.get(), x, y, pixel);
+        }
+    return wide;
+}
+
 int ButtonCount(const UploadFrame& frame) { return FrameBarFirst + static_cast<int>(frame.bar.size()); }
 
 bool ButtonDisabled(const UploadFrame& frame, int button)
@@ -146,6 +167,9 @@ bool LoadThreePieceLooks(HMODULE module, ThreePieceLooks& looks)
     for (const auto& row : rows)
         if (!(*row.slot = LoadSkin(module, row.name)))
             return false;
+    for (BitmapPtr& middle : looks.middle)
+        if (!(middle = WidenedPiece(middle.get(), ThreePieceMiddleWidth)))
+            return false;
     return true;
 }
 
@@ -170,14 +194,11 @@ void DrawStretchedPiece(GpGraphics* graphics, GpBitmap* piece, int x, int y, int
 void DrawThreePieceButton(GpGraphics* graphics, const ThreePieceLooks& looks, int x, int top, bool pressed)
 {
     const int look = pressed ? 1 : 0;
-    // The middle reaches a pixel under each cap: GDI+ leaves a stretched picture's first column
-    // unpainted, which would show as a seam.
-    DrawStretchedPiece(graphics, looks.middle[look].get(), x + ThreePieceCapWidth - 1, top, ThreePieceMiddleWidth + 2);
-    DrawPlaced(graphics, looks.left[look].get(),
-               RECT{x, top, x + ThreePieceCapWidth, top + ThreePieceHeight});
+    DrawPlaced(graphics, looks.middle[look].get(),
+               RECT{x + ThreePieceCapWidth, top, x + ThreePieceCapWidth + ThreePieceMiddleWidth, top + ThreePieceHeight});
+    DrawPlaced(graphics, looks.left[look].get(), RECT{x, top, x + ThreePieceCapWidth, top + ThreePieceHeight});
     const int right = x + ThreePieceCapWidth + ThreePieceMiddleWidth;
-    DrawPlaced(graphics, looks.right[look].get(),
-               RECT{right, top, right + ThreePieceCapWidth, top + ThreePieceHeight});
+    DrawPlaced(graphics, looks.right[look].get(), RECT{right, top, right + ThreePieceCapWidth, top + ThreePieceHeight});
 }
 
 void DrawThreePieceCaption(GpGraphics* graphics, UINT text, float size, int x, int top, bool pressed)

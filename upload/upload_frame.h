@@ -29,7 +29,8 @@ constexpr int ThreePieceMiddleWidth = 95;
 constexpr int ThreePieceWidth = 2 * ThreePieceCapWidth + ThreePieceMiddleWidth;
 constexpr int ThreePieceHeight = 70;
 
-// The pictures of the three pieces, normal and pressed ("bt_l.png", "bt_l_p.png" ...).
+// The pictures of the three pieces, normal and pressed ("bt_l.png", "bt_l_p.png" ...); the middle
+// already widened to 95.
 struct ThreePieceLooks {
     BitmapPtr left[2], middle[2], right[2];  // [0] normal, [1] pressed
 };
