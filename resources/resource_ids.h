@@ -8,6 +8,13 @@
 #define DialogExport 1603
 #define IconApp 128
 
+// The upload's pop-ups: full screen, painted by the program, no controls.
+#define DialogUploadConnect 1619
+#define DialogUploadFail 1620
+#define DialogUploadProgress 1621
+#define DialogUploadDone 1622
+#define DialogUploadDeleteConfirm 1624
+
 // The album editor and the windows around it.
 #define DialogAlbumEditor 1601
 #define DialogAlbumTitleBar 1606
