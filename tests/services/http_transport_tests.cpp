@@ -179,12 +179,17 @@ TEST_P(TransportTest, RequestsGiveUpOnceAndUseARepliesInTime)
 
 TEST_P(TransportTest, CancelStopsOnlyWhatDidNotReachTheServiceWhole)
 {
+    // Cancelled before it starts: the peer never sees it. (A line an earlier test's stalled
+    // request logs late may come meanwhile, so the log is searched for this request.)
     CancelToken cancel;
     cancel.Cancel();
     int status = 0;
-    EXPECT_FALSE(HttpRequestXml(Echo({{"x", L""}}), TestTimeouts, &status, &cancel));
+    HttpRequest early = Feed();
+    early.path += L"?cancelled-before-start";
+    EXPECT_FALSE(HttpRequestXml(early, TestTimeouts, &status, &cancel));
     EXPECT_EQ(status, CancelledStatus);
-    EXPECT_TRUE(peer_.TakeLog().empty());
+    for (const std::string& line : peer_.TakeLog())
+        EXPECT_EQ(line.find("cancelled-before-start"), std::string::npos) << line;
 
     // Raised from another thread while the peer is slow to read: a body too large for the
     // connection's buffers stops before its next piece; a small one has gone whole, and the
