@@ -14,6 +14,7 @@
 #include "foundation/shell_state.h"
 #include "scene/render_window.h"
 #include "scene/screen_table.h"
+#include "upload/upload_dialogs.h"
 #include "upload/upload_state.h"
 
 const wchar_t* const SingleInstanceEventName = L"PictovaExe";

@@ -13,6 +13,3 @@ std::vector<std::wstring> UploadPaths()
 {
     return PathListCopy(&UploadPathList);
 }
-
-// The upload dialogs are not part of this build yet.
-HWND CreateUploadAccountsDialog(HWND) { return nullptr; }

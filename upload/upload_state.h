@@ -28,6 +28,3 @@ extern int StoredAccountCount;
 constexpr int LoginUserNameEditId = 2401;
 constexpr int LoginPasswordEditId = 2403;
 constexpr int NewAlbumNameEditId = 1005;
-
-// Creates the accounts dialog (modeless, owned by owner); null when it cannot.
-HWND CreateUploadAccountsDialog(HWND owner);

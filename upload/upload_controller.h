@@ -1,0 +1,34 @@
+// The one upload session of the program: it runs UploadSession (upload_session.h), opens the
+// dialogs and pop-ups it asks for, and runs the network steps on the session's worker. The
+// dialogs tell it what the user does through the functions below. GUI thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "services/account_store.h"
+
+// Command 1004: the picked photos (UploadPathList) go to an upload; owner is the main window.
+// Refused (false, nothing opens) while a session runs or when no photo was picked.
+bool StartUploadSession(HWND owner);
+bool UploadSessionRunning();
+
+// A stored account was picked (accounts dialog), or a service chosen for a new one (service
+// choice: number -1).
+void UploadAccountPicked(const UploadAccount& account);
+// The log-in button, with the fields' texts and the "remember me" box.
+void UploadLoginSubmitted(const std::wstring& user, const std::wstring& password, bool remember);
+// Back or close of the log-in dialog.
+void UploadLoginLeft();
+// The album choice's upload button with the chosen entry (0 = "Default"); its back button.
+void UploadAlbumChosen(int index);
+void UploadAlbumChoiceLeft();
+// The new-album dialog's OK with the typed name.
+void UploadAlbumCreated(const std::wstring& name);
+// The account deletion dialog marked account number for deletion.
+void UploadDeletionRequested(int number);
+// The accounts dialog was closed by the user.
+void UploadAccountsClosed();
+// The program ends: the session's work is cancelled; nothing is waited for here.
+void EndUploadAtExit();

@@ -1,0 +1,24 @@
+// Stand-ins until the upload's windows and session are built.
+#include "upload/upload_controller.h"
+#include "upload/upload_dialogs.h"
+
+HWND CreateUploadAccountsDialog(HWND) { return nullptr; }
+void ReloadUploadAccounts(HWND) {}
+HWND OpenServiceChoiceDialog(HWND) { return nullptr; }
+HWND OpenUploadLoginDialog(HWND, const UploadAccount&, bool) { return nullptr; }
+void RefillUploadLoginDialog(HWND, const UploadAccount&) {}
+HWND OpenAccountDeletionDialog(HWND) { return nullptr; }
+HWND OpenAlbumChoiceDialog(HWND, const std::vector<std::wstring>&, bool) { return nullptr; }
+HWND OpenNewAlbumDialog(HWND) { return nullptr; }
+
+bool StartUploadSession(HWND) { return false; }
+bool UploadSessionRunning() { return false; }
+void UploadAccountPicked(const UploadAccount&) {}
+void UploadLoginSubmitted(const std::wstring&, const std::wstring&, bool) {}
+void UploadLoginLeft() {}
+void UploadAlbumChosen(int) {}
+void UploadAlbumChoiceLeft() {}
+void UploadAlbumCreated(const std::wstring&) {}
+void UploadDeletionRequested(int) {}
+void UploadAccountsClosed() {}
+void EndUploadAtExit() {}
