@@ -2,6 +2,9 @@
 // the same peer in the same run (goal: services_upload_vs_curl_ratio at least 0.8), and the
 // upload's memory: its peak working set above where it started, beside the largest photo (the
 // body is streamed, so the growth should be near one piece, not the whole run).
+// The same for Facebook's upload of the same 20 photos (goal: facebook_upload_vs_curl_ratio at
+// least 0.8): curl posts the bodies the client would send, each with a call id and signature of
+// its own, since the peer checks both.
 // Usage: services_bench PHOTO...   (the photos are used in turn until 20 are sent)
 #include <windows.h>
 #include <psapi.h>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "services/facebook_client.h"
 #include "services/picasa_client.h"
 #include "services/service_peer.h"
 #include "services/service_text.h"
@@ -38,6 +42,53 @@ int64_t FileSize(const std::wstring& path)
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
         return -1;
     return int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
+// The peer's Facebook application.
+const FacebookKeys PeerFacebookKeys{"b6e1b2e8c0aa4b5c9d3e0f4a7c2d9e11", "4f1c0e9d8b7a6f5e", "1.0"};
+const FacebookSession PeerFacebookSession{"2.peer-session_0123-600", "9fb0c2d4e6a8-secret", "600123456"};
+
+// Facebook's upload of the photos against curl posting the same bodies; false when a run failed.
+bool FacebookFigures(ServicePeer& peer, const std::vector<std::wstring>& photos)
+{
+    CFaceBook client(FacebookSettings{peer.Http(), PeerFacebookKeys, HttpTimeouts{}},
+                     AccountStore(L"Software\\PictovaBench\\Accounts"));
+    if (!client.CreateToken() || !client.GetSession())
+        return false;
+    client.UploadPhoto(photos[0].c_str(), L"");  // warm-up
+    const double start = NowMs();
+    for (const std::wstring& photo : photos)
+        if (client.UploadPhoto(photo.c_str(), L"") != 1)
+            return false;
+    const double ours = NowMs() - start;
+
+    TempFolder scratch;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    uint64_t callId = (static_cast<uint64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime) + 10000000;
+    std::string script = "t0=$(date +%s%N); ";
+    for (size_t i = 0; i < photos.size(); ++i) {
+        const auto upload = MakeFacebookUpload(PeerFacebookKeys, PeerFacebookSession, ++callId, "", L"", photos[i]);
+        if (!upload)
+            return false;
+        const std::wstring head = scratch.Child(L"head" + std::to_wstring(i));
+        const std::wstring tail = scratch.Child(L"tail" + std::to_wstring(i));
+        TempFolder::MakeFile(head, upload->head);
+        TempFolder::MakeFile(tail, upload->tail);
+        script += "cat '" + HostPath(head) + "' '" + HostPath(photos[i]) + "' '" + HostPath(tail) +
+                  "' | curl -s -f -H 'Content-Type: multipart/form-data; boundary=\"nmd8zf\"' -H 'Expect:' "
+                  "--data-binary @- 'http://127.0.0.1:" + std::to_string(peer.Http().port) + upload->path +
+                  "' | grep -q '<pid>' || exit 1; ";
+    }
+    script += "echo $(( ($(date +%s%N) - t0) / 1000 ))";
+    const UnixToolResult curl = RunUnixTool(script, 600000);
+    if (!curl.finished || curl.status != 0)
+        return false;
+    const double curlMs = std::atof(curl.output.c_str()) / 1000.0;
+    Figure("facebook_upload_20_time", ours, "ms");
+    Figure("facebook_curl_20_time", curlMs, "ms");
+    Figure("facebook_upload_vs_curl_ratio", curlMs / ours, "x");
+    return true;
 }
 
 }  // namespace
@@ -109,6 +160,8 @@ int wmain(int argc, wchar_t** argv)
     Figure("services_upload_vs_curl_ratio", curlMs / ours, "x");
     Figure("services_upload_peak_growth", peak - before, "MB");
     Figure("services_largest_photo", largest / 1048576.0, "MB");
+    if (!FacebookFigures(peer, photos))
+        return BenchFailed("services", "Facebook's upload or curl's run of it failed");
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\PictovaBench");
     DestroyWindow(notes);
     return 0;

@@ -1,5 +1,6 @@
 #include "services/service_client.h"
 
+#include "services/service_text.h"
 #include "services/service_work.h"
 
 void CBaseWebServer::SetError(int code)
@@ -55,6 +56,18 @@ bool CBaseWebServer::SetReady(bool value)
     return value;
 }
 
+XmlDocPtr CBaseWebServer::GetXml(const ServiceEndpoint& endpoint, const std::string& path)
+{
+    HttpRequest request;
+    request.endpoint = endpoint;
+    request.path = Utf8ToWideLenient(path);
+    int status = 0;
+    const std::shared_ptr<CancelToken> run = StartRun();
+    XmlDocPtr reply = HttpRequestXml(request, timeouts_, &status, run.get());
+    SetError(status);
+    return status == 200 ? std::move(reply) : nullptr;
+}
+
 XmlDocPtr CBaseWebServer::PostData(const ServiceEndpoint& endpoint, const std::wstring& path,
                                    const std::wstring& headers, std::vector<BodyPart> body, int* statusOut,
                                    CancelToken* cancel) const
@@ -66,4 +79,38 @@ XmlDocPtr CBaseWebServer::PostData(const ServiceEndpoint& endpoint, const std::w
     request.headers = headers;
     request.body = std::move(body);
     return HttpRequestXml(request, timeouts_, statusOut, cancel);
+}
+
+int CBaseWebServer::ReadStoredAccount(const AccountStore& store, const UploadAccount& account, const wchar_t* value,
+                                      size_t count, std::vector<std::wstring>& out)
+{
+    if (account.number < 0)
+        return -10;
+    const std::wstring key = store.AccountKey(account.number);
+    std::vector<std::wstring> record;
+    if (!ReadProtectedStrings(record, 2, HKEY_CURRENT_USER, key, L"Record"))
+        return -10;
+    if (record[0] != account.userName || record[1] != account.password)
+        return -20;
+    SetCredentials(record[0].c_str(), record[1].c_str());
+    out.clear();
+    return ReadProtectedStrings(out, count, HKEY_CURRENT_USER, key, value) ? 1 : -10;
+}
+
+int CBaseWebServer::RefuseWebSignIn(HWND notify, const wchar_t* user, const wchar_t* password)
+{
+    const int refused = SetCredentials(user, password) ? E_FAIL : E_INVALIDARG;
+    if (refused == E_INVALIDARG)
+        error_.store(WrongCredentialsError);
+    else if (error_.load() == 0)
+        error_.store(NavigationError);
+    PostMessageW(notify, ServiceNoteMessage, NotePageOrResult, SignInFailedNote);
+    return refused;
+}
+
+int CBaseWebServer::TakeFailure(WPARAM kind, LPARAM code)
+{
+    if (kind == NotePageOrResult && code == SignInFailedNote)
+        return error_.exchange(0);
+    return -1;
 }

@@ -17,6 +17,10 @@
 #include "services/http_transport.h"
 #include "services/service_errors.h"
 
+// The codes of the page-or-result note (NotePageOrResult) that every client posts itself.
+constexpr LPARAM SignedInNote = 4;
+constexpr LPARAM SignInFailedNote = 5;
+
 class CBaseWebServer {
 public:
     CBaseWebServer() = default;
@@ -51,6 +55,9 @@ protected:
     // Opens the run of one operation (the service job's, on a service worker); the caller keeps
     // the token for its exchanges.
     std::shared_ptr<CancelToken> StartRun();
+    // GETs the path (and query) from the endpoint under the run's cancel and passes the status to
+    // SetError; the reply's document when the status is 200, else none.
+    XmlDocPtr GetXml(const ServiceEndpoint& endpoint, const std::string& path);
     XmlDocPtr PostData(const ServiceEndpoint& endpoint, const std::wstring& path, const std::wstring& headers,
                        std::vector<BodyPart> body, int* statusOut, CancelToken* cancel) const;
     struct Credentials {
@@ -58,6 +65,18 @@ protected:
         std::wstring password;
     };
     Credentials credentials() const;
+    // A stored account's protected "Record" (user name and password) and the count strings of
+    // its value `value` (the service's token or session): 1 read, and the credentials taken;
+    // -10 a value missing or unreadable; -20 the stored user name or password is not the
+    // account's.
+    int ReadStoredAccount(const AccountStore& store, const UploadAccount& account, const wchar_t* value,
+                          size_t count, std::vector<std::wstring>& out);
+    // What SignIn does while the service's web sign-in is not there: records why (the empty user
+    // name or password, an error recorded before, or no way to the sign-in pages), posts the
+    // failure note and gives E_INVALIDARG or E_FAIL.
+    int RefuseWebSignIn(HWND notify, const wchar_t* user, const wchar_t* password);
+    // The failure note's answer: the recorded error, taken once.
+    int TakeFailure(WPARAM kind, LPARAM code);
 
     HttpTimeouts timeouts_;  // set at construction, then only read
     std::atomic<int> error_{0};

@@ -187,6 +187,12 @@ std::optional<ServiceEndpoint> ParseEndpointUrl(const std::wstring& url)
     return endpoint;
 }
 
+std::string SettingUtf8(const ServiceSettings& settings, ServiceSetting setting)
+{
+    const std::optional<std::wstring> text = settings.Text(setting);
+    return text ? WideToUtf8(*text) : std::string();
+}
+
 std::optional<PicasaSettings> PicasaSettingsOf(const ServiceSettings& settings)
 {
     const std::optional<ServiceEndpoint> auth = settings.Endpoint(ServiceSetting::PicasaAuth);

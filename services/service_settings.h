@@ -91,6 +91,9 @@ ServiceSettings ReadServiceSettings(const ServiceSettingsSources& sources);
 void LoadServiceSettings();
 const ServiceSettings& ProgramServiceSettings();
 
+// A text setting as UTF-8; empty when unset.
+std::string SettingUtf8(const ServiceSettings& settings, ServiceSetting setting);
+
 // "https://host[:port]" or "http://host[:port]" as an endpoint; none for anything else.
 std::optional<ServiceEndpoint> ParseEndpointUrl(const std::wstring& url);
 

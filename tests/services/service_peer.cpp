@@ -82,6 +82,11 @@ void ServicePeer::SetAlbums(const std::string& names, int blank) const
     Control("/_peer/albums?names=" + UrlEncodeForm(names) + "&blank=" + std::to_string(blank));
 }
 
+void ServicePeer::SetFacebookPermission(bool granted) const
+{
+    Control(std::string("/_peer/facebook?permission=") + (granted ? "1" : "0"));
+}
+
 bool ServicePeer::WaitForLine(const std::string& part, DWORD ms)
 {
     const ULONGLONG end = GetTickCount64() + ms;

@@ -26,6 +26,8 @@ public:
     // The signed-in user's albums (names UTF-8, "|" between them); the one at index blank has
     // an empty id.
     void SetAlbums(const std::string& names, int blank = -1) const;
+    // Whether the Facebook application holds the upload permission.
+    void SetFacebookPermission(bool granted) const;
     // The log lines written since the last call.
     std::vector<std::string> TakeLog();
     // Waits up to ms for a log line holding part; the lines stay for the next TakeLog.

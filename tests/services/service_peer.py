@@ -34,12 +34,23 @@ FLICKR_FROB); the user's photo sets are the albums above. Every call's query key
 the client's order, and its api_sig must be the MD5 of the secret and the sorted names and
 values: a wrong key answers Flickr's error 100, a wrong signature 96, a wrong token 98, each as a
 stat="fail" reply logged with the note "flickr-error-N".
+Facebook (GET /restserver.php?method=..., POST /restserver.php for the photo upload) knows one
+application (FB_KEY, FB_SECRET, FB_VERSION) and one user: the token call grants FB_TOKEN, whose
+session is FB_SESSION_KEY with FB_SESSION_SECRET for FB_UID; the user's albums are the albums
+above. The query must start with method and carry the others in the order of their names with
+sig last; sig must be the MD5 of the sorted name=value pairs and the secret (the application's
+for the token and session calls, the session's for the rest); the call ids of a session must
+grow. A failure is Facebook's error_response, logged with the note "facebook-error-N": a wrong
+key 101, a wrong signature 104, a session it did not grant 102, a call id that did not grow 103.
+  /_peer/facebook?permission=0|1   whether the application holds photo_upload (1 at start)
+The fault "compact" sends the reply's XML without the white space between its elements.
 It ends on its own after --lifetime seconds.
 """
 import argparse
 import hashlib
 import http.server
 import os
+import re
 import select
 import socket
 import ssl
@@ -73,6 +84,24 @@ FLICKR_CALLS = {
     "flickr.photosets.addPhoto": ["auth_token", "photoset_id", "photo_id"],
 }
 FLICKR_BOUNDARY = b"tre2flickr"
+FB_KEY = "b6e1b2e8c0aa4b5c9d3e0f4a7c2d9e11"
+FB_SECRET = "4f1c0e9d8b7a6f5e"
+FB_VERSION = "1.0"
+FB_TOKEN = "3e4a1b9c0d2f-peer-token"
+FB_SESSION_KEY = "2.peer-session_0123-600"
+FB_SESSION_SECRET = "9fb0c2d4e6a8-secret"
+FB_UID = "600123456"
+# Each call's parameters besides method and sig, and which secret signs it.
+FB_CALLS = {
+    "facebook.auth.createToken": (["api_key", "v"], [], "app"),
+    "facebook.auth.getSession": (["api_key", "auth_token", "v"], [], "app"),
+    "facebook.Photos.getAlbums": (["api_key", "call_id", "session_key", "uid", "v"], [], "session"),
+    "facebook.photos_createAlbum": (["api_key", "call_id", "name", "session_key", "v"], ["description", "location"],
+                                    "session"),
+    "facebook.users.hasAppPermission": (["api_key", "call_id", "ext_perm", "session_key", "v"], [], "session"),
+    "facebook.photos.upload": (["api_key", "call_id", "session_key", "v"], ["aid", "caption"], "session"),
+}
+FB_BOUNDARY = b"nmd8zf"
 
 
 class PeerState:
@@ -82,6 +111,8 @@ class PeerState:
         self.fault = None
         self.albums = []  # (id, title, summary, access)
         self.next_id = 1000
+        self.fb_permission = True
+        self.fb_call_id = 0
 
     def log(self, line):
         with self.lock, open(os.path.join(self.folder, "requests.log"), "a", encoding="utf-8") as log:
@@ -139,6 +170,36 @@ def flickr_check(pairs, signature):
         raise FlickrFailure(98, "Invalid auth token")
 
 
+class FacebookFailure(Exception):
+    def __init__(self, code, message):
+        super().__init__(message)
+        self.code = code
+        self.message = message
+
+
+def facebook_elements(fields, indent):
+    """Pretty-printed elements, as the service sends them: white space before each one."""
+    text = ""
+    for name, value in fields:
+        if isinstance(value, list):
+            value = facebook_elements(value, indent + "  ") + "\n" + indent
+        else:
+            value = xml_text(value)
+        text += "\n%s<%s>%s</%s>" % (indent, name, value, name)
+    return text
+
+
+def facebook_reply(root, fields):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<%s xmlns="http://api.facebook.com/1.0/">%s\n</%s>\n'
+            % (root, facebook_elements(fields, "  "), root)).encode()
+
+
+def facebook_album(album):
+    return [("aid", album[0]), ("cover_pid", "0"), ("owner", FB_UID), ("name", album[1]),
+            ("created", "1230000000"), ("modified", "1230000000"), ("description", album[2]),
+            ("location", ""), ("link", "http://peer/album.php?aid=" + album[0]), ("size", "0")]
+
+
 class Refusal(Exception):
     def __init__(self, status, reason, body=b""):
         super().__init__(reason)
@@ -194,6 +255,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body = self.read_body()
             return self.send(200, ("<echo length='%d' md5='%s'/>" % (len(body), hashlib.md5(body).hexdigest())).encode(),
                              "text/xml")
+        elif path == "/_peer/facebook":
+            with self.state.lock:
+                self.state.fb_permission = query.get("permission", ["1"])[0] == "1"
         elif path == "/_peer/stop":
             threading.Thread(target=self.server.stop_all, daemon=True).start()
         self.send(200, b"<ok/>", "text/xml")
@@ -258,6 +322,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return 200, b"<feed xmlns='http://www.w3.org/2005/Atom'>" + pad + b"</feed>"
         if name == "junk":
             return status, b"\r\n\x00junk before\n" + reply + b"\njunk after"
+        if name == "compact":
+            return status, re.sub(rb">\s+<", b"><", reply)
         if name == "marker":
             return status, reply.replace(b">", b">\xB4\xED\xCE\xF3\xCF\xFB\xCF\xA2", 1)
         return status, reply
@@ -279,6 +345,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
                          '<err code="%d" msg="%s" />\n</rsp>\n' % (failure.code, failure.message)).encode()
                 return 200, reply, "flickr-error-%d" % failure.code
             raise Refusal(405, "method")
+        if path == "/restserver.php":
+            try:
+                return self.facebook(method, parsed, body)
+            except FacebookFailure as failure:
+                reply = ('<?xml version="1.0" encoding="UTF-8"?>\n<error_response>\n  <error_code>%d</error_code>\n'
+                         '  <error_msg>%s</error_msg>\n</error_response>\n' % (failure.code, failure.message)).encode()
+                return 200, reply, "facebook-error-%d" % failure.code
         prefix = "/data/feed/api/user/"
         if not path.startswith(prefix):
             raise Refusal(404, "unknown-path")
@@ -404,6 +477,112 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.state.next_id += 1
         return 200, flickr_reply("<photoid>%s</photoid>" % photo_id), "photo=%s name=%s type=%s image=%d:%s" % (
             photo_id, urllib.parse.quote(photo[0]), photo[1], len(photo[2]), hashlib.md5(photo[2]).hexdigest())
+
+    def facebook(self, method, parsed, body):
+        pairs = urllib.parse.parse_qsl(parsed.query, keep_blank_values=True)
+        keys = [k for k, _ in pairs]
+        values = dict(pairs)
+        call = values.get("method", "")
+        if call not in FB_CALLS or (call == "facebook.photos.upload") != (method == "POST"):
+            raise FacebookFailure(3, "Unknown method")
+        required, optional, secret_kind = FB_CALLS[call]
+        given = sorted(k for k in keys if k not in ("method", "sig"))
+        if keys[:1] != ["method"] or keys[-1:] != ["sig"] or keys[1:-1] != given or len(set(keys)) != len(keys):
+            raise Refusal(400, "query-keys " + ",".join(keys))
+        if not set(required) <= set(given) or not set(given) <= set(required) | set(optional):
+            raise Refusal(400, "query-keys " + ",".join(keys))
+        if any(values[k] == "" for k in given):
+            raise Refusal(400, "empty-parameter")
+        if values["api_key"] != FB_KEY:
+            raise FacebookFailure(101, "Invalid API key")
+        if values["v"] != FB_VERSION:
+            raise FacebookFailure(12, "Unknown version")
+        if secret_kind == "session" and values["session_key"] != FB_SESSION_KEY:
+            raise FacebookFailure(102, "Session key invalid or no longer valid")
+        signed = [(k, v) for k, v in pairs if k != "sig"]
+        secret = FB_SECRET if secret_kind == "app" else FB_SESSION_SECRET
+        expected = hashlib.md5(("".join("%s=%s" % kv for kv in sorted(signed)) + secret).encode("utf-8")).hexdigest()
+        if values["sig"] != expected:
+            raise FacebookFailure(104, "Incorrect signature")
+        if secret_kind == "session":
+            call_id = int(values["call_id"]) if values["call_id"].isdigit() else 0
+            with self.state.lock:
+                grew = call_id > self.state.fb_call_id
+                self.state.fb_call_id = max(call_id, self.state.fb_call_id)
+            if not grew:
+                raise FacebookFailure(103, "Invalid call_id")
+        if call == "facebook.photos.upload":
+            return self.facebook_upload(values, body)
+        if body:
+            raise Refusal(400, "body-on-get")
+        if call == "facebook.auth.createToken":
+            return 200, ('<?xml version="1.0" encoding="UTF-8"?>\n<auth_createToken_response>%s'
+                         "</auth_createToken_response>\n" % FB_TOKEN).encode(), "fb-token"
+        if call == "facebook.auth.getSession":
+            if values["auth_token"] != FB_TOKEN:
+                raise FacebookFailure(100, "Invalid parameter")
+            return 200, facebook_reply("auth_getSession_response", [
+                ("session_key", FB_SESSION_KEY), ("uid", FB_UID), ("expires", "0"), ("secret", FB_SESSION_SECRET)]), \
+                "fb-session"
+        if call == "facebook.Photos.getAlbums":
+            if values["uid"] != FB_UID:
+                raise FacebookFailure(120, "Invalid user id")
+            with self.state.lock:
+                albums = list(self.state.albums)
+            return 200, facebook_reply("Photos_getAlbums_response", [
+                ("album", facebook_album(a)) for a in albums]), "fb-albums=%d" % len(albums)
+        if call == "facebook.photos_createAlbum":
+            with self.state.lock:
+                album = (str(self.state.next_id), values["name"], values.get("description", ""), "everyone")
+                self.state.next_id += 1
+                self.state.albums.append(album)
+            return 200, facebook_reply("photos_createAlbum_response", facebook_album(album)), \
+                "fb-album=%s name=%s" % (album[0], urllib.parse.quote(album[1]))
+        with self.state.lock:
+            granted = self.state.fb_permission or values["ext_perm"] != "photo_upload"
+        return 200, ('<?xml version="1.0" encoding="UTF-8"?>\n<users_hasAppPermission_response>%d'
+                     "</users_hasAppPermission_response>\n" % granted).encode(), "fb-permission=%d" % granted
+
+    def facebook_upload(self, values, body):
+        if self.headers.get("Content-Type") != 'multipart/form-data; boundary="nmd8zf"':
+            raise Refusal(400, "content-type")
+        delimiter = b"--" + FB_BOUNDARY
+        tail = b"\r\n" + delimiter + b"--\r\n"
+        if not body.startswith(delimiter + b"\r\n") or not body.endswith(tail):
+            raise Refusal(400, "multipart-framing")
+        parts = body[len(delimiter) + 2:-len(tail)].split(b"\r\n" + delimiter + b"\r\n")
+        fields, photo = [], None
+        for index, part in enumerate(parts):
+            head, separator, content = part.partition(b"\r\n\r\n")
+            lines = head.decode("utf-8", "replace").split("\r\n")
+            if not separator or not lines[0].startswith('Content-Disposition: form-data; name="'):
+                raise Refusal(400, "part-header")
+            name = lines[0].split('"')[1]
+            if name == "photo":
+                if index != len(parts) - 1 or lines[1:] != ["Content-Type: image/jpg"] or 'filename="' not in lines[0]:
+                    raise Refusal(400, "photo-part")
+                photo = (lines[0].split('filename="')[1].rstrip('"'), content)
+            elif len(lines) != 1:
+                raise Refusal(400, "field-part")
+            else:
+                fields.append((name, content.decode("utf-8")))
+        if photo is None or not photo[1]:
+            raise Refusal(400, "no-photo")
+        # The body's fields say what the signed query says, in the service's order.
+        order = ["method", "v", "api_key", "session_key", "call_id", "aid", "caption", "sig"]
+        expected = [(k, values[k]) for k in order if k in values]
+        if fields != expected:
+            raise Refusal(400, "fields-differ-from-query")
+        aid = values.get("aid", "")
+        with self.state.lock:
+            known = aid == "" or aid in [a[0] for a in self.state.albums]
+            pid = str(self.state.next_id)
+            self.state.next_id += 1
+        if not known:
+            raise FacebookFailure(120, "Invalid album id")
+        return 200, facebook_reply("photos_upload_response", [
+            ("pid", pid), ("aid", aid or "default"), ("owner", FB_UID)]), "fb-photo=%s aid=%s name=%s image=%d:%s" % (
+            pid, aid or "-", urllib.parse.quote(photo[0]), len(photo[1]), hashlib.md5(photo[1]).hexdigest())
 
     def check_token(self):
         values = self.headers.get_all("Authorization") or []
