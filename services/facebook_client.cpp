@@ -96,11 +96,7 @@ int CFaceBook::OnNotify(WPARAM kind, LPARAM code)
 
 bool CFaceBook::SaveAccount(UploadAccount& account)
 {
-    account.type = static_cast<int>(ServiceType::Facebook);
-    if (!store_.SaveAccount(account))
-        return false;
-    SetCredentials(account.userName.c_str(), account.password.c_str());
-    return true;
+    return StoreAccount(store_, account, ServiceType::Facebook);
 }
 
 bool CFaceBook::SaveSession(int accountNumber)

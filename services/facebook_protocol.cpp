@@ -40,6 +40,14 @@ bool IsFreeText(const std::string& name)
     return name == "name" || name == "description" || name == "location" || name == "caption";
 }
 
+// A decimal number of at most nine digits, nothing else.
+std::optional<int> ReadDecimal(const std::string& text)
+{
+    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::stoi(text);
+}
+
 std::string Decimal(uint64_t value) { return std::to_string(value); }
 
 FacebookParams Signed(const FacebookKeys& keys, FacebookParams params)
@@ -209,9 +217,7 @@ int FacebookErrorNumber(const xmlDoc* document)
     const std::string code = NodeText(FirstChildElement(root, "error_code"));
     if (code.empty())
         return 0;
-    if (code.size() > 9 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return 0x7fffffff;
-    return std::stoi(code);
+    return ReadDecimal(code).value_or(0x7fffffff);
 }
 
 int FacebookErrorValue(int number)
@@ -291,10 +297,10 @@ std::optional<bool> ReadPermissionReply(const xmlDoc* document)
     std::string text = NodeText(root);
     text.erase(0, text.find_first_not_of(" \t\r\n"));
     text.erase(text.find_last_not_of(" \t\r\n") + 1);
-    if (text.empty() || text.size() > 9 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    const std::optional<int> number = ReadDecimal(text);
+    if (!number)
         return std::nullopt;
-    return std::stoi(text) != 0;
+    return *number != 0;
 }
 
 std::optional<std::string> ReadPhotoUploadReply(const xmlDoc* document)

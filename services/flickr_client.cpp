@@ -84,11 +84,7 @@ int CFlickr::OnNotify(WPARAM kind, LPARAM code)
 
 bool CFlickr::SaveAccount(UploadAccount& account)
 {
-    account.type = static_cast<int>(ServiceType::Flickr);
-    if (!store_.SaveAccount(account))
-        return false;
-    SetCredentials(account.userName.c_str(), account.password.c_str());
-    return true;
+    return StoreAccount(store_, account, ServiceType::Flickr);
 }
 
 bool CFlickr::SaveToken(int accountNumber, const std::string& token, const std::string& userId)

@@ -97,6 +97,15 @@ int CBaseWebServer::ReadStoredAccount(const AccountStore& store, const UploadAcc
     return ReadProtectedStrings(out, count, HKEY_CURRENT_USER, key, value) ? 1 : -10;
 }
 
+bool CBaseWebServer::StoreAccount(const AccountStore& store, UploadAccount& account, ServiceType type)
+{
+    account.type = static_cast<int>(type);
+    if (!store.SaveAccount(account))
+        return false;
+    SetCredentials(account.userName.c_str(), account.password.c_str());
+    return true;
+}
+
 int CBaseWebServer::RefuseWebSignIn(HWND notify, const wchar_t* user, const wchar_t* password)
 {
     const int refused = SetCredentials(user, password) ? E_FAIL : E_INVALIDARG;

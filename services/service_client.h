@@ -71,6 +71,9 @@ protected:
     // account's.
     int ReadStoredAccount(const AccountStore& store, const UploadAccount& account, const wchar_t* value,
                           size_t count, std::vector<std::wstring>& out);
+    // SaveAccount of a client with its own account store: the account stored as of this type
+    // (taking a number when it has none) and its credentials kept.
+    bool StoreAccount(const AccountStore& store, UploadAccount& account, ServiceType type);
     // What SignIn does while the service's web sign-in is not there: records why (the empty user
     // name or password, an error recorded before, or no way to the sign-in pages), posts the
     // failure note and gives E_INVALIDARG or E_FAIL.

@@ -17,6 +17,7 @@
 #include "services/service_peer.h"
 #include "services/service_settings.h"
 #include "services/service_work.h"
+#include "services/worker_call.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -44,20 +45,6 @@ public:
 private:
     UniqueWindow window_;
 };
-
-// Runs the call as a job of a service worker, as the upload session does, and waits for it.
-int OnWorker(ServiceWorker& worker, std::function<int()> call)
-{
-    auto result = std::make_shared<int>(-12345);
-    const UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!worker.Post([result, call, event = done.get()](CancelToken&) {
-            *result = call();
-            SetEvent(event);
-        }))
-        return -12346;
-    EXPECT_EQ(WaitForSingleObject(done.get(), 60000), WAIT_OBJECT_0) << "the job never ended";
-    return *result;
-}
 
 class FacebookTest : public ::testing::Test {
 protected:
@@ -114,22 +101,22 @@ TEST_F(FacebookTest, StoredSessionListsCreatesChecksAndUploads)
     peer_.TakeLog();
 
     const auto client = Client();
-    ASSERT_EQ(OnWorker(worker_, [&] { return client->Login(&account); }), S_OK);
+    ASSERT_EQ(CallOnWorker(worker_, [&] { return client->Login(&account); }), S_OK);
     const std::vector<FacebookAlbum> albums = client->albums();
     ASSERT_EQ(albums.size(), 2u);
     EXPECT_EQ(albums[1].name, "Default");
     EXPECT_EQ(client->albumCount(), 2);
-    EXPECT_EQ(OnWorker(worker_, [&] { return client->HasAppPermission(FacebookUploadPermission) ? 1 : 0; }), 1);
+    EXPECT_EQ(CallOnWorker(worker_, [&] { return client->HasAppPermission(FacebookUploadPermission) ? 1 : 0; }), 1);
 
     // One photo to the service's own album, one to a list album, one to a new album.
-    EXPECT_EQ(OnWorker(worker_, [&] { return client->UploadPhoto(photos[0].c_str(), L""); }), 1);
+    EXPECT_EQ(CallOnWorker(worker_, [&] { return client->UploadPhoto(photos[0].c_str(), L""); }), 1);
     client->SelectAlbum(1);
     EXPECT_EQ(client->uploadAlbumId(), albums[1].aid);
-    EXPECT_EQ(OnWorker(worker_, [&] { return client->UploadPhoto(photos[1].c_str(), L"Sea & sky"); }), 1);
-    ASSERT_EQ(OnWorker(worker_, [&] { return client->CreateAlbum(L"New & \u00e4", nullptr, nullptr) ? 1 : 0; }), 1);
+    EXPECT_EQ(CallOnWorker(worker_, [&] { return client->UploadPhoto(photos[1].c_str(), L"Sea & sky"); }), 1);
+    ASSERT_EQ(CallOnWorker(worker_, [&] { return client->CreateAlbum(L"New & \u00e4", nullptr, nullptr) ? 1 : 0; }), 1);
     const std::string created = client->uploadAlbumId();
     EXPECT_FALSE(created.empty());
-    EXPECT_EQ(OnWorker(worker_, [&] { return client->UploadPhoto(photos[2].c_str(), nullptr); }), 1);
+    EXPECT_EQ(CallOnWorker(worker_, [&] { return client->UploadPhoto(photos[2].c_str(), nullptr); }), 1);
     EXPECT_FALSE(client->lastPhotoId().empty());
 
     const std::vector<std::string> log = peer_.TakeLog();
@@ -153,11 +140,11 @@ TEST_F(FacebookTest, StoredSessionListsCreatesChecksAndUploads)
     // A new list forgets the chosen list album; the album choice starts again.
     client->SelectAlbum(0);
     peer_.SetAlbums("Only");
-    EXPECT_EQ(OnWorker(worker_, [&] { return client->GetAlbums(); }), 1);
+    EXPECT_EQ(CallOnWorker(worker_, [&] { return client->GetAlbums(); }), 1);
     EXPECT_EQ(client->uploadAlbumId(), "");
     // A reply without albums keeps the list.
     peer_.SetAlbums("");
-    EXPECT_EQ(OnWorker(worker_, [&] { return client->GetAlbums(); }), 3);
+    EXPECT_EQ(CallOnWorker(worker_, [&] { return client->GetAlbums(); }), 3);
     EXPECT_EQ(client->albums().size(), 1u);
 }
 
@@ -226,13 +213,13 @@ TEST_F(FacebookTest, WrongSignaturesAndFaultsEndInFailure)
             if (std::string(fault.fault).rfind("stall", 0) == 0 && (call.name == calls[1].name || call.name == calls[2].name))
                 continue;
             peer_.SetFault(fault.fault);
-            EXPECT_EQ(OnWorker(worker_, call.call), 0) << call.name << " met " << fault.fault;
+            EXPECT_EQ(CallOnWorker(worker_, call.call), 0) << call.name << " met " << fault.fault;
             EXPECT_TRUE(peer_.WaitForLine(fault.logged, 20000)) << call.name << " met " << fault.fault;
             peer_.TakeLog();
         }
         // The reply without white space between its elements is read all the same.
         peer_.SetFault("compact");
-        EXPECT_NE(OnWorker(worker_, call.call), 0) << call.name << " compact";
+        EXPECT_NE(CallOnWorker(worker_, call.call), 0) << call.name << " compact";
         peer_.TakeLog();
     }
 
@@ -279,7 +266,7 @@ TEST_F(FacebookTest, UploadsRefusedOrCancelledSendNothingWhole)
         peer_.WaitForLine("slow-reading", 20000);
         worker_.Cancel();
     });
-    EXPECT_EQ(OnWorker(worker_, [&] { return client->UploadPhoto(large.c_str(), L""); }), CancelledStatus);
+    EXPECT_EQ(CallOnWorker(worker_, [&] { return client->UploadPhoto(large.c_str(), L""); }), CancelledStatus);
     canceller.join();
     for (const std::string& line : peer_.TakeLog())
         EXPECT_EQ(line.find("fb-photo="), std::string::npos) << line;

@@ -16,6 +16,7 @@
 #include "services/service_peer.h"
 #include "services/service_text.h"
 #include "services/service_work.h"
+#include "services/worker_call.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -54,20 +55,6 @@ protected:
         EXPECT_TRUE(client->SaveToken(account.number, token, nsid));
         return account;
     }
-    // The call as a job of a service worker, as the upload session runs it.
-    int OnWorker(std::function<int()> call)
-    {
-        auto result = std::make_shared<int>(-12345);
-        const UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        if (!worker_.Post([result, call, event = done.get()](CancelToken&) {
-                *result = call();
-                SetEvent(event);
-            }))
-            return -12346;
-        EXPECT_EQ(WaitForSingleObject(done.get(), 60000), WAIT_OBJECT_0) << "the job never ended";
-        return *result;
-    }
-
     ServicePeer& peer_ = ServicePeer::Get();
     ServiceWorker worker_{L"test flickr"};
     TempFolder folder_;
@@ -81,9 +68,9 @@ TEST_F(FlickrClientTest, StoredTokenListsSetsAndFilesPhotos)
     peer_.SetAlbums("Trip|Default");
     peer_.TakeLog();
     const auto client = Client();
-    ASSERT_EQ(OnWorker([&] { return client->Login(&account); }), S_OK);
+    ASSERT_EQ(CallOnWorker(worker_, [&] { return client->Login(&account); }), S_OK);
     int canCreate = -1;
-    ASSERT_EQ(OnWorker([&] { return client->GetPhotosets(&canCreate); }), 1);
+    ASSERT_EQ(CallOnWorker(worker_, [&] { return client->GetPhotosets(&canCreate); }), 1);
     EXPECT_EQ(canCreate, 1);
     const std::vector<CPhotoset> sets = client->photosets();
     ASSERT_EQ(sets.size(), 2u);
@@ -92,16 +79,16 @@ TEST_F(FlickrClientTest, StoredTokenListsSetsAndFilesPhotos)
 
     // Into a listed set; into a prepared set, which the first photo makes; then into it again.
     client->SelectPhotoset(1);
-    EXPECT_EQ(OnWorker([&] { return client->UploadPhoto(photo_.c_str(), L"one"); }), 1);
+    EXPECT_EQ(CallOnWorker(worker_, [&] { return client->UploadPhoto(photo_.c_str(), L"one"); }), 1);
     ASSERT_TRUE(client->SetNewPhotoset(L"New & \u00e4", nullptr));
     EXPECT_EQ(client->targetPhotoset()->id, L"");
-    EXPECT_EQ(OnWorker([&] { return client->UploadPhoto(photo_.c_str(), L"two"); }), 1);
+    EXPECT_EQ(CallOnWorker(worker_, [&] { return client->UploadPhoto(photo_.c_str(), L"two"); }), 1);
     const std::optional<CPhotoset> made = client->targetPhotoset();
     ASSERT_TRUE(made);
     EXPECT_FALSE(made->id.empty());
     EXPECT_EQ(made->title, L"New & \u00e4");
     EXPECT_EQ(client->albumCount(), 3);
-    EXPECT_EQ(OnWorker([&] { return client->UploadPhoto(photo_.c_str(), L"three"); }), 1);
+    EXPECT_EQ(CallOnWorker(worker_, [&] { return client->UploadPhoto(photo_.c_str(), L"three"); }), 1);
 
     const std::string image = "image=2500:" + Md5Hex(std::string(2500, 'f'));
     const std::string madeId = WideToUtf8(made->id);
@@ -178,7 +165,7 @@ TEST_F(FlickrClientTest, TokensWrongSignaturesAndFaultsEndInFailure)
     for (const auto& call : calls) {
         for (const char* fault : faults) {
             peer_.SetFault(fault);
-            EXPECT_EQ(OnWorker(call.call), 0) << call.name << " met " << fault;
+            EXPECT_EQ(CallOnWorker(worker_, call.call), 0) << call.name << " met " << fault;
             peer_.TakeLog();
         }
     }

@@ -206,6 +206,34 @@ class Refusal(Exception):
         self.status, self.reason, self.body = status, reason, body
 
 
+def form_data(body, boundary):
+    """The fields (name, text) and the photo part (filename, header lines after the first,
+    content) of a multipart/form-data body; refuses a body framed otherwise."""
+    delimiter = b"--" + boundary
+    tail = b"\r\n" + delimiter + b"--\r\n"
+    if not body.startswith(delimiter + b"\r\n") or not body.endswith(tail):
+        raise Refusal(400, "multipart-framing")
+    parts = body[len(delimiter) + 2:-len(tail)].split(b"\r\n" + delimiter + b"\r\n")
+    fields, photo = [], None
+    for index, part in enumerate(parts):
+        head, separator, content = part.partition(b"\r\n\r\n")
+        lines = head.decode("utf-8", "replace").split("\r\n")
+        if not separator or not lines[0].startswith('Content-Disposition: form-data; name="'):
+            raise Refusal(400, "part-header")
+        name = lines[0].split('"')[1]
+        if name == "photo":
+            if photo is not None or index != len(parts) - 1 or 'filename="' not in lines[0]:
+                raise Refusal(400, "photo-part")
+            photo = (lines[0].split('filename="')[1].rstrip('"'), lines[1:], content)
+        elif len(lines) != 1:
+            raise Refusal(400, "field-part")
+        else:
+            fields.append((name, content.decode("utf-8")))
+    if photo is None or not photo[2]:
+        raise Refusal(400, "no-photo")
+    return fields, photo
+
+
 def namespace_ends(element_tag, suffix):
     return element_tag.startswith("{") and element_tag[1:].split("}")[0].endswith(suffix)
 
@@ -445,29 +473,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def flickr_upload(self, body):
         if self.headers.get("Content-Type") != "multipart/form-data; boundary=tre2flickr":
             raise Refusal(400, "content-type")
-        delimiter = b"--" + FLICKR_BOUNDARY
-        tail = b"\r\n" + delimiter + b"--\r\n"
-        if not body.startswith(delimiter + b"\r\n") or not body.endswith(tail):
-            raise Refusal(400, "multipart-framing")
-        parts = body[len(delimiter) + 2:-len(tail)].split(b"\r\n" + delimiter + b"\r\n")
-        fields, photo = [], None
-        for index, part in enumerate(parts):
-            head, separator, content = part.partition(b"\r\n\r\n")
-            lines = head.decode("utf-8", "replace").split("\r\n")
-            if not separator or not lines[0].startswith('Content-Disposition: form-data; name="'):
-                raise Refusal(400, "part-header")
-            name = lines[0].split('"')[1]
-            if name == "photo":
-                if photo is not None or index != len(parts) - 1 or len(lines) != 2 or \
-                        not lines[1].startswith("Content-Type: image/") or 'filename="' not in lines[0]:
-                    raise Refusal(400, "photo-part")
-                photo = (lines[0].split('filename="')[1].rstrip('"'), lines[1][len("Content-Type: "):], content)
-            else:
-                if len(lines) != 1:
-                    raise Refusal(400, "field-part")
-                fields.append((name, content.decode("utf-8")))
-        if photo is None or not photo[2]:
-            raise Refusal(400, "no-photo")
+        fields, (filename, header, content) = form_data(body, FLICKR_BOUNDARY)
+        if len(header) != 1 or not header[0].startswith("Content-Type: image/"):
+            raise Refusal(400, "photo-part")
+        photo = (filename, header[0][len("Content-Type: "):], content)
         if [k for k, _ in fields][-1:] != ["api_sig"]:
             raise Refusal(400, "api-sig-not-last")
         signature = fields.pop()[1]
@@ -546,28 +555,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def facebook_upload(self, values, body):
         if self.headers.get("Content-Type") != 'multipart/form-data; boundary="nmd8zf"':
             raise Refusal(400, "content-type")
-        delimiter = b"--" + FB_BOUNDARY
-        tail = b"\r\n" + delimiter + b"--\r\n"
-        if not body.startswith(delimiter + b"\r\n") or not body.endswith(tail):
-            raise Refusal(400, "multipart-framing")
-        parts = body[len(delimiter) + 2:-len(tail)].split(b"\r\n" + delimiter + b"\r\n")
-        fields, photo = [], None
-        for index, part in enumerate(parts):
-            head, separator, content = part.partition(b"\r\n\r\n")
-            lines = head.decode("utf-8", "replace").split("\r\n")
-            if not separator or not lines[0].startswith('Content-Disposition: form-data; name="'):
-                raise Refusal(400, "part-header")
-            name = lines[0].split('"')[1]
-            if name == "photo":
-                if index != len(parts) - 1 or lines[1:] != ["Content-Type: image/jpg"] or 'filename="' not in lines[0]:
-                    raise Refusal(400, "photo-part")
-                photo = (lines[0].split('filename="')[1].rstrip('"'), content)
-            elif len(lines) != 1:
-                raise Refusal(400, "field-part")
-            else:
-                fields.append((name, content.decode("utf-8")))
-        if photo is None or not photo[1]:
-            raise Refusal(400, "no-photo")
+        fields, (filename, header, content) = form_data(body, FB_BOUNDARY)
+        if header != ["Content-Type: image/jpg"]:
+            raise Refusal(400, "photo-part")
+        photo = (filename, content)
         # The body's fields say what the signed query says, in the service's order.
         order = ["method", "v", "api_key", "session_key", "call_id", "aid", "caption", "sig"]
         expected = [(k, values[k]) for k in order if k in values]
