@@ -57,7 +57,8 @@ for p in "${photos[@]}"; do winpaths+=("Z:${p//\//\\}"); done
 run_bench foundation "Z:${out//\//\\}" "${winpaths[@]}"
 # The Picasa upload of 20 wallpapers (in turn) to the tests' loopback peer against curl posting
 # the same bodies in the same run (goal: services_upload_vs_curl_ratio at least 0.8), and the
-# upload's peak working-set growth beside the largest photo (the body is streamed).
+# upload's peak working-set growth beside the largest photo (the body is streamed); then the
+# same for Facebook's upload (goal: facebook_upload_vs_curl_ratio at least 0.8).
 run_bench services "${winpaths[@]}"
 # Frames of the 3-D scene on Wine's Direct3D over Mesa's llvmpipe (a software rasteriser).
 run_bench scene "$program"
