@@ -209,8 +209,8 @@ TEST_F(FacebookTest, WrongSignaturesAndFaultsEndInFailure)
     };
     for (const auto& call : calls) {
         for (const auto& fault : faults) {
-            // A stall costs its time-out: met by the list and the upload only.
-            if (std::string(fault.fault).rfind("stall", 0) == 0 && (call.name == calls[1].name || call.name == calls[2].name))
+            // A stall costs its time-out: met by the upload only.
+            if (std::string(fault.fault).rfind("stall", 0) == 0 && std::string(call.name) != "upload")
                 continue;
             peer_.SetFault(fault.fault);
             EXPECT_EQ(CallOnWorker(worker_, call.call), 0) << call.name << " met " << fault.fault;

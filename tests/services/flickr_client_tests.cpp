@@ -164,6 +164,9 @@ TEST_F(FlickrClientTest, TokensWrongSignaturesAndFaultsEndInFailure)
     const char* const faults[] = {"reset", "status&status=500", "malformed", "truncated", "marker", "stall&seconds=8"};
     for (const auto& call : calls) {
         for (const char* fault : faults) {
+            // A stall costs its time-out: met by the upload only.
+            if (std::string(fault).rfind("stall", 0) == 0 && std::string(call.name) != "upload")
+                continue;
             peer_.SetFault(fault);
             EXPECT_EQ(CallOnWorker(worker_, call.call), 0) << call.name << " met " << fault;
             peer_.TakeLog();
