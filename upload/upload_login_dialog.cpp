@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "foundation/dialog_parts.h"
-#include "foundation/dialog_seams.h"
 #include "foundation/image_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
@@ -97,7 +96,7 @@ struct LoginDialog : UploadFrame {
     LoginDialog();
     UploadAccount account;
     bool remember = true;
-    bool keyboardShown = false;    // this dialog called up the soft keyboard
+    DialogKeyboard keyboard;
     bool minimizePressed = false;  // the frame's minimise is pressed
     PressTracker plates{PressMode::ReleaseDecides};
     BitmapPtr inputBody, inputLeft, plate, checkLooks[2], keyboardLooks[2];
@@ -157,19 +156,12 @@ void DrawLoginContent(const UploadFrame& frame, GpGraphics* graphics)
 
 bool LoadLoginPictures(LoginDialog& s)
 {
-    const struct {
-        BitmapPtr* slot;
-        const wchar_t* name;
-    } rows[] = {
+    return LoadSkinPictures({
         {&s.checkLooks[0], L"checkbox_unchecked.png"}, {&s.keyboardLooks[0], L"keyboard_normal.png"},
         {&s.checkLooks[1], L"checkbox_checked.png"},   {&s.keyboardLooks[1], L"keyboard_press.png"},
         {&s.inputBody, L"bg_input.png"},               {&s.inputLeft, L"bg_input_l.png"},
         {&s.plate, L"bg_keybuard.png"},
-    };
-    for (const auto& row : rows)
-        if (!(*row.slot = LoadCachedSkinImage(row.name, InstanceHandle)))
-            return false;
-    return true;
+    });
 }
 
 // The two fields in the template's font, over the picture beneath them.
@@ -203,21 +195,12 @@ void UpdateLoginButton(LoginDialog& s, HWND window)
     InvalidateRect(window, &button, FALSE);
 }
 
-void HideKeyboard(LoginDialog& s)
-{
-    if (!s.keyboardShown)
-        return;
-    s.keyboardShown = false;
-    DialogCalls.hideKeyboard();
-}
-
 // Commands 10034 and 10035: the plate shows released while the keyboard starts, then the field
 // takes the typing.
 void ShowFieldKeyboard(LoginDialog& s, HWND window, HWND field, const RECT& place)
 {
     UpdateWindow(window);
-    DialogCalls.showKeyboard(place.left, place.top, place.right, place.bottom);
-    s.keyboardShown = true;
+    s.keyboard.Show(place);
     SetFocus(field);
 }
 
@@ -229,7 +212,7 @@ void OnLoginKey(LoginDialog& s, HWND window, WPARAM key)
     if (key == VK_TAB) {
         SetFocus(GetDlgItem(window, NextLoginField(GetDlgCtrlID(focused))));
     } else if (key == VK_RETURN && LoginEnabled(s)) {
-        HideKeyboard(s);
+        s.keyboard.Hide();
         SendMessageW(window, WM_COMMAND, UploadCommandLogIn, 0);
     }
 }
@@ -243,19 +226,19 @@ INT_PTR OnLoginCommand(LoginDialog& s, HWND window, WPARAM wParam)
         SendMessageW(window, WM_COMMAND, UploadCommandLoginBack, 0);
         return TRUE;
     case UploadCommandLoginBack:
-        HideKeyboard(s);
+        s.keyboard.Hide();
         LoginDialogEvents.left();
         return TRUE;
     case IDOK:
     case UploadCommandLogIn: {
-        HideKeyboard(s);
+        s.keyboard.Hide();
         const std::wstring userName = FieldText(s.userName), password = FieldText(s.password);
         if (LoginButtonEnabled(userName, password))
             LoginDialogEvents.submitted(userName, password, s.remember);
         return TRUE;
     }
     case IDCANCEL:
-        HideKeyboard(s);
+        s.keyboard.Hide();
         return TRUE;
     case UploadCommandUserNameKeyboard:
         ShowFieldKeyboard(s, window, s.userName, LoginUserNameKeyboardPlace);
@@ -308,7 +291,7 @@ INT_PTR HandleLogin(SkinDialog& dialog, HWND window, UINT message, WPARAM wParam
     case WM_LBUTTONUP: {
         // The frame has already sent 1002 for a release on minimise; the keyboard goes with it.
         if (s.minimizePressed && StrictlyInside(UploadMinimizeRect, point))
-            HideKeyboard(s);
+            s.keyboard.Hide();
         s.minimizePressed = false;
         const int pressed = s.plates.pressed();
         const int act = s.plates.Release(point, PlateRect);
@@ -324,7 +307,7 @@ INT_PTR HandleLogin(SkinDialog& dialog, HWND window, UINT message, WPARAM wParam
     case WM_COMMAND:
         return OnLoginCommand(s, window, wParam);
     case WM_DESTROY:
-        HideKeyboard(s);
+        s.keyboard.Hide();
         if (UploadLoginDialog == window)
             UploadLoginDialog = nullptr;
         s.inputBody.reset();

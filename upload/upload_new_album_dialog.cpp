@@ -63,7 +63,7 @@ struct NewAlbumDialog : SkinDialog {
     HWND field = nullptr;
     PressTracker press{PressMode::ReleaseDecides};
     bool nameGiven = false;
-    bool keyboardShown = false;  // this dialog called up the soft keyboard
+    DialogKeyboard keyboard;
 };
 
 // The one new-album dialog. Its state stays in place when its window goes (a handler may still
@@ -90,18 +90,12 @@ RECT ButtonRect(int button) { return NewAlbumButtonRect(static_cast<NewAlbumButt
 
 bool LoadNewAlbumPictures(NewAlbumDialog& s)
 {
-    const struct {
-        BitmapPtr* slot;
-        const wchar_t* name;
-    } rows[] = {
-        {&s.keyboardLooks[0], L"keyboard_normal.png"},  {&s.keyboardLooks[1], L"keyboard_press.png"},
-        {&s.panel, L"keyboard_window.png"},             {&s.icon, L"create_new_folder_icon.png"},
-        {&s.disabledOverlay, L"bt_disable.png"},
-    };
-    for (const auto& row : rows)
-        if (!(*row.slot = LoadCachedSkinImage(row.name, InstanceHandle)))
-            return false;
-    return LoadThreePieceLooks(InstanceHandle, s.pieces);
+    return LoadSkinPictures({
+               {&s.keyboardLooks[0], L"keyboard_normal.png"}, {&s.keyboardLooks[1], L"keyboard_press.png"},
+               {&s.panel, L"keyboard_window.png"},            {&s.icon, L"create_new_folder_icon.png"},
+               {&s.disabledOverlay, L"bt_disable.png"},
+           }) &&
+           LoadThreePieceLooks(InstanceHandle, s.pieces);
 }
 
 // The field in the template's font over the body of the text fields' picture.
@@ -154,14 +148,6 @@ void ComposeNewAlbum(const NewAlbumDialog& s, GpBitmap* target)
     }
 }
 
-void HideKeyboard(NewAlbumDialog& s)
-{
-    if (!s.keyboardShown)
-        return;
-    s.keyboardShown = false;
-    DialogCalls.hideKeyboard();
-}
-
 // The session may close the album choice, this dialog's owner, from within the event: the window
 // is gone before it is told.
 INT_PTR OnNewAlbumCommand(NewAlbumDialog& s, HWND window, WPARAM wParam)
@@ -169,7 +155,7 @@ INT_PTR OnNewAlbumCommand(NewAlbumDialog& s, HWND window, WPARAM wParam)
     switch (LOWORD(wParam)) {
     case IDOK:
     case UploadCommandNewAlbumOk: {
-        HideKeyboard(s);
+        s.keyboard.Hide();
         const std::wstring name = ReadSkinEdit(s.field, NewAlbumNameMaxChars);
         if (!NewAlbumNameGiven(name))
             return TRUE;
@@ -179,15 +165,13 @@ INT_PTR OnNewAlbumCommand(NewAlbumDialog& s, HWND window, WPARAM wParam)
     }
     case IDCANCEL:
     case UploadCommandNewAlbumCancel:
-        HideKeyboard(s);
+        s.keyboard.Hide();
         DestroyWindow(window);
         return TRUE;
     case UploadCommandNewAlbumKeyboard:
         // The button shows released while the keyboard starts; then the field takes the typing.
         UpdateWindow(window);
-        DialogCalls.showKeyboard(NewAlbumKeyboardPlace.left, NewAlbumKeyboardPlace.top, NewAlbumKeyboardPlace.right,
-                                 NewAlbumKeyboardPlace.bottom);
-        s.keyboardShown = true;
+        s.keyboard.Show(NewAlbumKeyboardPlace);
         SetFocus(s.field);
         return TRUE;
     case NewAlbumNameEditId:
@@ -248,7 +232,7 @@ INT_PTR HandleNewAlbum(SkinDialog& dialog, HWND window, UINT message, WPARAM wPa
     case WM_COMMAND:
         return OnNewAlbumCommand(s, window, wParam);
     case WM_DESTROY:
-        HideKeyboard(s);
+        s.keyboard.Hide();
         if (UploadNewAlbumDialog == window)
             UploadNewAlbumDialog = nullptr;
         s.screen.reset();
