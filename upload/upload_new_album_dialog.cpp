@@ -153,7 +153,6 @@ void ComposeNewAlbum(const NewAlbumDialog& s, GpBitmap* target)
 INT_PTR OnNewAlbumCommand(NewAlbumDialog& s, HWND window, WPARAM wParam)
 {
     switch (LOWORD(wParam)) {
-    case IDOK:
     case UploadCommandNewAlbumOk: {
         s.keyboard.Hide();
         const std::wstring name = ReadSkinEdit(s.field, NewAlbumNameMaxChars);
@@ -163,7 +162,6 @@ INT_PTR OnNewAlbumCommand(NewAlbumDialog& s, HWND window, WPARAM wParam)
         NewAlbumDialogEvents.created(name);
         return TRUE;
     }
-    case IDCANCEL:
     case UploadCommandNewAlbumCancel:
         s.keyboard.Hide();
         DestroyWindow(window);
