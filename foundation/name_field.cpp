@@ -18,14 +18,7 @@ std::wstring WithoutRefused(std::wstring text)
 
 HWND CreateNameField(HWND parent, int id, const RECT& place) { return CreateSkinEdit(parent, id, place); }
 
-std::wstring ReadNameField(HWND edit)
-{
-    std::wstring text(static_cast<size_t>(std::max(GetWindowTextLengthW(edit), 0)) + 1, L'\0');
-    text.resize(static_cast<size_t>(std::max(GetWindowTextW(edit, text.data(), static_cast<int>(text.size())), 0)));
-    if (text.size() > NameFieldMaxChars)
-        text.resize(NameFieldMaxChars);
-    return text;
-}
+std::wstring ReadNameField(HWND edit) { return ReadSkinEdit(edit, NameFieldMaxChars); }
 
 bool MakeNameFieldLook(HWND edit, GpBitmap* under, int points, NameFieldLook& look)
 {

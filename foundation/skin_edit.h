@@ -7,17 +7,24 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "foundation/gdiplus_handles.h"
 #include "foundation/win_handles.h"
 
 struct SkinEditStyle {
     bool password = false;  // ES_PASSWORD: each character shows as a dot
     size_t maxChars = 0;    // 0: the EDIT's own limit
+    bool scrolls = true;    // false: no sideways scrolling, the field takes only what fits its width
 };
 
-// A visible, empty field, a child of the parent with that id, scrolling sideways; right-aligned
-// and read right to left with a right-to-left interface language. Null on failure.
+// A visible, empty field, a child of the parent with that id, scrolling sideways unless the style
+// says not; right-aligned and read right to left with a right-to-left interface language. Null on
+// failure.
 HWND CreateSkinEdit(HWND parent, int id, const RECT& place, const SkinEditStyle& style = SkinEditStyle());
+
+// The field's text, at most maxChars characters (0: all of it).
+std::wstring ReadSkinEdit(HWND edit, size_t maxChars = 0);
 
 // What the field is drawn with: its background (the picture under it, as a pattern brush), its
 // text colour and its font. Lives as long as the field; the field goes first.

@@ -14,6 +14,9 @@
 #define DialogUploadProgress 1621
 #define DialogUploadDone 1622
 #define DialogUploadDeleteConfirm 1624
+// The upload's dialogs with text fields (made at run time in the template's font).
+#define DialogUploadLogin 1615
+#define DialogUploadNewAlbum 1627
 
 // The album editor and the windows around it.
 #define DialogAlbumEditor 1601

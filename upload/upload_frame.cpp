@@ -313,3 +313,27 @@ bool DrawUploadFrame(const UploadFrame& frame, GpBitmap* target)
     }
     return true;
 }
+
+// ---- What the dialogs with text fields share ----
+
+bool LoadSkinPictures(std::initializer_list<SkinPictureRow> rows)
+{
+    for (const SkinPictureRow& row : rows)
+        if (!(*row.slot = LoadSkin(InstanceHandle, row.name)))
+            return false;
+    return true;
+}
+
+void DialogKeyboard::Show(const RECT& place)
+{
+    DialogCalls.showKeyboard(place.left, place.top, place.right, place.bottom);
+    shown_ = true;
+}
+
+void DialogKeyboard::Hide()
+{
+    if (!shown_)
+        return;
+    shown_ = false;
+    DialogCalls.hideKeyboard();
+}

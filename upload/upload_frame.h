@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "foundation/dialog_kit.h"
@@ -97,3 +98,25 @@ RECT UploadFrameButtonRect(const UploadFrame& frame, int button);
 bool BuildUploadFrame(UploadFrame& frame, HWND window);
 // The dialog's whole picture into target (1024 x 600): the frame's painter.
 bool DrawUploadFrame(const UploadFrame& frame, GpBitmap* target);
+
+// ---- What the dialogs with text fields share ----
+
+// A picture of a dialog's table and the skin image it is loaded from.
+struct SkinPictureRow {
+    BitmapPtr* slot;
+    const wchar_t* name;
+};
+// Loads the rows' pictures in order from the program's skin; false at the first that does not
+// load (those loaded so far stay).
+bool LoadSkinPictures(std::initializer_list<SkinPictureRow> rows);
+
+// The soft keyboard (DialogCalls) as one dialog calls it up: hidden only when this dialog showed
+// it, and then once.
+class DialogKeyboard {
+public:
+    void Show(const RECT& place);
+    void Hide();
+
+private:
+    bool shown_ = false;
+};
