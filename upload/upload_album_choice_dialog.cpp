@@ -67,6 +67,8 @@ constexpr int NewAlbumCaptionRoom = 145;
 struct AlbumChoiceDialog : UploadFrame {
     AlbumChoiceDialog();
 
+    SkinDialogHandler frameHandle = nullptr;
+    bool composed = false;  // the picture holds the whole dialog: a change of the list alone repaints only it
     std::vector<std::wstring> entries;
     bool newAlbumEnabled = true;
     UploadAccount account;
@@ -234,9 +236,31 @@ INT_PTR HandleOwn(SkinDialog& base, HWND window, UINT message, WPARAM wParam, LP
     return FALSE;
 }
 
+// A paint of the list's view alone (its pages turning, an entry tapped) lets the list paint
+// over its part of the picture; any other paint composes the whole dialog.
+INT_PTR HandleAlbumChoice(SkinDialog& base, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto& dialog = static_cast<AlbumChoiceDialog&>(base);
+    if (message != WM_PAINT)
+        return dialog.frameHandle(base, window, message, wParam, lParam);
+    RECT update{};
+    const bool listOnly = dialog.composed && dialog.albums && dialog.picture && GetUpdateRect(window, &update, FALSE) &&
+                          update.left >= AlbumListView.left && update.top >= AlbumListView.top &&
+                          update.right <= AlbumListView.right && update.bottom <= AlbumListView.bottom;
+    if (!listOnly) {
+        dialog.composed = dialog.picture != nullptr;
+        return dialog.frameHandle(base, window, message, wParam, lParam);
+    }
+    dialog.albums->PaintToBitmap(dialog.picture.get());
+    PaintBackBuffer(window, dialog.picture.get());
+    return TRUE;
+}
+
 AlbumChoiceDialog::AlbumChoiceDialog()
 {
     name = L"AlbumChoiceDialog";
+    frameHandle = handle;
+    handle = HandleAlbumChoice;
     ownHandle = HandleOwn;
     content = DrawHeader;
     minimizeCommand = UploadCommandAlbumsMinimize;

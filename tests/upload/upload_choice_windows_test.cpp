@@ -3,6 +3,9 @@
 // ignored), back and close list the accounts again; the album choice sends the entry last
 // tapped, pages a long list six at a time, offers a new album only when allowed, and leaves by
 // back or close. What the dialogs tell the session is heard through their seam table.
+//
+// Every full-screen window that goes costs Wine two seconds here (it waits for a window manager
+// that is not there), so each test makes and loses as few dialogs as it can.
 // Screenshots (normal, pressed, right to left, short and long album lists) go to
 // build/screenshots for review.
 #include <gtest/gtest.h>
@@ -30,6 +33,7 @@ struct Heard {
     int newAlbumOpens = 0;
     bool storageStored = false;
     bool timersFail = false;
+    bool timersDriven = false;  // the test sends the timer's ticks itself
     UploadAccount account;
 };
 Heard* Seen = nullptr;
@@ -48,7 +52,9 @@ UploadChoiceSeams RecordingSeams()
         return nullptr;
     };
     calls.setTimer = [](HWND window, UINT_PTR id, UINT ms) -> UINT_PTR {
-        return Seen->timersFail ? 0 : SetTimer(window, id, ms, nullptr);
+        if (Seen->timersFail)
+            return 0;
+        return Seen->timersDriven ? id : SetTimer(window, id, ms, nullptr);
     };
     return calls;
 }
@@ -113,22 +119,21 @@ protected:
     std::vector<HWND> opened_;
 };
 
-// Every full-screen window that goes costs Wine two seconds here (it waits for a window manager
-// that is not there), so each test makes and loses as few as it can.
-TEST_F(UploadChoiceWindows, ATileOrItsBadgePicksANewAccountOfItsServiceOnlyWhileLive)
+TEST_F(UploadChoiceWindows, ALiveTilePicksANewAccountOfItsServiceAndCloseListsTheAccountsAgain)
 {
     heard_.timersFail = true;  // no animation: a live tile answers on the press
     const struct {
         const char* what;
         bool storageStored;
         POINT tap;
-        int type;  // -1: nothing picked; a pick ends the row's dialog
+        int type;     // -1: nothing picked; a pick hides the row's dialog
+        bool leaves;  // the accounts are listed again and the dialog is gone
     } rows[] = {
-        {"the Facebook tile's left edge", false, {441, 285}, -1},
-        {"beside the tiles", false, {100, 300}, -1},
-        {"the storage tile", false, {272, 285}, 0},
-        {"the storage tile, a storage account stored", true, {272, 285}, -1},
-        {"the Facebook badge above the tile", true, {581, 205}, 2},
+        {"the Facebook tile's left edge", false, {441, 285}, -1, false},
+        {"beside the tiles", false, {100, 300}, -1, false},
+        {"the storage tile", false, {272, 285}, 0, false},
+        {"the storage tile, a storage account stored", true, {272, 285}, -1, false},
+        {"the close button", true, CloseButton, -1, true},
     };
     HWND window = nullptr;
     for (const auto& row : rows) {
@@ -141,9 +146,13 @@ TEST_F(UploadChoiceWindows, ATileOrItsBadgePicksANewAccountOfItsServiceOnlyWhile
         }
         heard_.picked.clear();
         Tap(row.tap);
+        EXPECT_EQ(heard_.reloads, row.leaves ? 1 : 0) << row.what;
+        if (row.leaves) {
+            EXPECT_FALSE(IsWindow(window)) << row.what;
+        }
         if (row.type < 0) {
             EXPECT_TRUE(heard_.picked.empty()) << row.what;
-            EXPECT_TRUE(Shown(window)) << row.what;
+            EXPECT_EQ(Shown(window), !row.leaves) << row.what;
         } else {
             ASSERT_EQ(heard_.picked.size(), 1u) << row.what;
             EXPECT_EQ(heard_.picked[0].type, row.type) << row.what;
@@ -156,52 +165,69 @@ TEST_F(UploadChoiceWindows, ATileOrItsBadgePicksANewAccountOfItsServiceOnlyWhile
 
 TEST_F(UploadChoiceWindows, TheAnimationEndsInOnePickWhateverElseIsTouchedMeanwhile)
 {
+    heard_.timersFail = false;
+    heard_.timersDriven = true;  // the animation's steps are ticked here, one by one
     const HWND window = OpenServices();
-    Press({516, 285});  // Facebook
+    const auto tick = [window](int count) {
+        for (int i = 0; i < count; ++i)
+            SendMessageW(window, WM_TIMER, ServiceTileTimer, 0);
+        PumpMessages();
+    };
+    Press({581, 205});  // Facebook's badge, above the tile
+    tick(3);            // the glow grows over the badge
+    EXPECT_TRUE(SaveScreenshot(L"upload_service_choice_pressed"));
     Release({100, 300});  // let go elsewhere: the tile already answered
     Tap({760, 285});      // Picasa, during the animation: ignored
     Tap(CloseButton);     // the frame's buttons too
-    EXPECT_TRUE(SaveScreenshot(L"upload_service_choice_pressed"));
-    ASSERT_TRUE(PumpUntil([&] { return !heard_.picked.empty(); })) << "the animation never ended";
-    PumpMessages();
+    tick(ServiceTileLastStep - 3);
+    EXPECT_TRUE(heard_.picked.empty()) << "picked before the animation's last step";
+    EXPECT_TRUE(Shown(window));
+    tick(1);
     ASSERT_EQ(heard_.picked.size(), 1u);
     EXPECT_EQ(heard_.picked[0].type, 2);
     EXPECT_EQ(heard_.reloads, 0);
     EXPECT_FALSE(Shown(window));
 }
 
-TEST_F(UploadChoiceWindows, BackAndCloseListTheAccountsAgainAndCloseTheServiceChoice)
-{
-    const struct {
-        const char* what;
-        POINT tap;
-    } rows[] = {{"the close button", CloseButton}};
-    for (const auto& row : rows) {
-        heard_.reloads = 0;
-        const HWND window = OpenServices();
-        Tap(row.tap);
-        EXPECT_EQ(heard_.reloads, 1) << row.what;
-        EXPECT_FALSE(IsWindow(window)) << row.what;
-        EXPECT_TRUE(heard_.picked.empty()) << row.what;
-    }
-}
-
-TEST_F(UploadChoiceWindows, UploadSendsTheEntryLastTappedAndDefaultWithoutATap)
+TEST_F(UploadChoiceWindows, UploadSendsTheEntryLastTappedNewAlbumOnlyWhenAllowedBackAndCloseLeave)
 {
     const std::vector<std::wstring> entries = {
         L"Default", L"Holiday <2024> & \"friends\"", L"C:\\not\\a\\path", std::wstring(300, L'W'), L"",
     };
-    OpenAlbums(entries, true);
+    const HWND window = OpenAlbums(entries, true);
     EXPECT_TRUE(SaveScreenshot(L"upload_album_choice"));
+    EXPECT_EQ(AlbumChoiceList()->GetCount(), static_cast<int>(entries.size()));
     Tap(UploadButton);
-    EXPECT_EQ(heard_.chosen, std::vector<int>{0});
+    EXPECT_EQ(heard_.chosen, std::vector<int>{0}) << "without a tap: \"Default\"";
     Tap(EntryOnPage(2));
     Tap({515, 400});  // between pictures: the choice stays
     Press(UploadButton);
     EXPECT_TRUE(SaveScreenshot(L"upload_album_choice_pressed"));
     Release(UploadButton);
     EXPECT_EQ(heard_.chosen, (std::vector<int>{0, 2}));
-    EXPECT_EQ(AlbumChoiceList()->GetCount(), static_cast<int>(entries.size()));
+    const struct {
+        const char* what;
+        POINT tap;
+        int opens, left;
+    } rows[] = {
+        {"new album", NewAlbumButton, 1, 0},
+        {"back", BackButton, 1, 1},
+        {"close", CloseButton, 1, 2},
+    };
+    for (const auto& row : rows) {
+        Tap(row.tap);
+        EXPECT_EQ(heard_.newAlbumOpens, row.opens) << row.what;
+        EXPECT_EQ(heard_.left, row.left) << row.what;
+        EXPECT_TRUE(Shown(window)) << row.what << ": the session closes the dialog, not the dialog itself";
+    }
+    EXPECT_EQ(heard_.chosen.size(), 2u);
+
+    RightToLeft = true;
+    heard_.newAlbumOpens = 0;
+    OpenAlbums({L"Default", L"Ski trip", L"Trip"}, false);
+    EXPECT_TRUE(SaveScreenshot(L"upload_album_choice_no_new_album_rtl"));
+    Tap(NewAlbumButton);
+    EXPECT_EQ(heard_.newAlbumOpens, 0) << "a new album while the service allows none";
 }
 
 TEST_F(UploadChoiceWindows, ALongListPagesSixAtATimeAndKeepsTheChoiceAcrossPages)
@@ -227,39 +253,6 @@ TEST_F(UploadChoiceWindows, ALongListPagesSixAtATimeAndKeepsTheChoiceAcrossPages
     Tap(EntryOnPage(5));
     Tap(UploadButton);
     EXPECT_EQ(heard_.chosen, (std::vector<int>{4, 7, 13}));
-}
-
-TEST_F(UploadChoiceWindows, ANewAlbumIsOfferedOnlyWhenAllowedAndBackOrCloseLeave)
-{
-    const struct {
-        const char* what;
-        bool newAlbum;
-        POINT tap;
-        int opens, left;
-    } rows[] = {
-        {"new album, allowed", true, NewAlbumButton, 1, 0},
-        {"back", true, BackButton, 1, 1},
-        {"close", true, CloseButton, 1, 2},
-        {"new album, not allowed", false, NewAlbumButton, 0, 0},
-    };
-    HWND window = nullptr;
-    bool newAlbum = false;
-    for (const auto& row : rows) {
-        if (!window || newAlbum != row.newAlbum) {
-            newAlbum = row.newAlbum;
-            heard_.newAlbumOpens = heard_.left = 0;
-            RightToLeft = !row.newAlbum;  // the second dialog reads right to left
-            window = OpenAlbums({L"Default", L"\u05d8\u05d9\u05d5\u05dc", L"Trip"}, row.newAlbum);
-            if (!row.newAlbum) {
-                EXPECT_TRUE(SaveScreenshot(L"upload_album_choice_no_new_album_rtl"));
-            }
-        }
-        Tap(row.tap);
-        EXPECT_EQ(heard_.newAlbumOpens, row.opens) << row.what;
-        EXPECT_EQ(heard_.left, row.left) << row.what;
-        EXPECT_TRUE(heard_.chosen.empty()) << row.what;
-        EXPECT_TRUE(Shown(window)) << row.what << ": the session closes the dialog, not the dialog itself";
-    }
 }
 
 }  // namespace
