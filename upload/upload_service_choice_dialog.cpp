@@ -17,13 +17,13 @@
 #include "upload/upload_frame.h"
 
 const ServiceTileRow ServiceTileRows[ServiceTileCount] = {
-    {{197, 210}, {L"tavo1.png", L"tavo2.png", L"tavo3.png", L"tavo4.png"}, TextStorageTile, UploadCommandChooseStorage},
+    {{197, 210}, {L"tavo1.png", L"tavo2.png", L"tavo3.png", L"tavo4.png"}, TextStorageTile,
+     UploadCommandChooseStorage},
     {{-1000, -1000}, {L"flickr1.png", L"flickr2.png", L"flickr3.png", L"flickr4.png"}, 0, 0},
-    {{441, 210},
-     {L"facebook1.png", L"facebook2.png", L"facebook3.png", L"facebook4.png"},
-     TextFacebookTile,
+    {{441, 210}, {L"facebook1.png", L"facebook2.png", L"facebook3.png", L"facebook4.png"}, TextFacebookTile,
      UploadCommandChooseFacebook},
-    {{685, 210}, {L"google1.png", L"google2.png", L"google3.png", L"google4.png"}, TextPicasaTile, UploadCommandChoosePicasa},
+    {{685, 210}, {L"google1.png", L"google2.png", L"google3.png", L"google4.png"}, TextPicasaTile,
+     UploadCommandChoosePicasa},
 };
 
 namespace {
@@ -96,6 +96,9 @@ struct ServiceChoiceDialog : UploadFrame {
     bool storageStored = false;
     int animatedTile = -1;  // the tile whose animation runs; -1 for none
     int step = -1;          // the animation's last step
+    // The animated tile's place (tile and glow) as the dialog showed it at rest: each step
+    // draws the tile's look over it instead of composing the whole dialog.
+    BitmapPtr restPiece;
 };
 
 // The one service choice; kept until the next one opens, so that a command that ends in the
@@ -128,30 +131,61 @@ void FreeServicePictures(ServiceChoiceDialog& dialog)
         glow.reset();
 }
 
-void DrawTiles(const UploadFrame& frame, GpGraphics* graphics)
+// The tile's look; overRest: over the tile as it shows at rest, so only what differs is drawn.
+void DrawTile(const ServiceChoiceDialog& dialog, GpGraphics* graphics, int tile, bool overRest)
 {
-    const auto& dialog = static_cast<const ServiceChoiceDialog&>(frame);
-    for (int tile = 0; tile < ServiceTileCount; ++tile) {
-        if (tile == static_cast<int>(ServiceType::Flickr))
-            continue;  // never offered
-        const ServiceTileLook look = ServiceTileLookAfter(tile == dialog.animatedTile ? dialog.step : -1);
+    const ServiceTileLook look = ServiceTileLookAfter(tile == dialog.animatedTile ? dialog.step : -1);
+    if (!overRest || look.frame != 0 || look.badge != 0) {
         DrawDialogPicture(graphics, ServiceTileRect(tile), dialog.tiles[tile][look.frame].get(), PlaceFit);
         if (ServiceTileLive(tile, dialog.storageStored))
             DrawDialogPicture(graphics, ServiceBadgeRect(tile), dialog.badges[look.badge].get(), PlaceFit);
-        if (look.glow >= 0)
-            DrawDialogPicture(graphics, ServiceGlowRect(tile), dialog.glows[look.glow].get(), PlaceFit);
         const std::wstring caption = LoadText(ServiceTileRows[tile].caption);
         if (!caption.empty())
             DrawDialogText(graphics, caption, DialogLabelColor, TileCaptionSize, ServiceCaptionRect(tile));
     }
+    if (look.glow >= 0)
+        DrawDialogPicture(graphics, ServiceGlowRect(tile), dialog.glows[look.glow].get(), PlaceFit);
+}
+
+void DrawTiles(const UploadFrame& frame, GpGraphics* graphics)
+{
+    for (int tile = 0; tile < ServiceTileCount; ++tile)
+        if (tile != static_cast<int>(ServiceType::Flickr))  // never offered
+            DrawTile(static_cast<const ServiceChoiceDialog&>(frame), graphics, tile, false);
+}
+
+RECT AnimatedPlace(int tile)
+{
+    RECT place{};
+    const RECT tileRect = ServiceTileRect(tile), glow = ServiceGlowRect(tile);
+    UnionRect(&place, &tileRect, &glow);
+    return place;
+}
+
+// One step's paint: the animated tile's look over its place at rest. False when the dialog
+// has to be composed whole.
+bool PaintAnimatedTile(ServiceChoiceDialog& dialog, HWND window)
+{
+    const RECT place = AnimatedPlace(dialog.animatedTile);
+    RECT update{};
+    if (!dialog.restPiece || !dialog.picture || !GetUpdateRect(window, &update, FALSE) || update.left < place.left ||
+        update.top < place.top || update.right > place.right || update.bottom > place.bottom)
+        return false;
+    {
+        const GraphicsPtr graphics = CreateGraphicsOnBitmap(dialog.picture.get());
+        if (!graphics)
+            return false;
+        DrawDialogPicture(graphics.get(), place, dialog.restPiece.get(), PlaceCopy);
+        DrawTile(dialog, graphics.get(), dialog.animatedTile, true);
+    }
+    PaintBackBuffer(window, dialog.picture.get());
+    return true;
 }
 
 void InvalidateTile(HWND window, int tile)
 {
-    RECT changed{};
-    const RECT tileRect = ServiceTileRect(tile), glow = ServiceGlowRect(tile);
-    UnionRect(&changed, &tileRect, &glow);
-    InvalidateRect(window, &changed, FALSE);
+    const RECT place = AnimatedPlace(tile);
+    InvalidateRect(window, &place, FALSE);
 }
 
 // A new account of the tile's service goes to the session; the dialog steps aside for the
@@ -172,14 +206,17 @@ void EndAnimation(ServiceChoiceDialog& dialog, HWND window)
     KillTimer(window, ServiceTileTimer);
     dialog.animatedTile = -1;
     dialog.step = -1;
+    dialog.restPiece.reset();
     InvalidateTile(window, tile);
     SendMessageW(window, WM_COMMAND, ServiceTileRows[tile].command, 0);
 }
 
 void StartAnimation(ServiceChoiceDialog& dialog, HWND window, int tile)
 {
+    UpdateWindow(window);  // any paint pending first: the picture shows the dialog at rest
     dialog.animatedTile = tile;
     dialog.step = -1;
+    dialog.restPiece = dialog.picture ? PictureUnder(dialog.picture.get(), AnimatedPlace(tile)) : nullptr;
     // Without a timer there is no animation, but the tile still answers.
     if (!UploadChoiceCalls.setTimer(window, ServiceTileTimer, ServiceTileStepMs))
         EndAnimation(dialog, window);
@@ -260,6 +297,7 @@ INT_PTR HandleOwn(SkinDialog& base, HWND window, UINT message, WPARAM wParam, LP
     case WM_DESTROY:
         KillTimer(window, ServiceTileTimer);
         dialog.animatedTile = -1;
+        dialog.restPiece.reset();
         FreeServicePictures(dialog);
         break;
     default:
@@ -273,6 +311,8 @@ INT_PTR HandleServiceChoice(SkinDialog& base, HWND window, UINT message, WPARAM 
 {
     auto& dialog = static_cast<ServiceChoiceDialog&>(base);
     if (dialog.animatedTile >= 0 && (message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE))
+        return TRUE;
+    if (message == WM_PAINT && dialog.animatedTile >= 0 && PaintAnimatedTile(dialog, window))
         return TRUE;
     return dialog.frameHandle(base, window, message, wParam, lParam);
 }

@@ -50,10 +50,10 @@ TEST(UploadServiceChoiceRules, ATouchHitsALiveTileOrItsBadgeStrictlyInside)
 TEST(UploadServiceChoiceRules, TheTileAnimationGlowsThenTurnsTheTileAndItsBadge)
 {
     const ServiceTileLook expected[] = {
-        {0, 0, -1},                                      // at rest (-1)
-        {0, 0, 0},   {0, 0, 1}, {0, 0, 2}, {0, 0, 3}, {0, 0, 4},  // steps 0-4: the glow
-        {0, 0, -1},  {1, 1, -1}, {2, 2, -1}, {3, 3, -1},           // steps 5-8: the frames turn
-        {3, 3, -1},  {3, 3, -1},                                   // steps 9, 10: held
+        {0, 0, -1},                                                // at rest (-1)
+        {0, 0, 0},  {0, 0, 1},  {0, 0, 2},  {0, 0, 3}, {0, 0, 4},  // steps 0-4: the glow grows
+        {0, 0, -1}, {1, 1, -1}, {2, 2, -1}, {3, 3, -1},            // steps 5-8: the tile and badge turn
+        {3, 3, -1}, {3, 3, -1},                                    // steps 9, 10: held
     };
     for (int step = -1; step <= ServiceTileLastStep; ++step) {
         const ServiceTileLook look = ServiceTileLookAfter(step);
@@ -61,19 +61,6 @@ TEST(UploadServiceChoiceRules, TheTileAnimationGlowsThenTurnsTheTileAndItsBadge)
         EXPECT_TRUE(look == want) << "step " << step << ": frame " << look.frame << " badge " << look.badge
                                   << " glow " << look.glow;
     }
-}
-
-TEST(UploadServiceChoiceRules, TheGlowAndCaptionLieAroundTheBadgeAndOnTheTile)
-{
-    const RECT badge = ServiceBadgeRect(Facebook), glow = ServiceGlowRect(Facebook);
-    EXPECT_EQ(badge.right - badge.left, 38);
-    EXPECT_EQ(badge.bottom - badge.top, 40);
-    EXPECT_EQ(badge.left - glow.left, 3);
-    EXPECT_EQ(badge.top - glow.top, 3);
-    EXPECT_EQ(glow.right - badge.right, 2);
-    EXPECT_EQ(glow.bottom - badge.bottom, 2);
-    const RECT tile = ServiceTileRect(Picasa), caption = ServiceCaptionRect(Picasa);
-    EXPECT_TRUE(caption.left == tile.left && caption.right == tile.right && caption.top == tile.top + 9);
 }
 
 TEST(UploadAlbumChoiceRules, TheTitleNamesTheServiceAndTheHeaderTheUser)

@@ -71,7 +71,8 @@ constexpr POINT ForwardArrow{997, 300};
 POINT EntryOnPage(int slot)
 {
     const int column = slot / AlbumRows, row = slot % AlbumRows;
-    const int cellWidth = AlbumFirstCell.right - AlbumFirstCell.left, cellHeight = AlbumFirstCell.bottom - AlbumFirstCell.top;
+    const int cellWidth = AlbumFirstCell.right - AlbumFirstCell.left;
+    const int cellHeight = AlbumFirstCell.bottom - AlbumFirstCell.top;
     return {AlbumFirstCell.left + column * cellWidth + (AlbumPictureInCell.left + AlbumPictureInCell.right) / 2,
             AlbumFirstCell.top + row * cellHeight + (AlbumPictureInCell.top + AlbumPictureInCell.bottom) / 2};
 }
@@ -141,8 +142,8 @@ TEST_F(UploadChoiceWindows, ALiveTilePicksANewAccountOfItsServiceAndCloseListsTh
             heard_.storageStored = row.storageStored;
             RightToLeft = row.storageStored;  // the second dialog reads right to left
             window = OpenServices();
-            EXPECT_TRUE(SaveScreenshot(row.storageStored ? L"upload_service_choice_stored_rtl" : L"upload_service_choice"))
-                << row.what;
+            const wchar_t* shot = row.storageStored ? L"upload_service_choice_stored_rtl" : L"upload_service_choice";
+            EXPECT_TRUE(SaveScreenshot(shot)) << row.what;
         }
         heard_.picked.clear();
         Tap(row.tap);
