@@ -8,6 +8,10 @@
 #define DialogExport 1603
 #define IconApp 128
 
+// The upload's service choice and album choice: full screen, painted by the program, no controls.
+#define DialogUploadServiceChoice 1614
+#define DialogUploadAlbumChoice 1605
+
 // The upload's pop-ups: full screen, painted by the program, no controls.
 #define DialogUploadConnect 1619
 #define DialogUploadFail 1620

@@ -13,6 +13,9 @@
 // Refused (false, nothing opens) while a session runs or when no photo was picked.
 bool StartUploadSession(HWND owner);
 bool UploadSessionRunning();
+// The running session's account (the album choice shows its service and user name); an empty
+// account when no session runs.
+UploadAccount UploadSessionAccount();
 
 // A stored account was picked (accounts dialog), or a service chosen for a new one (service
 // choice: number -1).

@@ -8,6 +8,7 @@
 #include "foundation/shell_state.h"
 #include "foundation/skin_cache.h"
 #include "foundation/texts.h"
+#include "foundation/thumb_list.h"
 #include "upload/upload_popup_rules.h"
 
 namespace {
@@ -286,7 +287,7 @@ bool BuildUploadFrame(UploadFrame& frame, HWND window)
 
 bool DrawUploadFrame(const UploadFrame& frame, GpBitmap* target)
 {
-    const GraphicsPtr graphics = target ? CreateGraphicsOnBitmap(target) : nullptr;
+    GraphicsPtr graphics = target ? CreateGraphicsOnBitmap(target) : nullptr;
     if (!graphics)
         return false;
     GpGraphics* const g = graphics.get();
@@ -308,9 +309,16 @@ bool DrawUploadFrame(const UploadFrame& frame, GpBitmap* target)
     DrawDialogTitle(g, frame.subtitle);
     for (int button = FrameBarFirst; button < ButtonCount(frame); ++button) {
         const RECT rect = UploadFrameButtonRect(frame, button);
-        DrawThreePieceCaption(g, frame.bar[button - FrameBarFirst].caption, CaptionSize, rect.left, rect.top,
+        const UploadBarButton& bar = frame.bar[button - FrameBarFirst];
+        const bool narrow = bar.smallCaptionSize > 0 && bar.caption &&
+                           static_cast<int>(MeasureDialogText(LoadText(bar.caption), CaptionSize)) > bar.captionRoom;
+        DrawThreePieceCaption(g, bar.caption, narrow ? bar.smallCaptionSize : CaptionSize, rect.left, rect.top,
                               frame.press.IsPressed(button));
     }
+    // The list draws with a graphics object of its own, once the frame's has let go of the picture.
+    graphics.reset();
+    if (frame.list)
+        frame.list->PaintToBitmap(target);
     return true;
 }
 

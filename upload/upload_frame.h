@@ -21,6 +21,8 @@
 #include "foundation/gdiplus_handles.h"
 #include "foundation/skin_dialog.h"
 
+class CThumbList;
+
 // ---- Three-piece buttons ----
 
 // The buttons of the bottom bar and of the pop-ups: 155 x 70, a 30-pixel cap each side and a
@@ -65,6 +67,8 @@ struct UploadBarButton {
     int command;       // sent to the dialog itself on a release inside
     UINT caption;      // text number
     bool disabled = false;
+    float smallCaptionSize = 0;  // the caption's size when it is wider than captionRoom (0: never smaller)
+    int captionRoom = 0;
 };
 
 struct UploadFrame;
@@ -82,6 +86,7 @@ struct UploadFrame : SkinDialog {
     std::vector<UploadBarButton> bar;  // one or three
     SkinDialogHandler ownHandle = nullptr;
     UploadFrameContent content = nullptr;
+    const CThumbList* list = nullptr;  // painted last, over the content (the dialogs with a list)
 
     // ---- The frame's own ----
     bool built = false;  // WM_INITDIALOG made everything (the dialog's handler decides on a failure)

@@ -4,12 +4,11 @@
 
 HWND CreateUploadAccountsDialog(HWND) { return nullptr; }
 void ReloadUploadAccounts(HWND) {}
-HWND OpenServiceChoiceDialog(HWND) { return nullptr; }
 HWND OpenAccountDeletionDialog(HWND) { return nullptr; }
-HWND OpenAlbumChoiceDialog(HWND, const std::vector<std::wstring>&, bool) { return nullptr; }
 
 bool StartUploadSession(HWND) { return false; }
 bool UploadSessionRunning() { return false; }
+UploadAccount UploadSessionAccount() { return {}; }
 void UploadAccountPicked(const UploadAccount&) {}
 void UploadLoginSubmitted(const std::wstring&, const std::wstring&, bool) {}
 void UploadLoginLeft() {}

@@ -19,6 +19,7 @@
 #include "resources/text_ids.h"
 #include "upload/upload_frame.h"
 #include "upload/upload_popup.h"
+#include "upload/upload_window_support.h"
 
 namespace {
 
@@ -42,16 +43,6 @@ struct FrameProbe : UploadFrame {
     }
     std::vector<int> commands;
 };
-
-// Pumps the thread's queue until done, at most about ten seconds (only a hang runs that long).
-bool PumpUntil(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 200 && !done(); ++i) {
-        MsgWaitForMultipleObjectsEx(0, nullptr, 50, QS_ALLINPUT, 0);
-        PumpMessages();
-    }
-    return done();
-}
 
 LPARAM At(POINT point) { return MAKELPARAM(point.x, point.y); }
 
