@@ -53,6 +53,7 @@
 #include "scene/scene_hooks.h"
 #include "scene/screen_table.h"
 #include "services/service_settings.h"
+#include "services/zone_warnings.h"
 #include "touchpanel/touch_report.h"
 #include "upload/upload_state.h"
 #include "viewer/screen_slideshow.h"
@@ -190,6 +191,8 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
     LoadServiceSettings();
     // The Flickr and Facebook clients read their application keys from the key store.
     WriteServiceKeys(ProgramServiceSettings(), HKEY_CURRENT_USER);
+    // A web sign-in of a run that ended abruptly may have left the Internet settings lowered.
+    RestoreZoneWarningsLeftBehind();
     const std::wstring title = LoadText(TextWindowTitle);
 
     StartLauncherSync();
