@@ -17,7 +17,8 @@
 constexpr wchar_t StorageToolFileName[] = L"QivStorageCommander.exe";
 constexpr wchar_t StorageToolKey[] = L"Software\\VELUNIX\\Vaultaris\\CommandlineTool";
 constexpr wchar_t StorageAlbumFileName[] = L"uploadalbums.txt";
-// The staging folders of the sessions lie in this folder of the program's data folder, one each.
+// The staging folders of the sessions lie in this folder of the program's data folder, one each,
+// in a folder per process.
 constexpr wchar_t StagingParentName[] = L"PictuvaUpload";
 // The longest command line CreateProcessW takes, terminator included.
 constexpr size_t MaxCommandLineChars = 32767;

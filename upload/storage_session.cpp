@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "foundation/album_work_folder.h"
 #include "foundation/guarded_call.h"
 #include "foundation/imaging.h"
 #include "foundation/path_helpers.h"
@@ -84,11 +85,15 @@ bool CStorageSession::Work::Stage(StorageNews& news, const RequestWorker<Job, St
     news.step = StorageStep::Staging;
     news.outcome = StorageOutcome::Failed;
     news.photoCount = static_cast<int>(photos.size());
-    std::wstring folder = config.dataFolder + StagingParentName;
-    if (config.dataFolder.empty() || !MakeFolder(config.dataFolder) || !MakeFolder(folder))
+    // DataFolder\PictuvaUpload\<process id>\<unique name>: what a program that ended left
+    // behind goes; another session's folder is never touched.
+    const std::wstring parent = config.dataFolder + StagingParentName + L"\\";
+    std::wstring folder = parent + std::to_wstring(GetCurrentProcessId());
+    if (config.dataFolder.empty() || !MakeFolder(config.dataFolder) || !MakeFolder(parent))
         return true;
-    SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_HIDDEN);
-    if (!CreateUniqueFolder(folder))
+    SetFileAttributesW(parent.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    DeleteFoldersOfEndedProcesses(parent);
+    if (!MakeFolder(folder) || !CreateUniqueFolder(folder))
         return true;
     staging = folder;
     SetFileAttributesW(staging.c_str(), FILE_ATTRIBUTE_HIDDEN);

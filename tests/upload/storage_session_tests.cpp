@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/win_handles.h"
+#include "services/service_text.h"
 #include "support/temp_folder.h"
 #include "upload/storage_session.h"
 
@@ -19,17 +20,6 @@ constexpr UINT NewsMessage = WM_APP + 7;
 const std::wstring Token = L"00112233445566778899AABBCCDDEEFF";
 // Catches a session that never ends a step; a step here takes well under a second.
 constexpr DWORD HangBoundMs = 90000;
-
-std::string Utf8(const std::wstring& text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string out(size > 0 ? size : 0, '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                            nullptr);
-    return out;
-}
 
 uint32_t SumOf(const std::string& bytes)
 {
@@ -140,7 +130,11 @@ protected:
         return out;
     }
 
-    std::vector<std::wstring> StagingFolders() const { return TempFolder::ListNames(data_.Child(StagingParentName)); }
+    // This process's staging folders.
+    std::vector<std::wstring> StagingFolders() const
+    {
+        return TempFolder::ListNames(data_.Child(StagingParentName) + L"\\" + std::to_wstring(GetCurrentProcessId()));
+    }
 
     TempFolder data_;
     TempFolder photos_;
@@ -169,7 +163,7 @@ TEST_F(StorageSessionTest, EveryWayTheToolEndsEndsTheStep)
         {"log-in refused: 2", StorageStep::Browse, L"fail:2", O::Failed},
         {"log-in refused: 999", StorageStep::Browse, L"fail:999", O::Failed},
         {"log-in: the tool exits saying nothing", StorageStep::Browse, L"silent", O::Failed},
-        {"log-in: the tool hangs", StorageStep::Browse, L"hang", O::Failed, false, 4000},
+        {"log-in: the tool hangs", StorageStep::Browse, L"hang", O::Failed, false, 1500},
         {"log-in: the tool refuses another token", StorageStep::Browse, L"ok", O::Failed, false, 60000, false,
          L"FFEEDDCCBBAA99887766554433221100"},
         {"log-in: no tool", StorageStep::Browse, L"ok", O::Failed, false, 60000, true},
@@ -180,7 +174,7 @@ TEST_F(StorageSessionTest, EveryWayTheToolEndsEndsTheStep)
         {"upload: 3", StorageStep::Upload, L"fail:3", O::Failed},
         {"upload: the tool crashes", StorageStep::Upload, L"crash", O::Failed},
         {"upload: the tool exits saying nothing", StorageStep::Upload, L"silent", O::Failed},
-        {"upload: the tool hangs", StorageStep::Upload, L"hang", O::Failed, false, 4000},
+        {"upload: the tool hangs", StorageStep::Upload, L"hang", O::Failed, false, 1500},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -246,19 +240,19 @@ TEST_F(StorageSessionTest, AlbumNamesAndSameNamedPhotosReachTheToolIntact)
     CStorageSession session(Config());
     ASSERT_TRUE(session.Open(photos));
     for (const std::wstring& album : albums) {
-        SCOPED_TRACE(Utf8(album));
+        SCOPED_TRACE(WideToUtf8(album));
         DeleteFileW(log_.c_str());
         ASSERT_TRUE(session.StartUpload(album));
         const std::vector<StorageNews> news = NewsUntilEnd(session, StorageStep::Upload);
         EXPECT_EQ(Last(news, StorageStep::Upload).outcome, StorageOutcome::Done);
         EXPECT_EQ(LogLines("reject "), std::vector<std::string>{});
-        EXPECT_EQ(LogLines("arg5 "), std::vector<std::string>{Utf8(album)});
+        EXPECT_EQ(LogLines("arg5 "), std::vector<std::string>{WideToUtf8(album)});
         // Every photo, under a name of its own, with its own bytes.
         std::vector<std::string> expected;
         const wchar_t* names[] = {L"x.jpg", L"x (2).jpg", L"X (3).JPG", L"y.jpg"};
         for (size_t i = 0; i < photos.size(); ++i) {
             const std::string bytes = TempFolder::ReadFileBytes(photos[i]);
-            expected.push_back(Utf8(names[i]) + " " + std::to_string(bytes.size()) + " " + std::to_string(SumOf(bytes)));
+            expected.push_back(WideToUtf8(names[i]) + " " + std::to_string(bytes.size()) + " " + std::to_string(SumOf(bytes)));
         }
         std::vector<std::string> files = LogLines("file ");
         std::sort(expected.begin(), expected.end());
@@ -270,6 +264,11 @@ TEST_F(StorageSessionTest, AlbumNamesAndSameNamedPhotosReachTheToolIntact)
 TEST_F(StorageSessionTest, SessionsInARowKeepTheirOwnCopies)
 {
     const std::vector<std::wstring> photos = MakePhotos({L"a.jpg", L"b.jpg", L"c.jpg"});
+    // What a program that ended left behind goes with the next session.
+    const std::wstring parent = data_.Child(StagingParentName);
+    const std::wstring ended = parent + L"\\4000000000";
+    ASSERT_TRUE(TempFolder::MakeFolder(parent) && TempFolder::MakeFolder(ended) && TempFolder::MakeFolder(ended + L"\\0"));
+    ASSERT_TRUE(TempFolder::MakeFile(ended + L"\\0\\a.jpg", "left"));
     auto first = std::make_unique<CStorageSession>(Config());
     ASSERT_TRUE(first->Open({photos[0], photos[1]}));
     EXPECT_EQ(Last(NewsUntilEnd(*first, StorageStep::Staging), StorageStep::Staging).outcome, StorageOutcome::Done);
@@ -277,6 +276,7 @@ TEST_F(StorageSessionTest, SessionsInARowKeepTheirOwnCopies)
     ASSERT_TRUE(second.Open({photos[2]}));
     EXPECT_EQ(Last(NewsUntilEnd(second, StorageStep::Staging), StorageStep::Staging).outcome, StorageOutcome::Done);
     EXPECT_EQ(StagingFolders().size(), 2u);
+    EXPECT_EQ(TempFolder::ListNames(parent), std::vector<std::wstring>{std::to_wstring(GetCurrentProcessId())});
     // The first ends while the second uploads: the second's copy stays whole.
     ASSERT_TRUE(second.StartUpload(L"Trip"));
     EXPECT_TRUE(first->Close(HangBoundMs));
