@@ -168,7 +168,7 @@ bool CStorageSession::Work::Run(const Job& job, StorageNews& news,
     CloseHandle(started.hThread);
     const auto cancelLink = control.LinkCancel([&stop] { SetEvent(stop.get()); });
 
-    const ULONGLONG deadline = GetTickCount64() + config.runLimitMs;
+    ULONGLONG deadline = GetTickCount64() + config.quietLimitMs;
     bool cancelled = false;  // nobody waits for the news
     bool ended = false;
     while (tracker.outcome() == StorageOutcome::Running) {
@@ -185,6 +185,7 @@ bool CStorageSession::Work::Run(const Job& job, StorageNews& news,
         if (woke == WAIT_OBJECT_0 + 2) {
             ResetEvent(changed.get());
             watching = watch();
+            deadline = GetTickCount64() + config.quietLimitMs;  // the tool still works
         } else if (woke != WAIT_OBJECT_0 + 1) {
             break;  // the time limit, or the wait failed
         }
@@ -201,7 +202,7 @@ bool CStorageSession::Work::Run(const Job& job, StorageNews& news,
     }
     if (!ended)
         EndTool(process.get(), started.dwThreadId, config.askMs);
-    tracker.ToolEnded();  // stopped, or past the time limit, unless it said how it ended
+    tracker.ToolEnded();  // stopped, or silent too long, unless it said how it ended
     fill(news);
     return !cancelled;
 }
@@ -213,7 +214,10 @@ std::wstring StorageToolPath()
         const DWORD length = GetEnvironmentVariableW(ToolSeamVariable, value, ARRAYSIZE(value));
         return length == 0 || length >= ARRAYSIZE(value) ? std::wstring() : std::wstring(value, length);
     }();
-    return seam.empty() ? ProgramFolder + StorageToolFileName : seam;
+    if (!seam.empty())
+        return seam;
+    // Never a bare name: that would be looked for along the search path.
+    return ProgramFolder.empty() ? std::wstring() : ProgramFolder + StorageToolFileName;
 }
 
 StorageSessionConfig DefaultStorageSessionConfig(HWND notify, UINT message)

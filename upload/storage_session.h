@@ -13,16 +13,18 @@
 //      order: a step's progress (Running, with the photos done so far) and its end (Done or
 //      Failed). A failed step is shown as the failure pop-up; nothing ends without news.
 //   5. Cancel() stops the step running and drops those waiting: no news of them comes any more;
-//      Close(bound) ends the session. The staging folder is removed once
-//      nothing uses it any more, by whichever of the worker or the caller lets it go last.
+//      Close(bound) ends the session: 0 on the GUI thread (nothing is waited for; the worker ends
+//      the tool and itself alone), a bound at the program's end (ServiceStopMs). The staging
+//      folder is removed once nothing uses it any more, by whichever of the worker or the caller
+//      lets it go last; what a program that ended left behind goes at the next staging.
 //
 // Everything runs on the session's worker, one step after the other, so the browse and upload runs
 // start only once the staging copy has ended. A run clears the tool's values before it starts the
 // tool, so that nothing an earlier run left is read as news; it follows the tool through the
 // registry (change notifications, with a stop event of its own) and through the tool's process:
-// a tool that cannot start, exits or crashes without having said it is done, or passes the run's
-// time limit has failed. The tool is ended (asked first, then for at most askMs, then terminated)
-// whenever a run ends before it does.
+// a tool that cannot start, exits or crashes without having said it is done, or changes no value
+// for quietLimitMs has failed. The tool is ended (asked first, then for at most askMs, then
+// terminated) whenever a run ends before it does.
 #pragma once
 
 #include <windows.h>
@@ -50,10 +52,11 @@ struct StorageSessionConfig {
     std::wstring dataFolder;  // the program's data folder, with a trailing backslash
     std::wstring token;       // the storage access token (the services' settings)
     DWORD askMs = 3000;       // how long a tool asked to end may take before it is terminated
-    DWORD runLimitMs = 30 * 60 * 1000;  // the longest a run may take
+    DWORD quietLimitMs = 10 * 60 * 1000;  // the longest the tool may go without changing a value
 };
 
-// The tool's place: beside the program, or where the test seam PICTOVA_TEST_STORAGE_TOOL says.
+// The tool's place: beside the program, or where the test seam PICTOVA_TEST_STORAGE_TOOL says;
+// empty while the program's folder is unknown (the runs then fail).
 std::wstring StorageToolPath();
 // The program's tool, data folder and token, and the given window and message.
 StorageSessionConfig DefaultStorageSessionConfig(HWND notify, UINT message);

@@ -153,7 +153,7 @@ TEST_F(StorageSessionTest, EveryWayTheToolEndsEndsTheStep)
         std::wstring scenario;
         O outcome;
         bool stale = false;          // the key holds what an earlier run left: done, or a failed log-in
-        DWORD runLimitMs = 60000;
+        DWORD quietLimitMs = 60000;
         bool missingTool = false;
         const wchar_t* token = nullptr;  // the session's token instead of the tool's
     };
@@ -187,7 +187,7 @@ TEST_F(StorageSessionTest, EveryWayTheToolEndsEndsTheStep)
         }
         Scenario(L"ok");
         StorageSessionConfig config = Config();
-        config.runLimitMs = row.runLimitMs;
+        config.quietLimitMs = row.quietLimitMs;
         if (row.missingTool)
             config.toolPath = data_.Child(L"QivStorageCommander.exe");
         if (row.token)
