@@ -248,7 +248,7 @@ CStorageSession::~CStorageSession() { Close(0); }
 
 bool CStorageSession::Open(std::vector<std::wstring> photoPaths)
 {
-    if (open_)
+    if (open_ || closed_)
         return false;
     work_->photos = std::move(photoPaths);
     if (!worker_.Start())
@@ -278,6 +278,7 @@ std::vector<std::wstring> CStorageSession::AlbumTitles() const
 bool CStorageSession::Close(DWORD boundMs)
 {
     open_ = false;
+    closed_ = true;
     if (!worker_.Stop(boundMs))
         return false;  // the worker removes the staging folder when it ends
     work_->RemoveStaging();

@@ -70,7 +70,7 @@ public:
     CStorageSession& operator=(const CStorageSession&) = delete;
 
     // Starts the worker and the staging copy of the photos; false when the worker cannot start
-    // or the session was opened before.
+    // or the session was opened or closed before.
     bool Open(std::vector<std::wstring> photoPaths);
     // Queues the browse run (the log-in), or the upload run into the named album; false when
     // the session is not open.
@@ -96,4 +96,5 @@ private:
     std::shared_ptr<Work> work_;
     RequestWorker<Job, StorageNews> worker_;
     bool open_ = false;
+    bool closed_ = false;
 };

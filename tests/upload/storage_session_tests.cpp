@@ -58,7 +58,7 @@ protected:
     void TearDown() override
     {
         for (const wchar_t* name : {L"QIVSTUB_LOG", L"QIVSTUB_TOKEN", L"QIVSTUB_STEP_MS", L"QIVSTUB_ALBUMS",
-                                    L"QIVSTUB_SCENARIO"})
+                                    L"QIVSTUB_SCENARIO", L"QIVSTUB_ODD"})
             SetEnvironmentVariableW(name, nullptr);
         RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\VELUNIX");
     }
@@ -156,6 +156,7 @@ TEST_F(StorageSessionTest, EveryWayTheToolEndsEndsTheStep)
         DWORD quietLimitMs = 60000;
         bool missingTool = false;
         const wchar_t* token = nullptr;  // the session's token instead of the tool's
+        bool odd = false;                // the tool first writes values that cannot be taken
     };
     const Row rows[] = {
         {"log-in", StorageStep::Browse, L"ok", O::Done},
@@ -175,6 +176,9 @@ TEST_F(StorageSessionTest, EveryWayTheToolEndsEndsTheStep)
         {"upload: the tool crashes", StorageStep::Upload, L"crash", O::Failed},
         {"upload: the tool exits saying nothing", StorageStep::Upload, L"silent", O::Failed},
         {"upload: the tool hangs", StorageStep::Upload, L"hang", O::Failed, false, 1500},
+        {"upload: odd values are no news", StorageStep::Upload, L"ok", O::Done, false, 60000, false, nullptr, true},
+        {"upload: odd values are no success", StorageStep::Upload, L"fail:212:1", O::Failed, false, 60000, false,
+         nullptr, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -186,6 +190,7 @@ TEST_F(StorageSessionTest, EveryWayTheToolEndsEndsTheStep)
             WriteToolValue(L"FilePath", L"C:\\old\\photo.jpg");
         }
         Scenario(L"ok");
+        SetEnvironmentVariableW(L"QIVSTUB_ODD", row.odd ? L"1" : nullptr);
         StorageSessionConfig config = Config();
         config.quietLimitMs = row.quietLimitMs;
         if (row.missingTool)

@@ -15,6 +15,8 @@
 //                     ends and ignores every request to) | slow (ok, but 20 steps per write)
 //   QIVSTUB_TOKEN     the token expected (the default is the published one)
 //   QIVSTUB_STEP_MS   the pause after every write, 150 by default
+//   QIVSTUB_ODD       when set, each run first writes values the program cannot take: "Inprocessing"
+//                     "x", "Status" 0 as a REG_DWORD, a "FilePath" of 300 characters, "Progress" "1e300"
 //   QIVSTUB_ALBUMS    the albums the browse run lists, separated by "|"; "Default|Holidays" by default
 //   QIVSTUB_LOG       a file to which it appends UTF-8 lines:
 //                       start <pid>            arg<i> <text>     reject <why>
@@ -111,6 +113,20 @@ void Begin()
     Write(L"Status", L"1");
     Write(L"FilePath", L"");
     Write(L"Progress", L"0");
+    if (Environment(L"QIVSTUB_ODD", L"").empty())
+        return;
+    Write(L"Inprocessing", L"x");
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, ToolKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        const DWORD zero = 0;
+        RegSetValueExW(key, L"Status", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof zero);
+        RegCloseKey(key);
+    }
+    Pause(StepMs);
+    Write(L"FilePath", L"C:\\" + std::wstring(300, L'f'));
+    Write(L"Progress", L"1e300");
+    Write(L"Inprocessing", L"1");
+    Write(L"Status", L"1");
 }
 
 [[noreturn]] void Fail(const std::wstring& status)
