@@ -20,6 +20,10 @@ constexpr wchar_t StorageAlbumFileName[] = L"uploadalbums.txt";
 // The staging folders of the sessions lie in this folder of the program's data folder, one each,
 // in a folder per process.
 constexpr wchar_t StagingParentName[] = L"PictuvaUpload";
+// The storage account (ServiceType::Storage) is stored with this user name and a placeholder
+// password: the tool signs in by itself.
+constexpr wchar_t StorageAccountUser[] = L"QivPC";
+constexpr wchar_t StorageAccountPassword[] = L"******";
 // The longest command line CreateProcessW takes, terminator included.
 constexpr size_t MaxCommandLineChars = 32767;
 
