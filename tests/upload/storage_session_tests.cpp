@@ -51,7 +51,7 @@ protected:
         log_ = photos_.Child(L"tool.log");
         SetEnvironmentVariableW(L"QIVSTUB_LOG", log_.c_str());
         SetEnvironmentVariableW(L"QIVSTUB_TOKEN", Token.c_str());
-        SetEnvironmentVariableW(L"QIVSTUB_STEP_MS", L"30");
+        SetEnvironmentVariableW(L"QIVSTUB_STEP_MS", L"10");
         SetEnvironmentVariableW(L"QIVSTUB_ALBUMS", L"Trip|Caf\u00e9 \"x\"");
         Scenario(L"ok");
     }
@@ -303,11 +303,13 @@ TEST_F(StorageSessionTest, CancelEndsTheToolAndTheSessionGoesOn)
     Scenario(L"hang");
     ASSERT_TRUE(session.StartBrowse());
     // Until the tool runs and has said it is working.
+    // (The log cannot be read while the tool writes it: a read may find nothing.)
     const ULONGLONG end = GetTickCount64() + HangBoundMs;
-    while (LogLines("start ").empty() && GetTickCount64() < end)
+    std::vector<std::string> started;
+    while ((started = LogLines("start ")).empty() && GetTickCount64() < end)
         Sleep(20);
-    ASSERT_EQ(LogLines("start ").size(), 1u);
-    const UniqueHandle tool(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, std::stoul(LogLines("start ")[0])));
+    ASSERT_EQ(started.size(), 1u);
+    const UniqueHandle tool(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, std::stoul(started[0])));
     ASSERT_TRUE(tool);
     session.Cancel();
     EXPECT_EQ(WaitForSingleObject(tool.get(), HangBoundMs), WAIT_OBJECT_0);
