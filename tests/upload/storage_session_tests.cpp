@@ -321,3 +321,18 @@ TEST_F(StorageSessionTest, CancelEndsTheToolAndTheSessionGoesOn)
     ASSERT_TRUE(session.StartUpload(L"Trip"));
     EXPECT_EQ(Last(NewsUntilEnd(session, StorageStep::Upload), StorageStep::Upload).outcome, StorageOutcome::Done);
 }
+
+TEST_F(StorageSessionTest, APhotoThatCannotBeCopiedFailsTheUploadWithoutTheTool)
+{
+    std::vector<std::wstring> photos = MakePhotos({L"a.jpg", L"b.jpg"});
+    photos.insert(photos.begin() + 1, photos_.Child(L"gone.jpg"));
+    CStorageSession session(Config());
+    ASSERT_TRUE(session.Open(photos));
+    ASSERT_TRUE(session.StartUpload(L"Trip"));
+    const std::vector<StorageNews> news = NewsUntilEnd(session, StorageStep::Upload);
+    EXPECT_EQ(Last(news, StorageStep::Staging).outcome, StorageOutcome::Failed);
+    EXPECT_EQ(Last(news, StorageStep::Upload).outcome, StorageOutcome::Failed);
+    EXPECT_TRUE(LogLines("start ").empty());
+    EXPECT_TRUE(session.Close(HangBoundMs));
+    EXPECT_TRUE(StagingFolders().empty());
+}
