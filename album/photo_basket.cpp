@@ -1,7 +1,5 @@
 #include "album/photo_basket.h"
 
-#include <shlobj.h>
-
 #include "album/basket_file.h"
 #include "foundation/path_helpers.h"
 
@@ -19,16 +17,10 @@ bool FindBasketFile()
 {
     if (!BasketFilePath.empty())
         return true;
-    wchar_t appData[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData)) || !appData[0])
+    const std::wstring folder = ProgramDataFolder();
+    if (folder.empty())
         return false;
-    std::wstring folder = appData;
-    AppendBackslash(folder);
-    folder += L"TAVO\\Pictova";
-    const int made = SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
-    if (made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS && made != ERROR_FILE_EXISTS)
-        return false;
-    const std::wstring path = folder + L"\\FileList.txt";
+    const std::wstring path = folder + L"FileList.txt";
     if (!FitsPathLimit(path))
         return false;
     BasketFilePath = path;

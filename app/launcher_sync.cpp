@@ -1,6 +1,5 @@
 #include "app/launcher_sync.h"
 
-#include <shlobj.h>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -61,21 +60,9 @@ void PumpLauncherMessages(HWND hiddenWindow)
 // The capture file's path, after creating its folders; empty when that fails.
 std::wstring MakeLauncherCapturePath()
 {
-    wchar_t appData[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData)))
-        return {};
-    std::wstring path = appData;
-    if (path.empty())
-        return {};
-    if (path.back() != L'\\')
-        path += L'\\';
-    for (const wchar_t* folder : {L"TAVO\\", L"Pictova\\"}) {
-        path += folder;
-        if (!FitsPathLimit(path) || (!CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS))
-            return {};
-    }
-    path += L"dynamicImage.bmp";
-    return FitsPathLimit(path) ? path : std::wstring();
+    const std::wstring folder = ProgramDataFolder();
+    const std::wstring path = folder + L"dynamicImage.bmp";
+    return !folder.empty() && FitsPathLimit(path) ? path : std::wstring();
 }
 
 }  // namespace

@@ -60,6 +60,9 @@ run_bench foundation "Z:${out//\//\\}" "${winpaths[@]}"
 # upload's peak working-set growth beside the largest photo (the body is streamed); then the
 # same for Facebook's upload (goal: facebook_upload_vs_curl_ratio at least 0.8).
 run_bench services "${winpaths[@]}"
+# The storage hand-off's staging copy of 20 wallpapers (in turn) into its own folder against cp of
+# the same files in the same run (goal: storage_staging_vs_cp_ratio at most 1.5).
+run_bench storage "${winpaths[@]}"
 # Frames of the 3-D scene on Wine's Direct3D over Mesa's llvmpipe (a software rasteriser).
 run_bench scene "$program"
 # Scanning and sorting the file list of a 10,000-file folder (made in the prefix's temporary folder).

@@ -49,6 +49,11 @@ void PrepareAlbumWorkFolder(const std::wstring& root)
     if (root.empty())
         return;
     DeleteFolderTree(AlbumWorkFolder);
+    DeleteFoldersOfEndedProcesses(root);
+}
+
+void DeleteFoldersOfEndedProcesses(const std::wstring& root)
+{
     WIN32_FIND_DATAW found;
     const UniqueFind find(FindFirstFileW((root + L"*").c_str(), &found));
     if (!find)

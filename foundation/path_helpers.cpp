@@ -1,5 +1,7 @@
 #include "foundation/path_helpers.h"
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -291,6 +293,20 @@ bool GetProgramFolder()
         return false;
     ProgramFolder = std::move(folder);
     return true;
+}
+
+std::wstring ProgramDataFolder()
+{
+    wchar_t appData[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData)) || !appData[0])
+        return {};
+    std::wstring folder = appData;
+    AppendBackslash(folder);
+    folder += L"TAVO\\Pictova\\";
+    const int made = SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    if (!FitsPathLimit(folder) || (made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS && made != ERROR_FILE_EXISTS))
+        return {};
+    return folder;
 }
 
 bool FolderExists(const std::wstring& path)

@@ -32,6 +32,9 @@ bool CopyFileNamePart(const std::wstring& path, std::wstring& out);
 // The folder with a trailing backslash: C:\Photos\a.jpg gives C:\Photos\, C:\Photos\ gives C:\.
 bool GetFolderOfPath(std::wstring& out, const std::wstring& path);
 bool GetProgramFolder();
+// The program's data folder, the application-data folder's TAVO\Pictova\ (made when missing),
+// with a trailing backslash; empty when it is unknown or cannot be made.
+std::wstring ProgramDataFolder();
 
 bool FolderExists(const std::wstring& path);
 bool FileExists(const std::wstring& path);

@@ -20,6 +20,9 @@
 //   PICTOVA_TEST_SERVICE_UPLOAD_PORT  N: at start a service worker posts a large body to
 //                              127.0.0.1:N as an upload does (app/service_seam.h), so that a test
 //                              can end the program while it is in flight.
+//   PICTOVA_TEST_STORAGE_TOOL  the full path of the online-storage tool the program runs, instead
+//                              of the one beside it (tests run a stand-in). Read at the first
+//                              storage session.
 //   PICTOVA_TEST_MARK_FILE     a file to which the program appends one line at each step that
 //                              leaves no other trace a test or script could see:
 //                                touch-panel <n>   the start-up took the tablet's branch and
