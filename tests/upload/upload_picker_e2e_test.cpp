@@ -38,16 +38,22 @@ constexpr POINT TraySlotCentre(int k) { return POINT{87 + 94 * k, 557}; }
 constexpr RECT TrayBackArrow{9, 525, 40, 581};
 constexpr POINT TrayBack{24, 553};
 constexpr POINT Ok{941, 552};
+constexpr POINT NameTab{383, 125};
+constexpr POINT SizeTab{895, 125};
+constexpr RECT Cards{0, 150, 1024, 507};
+constexpr RECT FirstCard{57, 153, 243, 333};
 constexpr RECT WholeScreen{0, 0, 1024, 600};
 // The slots the tray's photos move through when it scrolls back one slot.
 constexpr RECT MovedSlots{144, 520, 780, 595};
 
-// A small photo of one colour of its own, with a white square in its middle.
+// A small photo of one colour of its own, with a white square in its middle; the later photos
+// are narrower, so that sorting by size reverses the order of their names.
 bool MakeColourPhoto(const std::wstring& path, int index)
 {
     static const Gdiplus::ARGB colours[PhotoCount] = {0xFFE02020, 0xFF20A020, 0xFF2040E0, 0xFFE0E020, 0xFF20E0E0,
                                                       0xFFE020E0, 0xFF804000, 0xFF000000, 0xFFFF8000};
-    const BitmapPtr drawn = MakeTestBitmap(240, 180, PixelFormat32bppARGB, [index](int x, int y) {
+    const int width = 160 + 40 * (PhotoCount - index);
+    const BitmapPtr drawn = MakeTestBitmap(width, 180, PixelFormat32bppARGB, [index](int x, int y) {
         const bool middle = x >= 90 && x < 150 && y >= 60 && y < 120;
         return middle ? 0xFFFFFFFFu : colours[index];
     });
@@ -134,10 +140,18 @@ TEST_F(UploadPickerEndToEnd, PhotosTappedIntoTheTrayGoToTheUploadAndTheTabsLeadB
     ASSERT_TRUE(WaitForMarks("screen 7 ", 1)) << "the upload tab opens the picker";
     const BitmapPtr empty = SettledScreenshot(WholeScreen, L"upload-picker-empty");
 
+    // The size tab lists the smallest photo first, the last by name; the name tab puts it back.
+    Tap(SizeTab);
+    const BitmapPtr bySize = SettledScreenshot(Cards, L"upload-picker-by-size");
+    EXPECT_GT(AreaDifference(empty.get(), bySize.get(), FirstCard), 0.3) << "another photo comes first by size";
+    Tap(NameTab);
+    const BitmapPtr byName = SettledScreenshot(Cards);
+    EXPECT_LT(AreaDifference(empty.get(), byName.get(), Cards), 0.05) << "the order by name again";
+
     // Eight taps fill the tray's eight slots in turn.
     for (int k = 0; k < 8; ++k)
         ASSERT_TRUE(TapTray(Card(k), k + 1)) << "photo " << k << " goes into the tray";
-    const BitmapPtr eight = Screenshot();
+    const BitmapPtr eight = SettledScreenshot(Tray);  // the thumbnails come from the loader
     for (int k = 0; k < 8; ++k)
         EXPECT_GT(AreaDifference(empty.get(), eight.get(), TraySlot(k)), 0.5) << "a photo in slot " << k;
     EXPECT_LT(AreaDifference(empty.get(), eight.get(), TrayBackArrow), 0.2) << "no scroll arrows for eight";
@@ -148,10 +162,10 @@ TEST_F(UploadPickerEndToEnd, PhotosTappedIntoTheTrayGoToTheUploadAndTheTabsLeadB
     Tap(NextPage);
     SettledScreenshot(RECT{0, 150, 1024, 507});
     ASSERT_TRUE(TapTray(Card(0), 9)) << "the ninth photo; the second tap on the first added none";
-    const BitmapPtr full = Screenshot(L"upload-picker-full-tray");
+    const BitmapPtr full = SettledScreenshot(Tray, L"upload-picker-full-tray");
     EXPECT_GT(AreaDifference(eight.get(), full.get(), TrayBackArrow), 0.2) << "the scroll arrow shows";
     ASSERT_TRUE(TapTray(TrayBack, 9));
-    const BitmapPtr scrolled = Screenshot(L"upload-picker-scrolled");
+    const BitmapPtr scrolled = SettledScreenshot(Tray, L"upload-picker-scrolled");
     EXPECT_LT(AreaDifference(scrolled.get(), full.get(), MovedSlots, 94), 0.1) << "every photo moved a slot on";
     EXPECT_GT(AreaDifference(scrolled.get(), full.get(), MovedSlots), 0.3);
     // A tap on a tray photo takes it out: eight left, the arrows go.
