@@ -27,14 +27,25 @@ bool FindBasketFile()
     return true;
 }
 
-void AppendToBasket(const std::wstring& path)
+void AppendToBasket(const std::wstring& path) { AppendPathBuffer(PhotoBasket, path); }
+
+}  // namespace
+
+void AppendPathBuffer(CPtrListCtrl* list, const std::wstring& path)
 {
     wchar_t* buffer = NewPathBuffer(path);
-    if (buffer && PhotoBasket->AddData(buffer) < 0)
+    if (buffer && list->AddData(buffer) < 0)
         delete[] buffer;
 }
 
-}  // namespace
+void FillPathList(CPtrListCtrl* list, const std::vector<std::wstring>& paths)
+{
+    if (!list)
+        return;
+    DeletePathList(list);
+    for (const std::wstring& path : paths)
+        AppendPathBuffer(list, path);
+}
 
 void LoadPhotoBasket()
 {
@@ -97,11 +108,7 @@ std::vector<std::wstring> PathListCopy(CPtrListCtrl* list)
 
 void ReplacePhotoBasket(const std::vector<std::wstring>& paths)
 {
-    if (!PhotoBasket)
-        return;
-    DeletePathList(PhotoBasket);
-    for (const std::wstring& path : paths)
-        AppendToBasket(path);
+    FillPathList(PhotoBasket, paths);
 }
 
 void DeletePathList(CPtrListCtrl* list)

@@ -25,5 +25,11 @@ std::vector<std::wstring> PhotoBasketPaths();
 void ReplacePhotoBasket(const std::vector<std::wstring>& paths);
 // Frees every new[] string of the list and empties it; nothing for a null list.
 void DeletePathList(CPtrListCtrl* list);
+// Appends a new[] path buffer of 260 characters holding the path; a buffer that cannot be made
+// or stored is left out.
+void AppendPathBuffer(CPtrListCtrl* list, const std::wstring& path);
+// The list becomes new[] path buffers of these paths, in this order (its old ones freed); nothing
+// for a null list.
+void FillPathList(CPtrListCtrl* list, const std::vector<std::wstring>& paths);
 // Copies of a list's path strings in list order; none for a null list.
 std::vector<std::wstring> PathListCopy(CPtrListCtrl* list);

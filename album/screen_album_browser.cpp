@@ -245,13 +245,7 @@ const GridFrame Frame{
 void ListInChosenOrder()
 {
     AlbumBrowserSortTab = Browser.tabs.current;
-    AlbumBrowserSortKind = SortKindOfTab(AlbumBrowserSortTab);
-    if (!CurrentFolder.empty() && !PathExists(CurrentFolder)) {
-        Browser.platform.messageBox(LoadText(TextNotFound).c_str(), MainWindow, MessageBoxOk);
-        CurrentFolder.clear();
-    }
-    // The list is read again, and sorted as it is read while this screen is current.
-    ShowFolder(CurrentFolder, FileKindAlbum);
+    ListInTabOrder(Browser.tabs, AlbumBrowserSortKind, FileKindAlbum, Browser.platform.messageBox);
 }
 
 // ---- Opening and cancelling ----

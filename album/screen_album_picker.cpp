@@ -126,15 +126,6 @@ const ScreenKit Kit{ScreenAlbumPicker,
 
 GridScreen& Grid() { return AlbumPicker.grid; }
 
-std::vector<std::wstring> TrayPhotos()
-{
-    std::vector<std::wstring> paths;
-    for (const CTrayItem& item : SelectionTray.items)
-        if (!item.removing)
-            paths.push_back(item.path);
-    return paths;
-}
-
 // The items drawn under the tray's photos, and over the cards, in order.
 constexpr int Opaque[] = {Background, TrayHintBar, TrayBar};
 constexpr int Over[] = {TitleBar,       PathBarStrip,    Windows,          WindowsPressed, Cubeport,
@@ -219,7 +210,7 @@ int AlbumPickerScreen::OnTrayTap(HWND window, UINT, WPARAM, LPARAM lParam)
 
 int AlbumPickerScreen::OnOkClick(HWND window, UINT, WPARAM, LPARAM)
 {
-    const std::vector<std::wstring> tray = TrayPhotos();
+    const std::vector<std::wstring> tray = TrayPhotoPaths();
     if (tray.empty()) {
         AlbumPicker.platform.messageBox(LoadText(TextNoPhotoChosen).c_str(), window, MessageBoxOk);
         return 1;

@@ -12,9 +12,10 @@
 #include "foundation/path_requests.h"
 #include "foundation/screen_handover.h"
 #include "foundation/shell_state.h"
+#include "foundation/test_seams.h"
 #include "scene/render_window.h"
 #include "scene/screen_table.h"
-#include "upload/upload_dialogs.h"
+#include "upload/upload_controller.h"
 #include "upload/upload_state.h"
 
 const wchar_t* const SingleInstanceEventName = L"PictovaExe";
@@ -63,22 +64,17 @@ void MinimizeOrHandOver()
         ShowWindow(MainWindow, SW_MINIMIZE);
 }
 
-// The upload starts only with photos to upload; only then is the screen captured.
-void ShowUploadAccountsDialog()
+// Command 1004: the picked photos go to an upload session, over a capture of the screen as it
+// is; a second upload while one runs is refused, and so is one the session does not start
+// (then the capture goes).
+void StartUpload()
 {
-    if (UploadPathList.IsEmpty())
+    TestSeamMark(L"upload " + std::to_wstring(UploadPathList.GetCount()));
+    if (UploadSessionRunning() || UploadPathList.IsEmpty())
         return;
     UploadDialogBackground = CaptureScreenBitmap();
-    UploadAccountsDialog = CreateUploadAccountsDialog(MainWindow);
-    if (!UploadAccountsDialog) {
+    if (!StartUploadSession(MainWindow))
         UploadDialogBackground.reset();
-        return;
-    }
-    if (StoredAccountCount != 0)
-        Show(UploadAccountsDialog, SW_SHOW);
-    else
-        SendMessageW(UploadAccountsDialog, WM_COMMAND, UploadCommandAddAccount, 0);
-    Show(RenderWindow, SW_HIDE);
 }
 
 void StartSaveAs(SaveAsContent kind)
@@ -105,7 +101,7 @@ BOOL OnCommand(int id, LPARAM lParam)
             OpenInEditor(*path);
         break;
     case CommandUpload:
-        ShowUploadAccountsDialog();
+        StartUpload();
         break;
     case CommandPickAlbumPhotos:
         if (AlbumEditor.window)

@@ -46,6 +46,7 @@
 #include "scene/page_items.h"
 #include "scene/tray_items.h"
 #include "services/service_work.h"
+#include "upload/screen_upload_picker.h"
 #include "scene/screen_browse.h"
 #include "scene/screen_rotate.h"
 #include "scene/file_list.h"
@@ -228,8 +229,9 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
         AlbumBookScreen::Book.platform.albumPath = AlbumBookPath;
         InstallAlbumBrowserScreen();
         InstallSaveAsScreen(AskNewFolderName);
-        // The screens ask for screens not built yet (save-as, the upload picker): those
-        // requests are left alone rather than showing an empty window.
+        InstallUploadPickerScreen();
+        // A screen asked for that is not built is left alone rather than showing an empty
+        // window.
         SceneHooks.switchScreen = [](int screen) {
             if (ScreenBuilt(screen))
                 SwitchScreen(screen);

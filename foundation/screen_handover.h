@@ -19,6 +19,12 @@ enum class ViewerCameFrom : int {
     AlbumEditor = 9,
 };
 
+// Where the browse screen is come back to from, when that matters to it.
+enum class BrowseCameFrom : int {
+    Other = 0,
+    UploadPicker = 7,
+};
+
 // Where the album book was started from.
 enum class AlbumBookCameFrom : int {
     Browse = 0,
@@ -42,6 +48,8 @@ struct ScreenHandover {
     // The screens the album editor and the upload picker go back to.
     int EditorReturnScreen = 0;
     int PickerReturnScreen = 0;
+    // Set by the upload picker when it goes back to the browse screen.
+    BrowseCameFrom BrowseReturnCode = BrowseCameFrom::Other;
     // What the save-as screen saves, the name it offers, and the picture it saves (the viewer's
     // edited photo) or shows as its preview (an export's first page); the screen lets go of the
     // picture when it saves, goes back or hands the target over.

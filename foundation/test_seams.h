@@ -31,6 +31,10 @@
 //                                slide             the slideshow began a change to its next photo
 //                                services-ended / services-left  the program's end found every
 //                                                  service job ended within its bound, or not
+//                                upload <n>        the main window took the upload command with n
+//                                                  photos to upload
+//                                tray-rest <n>     a photo picker's tray came to rest holding n
+//                                                  photos (it takes taps again)
 //                              and, each followed by the time in milliseconds of the
 //                              performance counter (one clock for every process):
 //                                screen <n> <ms>   the first frame shown after a switch to screen n

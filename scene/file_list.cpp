@@ -18,7 +18,7 @@ FileListState FileList;
 std::wstring CurrentFolder;
 int CurrentEntry = -1;
 ViewerOrigin ViewerReturn;
-int UploadPickerSortKind = SortNone;
+int UploadPickerSortKind = SortByName;
 int AlbumBrowserSortKind = SortByName;
 
 namespace {

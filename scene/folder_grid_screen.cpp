@@ -8,6 +8,7 @@
 #include "foundation/path_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
+#include "foundation/test_seams.h"
 #include "scene/draw_callbacks.h"
 #include "scene/folder_path_bar.h"
 #include "scene/page_items.h"
@@ -730,6 +731,16 @@ void DrawGridTray(GridScreen& screen, float seconds)
 {
     DragCopyItem.Draw(seconds);
     const bool drewNothing = DrawSelectionTray(seconds);
+    // Marked when the tray comes to rest after a change: it takes taps again.
+    const bool moving = TrayIsAnimating();
+    const int count = SelectionTray.count();
+    if (!moving && (screen.trayMoving || count != screen.trayRestCount ||
+                    SelectionTray.firstVisible != screen.trayRestFirst)) {
+        screen.trayRestCount = count;
+        screen.trayRestFirst = SelectionTray.firstVisible;
+        TestSeamMark(L"tray-rest " + std::to_wstring(count));
+    }
+    screen.trayMoving = moving;
     if (drewNothing && !screen.trayHintShown) {
         ShowTrayBars(screen);
         screen.trayHintShown = true;

@@ -279,6 +279,11 @@ struct GridScreen {
     ScreenAnchors anchors;
     GridPointer pointer;
     bool trayHintShown = false;  // the last frame switched to the hint bar
+    // The tray as the last frame showed it: its photos moving, and when at rest its count and
+    // first visible photo.
+    bool trayMoving = false;
+    int trayRestCount = -1;
+    int trayRestFirst = -1;
 
     CSceneItem& item(int control) { return controlItems[control]; }
 };

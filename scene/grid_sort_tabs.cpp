@@ -2,7 +2,9 @@
 
 #include "foundation/dialog_kit.h"
 #include "foundation/image_helpers.h"
+#include "foundation/path_helpers.h"
 #include "foundation/shell_state.h"
+#include "foundation/skin_message_box.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
 #include "scene/file_list.h"
@@ -167,6 +169,17 @@ TabRelease SortTabsButtonUp(GridScreen& screen, SortTabRow& row, POINT point)
     if (release != TabRelease::NotTheRows)
         ShowSortTabs(screen, row);
     return release;
+}
+
+void ListInTabOrder(const SortTabRow& row, int& sortKind, FileKind mask,
+                    int (*messageBox)(const wchar_t* text, HWND parent, int type))
+{
+    sortKind = SortKindOfTab(row.current);
+    if (!CurrentFolder.empty() && !PathExists(CurrentFolder)) {
+        messageBox(LoadText(TextNotFound).c_str(), MainWindow, MessageBoxOk);
+        CurrentFolder.clear();
+    }
+    ShowFolder(CurrentFolder, mask);
 }
 
 }  // namespace FolderGrid

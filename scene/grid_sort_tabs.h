@@ -112,4 +112,10 @@ bool SortTabsButtonDown(GridScreen& screen, SortTabRow& row, POINT point);
 bool SortTabsMouseMove(GridScreen& screen, SortTabRow& row, POINT point);
 TabRelease SortTabsButtonUp(GridScreen& screen, SortTabRow& row, POINT point);
 
+// A tab chosen: sortKind becomes the order of the row's current tab and the folder is listed
+// again (sorted as it is read while the screen is current); a folder gone meanwhile is told
+// through messageBox and the top level listed.
+void ListInTabOrder(const SortTabRow& row, int& sortKind, FileKind mask,
+                    int (*messageBox)(const wchar_t* text, HWND parent, int type));
+
 }  // namespace FolderGrid

@@ -379,6 +379,15 @@ void ClearSelectionTray()
     StartTrayLoad();
 }
 
+std::vector<std::wstring> TrayPhotoPaths()
+{
+    std::vector<std::wstring> paths;
+    for (const CTrayItem& item : SelectionTray.items)
+        if (!item.removing)
+            paths.push_back(item.path);
+    return paths;
+}
+
 void InstallTrayHooks()
 {
     SceneHooks.createLoaders = CreateAllLoaders;

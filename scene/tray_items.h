@@ -9,6 +9,8 @@
 #endif
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "scene/scene_item.h"
 #include "scene/tray_loader.h"
@@ -85,6 +87,8 @@ int RemoveFromTrayAt(int x, int y);
 // is lost: a screen left meanwhile must not hand its photos to the next screen that shows the
 // tray. What a lost device takes is the thumbnails alone (ReleaseTrayThumbs, through the hooks).
 void ClearSelectionTray();
+// The tray's photos in tray order, those on their way out left out.
+std::vector<std::wstring> TrayPhotoPaths();
 
 // Puts the tray loader beside the page loader in SceneHooks (made, started, stopped, its
 // results taken and made into textures, its thumbnails let go before a device reset and asked

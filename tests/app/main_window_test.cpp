@@ -213,8 +213,8 @@ TEST_F(MainWindowTest, PostedPathCommandsArriveAsCopies)
     EXPECT_FALSE(TakePathRequest(message.lParam + 1).has_value());
 }
 
-// The upload dialogs are not in this build (their factory makes none): the upload command then
-// keeps no screen capture and leaves the 3-D window in front, with photos to upload or without.
+// An upload session that does not start (none without photos; this build's session starts none)
+// keeps no screen capture and leaves the 3-D window in front.
 TEST_F(MainWindowTest, UploadWithoutItsDialogsLeavesTheScreenAsItWas)
 {
     StandInRenderWindow();
