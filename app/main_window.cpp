@@ -14,6 +14,7 @@
 #include "foundation/shell_state.h"
 #include "scene/render_window.h"
 #include "scene/screen_table.h"
+#include "upload/upload_controller.h"
 #include "upload/upload_dialogs.h"
 #include "upload/upload_state.h"
 
@@ -219,6 +220,7 @@ void ShowInFront()
 void ExitProgram()
 {
     InterlockedExchange(&ExitRequested, 1);
+    EndUploadAtExit();  // before its windows go with the main window
     HandOverToLauncher(LauncherCodeExit);
     RestoreDisplayMode();
     DeviceLost = 0;

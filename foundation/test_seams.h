@@ -20,6 +20,9 @@
 //   PICTOVA_TEST_SERVICE_UPLOAD_PORT  N: at start a service worker posts a large body to
 //                              127.0.0.1:N as an upload does (app/service_seam.h), so that a test
 //                              can end the program while it is in flight.
+//   PICTOVA_TEST_NO_CONNECTION  1: the connection check (DialogSeams::connected) reports no
+//                              connection to the Internet, which Wine always reports it has.
+//                              Read at each check.
 //   PICTOVA_TEST_MARK_FILE     a file to which the program appends one line at each step that
 //                              leaves no other trace a test or script could see:
 //                                touch-panel <n>   the start-up took the tablet's branch and

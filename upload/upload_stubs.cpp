@@ -10,15 +10,3 @@ void RefillUploadLoginDialog(HWND, const UploadAccount&) {}
 HWND OpenAccountDeletionDialog(HWND) { return nullptr; }
 HWND OpenAlbumChoiceDialog(HWND, const std::vector<std::wstring>&, bool) { return nullptr; }
 HWND OpenNewAlbumDialog(HWND) { return nullptr; }
-
-bool StartUploadSession(HWND) { return false; }
-bool UploadSessionRunning() { return false; }
-void UploadAccountPicked(const UploadAccount&) {}
-void UploadLoginSubmitted(const std::wstring&, const std::wstring&, bool) {}
-void UploadLoginLeft() {}
-void UploadAlbumChosen(int) {}
-void UploadAlbumChoiceLeft() {}
-void UploadAlbumCreated(const std::wstring&) {}
-void UploadDeletionRequested(int) {}
-void UploadAccountsClosed() {}
-void EndUploadAtExit() {}
