@@ -59,6 +59,7 @@ struct Controller {
     // Pop-up states whose windows are gone, let go of when the next session starts: one may be
     // in its own hook still.
     std::vector<std::unique_ptr<UploadPopup>> retired;
+    unsigned closings = 0;  // counts CloseUploadWindows: what was asked before one is stale after it
 };
 
 Controller& State()
@@ -341,6 +342,8 @@ void OpenPopup(const SessionOutput& output)
     popup->opened = PopupOpened;
     popup->released = PopupReleased;
     popup->closed = PopupGone;
+    if (UploadDialogs.popupTimer)
+        popup->setTimer = UploadDialogs.popupTimer;
     state.popupButton[slot] = -1;
     UploadPopup& opened = *popup;
     state.popups[slot] = std::move(popup);
@@ -385,6 +388,7 @@ void CountStoredAccounts() { StoredAccountCount = static_cast<int>(UploadService
 void CloseUploadWindows(bool showScene = true)
 {
     Controller& state = State();
+    ++state.closings;
     Close(UploadNewAlbumDialog);
     Close(state.albumChoice);
     Close(UploadLoginDialog);
@@ -527,8 +531,13 @@ void ExecuteOne(const SessionOutput& output)
 
 void Execute(const SessionOutputs& outputs)
 {
-    for (const SessionOutput& output : outputs)
+    // A window that could not be made ends the session early; the rest of its asks go with it.
+    const unsigned closings = State().closings;
+    for (const SessionOutput& output : outputs) {
+        if (State().closings != closings)
+            break;
         ExecuteOne(output);
+    }
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ struct UploadDialogCalls {
     HWND (*openLogin)(HWND owner, const UploadAccount& account, bool visible);
     void (*refillLogin)(HWND loginDialog, const UploadAccount& account);
     HWND (*openAlbumChoice)(HWND owner, const std::vector<std::wstring>& entries, bool newAlbumEnabled);
+    // The pop-ups' timers (null: SetTimer); a test's that fails ends every zoom at once.
+    UINT_PTR (*popupTimer)(HWND window, UINT_PTR id, UINT ms);
 };
 // The dialogs of upload_dialogs.h.
 UploadDialogCalls SystemUploadDialogCalls();

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "album/photo_basket.h"
 #include "app/skin_test_support.h"
 #include "foundation/dialog_seams.h"
+#include "foundation/image_helpers.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
 #include "services/picasa_protocol.h"
@@ -22,8 +23,8 @@
 #include "services/service_peer.h"
 #include "support/temp_folder.h"
 #include "upload/upload_controller.h"
-#include "upload/upload_state.h"
 #include "upload/upload_scenarios.h"
+#include "upload/upload_state.h"
 
 namespace {
 
@@ -44,8 +45,12 @@ void Note(const std::wstring& what)
     Opened += what;
 }
 
-// A window for a stand-in dialog: hidden, empty, destroyed by the controller like a dialog.
-HWND StandIn() { return CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr); }
+// A window for a stand-in dialog, destroyed by the controller like a dialog. A message-only
+// window: Wine waits for a window manager (there is none) when a shown window is hidden.
+HWND StandIn()
+{
+    return CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+}
 
 UploadDialogCalls StandInDialogs()
 {
@@ -72,6 +77,9 @@ UploadDialogCalls StandInDialogs()
         Opened += L"\x1F" + joined;  // kept apart from the dialogs' names, read by ExpectAlbums
         return StandIn();
     };
+    // The zooms end at once: the pop-ups' animations have tests of their own, and each frame of
+    // one takes Wine's GDI+ a long while.
+    calls.popupTimer = [](HWND, UINT_PTR, UINT) { return UINT_PTR{0}; };
     return calls;
 }
 
@@ -107,6 +115,7 @@ protected:
         UploadDialogs = StandInDialogs();
         UploadServices = {AccountStore(root_), [] { return PeerSettings; }};
         DialogCalls.messageBox = NoteMessage;
+        DialogCalls.captureScreen = [] { return CreateFilledBitmap(1024, 600, 0xFF406080); };
         // The sign-in speaks HTTPS only, the data API plain HTTP, as the peer's two ports do.
         PeerSettings = PicasaSettings{peer_.Https(), peer_.Http(), "Jjql-IqwzP-6.8", HttpTimeouts{10000, 10000, 10000}};
     }
@@ -262,6 +271,12 @@ void UploadController::Play(const Scenario& row)
             ASSERT_TRUE(PumpUntil([&] { return PeerLogged(step.peer); })) << where << ": the peer never saw "
                                                                             << step.peer;
             break;
+        case Do::Delete: {
+            const std::vector<UploadAccount> accounts = AccountStore(root_).LoadAccounts();
+            ASSERT_LT(static_cast<size_t>(step.number), accounts.size()) << where;
+            UploadDeletionRequested(accounts[static_cast<size_t>(step.number)].number);
+            break;
+        }
         case Do::ChooseAlbum:
             UploadAlbumChosen(step.number);
             break;

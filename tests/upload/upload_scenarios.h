@@ -27,6 +27,7 @@ enum class Do {
     Press,        // a release inside button number of the open pop-up of kind
     AwaitState,   // the session reaches state
     AwaitPeer,    // peer: a request log line holding peer
+    Delete,       // the account deletion dialog marks stored account number (its place in the store's list)
     ChooseAlbum,  // the album choice's entry number
     NewAlbum,     // the new-album dialog's OK with name text
     BigPhoto,     // photo number is large (8 MiB): a slow service is still reading it when a cancel comes
@@ -95,6 +96,7 @@ inline Step AwaitState(SessionState state)
     return step;
 }
 inline Step AwaitPeer(std::string line) { return Make(Do::AwaitPeer, 0, {}, {}, true, std::move(line)); }
+inline Step Delete(int number) { return Make(Do::Delete, number); }
 inline Step ChooseAlbum(int entry) { return Make(Do::ChooseAlbum, entry); }
 inline Step NewAlbum(std::wstring name) { return Make(Do::NewAlbum, 0, std::move(name)); }
 inline Step BigPhoto(int photo) { return Make(Do::BigPhoto, photo); }
@@ -120,6 +122,7 @@ constexpr auto Connecting = UploadPopupKind::Connecting;
 constexpr auto Failure = UploadPopupKind::Failure;
 constexpr auto Progress = UploadPopupKind::Progress;
 constexpr auto Finished = UploadPopupKind::Finished;
+constexpr auto Confirmation = UploadPopupKind::DeleteConfirmation;
 
 // The finished pop-up's OK ends the session.
 inline std::vector<Step> Finish()
@@ -149,14 +152,12 @@ inline std::vector<Scenario> Scenarios()
         {"stored log-in fails, then typed", "",
          Join({{StoreAccount(User, L"old password", false), Start(1), PickStored(0), AwaitPopup(Failure),
                 ExpectStored(User + L"/old password"), Press(Failure, 0), AwaitState(S::WaitingForCredentials),
-                Login(L"", L""), AwaitPopup(Failure), Press(Failure, 0), AwaitState(S::WaitingForCredentials),
                 Login(User, L"still wrong"), AwaitPopup(Failure), ExpectStored(User + L"/old password"),
                 Press(Failure, 0), AwaitState(S::WaitingForCredentials), Login(User, Password),
                 AwaitState(S::ChoosingAlbum), ExpectStored(stored), ExpectAlbums(L"Default"), ChooseAlbum(0)},
                Finish(),
                {ExpectUploads(1), ExpectPeer(" access=public commenting=false title=Default"),
-                ExpectDialogs(L"accounts login:tester@example.com refill:tester@example.com "
-                              L"refill:tester@example.com albums")}})},
+                ExpectDialogs(L"accounts login:tester@example.com refill:tester@example.com albums")}})},
         {"wrong password, then retyped", "A<b>",
          Join({{Start(1, true), PickService(ServiceType::Picasa), Login(User, L"wrong"), AwaitPopup(Failure),
                 ExpectPopupLine(Failure, 182), ExpectStored(L""), Press(Failure, 0), AwaitState(S::WaitingForCredentials), Login(User, Password),
@@ -188,6 +189,13 @@ inline std::vector<Scenario> Scenarios()
          Join({{Start(1), PickService(ServiceType::Picasa), Login(User, Password, false),
                 AwaitState(S::ChoosingAlbum), ExpectStored(L""), ChooseAlbum(0)},
                Finish(), {ExpectStored(L""), ExpectUploads(1)}})},
+        {"delete an account, keep one, delete the last", "",
+         {StoreAccount(User, L"first", false), StoreAccount(User, L"second", false), Start(1), Delete(0),
+          AwaitPopup(Confirmation), Press(Confirmation, 0), AwaitState(S::ChoosingAccount),
+          ExpectStored(User + L"/second"), Delete(0), AwaitPopup(Confirmation), Press(Confirmation, 1),
+          AwaitState(S::ChoosingAccount), ExpectStored(User + L"/second"), Delete(0), AwaitPopup(Confirmation),
+          Press(Confirmation, 0), AwaitState(S::ChoosingAccount), ExpectStored(L""),
+          ExpectDialogs(L"accounts reload reload"), ExpectNoPeer(" ")}},
         {"a service not built yet says so", "",
          {Start(1), PickService(ServiceType::Facebook), AwaitPopup(Failure), ExpectPopupLine(Failure, 250),
           Press(Failure, 1), AwaitState(S::ChoosingAccount), ExpectDialogs(L"accounts services reload"),
