@@ -271,6 +271,13 @@ void UploadController::Play(const Scenario& row)
             ASSERT_TRUE(PumpUntil([&] { return PeerLogged(step.peer); })) << where << ": the peer never saw "
                                                                             << step.peer;
             break;
+        case Do::EndProgram:
+            EndUploadAtExit();
+            EXPECT_EQ(UploadSessionState(), SessionState::Idle) << where;
+            EXPECT_FALSE(OpenedUploadPopup(UploadPopupKind::Progress)) << where;
+            // The cancelled job ends alone and lets go of the photo it was sending.
+            ASSERT_TRUE(PumpUntil([&] { return TempFolder::MakeFile(Photo(0), "x"); })) << where;
+            break;
         case Do::Delete: {
             const std::vector<UploadAccount> accounts = AccountStore(root_).LoadAccounts();
             ASSERT_LT(static_cast<size_t>(step.number), accounts.size()) << where;

@@ -27,6 +27,7 @@ enum class Do {
     Press,        // a release inside button number of the open pop-up of kind
     AwaitState,   // the session reaches state
     AwaitPeer,    // peer: a request log line holding peer
+    EndProgram,   // the program ends (EndUploadAtExit): the session is over at once, nothing waited for
     Delete,       // the account deletion dialog marks stored account number (its place in the store's list)
     ChooseAlbum,  // the album choice's entry number
     NewAlbum,     // the new-album dialog's OK with name text
@@ -96,6 +97,7 @@ inline Step AwaitState(SessionState state)
     return step;
 }
 inline Step AwaitPeer(std::string line) { return Make(Do::AwaitPeer, 0, {}, {}, true, std::move(line)); }
+inline Step EndProgram() { return Make(Do::EndProgram); }
 inline Step Delete(int number) { return Make(Do::Delete, number); }
 inline Step ChooseAlbum(int entry) { return Make(Do::ChooseAlbum, entry); }
 inline Step NewAlbum(std::wstring name) { return Make(Do::NewAlbum, 0, std::move(name)); }
@@ -174,10 +176,14 @@ inline std::vector<Scenario> Scenarios()
           Fault("slowread&seconds=3"), ChooseAlbum(0), AwaitPeer("slow-reading"), Press(Progress, 0),
           AwaitState(S::Idle), ExpectProgress(L"(Done:0  of  2)"), ExpectUploads(0), ExpectNoPeer("image=")}},
         {"failure at photo 3 of 5, then try again", "Default",
-         Join({{StoreAccount(User, Password, true), HidePhoto(2), Start(5), PickStored(0),
+         Join({{StoreAccount(User, Password, true), HidePhoto(2), Start(5), Start(1, false) /* refused; the
+                list changes under the session, which keeps its own copy */, PickStored(0),
                 AwaitState(S::ChoosingAlbum), ChooseAlbum(0), AwaitPopup(Failure),
                 ExpectProgress(L"(Done:2  of  5)"), ExpectUploads(2), RestorePhoto(2), Press(Failure, 1)},
                Finish(), {ExpectUploads(5), ExpectProgress(L"(Done:5  of  5)")}})},
+        {"the program ends during an upload", "Default",
+         {StoreAccount(User, Password, true), BigPhoto(0), Start(1), PickStored(0), AwaitState(S::ChoosingAlbum),
+          Fault("slowread&seconds=3"), ChooseAlbum(0), AwaitPeer("slow-reading"), EndProgram(), ExpectUploads(0)}},
         {"a new album named with markup and quotes", "",
          Join({{StoreAccount(User, Password, true), Start(1), PickStored(0), AwaitState(S::ChoosingAlbum),
                 NewAlbum(L"<b>\"Tom's\" & Jerry</b>")},
