@@ -333,6 +333,9 @@ void UploadController::Play(const Scenario& row)
         case Do::ExpectNoPeer:
             EXPECT_FALSE(PeerLogged(step.peer)) << where << ": " << step.peer;
             break;
+        case Do::Screenshot:
+            EXPECT_TRUE(SaveScreenshot(step.text.c_str())) << where;
+            break;
         case Do::ExpectDialogs: {
             std::wstring names;
             for (size_t i = 0; i < Opened.size(); ++i) {

@@ -43,6 +43,7 @@ enum class Do {
     ExpectPeer,      // the peer logged a line holding peer since the row began
     ExpectNoPeer,    // and none holding peer
     ExpectDialogs,   // what was opened so far, "accounts login albums ..." in text
+    Screenshot,      // the screen as it shows, saved under the name text for review
 };
 
 struct Step {
@@ -113,6 +114,7 @@ inline Step ExpectPopupLine(UploadPopupKind kind, int text) { return OfPopup(Do:
 inline Step ExpectPeer(std::string line) { return Make(Do::ExpectPeer, 0, {}, {}, true, std::move(line)); }
 inline Step ExpectNoPeer(std::string line) { return Make(Do::ExpectNoPeer, 0, {}, {}, true, std::move(line)); }
 inline Step ExpectDialogs(std::wstring opened) { return Make(Do::ExpectDialogs, 0, std::move(opened)); }
+inline Step Screenshot(std::wstring name) { return Make(Do::Screenshot, 0, std::move(name)); }
 
 struct Scenario {
     const char* name;
@@ -204,6 +206,7 @@ inline std::vector<Scenario> Scenarios()
           ExpectDialogs(L"accounts reload reload"), ExpectNoPeer(" ")}},
         {"a service not built yet says so", "",
          {Start(1), PickService(ServiceType::Facebook), AwaitPopup(Failure), ExpectPopupLine(Failure, 250),
+          Screenshot(L"upload_session_service_not_ready"),
           Press(Failure, 1), AwaitState(S::ChoosingAccount), ExpectDialogs(L"accounts services reload"),
           ExpectNoPeer(" ")}},
     };
