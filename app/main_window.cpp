@@ -215,6 +215,7 @@ void ShowInFront()
 void ExitProgram()
 {
     InterlockedExchange(&ExitRequested, 1);
+    EndUploadAtExit();  // before its windows go with the main window
     HandOverToLauncher(LauncherCodeExit);
     RestoreDisplayMode();
     DeviceLost = 0;

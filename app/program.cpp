@@ -56,6 +56,7 @@
 #include "services/service_settings.h"
 #include "services/zone_warnings.h"
 #include "touchpanel/touch_report.h"
+#include "upload/upload_controller.h"
 #include "upload/upload_state.h"
 #include "viewer/screen_slideshow.h"
 #include "viewer/screen_viewer.h"
@@ -249,6 +250,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* arguments)
     StartSeamServiceUpload();
     const int exitCode = MainWindow ? RunMessageLoop() : 1;
     wakeThread.Stop();
+    EndUploadAtExit();  // cancels the upload's work; its jobs end within the bound below
     // Service jobs first, within their bound: one may still parse a reply with libxml2. One left
     // in the network after it keeps libxml2 up; the process's end takes both.
     const bool servicesEnded = StopServiceWork(ServiceStopMs);

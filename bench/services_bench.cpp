@@ -136,7 +136,7 @@ int wmain(int argc, wchar_t** argv)
     // curl posts the same bodies (the frame's head and tail written to files around each photo)
     // to the same peer, timed by the host's clock.
     TempFolder scratch;
-    const UploadFrame frame = MakeUploadFrame(L"photo.jpg", nullptr, L"jpg");
+    const PhotoUploadFrame frame = MakeUploadFrame(L"photo.jpg", nullptr, L"jpg");
     TempFolder::MakeFile(scratch.Child(L"head"), frame.head);
     TempFolder::MakeFile(scratch.Child(L"tail"), frame.tail);
     const std::string head = HostPath(scratch.Child(L"head"));

@@ -6,6 +6,7 @@
 #include "foundation/imaging.h"
 #include "foundation/skin_message_box.h"
 #include "foundation/soft_keyboard.h"
+#include "foundation/test_seams.h"
 
 DialogSeams SystemDialogSeams()
 {
@@ -19,6 +20,8 @@ DialogSeams SystemDialogSeams()
     seams.beep = [] { MessageBeep(0); };
     seams.toggleLauncher = ToggleDialogLauncher;
     seams.connected = [] {
+        if (TestSeamNumber(L"PICTOVA_TEST_NO_CONNECTION") == 1L)
+            return false;
         DWORD flags = 0;
         return InternetGetConnectedState(&flags, 0) != FALSE;
     };

@@ -23,6 +23,9 @@
 //   PICTOVA_TEST_STORAGE_TOOL  the full path of the online-storage tool the program runs, instead
 //                              of the one beside it (tests run a stand-in). Read at the first
 //                              storage session.
+//   PICTOVA_TEST_NO_CONNECTION  1: the connection check (DialogSeams::connected) reports no
+//                              connection to the Internet, which Wine always reports it has.
+//                              Read at each check.
 //   PICTOVA_TEST_MARK_FILE     a file to which the program appends one line at each step that
 //                              leaves no other trace a test or script could see:
 //                                touch-panel <n>   the start-up took the tablet's branch and

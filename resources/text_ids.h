@@ -126,3 +126,5 @@ constexpr UINT TextAlbumUnreadable = 226;    // album editor: an album file that
 constexpr UINT TextTurnedSome = 227;         // rotate screen: "%d" of "%d" photos turned, the others skipped
 constexpr UINT TextPrinting = 228;           // busy pop-up while a print job goes to the spooler
 constexpr UINT TextPrintFailed = 229;        // a print job that did not reach the spooler whole
+constexpr UINT TextServiceNotReady = 250;    // failure pop-up: the account's service cannot be used yet
+constexpr UINT TextAccountNotDeleted = 251;  // an account whose key could not be deleted

@@ -287,7 +287,7 @@ int CPicasa::UploadPhoto(const wchar_t* path, const wchar_t* title, const wchar_
             album = albums_[target_].id;
     }
     const std::wstring summaryText = summary ? summary : L"";
-    const UploadFrame frame = MakeUploadFrame(title, summary ? &summaryText : nullptr, extension);
+    const PhotoUploadFrame frame = MakeUploadFrame(title, summary ? &summaryText : nullptr, extension);
     std::vector<BodyPart> body{{frame.head, L""}, {"", path}, {frame.tail, L""}};
     const int64_t length = BodyLength(body);
     if (length <= static_cast<int64_t>(frame.head.size() + frame.tail.size()))

@@ -136,10 +136,10 @@ int PhotoExtension(const std::wstring& path, std::wstring& extension)
     return 0;
 }
 
-UploadFrame MakeUploadFrame(const std::wstring& title, const std::wstring* summary, const std::wstring& extension)
+PhotoUploadFrame MakeUploadFrame(const std::wstring& title, const std::wstring* summary, const std::wstring& extension)
 {
     const std::string boundary = "--END_OF_PART\r\n";
-    UploadFrame frame;
+    PhotoUploadFrame frame;
     frame.head = boundary + "Content-Type: application/atom+xml\r\n\r\n" + "<entry xmlns='" + AtomNamespace +
                  "'>\r\n" + "<title>" + Xml(title) + "</title>\r\n" + "<summary>" +
                  (summary ? Xml(*summary) : std::string()) + "</summary>\r\n" + "<category scheme=\"" + KindScheme +

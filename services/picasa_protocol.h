@@ -53,8 +53,8 @@ std::wstring MakeTimestamp(int64_t secondsSince1970);
 // without ".", -5 for one whose extension does not start with j, b, g or p.
 int PhotoExtension(const std::wstring& path, std::wstring& extension);
 // The body of an upload around the image's bytes.
-struct UploadFrame {
+struct PhotoUploadFrame {
     std::string head;  // boundary, Atom entry, boundary, the image part's header and empty line
     std::string tail;  // after the image bytes
 };
-UploadFrame MakeUploadFrame(const std::wstring& title, const std::wstring* summary, const std::wstring& extension);
+PhotoUploadFrame MakeUploadFrame(const std::wstring& title, const std::wstring* summary, const std::wstring& extension);

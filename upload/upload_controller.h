@@ -5,9 +5,14 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "services/account_store.h"
+#include "services/picasa_client.h"
+#include "upload/upload_popup.h"
+#include "upload/upload_session.h"
 
 // Command 1004: the picked photos (UploadPathList) go to an upload; owner is the main window.
 // Refused (false, nothing opens) while a session runs or when no photo was picked.
@@ -35,3 +40,36 @@ void UploadDeletionRequested(int number);
 void UploadAccountsClosed();
 // The program ends: the session's work is cancelled; nothing is waited for here.
 void EndUploadAtExit();
+
+// ---- What the controller reaches outside itself; tests put their own members in ----
+
+// The dialogs' Open functions (upload_dialogs.h) as the controller calls them.
+struct UploadDialogCalls {
+    HWND (*createAccounts)(HWND owner);
+    void (*reloadAccounts)(HWND accountsDialog);
+    HWND (*openServiceChoice)(HWND owner);
+    HWND (*openLogin)(HWND owner, const UploadAccount& account, bool visible);
+    void (*refillLogin)(HWND loginDialog, const UploadAccount& account);
+    HWND (*openAlbumChoice)(HWND owner, const std::vector<std::wstring>& entries, bool newAlbumEnabled);
+    // The pop-ups' timers (null: SetTimer); a test's that fails ends every zoom at once.
+    UINT_PTR (*popupTimer)(HWND window, UINT_PTR id, UINT ms);
+};
+// The dialogs of upload_dialogs.h.
+UploadDialogCalls SystemUploadDialogCalls();
+extern UploadDialogCalls UploadDialogs;
+
+// Where the sessions keep their accounts and find Picasa: the program's key and its services'
+// settings; tests their own.
+struct UploadServiceSetup {
+    AccountStore store;
+    std::optional<PicasaSettings> (*picasa)();
+};
+UploadServiceSetup ProgramUploadServices();
+extern UploadServiceSetup UploadServices;
+
+// What the session stands at; none while no upload runs. For tests and diagnostics.
+SessionState UploadSessionState();
+// The progress pop-up's line as the session keeps it.
+std::wstring UploadProgressLine();
+// The pop-up of kind while its window exists; null otherwise.
+UploadPopup* OpenedUploadPopup(UploadPopupKind kind);

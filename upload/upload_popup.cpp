@@ -221,7 +221,9 @@ INT_PTR HandlePopup(SkinDialog& dialog, HWND window, UINT message, WPARAM wParam
             const RECT button = PopupButtonRect(popup.animation.buttons, release.redraw);
             InvalidateRect(window, &button, FALSE);
         }
-        if (release.act >= 0)
+        if (release.act >= 0 && popup.released)
+            popup.released(popup, release.act);
+        if (release.act >= 0 && popup.animation.phase == PopupPhase::Open)
             BeginClosing(popup, window, PopupButtonCommand(popup.kind, release.act));
         return FALSE;
     }

@@ -40,6 +40,9 @@ struct UploadPopup : SkinDialog {
     std::wstring secondLine;
     UploadPopupAction act = nullptr;          // the action commands (not the destroy command)
     void (*opened)(UploadPopup& popup) = nullptr;  // the opening has ended
+    // A button was released inside itself, before the closing starts: the owner may hold the
+    // pop-up (HoldUploadPopup) or close it itself (CloseUploadPopup); otherwise it closes.
+    void (*released)(UploadPopup& popup, int button) = nullptr;
     // SetTimer; tests put in one that fails.
     UINT_PTR (*setTimer)(HWND window, UINT_PTR id, UINT ms) = nullptr;
 

@@ -5,16 +5,3 @@
 HWND CreateUploadAccountsDialog(HWND) { return nullptr; }
 void ReloadUploadAccounts(HWND) {}
 HWND OpenAccountDeletionDialog(HWND) { return nullptr; }
-
-bool StartUploadSession(HWND) { return false; }
-bool UploadSessionRunning() { return false; }
-UploadAccount UploadSessionAccount() { return {}; }
-void UploadAccountPicked(const UploadAccount&) {}
-void UploadLoginSubmitted(const std::wstring&, const std::wstring&, bool) {}
-void UploadLoginLeft() {}
-void UploadAlbumChosen(int) {}
-void UploadAlbumChoiceLeft() {}
-void UploadAlbumCreated(const std::wstring&) {}
-void UploadDeletionRequested(int) {}
-void UploadAccountsClosed() {}
-void EndUploadAtExit() {}

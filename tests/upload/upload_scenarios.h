@@ -1,0 +1,215 @@
+// The upload's scenarios as data: what the user and the photo service do, step by step, and what
+// must hold along the way. One driver plays them through the session's event functions with
+// stand-in dialogs (upload_controller_test.cpp); a driver through the real dialogs plays the
+// same rows by their click targets.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "upload/upload_popup_rules.h"
+#include "upload/upload_session.h"
+
+namespace upload_scenarios {
+
+// The loopback service's one user (tests/services/service_peer.py).
+inline const std::wstring User = L"tester@example.com";
+inline const std::wstring Password = L"right p\u00e4ss&word";
+
+enum class Do {
+    Fault,        // peer: the next service request meets text (a service_peer.py fault)
+    StoreAccount, // an account stored before the upload: text user, text2 password; flag: with a valid session
+    Start,        // command 1004 with number photos picked; flag: the session starts
+    PickStored,   // the accounts dialog: stored account number (its place in the store's list)
+    PickService,  // the service choice: a new account of service type number
+    Login,        // the log-in dialog: text user, text2 password; flag: "remember me"
+    AwaitPopup,   // a pop-up of kind is open and takes presses
+    Press,        // a release inside button number of the open pop-up of kind
+    AwaitState,   // the session reaches state
+    AwaitPeer,    // peer: a request log line holding peer
+    EndProgram,   // the program ends (EndUploadAtExit): the session is over at once, nothing waited for
+    Delete,       // the account deletion dialog marks stored account number (its place in the store's list)
+    ChooseAlbum,  // the album choice's entry number
+    NewAlbum,     // the new-album dialog's OK with name text
+    BigPhoto,     // photo number is large (8 MiB): a slow service is still reading it when a cancel comes
+    NoConnection, // the connection check reports none for the rest of the row
+    HidePhoto,    // photo number's file goes away
+    RestorePhoto, // and comes back
+    ExpectProgress,  // the progress line reads text
+    ExpectStored,    // the store holds exactly the accounts "user/password" joined by "|" in text
+    ExpectUploads,   // the peer stored number photos since the row began, each once
+    ExpectAlbums,    // the album choice listed entries "A|B|C" in text
+    ExpectPopupLine, // the open pop-up of kind shows the text of number (0: none) as its second line
+    ExpectPeer,      // the peer logged a line holding peer since the row began
+    ExpectNoPeer,    // and none holding peer
+    ExpectDialogs,   // what was opened so far, "accounts login albums ..." in text
+    Screenshot,      // the screen as it shows, saved under the name text for review
+};
+
+struct Step {
+    Do what = Do::Fault;
+    int number = 0;
+    std::wstring text;
+    std::wstring text2;
+    bool flag = true;
+    std::string peer;
+    UploadPopupKind kind = UploadPopupKind::None;
+    SessionState state = SessionState::Idle;
+};
+
+// A step of what, its other fields as given.
+inline Step Make(Do what, int number = 0, std::wstring text = {}, std::wstring text2 = {}, bool flag = true,
+                 std::string peer = {})
+{
+    Step step;
+    step.what = what;
+    step.number = number;
+    step.text = std::move(text);
+    step.text2 = std::move(text2);
+    step.flag = flag;
+    step.peer = std::move(peer);
+    return step;
+}
+inline Step OfPopup(Do what, UploadPopupKind kind, int number = 0)
+{
+    Step step = Make(what, number);
+    step.kind = kind;
+    return step;
+}
+
+inline Step Fault(std::string fault) { return Make(Do::Fault, 0, {}, {}, true, std::move(fault)); }
+inline Step StoreAccount(std::wstring user, std::wstring password, bool session)
+{
+    return Make(Do::StoreAccount, 0, std::move(user), std::move(password), session);
+}
+inline Step Start(int photos, bool starts = true) { return Make(Do::Start, photos, {}, {}, starts); }
+inline Step PickStored(int number) { return Make(Do::PickStored, number); }
+inline Step PickService(ServiceType type) { return Make(Do::PickService, static_cast<int>(type)); }
+inline Step Login(std::wstring user, std::wstring password, bool remember = true)
+{
+    return Make(Do::Login, 0, std::move(user), std::move(password), remember);
+}
+inline Step AwaitPopup(UploadPopupKind kind) { return OfPopup(Do::AwaitPopup, kind); }
+inline Step Press(UploadPopupKind kind, int button) { return OfPopup(Do::Press, kind, button); }
+inline Step AwaitState(SessionState state)
+{
+    Step step = Make(Do::AwaitState);
+    step.state = state;
+    return step;
+}
+inline Step AwaitPeer(std::string line) { return Make(Do::AwaitPeer, 0, {}, {}, true, std::move(line)); }
+inline Step EndProgram() { return Make(Do::EndProgram); }
+inline Step Delete(int number) { return Make(Do::Delete, number); }
+inline Step ChooseAlbum(int entry) { return Make(Do::ChooseAlbum, entry); }
+inline Step NewAlbum(std::wstring name) { return Make(Do::NewAlbum, 0, std::move(name)); }
+inline Step BigPhoto(int photo) { return Make(Do::BigPhoto, photo); }
+inline Step NoConnection() { return Make(Do::NoConnection); }
+inline Step HidePhoto(int photo) { return Make(Do::HidePhoto, photo); }
+inline Step RestorePhoto(int photo) { return Make(Do::RestorePhoto, photo); }
+inline Step ExpectProgress(std::wstring line) { return Make(Do::ExpectProgress, 0, std::move(line)); }
+inline Step ExpectStored(std::wstring accounts) { return Make(Do::ExpectStored, 0, std::move(accounts)); }
+inline Step ExpectUploads(int photos) { return Make(Do::ExpectUploads, photos); }
+inline Step ExpectAlbums(std::wstring entries) { return Make(Do::ExpectAlbums, 0, std::move(entries)); }
+inline Step ExpectPopupLine(UploadPopupKind kind, int text) { return OfPopup(Do::ExpectPopupLine, kind, text); }
+inline Step ExpectPeer(std::string line) { return Make(Do::ExpectPeer, 0, {}, {}, true, std::move(line)); }
+inline Step ExpectNoPeer(std::string line) { return Make(Do::ExpectNoPeer, 0, {}, {}, true, std::move(line)); }
+inline Step ExpectDialogs(std::wstring opened) { return Make(Do::ExpectDialogs, 0, std::move(opened)); }
+inline Step Screenshot(std::wstring name) { return Make(Do::Screenshot, 0, std::move(name)); }
+
+struct Scenario {
+    const char* name;
+    std::string albums;  // the user's albums on the service, "A|B"
+    std::vector<Step> steps;
+};
+
+constexpr auto Connecting = UploadPopupKind::Connecting;
+constexpr auto Failure = UploadPopupKind::Failure;
+constexpr auto Progress = UploadPopupKind::Progress;
+constexpr auto Finished = UploadPopupKind::Finished;
+constexpr auto Confirmation = UploadPopupKind::DeleteConfirmation;
+
+// The finished pop-up's OK ends the session.
+inline std::vector<Step> Finish()
+{
+    return {AwaitPopup(Finished), Press(Finished, 0), AwaitState(SessionState::Idle)};
+}
+
+inline std::vector<Step> Join(std::vector<std::vector<Step>> parts)
+{
+    std::vector<Step> steps;
+    for (auto& part : parts)
+        steps.insert(steps.end(), part.begin(), part.end());
+    return steps;
+}
+
+inline std::vector<Scenario> Scenarios()
+{
+    using S = SessionState;
+    const std::wstring stored = User + L"/" + Password;
+    return {
+        {"stored log-in works", "Trip|Default",
+         Join({{StoreAccount(User, Password, true), Start(2), PickStored(0), AwaitState(S::ChoosingAlbum),
+                ExpectNoPeer("ClientLogin"), ExpectAlbums(L"Default|Trip"), ChooseAlbum(0)},
+               Finish(),
+               {ExpectUploads(2), ExpectPeer("albumid/2001 201 ok"), ExpectNoPeer(" access="),
+                ExpectStored(stored), ExpectDialogs(L"accounts albums")}})},
+        {"stored log-in fails, then typed", "",
+         Join({{StoreAccount(User, L"old password", false), Start(1), PickStored(0), AwaitPopup(Failure),
+                ExpectStored(User + L"/old password"), Press(Failure, 0), AwaitState(S::WaitingForCredentials),
+                Login(User, L"still wrong"), AwaitPopup(Failure), ExpectStored(User + L"/old password"),
+                Press(Failure, 0), AwaitState(S::WaitingForCredentials), Login(User, Password),
+                AwaitState(S::ChoosingAlbum), ExpectStored(stored), ExpectAlbums(L"Default"), ChooseAlbum(0)},
+               Finish(),
+               {ExpectUploads(1), ExpectPeer(" access=public commenting=false title=Default"),
+                ExpectDialogs(L"accounts login:tester@example.com refill:tester@example.com albums")}})},
+        {"wrong password, then retyped", "A<b>",
+         Join({{Start(1, true), PickService(ServiceType::Picasa), Login(User, L"wrong"), AwaitPopup(Failure),
+                ExpectPopupLine(Failure, 182), ExpectStored(L""), Press(Failure, 0), AwaitState(S::WaitingForCredentials), Login(User, Password),
+                AwaitState(S::ChoosingAlbum), ExpectStored(stored), ExpectAlbums(L"Default|A<b>"), ChooseAlbum(1)},
+               Finish(),
+               {ExpectUploads(1), ExpectPeer("albumid/2000 201 ok"),
+                ExpectDialogs(L"accounts services login refill:tester@example.com albums")}})},
+        {"cancel during log-in", "",
+         {Start(1), PickService(ServiceType::Picasa), Fault("stall&seconds=5"), Login(User, Password),
+          AwaitPeer("stalling"), AwaitPopup(Connecting), Press(Connecting, 0), AwaitState(S::ChoosingAccount),
+          ExpectStored(L""), ExpectDialogs(L"accounts services login reload")}},
+        {"cancel mid-upload", "Default",
+         {StoreAccount(User, Password, true), BigPhoto(0), Start(2), PickStored(0), AwaitState(S::ChoosingAlbum),
+          Fault("slowread&seconds=3"), ChooseAlbum(0), AwaitPeer("slow-reading"), Press(Progress, 0),
+          AwaitState(S::Idle), ExpectProgress(L"(Done:0  of  2)"), ExpectUploads(0), ExpectNoPeer("image=")}},
+        {"failure at photo 3 of 5, then try again", "Default",
+         Join({{StoreAccount(User, Password, true), HidePhoto(2), Start(5), Start(1, false) /* refused; the
+                list changes under the session, which keeps its own copy */, PickStored(0),
+                AwaitState(S::ChoosingAlbum), ChooseAlbum(0), AwaitPopup(Failure),
+                ExpectProgress(L"(Done:2  of  5)"), ExpectUploads(2), RestorePhoto(2), Press(Failure, 1)},
+               Finish(), {ExpectUploads(5), ExpectProgress(L"(Done:5  of  5)")}})},
+        {"the program ends during an upload", "Default",
+         {StoreAccount(User, Password, true), BigPhoto(0), Start(1), PickStored(0), AwaitState(S::ChoosingAlbum),
+          Fault("slowread&seconds=3"), ChooseAlbum(0), AwaitPeer("slow-reading"), EndProgram(), ExpectUploads(0)}},
+        {"a new album named with markup and quotes", "",
+         Join({{StoreAccount(User, Password, true), Start(1), PickStored(0), AwaitState(S::ChoosingAlbum),
+                NewAlbum(L"<b>\"Tom's\" & Jerry</b>")},
+               Finish(),
+               {ExpectPeer("title=%3Cb%3E%22Tom%27s%22%20%26%20Jerry%3C/b%3E"), ExpectUploads(1)}})},
+        {"no connection", "",
+         {NoConnection(), Start(1, false), ExpectDialogs(L"message:133"), ExpectNoPeer(" ")}},
+        {"remember me off leaves no stored account", "",
+         Join({{Start(1), PickService(ServiceType::Picasa), Login(User, Password, false),
+                AwaitState(S::ChoosingAlbum), ExpectStored(L""), ChooseAlbum(0)},
+               Finish(), {ExpectStored(L""), ExpectUploads(1)}})},
+        {"delete an account, keep one, delete the last", "",
+         {StoreAccount(User, L"first", false), StoreAccount(User, L"second", false), Start(1), Delete(0),
+          AwaitPopup(Confirmation), Press(Confirmation, 0), AwaitState(S::ChoosingAccount),
+          ExpectStored(User + L"/second"), Delete(0), AwaitPopup(Confirmation), Press(Confirmation, 1),
+          AwaitState(S::ChoosingAccount), ExpectStored(User + L"/second"), Delete(0), AwaitPopup(Confirmation),
+          Press(Confirmation, 0), AwaitState(S::ChoosingAccount), ExpectStored(L""),
+          ExpectDialogs(L"accounts reload reload"), ExpectNoPeer(" ")}},
+        {"a service not built yet says so", "",
+         {Start(1), PickService(ServiceType::Facebook), AwaitPopup(Failure), ExpectPopupLine(Failure, 250),
+          Screenshot(L"upload_session_service_not_ready"),
+          Press(Failure, 1), AwaitState(S::ChoosingAccount), ExpectDialogs(L"accounts services reload"),
+          ExpectNoPeer(" ")}},
+    };
+}
+
+}  // namespace upload_scenarios
