@@ -2,10 +2,6 @@
 #include "upload/upload_controller.h"
 #include "upload/upload_dialogs.h"
 
-HWND CreateUploadAccountsDialog(HWND) { return nullptr; }
-void ReloadUploadAccounts(HWND) {}
-HWND OpenAccountDeletionDialog(HWND) { return nullptr; }
-
 bool StartUploadSession(HWND) { return false; }
 bool UploadSessionRunning() { return false; }
 UploadAccount UploadSessionAccount() { return {}; }
