@@ -14,6 +14,7 @@
 
 #include "app/skin_test_support.h"
 #include "foundation/program_messages.h"
+#include "support/injected_input.h"
 #include "upload/upload_accounts_dialog.h"
 #include "upload/upload_dialogs.h"
 #include "upload/upload_state.h"
@@ -55,15 +56,10 @@ bool PumpWhile(const std::function<bool()>& waiting)
     return !waiting();
 }
 
-// The left button pressed or let go at a screen point, as the hardware gives it.
+// The left button pressed or let go at a screen point, and what it led to handled.
 void Button(POINT at, bool down)
 {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
-    SendInput(1, &input, sizeof(input));
+    InjectLeftButton(at, down);
     LetDisplayCatchUp();
 }
 
