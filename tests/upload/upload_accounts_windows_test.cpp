@@ -241,32 +241,39 @@ TEST_F(UploadAccountsWindows, DeletedAccountsLeaveBothListsAndTheLastClosesTheDe
 
 TEST_F(UploadAccountsWindows, ScreenshotsWithOneAndAPageOfAccountsNormalPressedAndRightToLeft)
 {
-    for (const bool rightToLeft : {false, true}) {
-        RightToLeft = rightToLeft;
-        for (const int count : {1, 6}) {
-            RegDeleteTreeW(HKEY_CURRENT_USER, TestRoot.c_str());
-            Store(count);
-            const HWND accounts = OpenAccounts();
-            ASSERT_TRUE(accounts);
-            const std::wstring name = L"upload_accounts_" + std::to_wstring(count) + (rightToLeft ? L"_rtl" : L"");
-            EXPECT_TRUE(SaveScreenshot(name.c_str()));
+    // Right to left only the texts change (the English module ships alone): one page of it.
+    const struct {
+        int accounts;
+        bool rightToLeft;
+        bool pressed;
+        bool deletion;  // the deletion dialog over it too
+    } rows[] = {{1, false, true, false}, {6, false, true, true}, {6, true, false, true}};
+    for (const auto& row : rows) {
+        RightToLeft = row.rightToLeft;
+        RegDeleteTreeW(HKEY_CURRENT_USER, TestRoot.c_str());
+        Store(row.accounts);
+        const HWND accounts = OpenAccounts();
+        ASSERT_TRUE(accounts);
+        const std::wstring suffix = std::to_wstring(row.accounts) + (row.rightToLeft ? L"_rtl" : L"");
+        EXPECT_TRUE(SaveScreenshot((L"upload_accounts_" + suffix).c_str()));
+        if (row.pressed) {
             Button(AddButton, true);
-            EXPECT_TRUE(SaveScreenshot((name + L"_pressed").c_str()));
+            EXPECT_TRUE(SaveScreenshot((L"upload_accounts_" + suffix + L"_pressed").c_str()));
             Button({10, 300}, false);  // let go off the button: nothing
+        }
+        if (row.deletion) {
             heard_ = Heard{};
-            if (count == 6) {
-                const HWND deletion = OpenDeletion(accounts);
-                ASSERT_TRUE(deletion);
-                const std::wstring deletionName = L"upload_account_deletion_6" + std::wstring(rightToLeft ? L"_rtl" : L"");
-                EXPECT_TRUE(SaveScreenshot(deletionName.c_str()));
+            ASSERT_TRUE(OpenDeletion(accounts));
+            EXPECT_TRUE(SaveScreenshot((L"upload_account_deletion_" + suffix).c_str()));
+            if (row.pressed) {
                 Button(Tile(1, 1), true);
-                EXPECT_TRUE(SaveScreenshot((deletionName + L"_pressed").c_str()));
+                EXPECT_TRUE(SaveScreenshot((L"upload_account_deletion_" + suffix + L"_pressed").c_str()));
                 Button({10, 300}, false);
                 EXPECT_TRUE(heard_.deletions.empty());
             }
-            DestroyWindow(accounts);
-            PumpMessages();
         }
+        DestroyWindow(accounts);
+        PumpMessages();
     }
 }
 
