@@ -19,8 +19,7 @@ struct DeletionDialog : UploadFrame {
     AccountListParts parts;
 };
 
-// The one deletion dialog; it goes with its window.
-std::unique_ptr<DeletionDialog> TheDialog;
+using TheDialog = SingleDialog<DeletionDialog>;
 
 void DrawDeletionContent(const UploadFrame& frame, GpGraphics* graphics)
 {
@@ -92,28 +91,19 @@ DeletionDialog::DeletionDialog()
     bar = {{UploadCommandDeletionBack, TextBack}};
     ownHandle = HandleDeletion;
     content = DrawDeletionContent;
-    closed = [](SkinDialog& dialog) {
-        if (TheDialog.get() == &dialog)
-            TheDialog.reset();
-    };
 }
 
 }  // namespace
 
 HWND OpenAccountDeletionDialog(HWND owner)
 {
-    if (TheDialog && TheDialog->window)
-        return nullptr;  // one at a time
-    TheDialog.reset(new (std::nothrow) DeletionDialog);
-    if (!TheDialog)
-        return nullptr;
-    return OpenSkinDialog(InstanceHandle, DialogUploadAccountDeletion, owner, *TheDialog);
+    return TheDialog::Open(DialogUploadAccountDeletion, owner);
 }
 
 bool ReloadAccountDeletionList(const std::vector<UploadAccount>& stored)
 {
-    DeletionDialog* const dialog = TheDialog.get();
-    if (!dialog || !dialog->window)
+    DeletionDialog* const dialog = TheDialog::Live();
+    if (!dialog)
         return false;
     AccountListParts& parts = dialog->parts;
     if (!parts.list || !RemoveGoneTiles(*parts.list, parts.tiles, stored))

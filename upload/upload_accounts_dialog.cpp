@@ -258,8 +258,7 @@ struct AccountsDialog : UploadFrame {
     PressTracker ownPress{PressMode::ReleaseDecides};
 };
 
-// The one accounts dialog; it goes with its window.
-std::unique_ptr<AccountsDialog> TheDialog;
+using TheDialog = SingleDialog<AccountsDialog>;
 
 RECT OwnButtonRect(int button) { return button == AddButton ? AddButtonRect : DeleteButtonRect; }
 
@@ -426,22 +425,13 @@ AccountsDialog::AccountsDialog()
     bar = {{UploadCommandAccountsBack, TextBack}};
     ownHandle = HandleAccounts;
     content = DrawAccountsContent;
-    closed = [](SkinDialog& dialog) {
-        if (TheDialog.get() == &dialog)
-            TheDialog.reset();
-    };
 }
 
 }  // namespace
 
 HWND CreateUploadAccountsDialog(HWND owner)
 {
-    if (TheDialog && TheDialog->window)
-        return nullptr;  // one upload at a time
-    TheDialog.reset(new (std::nothrow) AccountsDialog);
-    if (!TheDialog)
-        return nullptr;
-    const HWND window = OpenSkinDialog(InstanceHandle, DialogUploadAccounts, owner, *TheDialog);
+    const HWND window = TheDialog::Open(DialogUploadAccounts, owner);  // none while one is open
     if (window)
         UploadAccountsDialog = window;
     return window;
@@ -449,8 +439,8 @@ HWND CreateUploadAccountsDialog(HWND owner)
 
 void ReloadUploadAccounts(HWND accountsDialog)
 {
-    AccountsDialog* const dialog = TheDialog.get();
-    if (!dialog || !dialog->window || dialog->window != accountsDialog)
+    AccountsDialog* const dialog = TheDialog::Live();
+    if (!dialog || dialog->window != accountsDialog)
         return;
     const std::vector<UploadAccount> stored = AccountsDialogCalls.loadAccounts();
     const bool deletionOpen = ReloadAccountDeletionList(stored);
@@ -476,5 +466,6 @@ void ReloadUploadAccounts(HWND accountsDialog)
 
 HWND UploadBrowserHostWindow()
 {
-    return TheDialog && TheDialog->window ? GetDlgItem(TheDialog->window, BrowserHostButtonId) : nullptr;
+    const AccountsDialog* dialog = TheDialog::Live();
+    return dialog ? GetDlgItem(dialog->window, BrowserHostButtonId) : nullptr;
 }

@@ -17,9 +17,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "foundation/gdiplus_handles.h"
+#include "foundation/shell_state.h"
 #include "foundation/skin_dialog.h"
 #include "foundation/thumb_list.h"
 #include "services/account_store.h"
@@ -86,6 +88,30 @@ void DrawAccountListHeading(GpGraphics* graphics, const AccountListParts& parts)
 void ForwardToAccountList(AccountListParts& parts, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Lets go of the list (the frame draws none) and the pictures.
 void FreeAccountListParts(UploadFrame& frame, AccountListParts& parts);
+
+// The one window of a list dialog: its state is made for each window and let go of when the
+// window goes.
+template <typename Dialog>
+struct SingleDialog {
+    static inline std::unique_ptr<Dialog> state;
+
+    // The open dialog, or null.
+    static Dialog* Live() { return state && state->window ? state.get() : nullptr; }
+    // Makes the window, not shown; null while one is open or when it cannot be made.
+    static HWND Open(int templateId, HWND owner)
+    {
+        if (Live())
+            return nullptr;
+        state.reset(new (std::nothrow) Dialog);
+        if (!state)
+            return nullptr;
+        state->closed = [](SkinDialog& dialog) {
+            if (state.get() == &dialog)
+                state.reset();
+        };
+        return OpenSkinDialog(InstanceHandle, templateId, owner, *state);
+    }
+};
 
 // ---- What the dialogs do outside ----
 
