@@ -313,8 +313,12 @@ void CloseAccounts(HWND window)
 void OpenServiceChoice(HWND window)
 {
     const HWND choice = AccountsDialogCalls.openServiceChoice(window);
-    if (!choice)
+    if (!choice) {
+        // No choice to show: this dialog stays (or comes) in front, so that back leads out.
+        ShowWindow(window, SW_SHOWNORMAL);
+        UpdateWindow(window);
         return;
+    }
     ShowWindow(choice, SW_SHOWNORMAL);
     UpdateWindow(choice);
     ShowWindow(window, SW_HIDE);
