@@ -89,8 +89,9 @@ void ForwardToAccountList(AccountListParts& parts, HWND window, UINT message, WP
 // Lets go of the list (the frame draws none) and the pictures.
 void FreeAccountListParts(UploadFrame& frame, AccountListParts& parts);
 
-// The one window of a list dialog: its state is made for each window and let go of when the
-// window goes.
+// The one window of a list dialog. Its state is made for each window and kept until the next
+// one is made: a command that closes the window may run inside the frame's handling of a press,
+// which still reads the state once the window is gone.
 template <typename Dialog>
 struct SingleDialog {
     static inline std::unique_ptr<Dialog> state;
@@ -103,13 +104,7 @@ struct SingleDialog {
         if (Live())
             return nullptr;
         state.reset(new (std::nothrow) Dialog);
-        if (!state)
-            return nullptr;
-        state->closed = [](SkinDialog& dialog) {
-            if (state.get() == &dialog)
-                state.reset();
-        };
-        return OpenSkinDialog(InstanceHandle, templateId, owner, *state);
+        return state ? OpenSkinDialog(InstanceHandle, templateId, owner, *state) : nullptr;
     }
 };
 

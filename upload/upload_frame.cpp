@@ -113,11 +113,8 @@ INT_PTR HandleFrame(SkinDialog& dialog, HWND window, UINT message, WPARAM wParam
             const RECT rect = rectOf(pressed);
             InvalidateRect(window, &rect, FALSE);
         }
-        if (act >= 0) {
-            // The command may have closed the dialog and let go of its state: nothing after it.
+        if (act >= 0)
             ActOn(frame, window, act);
-            return TRUE;
-        }
         break;
     }
     case WM_COMMAND: {
