@@ -12,6 +12,11 @@
 #define DialogUploadServiceChoice 1614
 #define DialogUploadAlbumChoice 1605
 
+// The upload's dialogs: full screen, painted by the program. The accounts dialog holds the
+// hidden button that hosts the services' sign-in browser (BrowserHostButtonId).
+#define DialogUploadAccounts 1613
+#define DialogUploadAccountDeletion 1623
+
 // The upload's pop-ups: full screen, painted by the program, no controls.
 #define DialogUploadConnect 1619
 #define DialogUploadFail 1620

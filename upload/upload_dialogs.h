@@ -16,6 +16,10 @@
 HWND CreateUploadAccountsDialog(HWND owner);
 // The accounts dialog lists the stored accounts again (after a deletion).
 void ReloadUploadAccounts(HWND accountsDialog);
+// The accounts dialog's button that is never shown, in which the services host their sign-in
+// browser; null while the accounts dialog is closed.
+constexpr int BrowserHostButtonId = 2404;
+HWND UploadBrowserHostWindow();
 // The service choice: one tile per service, for a new account.
 HWND OpenServiceChoiceDialog(HWND owner);
 // The log-in dialog for account, shown or made hidden (a stored account signs in without it).

@@ -28,6 +28,7 @@
 #include "foundation/texts.h"
 #include "foundation/win_handles.h"
 #include "resources/text_ids.h"
+#include "support/injected_input.h"
 #include "support/temp_folder.h"
 
 using namespace albumtest;
@@ -76,12 +77,7 @@ bool Near(Gdiplus::ARGB a, Gdiplus::ARGB b, int tolerance)
 void InjectButton(HWND window, POINT at, bool down)
 {
     ClientToScreen(window, &at);
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
-    SendInput(1, &input, sizeof(input));
+    InjectLeftButton(at, down);
 }
 
 // Runs the thread's messages, waiting for timers too, until done; false when it is still not
