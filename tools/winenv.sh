@@ -59,6 +59,15 @@ pictova_wine() {
     wine reg add "$fonts" /v 'Times New Roman' /d 'Liberation Serif' /f >/dev/null 2>&1 </dev/null || true
     wine reg add "$fonts" /v 'Courier New' /d 'Liberation Mono' /f >/dev/null 2>&1 </dev/null || true
   fi
+  # On a display of our own no window manager runs, and a managed Wine window that hides waits
+  # about two seconds for one to answer: unmanaged windows do not. A test whose windows must act
+  # as managed ones asks for them with PICTOVA_WINE_MANAGED=Y; on the user's display they are
+  # managed, as Wine has them.
+  local managed=Y
+  [ -n "${PICTOVA_XVFB_PID:-}" ] && managed=${PICTOVA_WINE_MANAGED:-N}
+  if ! grep -q "^\"Managed\"=\"$managed\"" "$WINEPREFIX/user.reg" 2>/dev/null; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f >/dev/null 2>&1 </dev/null || true
+  fi
 }
 
 # A prefix set up by pictova_wine in DIR, to be copied by pictova_wine_copy: its wineserver is

@@ -8,11 +8,3 @@
 
 #include <windows.h>
 
-#include <vector>
-
-#include "services/account_store.h"
-
-// The open deletion dialog's list after the accounts stored now (the accounts dialog reloads
-// both): gone accounts slide out, and the dialog closes when none is left. False when no
-// deletion dialog is open.
-bool ReloadAccountDeletionList(const std::vector<UploadAccount>& stored);

@@ -17,7 +17,6 @@
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
 #include "scene/render_device.h"
-#include "upload/upload_account_deletion_dialog.h"
 #include "upload/upload_controller.h"
 #include "upload/upload_dialogs.h"
 #include "upload/upload_frame.h"

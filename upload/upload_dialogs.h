@@ -28,6 +28,10 @@ HWND OpenUploadLoginDialog(HWND owner, const UploadAccount& account, bool visibl
 void RefillUploadLoginDialog(HWND loginDialog, const UploadAccount& account);
 // The account deletion dialog: the stored accounts, each to be marked for deletion.
 HWND OpenAccountDeletionDialog(HWND owner);
+// The open deletion dialog's list after the accounts stored now (the accounts dialog reloads
+// both): gone accounts slide out, and the dialog closes when none is left. False when no
+// deletion dialog is open.
+bool ReloadAccountDeletionList(const std::vector<UploadAccount>& stored);
 // The album choice: entries as listed ("Default" first); a new album offered when allowed.
 HWND OpenAlbumChoiceDialog(HWND owner, const std::vector<std::wstring>& entries, bool newAlbumEnabled);
 // The new-album dialog: a name for a new album.

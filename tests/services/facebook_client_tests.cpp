@@ -54,7 +54,7 @@ protected:
         RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
         peer_.SetAlbums("");
         peer_.SetFacebookPermission(true);
-        peer_.TakeLog();
+        peer_.Settle();
     }
     void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str()); }
 

@@ -35,7 +35,7 @@ protected:
         ASSERT_TRUE(peer_.running()) << "the loopback peer did not start";
         RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
         peer_.SetAlbums("");
-        peer_.TakeLog();
+        peer_.Settle();
         ASSERT_TRUE(TempFolder::MakeFile(photo_, std::string(2500, 'f')));
     }
     void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str()); }

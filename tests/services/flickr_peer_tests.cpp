@@ -29,7 +29,7 @@ protected:
     {
         ASSERT_TRUE(peer_.running()) << "the loopback peer did not start";
         peer_.SetAlbums("");
-        peer_.TakeLog();
+        peer_.Settle();
     }
 
     XmlDocPtr Get(const std::string& path, int* status = nullptr) const

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(peer_.running()) << "the loopback peer did not start";
-        peer_.TakeLog();
+        peer_.Settle();
     }
 
     ServiceEndpoint Endpoint() const { return GetParam() ? peer_.Https() : peer_.Http(); }

@@ -121,7 +121,7 @@ protected:
         ASSERT_TRUE(peer_.running()) << "the loopback peer did not start";
         RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
         peer_.SetAlbums("");
-        peer_.TakeLog();
+        peer_.Settle();
     }
     void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str()); }
 

@@ -104,6 +104,18 @@ bool ServicePeer::WaitForLine(const std::string& part, DWORD ms)
     }
 }
 
+void ServicePeer::Settle()
+{
+    HttpRequest request;
+    request.endpoint = Http();
+    request.path = L"/_peer/idle";
+    const ULONGLONG end = GetTickCount64() + 20000;
+    while (HttpExchange(request, HttpTimeouts{5000, 5000, 5000}, nullptr).body.find("busy='0'") == std::string::npos &&
+           GetTickCount64() < end)
+        Sleep(50);
+    TakeLog();
+}
+
 std::vector<std::string> ServicePeer::TakeLog()
 {
     const std::string log = TempFolder::ReadFileBytes(folder_.Child(L"requests.log"));

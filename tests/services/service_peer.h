@@ -30,6 +30,9 @@ public:
     void SetFacebookPermission(bool granted) const;
     // The log lines written since the last call.
     std::vector<std::string> TakeLog();
+    // Waits (up to 20 s) until no request an earlier test left behind (a stall, a cancelled
+    // upload) is still being answered, then drops the log: what follows is the caller's alone.
+    void Settle();
     // Waits up to ms for a log line holding part; the lines stay for the next TakeLog.
     bool WaitForLine(const std::string& part, DWORD ms);
 

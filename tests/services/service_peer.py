@@ -113,6 +113,7 @@ class PeerState:
         self.next_id = 1000
         self.fb_permission = True
         self.fb_call_id = 0
+        self.busy = 0  # service requests being answered
 
     def log(self, line):
         with self.lock, open(os.path.join(self.folder, "requests.log"), "a", encoding="utf-8") as log:
@@ -286,6 +287,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path == "/_peer/facebook":
             with self.state.lock:
                 self.state.fb_permission = query.get("permission", ["1"])[0] == "1"
+        elif path == "/_peer/idle":
+            with self.state.lock:
+                busy = self.state.busy
+            return self.send(200, ("<idle busy='%d'/>" % busy).encode(), "text/xml")
         elif path == "/_peer/stop":
             threading.Thread(target=self.server.stop_all, daemon=True).start()
         self.send(200, b"<ok/>", "text/xml")
@@ -296,6 +301,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
         query = urllib.parse.parse_qs(parsed.query, keep_blank_values=True)
         if parsed.path.startswith("/_peer/"):
             return self.control(parsed.path, query)
+        with self.state.lock:
+            self.state.busy += 1
+        try:
+            self.serve_service(method, target, parsed, query)
+        finally:
+            with self.state.lock:
+                self.state.busy -= 1
+
+    def client_gone(self, seconds):
+        # An HTTP/1.0 client sends nothing after its request: its end reads as an empty receive.
+        if not select.select([self.connection], [], [], seconds)[0]:
+            return False
+        try:
+            return self.connection.recv(1, socket.MSG_PEEK) == b""
+        except OSError:
+            return True
+
+    def serve_service(self, method, target, parsed, query):
         fault = self.state.take_fault()
         notes = ""
         try:
@@ -314,7 +337,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body = self.read_body()
             if fault and fault.get("name") == "stall":
                 self.state.log("%s %s stalling" % (method, target))
-                time.sleep(seconds)
+                # Until the time is up or the client gives up, so that no stall outlives its test.
+                end = time.monotonic() + seconds
+                while time.monotonic() < end and not self.client_gone(max(0.0, min(0.1, end - time.monotonic()))):
+                    pass
                 self.state.log("%s %s stall fault" % (method, target))
                 return
             if fault and fault.get("name") == "delay":
