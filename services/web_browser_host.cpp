@@ -265,7 +265,11 @@ HRESULT CWBClientSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIW
 
 // --- CWBEvents2 ---
 
-CWBEvents2::~CWBEvents2() = default;
+CWBEvents2::~CWBEvents2()
+{
+    // A sink the control still held would be called after it is gone.
+    Unadvise();
+}
 
 HRESULT CWBEvents2::QueryInterface(REFIID iid, void** out)
 {
