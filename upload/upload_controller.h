@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "services/account_store.h"
-#include "services/picasa_client.h"
+#include "upload/storage_session.h"
+#include "upload/upload_clients.h"
 #include "upload/upload_popup.h"
 #include "upload/upload_session.h"
 
@@ -58,11 +59,12 @@ struct UploadDialogCalls {
 UploadDialogCalls SystemUploadDialogCalls();
 extern UploadDialogCalls UploadDialogs;
 
-// Where the sessions keep their accounts and find Picasa: the program's key and its services'
-// settings; tests their own.
+// Where the sessions keep their accounts and find the services: the program's key, its services'
+// settings and its storage tool; tests their own. A null storage function: the program's tool.
 struct UploadServiceSetup {
     AccountStore store;
-    std::optional<PicasaSettings> (*picasa)();
+    UploadClientSettings clients;
+    StorageSessionConfig (*storage)(HWND notify, UINT message);
 };
 UploadServiceSetup ProgramUploadServices();
 extern UploadServiceSetup UploadServices;
