@@ -59,6 +59,13 @@ pictova_wine() {
     wine reg add "$fonts" /v 'Times New Roman' /d 'Liberation Serif' /f >/dev/null 2>&1 </dev/null || true
     wine reg add "$fonts" /v 'Courier New' /d 'Liberation Mono' /f >/dev/null 2>&1 </dev/null || true
   fi
+  # There is no window manager: Wine waits two seconds for one whenever a window it hands to one
+  # goes away, and it hands it every window as large as the screen, as each upload pop-up is.
+  # The upload tests open and close dozens of them, so their program keeps its windows to itself.
+  if ! grep -qF 'upload_tests.exe\\X11 Driver' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    wine reg add 'HKCU\Software\Wine\AppDefaults\upload_tests.exe\X11 Driver' /v Managed /d N /f \
+      >/dev/null 2>&1 </dev/null || true
+  fi
 }
 
 # A prefix set up by pictova_wine in DIR, to be copied by pictova_wine_copy: its wineserver is

@@ -49,7 +49,7 @@ std::wstring Opened;
 std::optional<PicasaSettings> PeerSettings;
 std::optional<FacebookSettings> PeerFacebook;
 std::optional<FlickrSettings> PeerFlickr;
-std::wstring ToolPath;  // where the storage sessions look for the tool
+std::optional<std::wstring> ToolMissing;  // where the storage sessions look for a tool that is not there
 
 void Note(const std::wstring& what)
 {
@@ -119,7 +119,8 @@ std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }
 StorageSessionConfig TestStorage(HWND notify, UINT message)
 {
     StorageSessionConfig config = DefaultStorageSessionConfig(notify, message);
-    config.toolPath = ToolPath;
+    if (ToolMissing)
+        config.toolPath = *ToolMissing;
     config.token = StorageToken;
     config.askMs = 500;  // the stand-in ends at once when asked; only a hanging one is not asked in vain
     return config;
@@ -159,9 +160,11 @@ protected:
         PeerSettings = PicasaSettings{peer_.Https(), peer_.Http(), "Jjql-IqwzP-6.8", HttpTimeouts{10000, 10000, 10000}};
         PeerFacebook = FacebookSettings{peer_.Http(), PeerFacebookKeys, HttpTimeouts{10000, 10000, 10000}};
         PeerFlickr = FlickrSettings{peer_.Http(), PeerFlickrKeys, "static.peer.test", HttpTimeouts{10000, 10000, 10000}};
-        // The tool's stand-in: quick steps, its log and its scenario in files of the test's own.
+        // The tool's stand-in, set as a test of the program sets it (the program reads the seam
+        // once): quick steps, its log and its scenario in files of the test's own.
         for (const auto& [name, value] :
-             {std::pair<const wchar_t*, std::wstring>{L"PICTOVA_TEST_STORAGE_QUIET_MS", ToolQuietMs},
+             {std::pair<const wchar_t*, std::wstring>{L"PICTOVA_TEST_STORAGE_TOOL", STORAGE_TOOL_STUB},
+              {L"PICTOVA_TEST_STORAGE_QUIET_MS", ToolQuietMs},
               {L"QIVSTUB_STEP_MS", L"10"}, {L"QIVSTUB_LOG", toolLog_}, {L"QIVSTUB_SCENARIO_FILE", toolScenario_}})
             SetEnvironmentVariableW(name, value.c_str());
         for (const wchar_t* name : {L"QIVSTUB_TOKEN", L"QIVSTUB_ALBUMS", L"QIVSTUB_SCENARIO", L"QIVSTUB_ODD"})
@@ -281,7 +284,7 @@ void UploadController::Play(const Scenario& row)
     peer_.SetSessionsExpired(false);
     PeerLog();
     log_.clear();
-    ToolPath = STORAGE_TOOL_STUB;
+    ToolMissing.reset();
     ASSERT_TRUE(TempFolder::MakeFile(toolScenario_, "ok"));
     toolLogStart_ = ToolLogSize();
     Opened.clear();
@@ -418,7 +421,7 @@ void UploadController::Play(const Scenario& row)
             break;
         case Do::Tool:
             if (step.text == L"missing")
-                ToolPath = photos_.Child(L"no such tool.exe");
+                ToolMissing = photos_.Child(L"no such tool.exe");
             else
                 ASSERT_TRUE(TempFolder::MakeFile(toolScenario_, Narrow(step.text))) << where;
             break;
