@@ -740,7 +740,14 @@ void UploadAccountsClosed()
     CloseUploadWindows();
 }
 
-void EndUploadAtExit() { EndSession(false); }
+void EndUploadAtExit()
+{
+    // The storage tool is ended, and the staging folder goes, before the process does (within the
+    // bound the service jobs have); nothing else is waited for.
+    if (StorageLink& storage = State().storage; storage.session)
+        storage.session->Close(ServiceStopMs);
+    EndSession(false);
+}
 
 SessionState UploadSessionState() { return State().session.state(); }
 

@@ -39,7 +39,8 @@ void UploadAlbumCreated(const std::wstring& name);
 void UploadDeletionRequested(int number);
 // The accounts dialog was closed by the user.
 void UploadAccountsClosed();
-// The program ends: the session's work is cancelled; nothing is waited for here.
+// The program ends: the session's work is cancelled; only a storage tool still running is waited
+// for, while it is ended (at most ServiceStopMs).
 void EndUploadAtExit();
 
 // ---- What the controller reaches outside itself; tests put their own members in ----

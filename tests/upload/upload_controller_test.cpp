@@ -242,6 +242,12 @@ protected:
         }
         return lines;
     }
+    bool ToolLogged(const std::wstring& part) const
+    {
+        const std::vector<std::string> lines = ToolLog();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(Narrow(part)) != std::string::npos; });
+    }
     size_t ToolLogSize() const { return TempFolder::ReadFileBytes(toolLog_).size(); }
 
     std::wstring StoredAccounts() const
@@ -350,6 +356,13 @@ void UploadController::Play(const Scenario& row)
             break;
         case Do::EndProgram:
             EndUploadAtExit();
+            for (const std::string& line : ToolLog()) {
+                if (line.rfind("start ", 0) != 0)
+                    continue;
+                const UniqueHandle tool(OpenProcess(SYNCHRONIZE, FALSE, std::stoul(line.substr(6))));
+                EXPECT_TRUE(!tool || WaitForSingleObject(tool.get(), 0) == WAIT_OBJECT_0)
+                    << where << ": the storage tool " << line.substr(6) << " still runs";
+            }
             EXPECT_EQ(UploadSessionState(), SessionState::Idle) << where;
             EXPECT_FALSE(OpenedUploadPopup(UploadPopupKind::Progress)) << where;
             // The cancelled job ends alone and lets go of the photo it was sending.
@@ -435,13 +448,13 @@ void UploadController::Play(const Scenario& row)
             EXPECT_EQ(std::adjacent_find(files.begin(), files.end()), files.end()) << where << ": a photo went twice";
             break;
         }
-        case Do::ExpectTool: {
-            const std::vector<std::string> lines = ToolLog();
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                    [&](const std::string& line) { return line.find(Narrow(step.text)) != std::string::npos; }))
+        case Do::ExpectTool:
+            EXPECT_TRUE(ToolLogged(step.text)) << where << ": the tool never logged " << Narrow(step.text);
+            break;
+        case Do::AwaitTool:
+            ASSERT_TRUE(PumpUntil([&] { return ToolLogged(step.text); }))
                 << where << ": the tool never logged " << Narrow(step.text);
             break;
-        }
         case Do::ExpectDialogs: {
             std::wstring names;
             for (size_t i = 0; i < Opened.size(); ++i) {

@@ -28,7 +28,8 @@ enum class Do {
     Press,        // a release inside button number of the open pop-up of kind
     AwaitState,   // the session reaches state
     AwaitPeer,    // peer: a request log line holding peer
-    EndProgram,   // the program ends (EndUploadAtExit): the session is over at once, nothing waited for
+    EndProgram,   // the program ends (EndUploadAtExit): the session is over at once, nothing waited
+                  // for but a storage tool still running, which has ended when it returns
     Delete,       // the account deletion dialog marks stored account number (its place in the store's list)
     ChooseAlbum,  // the album choice's entry number
     NewAlbum,     // the new-album dialog's OK with name text
@@ -51,6 +52,7 @@ enum class Do {
                      // ("ok", "fail:212", "silent", "hang", "crash"...); "missing": there is no tool
     ExpectToolFiles, // the storage tool was handed number photos since the row began, each once
     ExpectTool,      // the storage tool logged a line holding text since the row began
+    AwaitTool,       // the storage tool logs a line holding text
 };
 
 struct Step {
@@ -128,6 +130,7 @@ inline Step ExpireSessions() { return Make(Do::ExpireSessions); }
 inline Step Tool(std::wstring scenario) { return Make(Do::Tool, 0, std::move(scenario)); }
 inline Step ExpectToolFiles(int photos) { return Make(Do::ExpectToolFiles, photos); }
 inline Step ExpectTool(std::wstring line) { return Make(Do::ExpectTool, 0, std::move(line)); }
+inline Step AwaitTool(std::wstring line) { return Make(Do::AwaitTool, 0, std::move(line)); }
 
 struct Scenario {
     const char* name;
@@ -272,6 +275,9 @@ inline std::vector<Scenario> Scenarios()
          {Tool(L"crash"), Start(2), PickService(Storage), AwaitState(S::ChoosingAlbum), ChooseAlbum(0),
           AwaitPopup(Failure), ExpectProgress(L"(Done:0  of  2)"), ExpectTool(L"crash"), ExpectToolFiles(0),
           Press(Failure, 0), AwaitState(S::ChoosingAccount)}},
+        {"storage: the program ends during an upload: the tool is ended first", "",
+         {Start(2), PickService(Storage), AwaitState(S::ChoosingAlbum), Tool(L"hang"), ChooseAlbum(0),
+          AwaitTool(L"arg3 photoupload"), EndProgram(), ExpectToolFiles(0)}},
         {"storage: no tool fails the log-in", "",
          {Tool(L"missing"), Start(1), PickService(Storage), AwaitPopup(Failure), Press(Failure, 0),
           AwaitState(S::ChoosingAccount), ExpectStored(L"")}},
