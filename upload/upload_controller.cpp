@@ -677,7 +677,9 @@ UploadServiceSetup ProgramUploadServices()
 {
     UploadServiceSetup setup{AccountStore(), {}, nullptr};
     setup.clients.picasa = [] { return PicasaSettingsOf(ProgramServiceSettings()); };
-    setup.clients.facebook = [] { return std::optional<FacebookSettings>(FacebookSettingsOf(ProgramServiceSettings())); };
+    setup.clients.facebook = [] {
+        return std::optional<FacebookSettings>(FacebookSettingsOf(ProgramServiceSettings()));
+    };
     setup.clients.flickr = [] { return std::optional<FlickrSettings>(FlickrSettingsOf(ProgramServiceSettings())); };
     setup.storage = DefaultStorageSessionConfig;
     return setup;

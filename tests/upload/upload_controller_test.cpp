@@ -159,7 +159,8 @@ protected:
         // The sign-in speaks HTTPS only, the data API plain HTTP, as the peer's two ports do.
         PeerSettings = PicasaSettings{peer_.Https(), peer_.Http(), "Jjql-IqwzP-6.8", HttpTimeouts{10000, 10000, 10000}};
         PeerFacebook = FacebookSettings{peer_.Http(), PeerFacebookKeys, HttpTimeouts{10000, 10000, 10000}};
-        PeerFlickr = FlickrSettings{peer_.Http(), PeerFlickrKeys, "static.peer.test", HttpTimeouts{10000, 10000, 10000}};
+        PeerFlickr =
+            FlickrSettings{peer_.Http(), PeerFlickrKeys, "static.peer.test", HttpTimeouts{10000, 10000, 10000}};
         // The tool's stand-in, set as a test of the program sets it (the program reads the seam
         // once): quick steps, its log and its scenario in files of the test's own.
         for (const auto& [name, value] :
