@@ -23,6 +23,10 @@
 //   PICTOVA_TEST_STORAGE_TOOL  the full path of the online-storage tool the program runs, instead
 //                              of the one beside it (tests run a stand-in). Read at the first
 //                              storage session.
+//   PICTOVA_TEST_STORAGE_QUIET_MS  N: how long the online-storage tool may go without changing a
+//                              value before its run fails, in milliseconds, instead of ten
+//                              minutes, so that a tool that hangs ends a test soon. Read at each
+//                              storage session.
 //   PICTOVA_TEST_NO_CONNECTION  1: the connection check (DialogSeams::connected) reports no
 //                              connection to the Internet, which Wine always reports it has.
 //                              Read at each check.

@@ -9,6 +9,7 @@
 #include "foundation/imaging.h"
 #include "foundation/path_helpers.h"
 #include "foundation/registry_helpers.h"
+#include "foundation/test_seams.h"
 #include "foundation/win_handles.h"
 #include "services/service_settings.h"
 #include "upload/upload_albums.h"
@@ -228,6 +229,8 @@ StorageSessionConfig DefaultStorageSessionConfig(HWND notify, UINT message)
     config.toolPath = StorageToolPath();
     config.dataFolder = ProgramDataFolder();
     config.token = ProgramServiceSettings().Text(ServiceSetting::StorageToken).value_or(std::wstring());
+    if (const std::optional<long> quiet = TestSeamNumber(L"PICTOVA_TEST_STORAGE_QUIET_MS"); quiet && *quiet > 0)
+        config.quietLimitMs = static_cast<DWORD>(*quiet);
     return config;
 }
 

@@ -13,6 +13,7 @@
 #include "scene/render_device.h"
 #include "services/service_settings.h"
 #include "services/service_work.h"
+#include "upload/storage_session.h"
 #include "upload/upload_albums.h"
 #include "upload/upload_dialogs.h"
 #include "upload/upload_progress.h"
@@ -28,7 +29,11 @@ enum SessionMessage : UINT {
     AlbumPreparedMessage,                      // lParam: 1 the target album is ready
     PhotosSentMessage,                         // the mailbox holds the latest count
     RunEndedMessage,                           // lParam: photos done * 2 + 1 when a photo failed
+    StorageNewsMessage,                        // the storage session holds news (wParam 0)
 };
+
+// A sign-in note's result for a storage log-in that ended well (ReadSignInNote's "signed in").
+constexpr int StorageSignedIn = 2;
 
 constexpr wchar_t SessionWindowClass[] = L"PictovaUploadSession";
 constexpr size_t PopupKinds = static_cast<size_t>(UploadPopupKind::DeleteConfirmation) + 1;
@@ -36,9 +41,19 @@ constexpr size_t PopupKinds = static_cast<size_t>(UploadPopupKind::DeleteConfirm
 // What one signed-in service shares with the jobs of its worker: the jobs hold it, so it
 // outlives a session that ends while they run.
 struct ServiceLink {
-    std::shared_ptr<CPicasa> client;  // null when Picasa is not configured
-    HWND window = nullptr;            // the session's window, for the jobs' reports
+    std::shared_ptr<UploadClient> client;  // null for the online storage, or a service not configured
+    HWND window = nullptr;                 // the session's window, for the jobs' reports
     std::shared_ptr<ProgressMailbox> progress = std::make_shared<ProgressMailbox>();
+};
+
+// The online storage's session and the steps of the upload session its runs answer.
+struct StorageLink {
+    std::unique_ptr<CStorageSession> session;
+    unsigned browseSequence = 0;  // the log-in step whose browse run is awaited; 0 none
+    unsigned uploadSequence = 0;  // the run step whose upload run is awaited; 0 none
+    int uploaded = 0;             // the photos the upload run has finished so far
+    bool stagingFailed = false;   // not every photo could be staged: nothing can be sent
+    std::wstring album;           // the album the upload run sends to
 };
 
 // The one upload session of the program and everything it opened. GUI thread only.
@@ -52,7 +67,9 @@ struct Controller {
     // the service closes, so that nothing of an ended service reaches the next one.
     ServiceLink link;
     std::unique_ptr<ServiceWorker> worker;
+    StorageLink storage;
     UniqueWindow window;
+    bool newAlbumAllowed = true;  // the service lets new albums be made (the album choice offers one)
     unsigned signInSequence = 0;  // the sign-in step whose note is awaited; 0 none
     std::array<std::unique_ptr<UploadPopup>, PopupKinds> popups;
     std::array<int, PopupKinds> popupButton{};  // the button that closed each pop-up; -1 none
@@ -70,6 +87,7 @@ Controller& State()
 
 void Execute(const SessionOutputs& outputs);
 void EndSession(bool showScene);
+void TakeStorageNews(const std::vector<StorageNews>& news);
 
 size_t Slot(UploadPopupKind kind) { return static_cast<size_t>(kind); }
 
@@ -90,7 +108,7 @@ LRESULT CALLBACK SessionWindowProc(HWND window, UINT message, WPARAM wParam, LPA
                 // The client's own sign-in reports by its note; only the awaited sign-in's counts.
                 if (!state.link.client || state.signInSequence == 0)
                     return 0;
-                const int result = state.link.client->OnNotify(wParam, lParam);
+                const int result = state.link.client->base().OnNotify(wParam, lParam);
                 if (ReadSignInNote(result) == SignInNote::Working)
                     return 0;
                 const unsigned awaited = std::exchange(state.signInSequence, 0u);
@@ -101,11 +119,12 @@ LRESULT CALLBACK SessionWindowProc(HWND window, UINT message, WPARAM wParam, LPA
                 Execute(session.StoredLoginEnded(sequence, static_cast<int>(lParam)));
                 return 0;
             case AlbumsListedMessage:
-                if (sequence == session.sequence() && state.link.client) {
-                    std::vector<std::wstring> titles;
-                    for (const CPicasaAlbum& album : state.link.client->albums())
-                        titles.push_back(album.title);
-                    state.albums = ListUploadAlbums(titles);
+                if (sequence == session.sequence()) {
+                    if (state.link.client)
+                        state.albums = ListUploadAlbums(state.link.client->AlbumTitles());
+                    else if (state.storage.session)
+                        state.albums = ListUploadAlbums(state.storage.session->AlbumTitles());
+                    state.newAlbumAllowed = lParam != 0;
                 }
                 Execute(session.AlbumsListed(sequence));
                 return 0;
@@ -117,6 +136,10 @@ LRESULT CALLBACK SessionWindowProc(HWND window, UINT message, WPARAM wParam, LPA
                 return 0;
             case RunEndedMessage:
                 Execute(session.RunEnded(sequence, static_cast<int>(lParam / 2), (lParam & 1) != 0));
+                return 0;
+            case StorageNewsMessage:
+                if (state.storage.session)
+                    TakeStorageNews(state.storage.session->TakeNews());
                 return 0;
             default:
                 return DefWindowProcW(window, message, wParam, lParam);
@@ -145,38 +168,39 @@ HWND MakeSessionWindow()
 void OpenService()
 {
     Controller& state = State();
+    const UploadAccount& account = state.session.request();
     state.link = ServiceLink{};
+    state.storage = StorageLink{};
     state.window.reset(MakeSessionWindow());
     state.link.window = state.window.get();
-    state.worker = std::make_unique<ServiceWorker>(L"Upload session");
     state.signInSequence = 0;
-    const std::optional<PicasaSettings> settings = UploadServices.picasa ? UploadServices.picasa() : std::nullopt;
-    if (settings)
-        state.link.client = std::make_shared<CPicasa>(*settings, UploadServices.store);
+    state.newAlbumAllowed = true;
+    if (account.type == static_cast<int>(ServiceType::Storage)) {
+        const StorageSessionConfig config = UploadServices.storage
+                                                ? UploadServices.storage(state.window.get(), StorageNewsMessage)
+                                                : DefaultStorageSessionConfig(state.window.get(), StorageNewsMessage);
+        state.storage.session = std::make_unique<CStorageSession>(config);
+        // The photos are staged from now on; a session that cannot open fails its log-in.
+        if (!state.storage.session->Open(state.session.paths()))
+            state.storage.session.reset();
+        return;
+    }
+    state.worker = std::make_unique<ServiceWorker>(L"Upload session");
+    state.link.client = MakeUploadClient(account.type, UploadServices.clients, UploadServices.store);
 }
 
 void CloseService()
 {
     Controller& state = State();
     if (state.link.client)
-        state.link.client->Close();
-    // Neither is waited for: a job still running holds the client and ends alone.
+        state.link.client->base().Close();
+    // Neither is waited for: a job still running holds the client and ends alone; the storage's
+    // worker ends its tool and removes its staging folder alone.
     state.worker.reset();
     state.link = ServiceLink{};
+    state.storage = StorageLink{};
     state.window.reset();
     state.signInSequence = 0;
-}
-
-void CancelWork()
-{
-    Controller& state = State();
-    // The client's request first, so that the exchange in flight ends now, then the jobs.
-    if (state.link.client) {
-        state.link.client->Cancel();
-        state.link.client->SetReady(false);
-    }
-    if (state.worker)
-        state.worker->Cancel();
 }
 
 // Posts a job's report; a session window gone with its session takes none.
@@ -185,23 +209,111 @@ void Report(HWND window, UINT message, unsigned sequence, LPARAM value)
     PostMessageW(window, message, sequence, value);
 }
 
+// What a run that ended reports: the photos done, and whether it stopped before the last.
+LPARAM RunEndValue(int done, bool stopped) { return static_cast<LPARAM>(done) * 2 + (stopped ? 1 : 0); }
+
+void CancelWork()
+{
+    Controller& state = State();
+    // The client's request first, so that the exchange in flight ends now, then the jobs.
+    if (state.link.client) {
+        state.link.client->base().Cancel();
+        state.link.client->base().SetReady(false);
+    }
+    if (state.worker)
+        state.worker->Cancel();
+    if (state.storage.session) {
+        // A cancelled run sends no news any more: its end is reported here, as a worker's would be.
+        state.storage.session->Cancel();
+        state.storage.browseSequence = 0;
+        if (const unsigned run = std::exchange(state.storage.uploadSequence, 0u))
+            Report(state.window.get(), RunEndedMessage, run, RunEndValue(state.storage.uploaded, true));
+    }
+}
+
+// The storage session's news, oldest first: the staging, the browse run (the log-in) and the
+// upload run (the photos) as the session's steps.
+void TakeStorageNews(const std::vector<StorageNews>& news)
+{
+    Controller& state = State();
+    for (const StorageNews& item : news) {
+        StorageLink& storage = state.storage;  // reset when a step's end closes the service
+        if (item.outcome == StorageOutcome::Running) {
+            if (item.step == StorageStep::Upload && storage.uploadSequence != 0) {
+                storage.uploaded = item.photosDone;
+                Execute(state.session.PhotosSent(storage.uploadSequence, item.photosDone));
+            }
+            continue;
+        }
+        const bool failed = item.outcome == StorageOutcome::Failed;
+        if (item.step == StorageStep::Staging) {
+            if (!failed)
+                continue;
+            storage.stagingFailed = true;
+        }
+        // Photos that could not all be staged fail whichever step waits for them.
+        if (item.step != StorageStep::Upload && storage.browseSequence != 0) {
+            const unsigned login = std::exchange(storage.browseSequence, 0u);
+            Execute(state.session.SignInEnded(login, failed ? E_FAIL : StorageSignedIn));
+        } else if (item.step != StorageStep::Browse && storage.uploadSequence != 0) {
+            const unsigned run = std::exchange(storage.uploadSequence, 0u);
+            Execute(state.session.RunEnded(run, failed ? item.photosDone : item.photoCount, failed));
+        }
+    }
+}
+
+// A step of the online storage: the browse run signs in, the album list is its file, the album
+// is a name for the upload run, which sends the staged photos.
+void StartStorageStep(const WorkerStep& step)
+{
+    Controller& state = State();
+    StorageLink& storage = state.storage;
+    const HWND window = state.window.get();
+    switch (step.kind) {
+    case WorkerStepKind::StoredLogin:
+    case WorkerStepKind::SignIn:
+        storage.browseSequence = step.sequence;
+        if (!storage.session || storage.stagingFailed || !storage.session->StartBrowse()) {
+            storage.browseSequence = 0;
+            Execute(state.session.SignInEnded(step.sequence, E_FAIL));
+        }
+        return;
+    case WorkerStepKind::ListAlbums:
+        Report(window, AlbumsListedMessage, step.sequence, 1);
+        return;
+    case WorkerStepKind::PrepareAlbum: {
+        const bool listed = step.album >= 0 && static_cast<size_t>(step.album) < state.albums.entries.size();
+        storage.album = step.album < 0 ? step.albumName : listed ? state.albums.entries[step.album] : std::wstring();
+        Report(window, AlbumPreparedMessage, step.sequence, step.album < 0 || listed ? 1 : 0);
+        return;
+    }
+    case WorkerStepKind::UploadPhotos:
+        storage.uploadSequence = step.sequence;
+        storage.uploaded = 0;
+        if (!storage.session || !storage.session->StartUpload(storage.album)) {
+            storage.uploadSequence = 0;
+            Report(window, RunEndedMessage, step.sequence, RunEndValue(0, true));
+        }
+        return;
+    }
+}
+
 // The job of one step, on the session's worker; it owns copies of all it reads.
 ServiceWorker::Job StepJob(const WorkerStep& step, const ServiceLink& link, const UploadAlbumList& albums,
                            const UploadAccount& account)
 {
-    const std::shared_ptr<CPicasa> client = link.client;
+    const std::shared_ptr<UploadClient> client = link.client;
     const HWND window = link.window;
     const unsigned sequence = step.sequence;
     switch (step.kind) {
     case WorkerStepKind::StoredLogin:
         return [client, window, sequence, account](CancelToken&) {
-            Report(window, StoredLoginEndedMessage, sequence, client ? client->Login(&account) : E_FAIL);
+            Report(window, StoredLoginEndedMessage, sequence, client ? client->StoredLogin(account) : E_FAIL);
         };
     case WorkerStepKind::ListAlbums:
         return [client, window, sequence](CancelToken&) {
-            if (client)
-                client->GetAlbums();
-            Report(window, AlbumsListedMessage, sequence, 0);
+            const bool newAllowed = client ? client->ListAlbums() : true;
+            Report(window, AlbumsListedMessage, sequence, newAllowed ? 1 : 0);
         };
     case WorkerStepKind::PrepareAlbum: {
         const UploadAlbumTarget target = TargetOfEntry(albums, step.album);
@@ -211,7 +323,7 @@ ServiceWorker::Job StepJob(const WorkerStep& step, const ServiceLink& link, cons
         return [client, window, sequence, create, name, known, album = target.album](CancelToken&) {
             bool ok = false;
             if (client && create)
-                ok = client->CreateAlbum(name.c_str(), nullptr, nullptr, nullptr, 1, false) == 201;
+                ok = client->CreateAlbum(name);
             else if (client && known) {
                 client->SelectAlbum(album);
                 ok = true;
@@ -223,8 +335,7 @@ ServiceWorker::Job StepJob(const WorkerStep& step, const ServiceLink& link, cons
         return [client, window, sequence, mailbox = link.progress, paths = step.paths,
                 from = step.from](CancelToken&) {
             const auto send = [&client](const std::wstring& path, const std::wstring& title) {
-                return client ? ReadPhotoStatus(client->UploadPhoto(path.c_str(), title.c_str(), title.c_str()))
-                              : PhotoSent::Failed;
+                return client ? client->SendPhoto(path, title) : PhotoSent::Failed;
             };
             // At most one count waits for the GUI thread, however fast the photos go.
             const auto progress = [&](int done) {
@@ -232,7 +343,7 @@ ServiceWorker::Job StepJob(const WorkerStep& step, const ServiceLink& link, cons
                     Report(window, PhotosSentMessage, sequence, 0);
             };
             const RunReport report = RunPhotos(paths, from, send, progress);
-            Report(window, RunEndedMessage, sequence, static_cast<LPARAM>(report.done) * 2 + (report.stopped ? 1 : 0));
+            Report(window, RunEndedMessage, sequence, RunEndValue(report.done, report.stopped));
         };
     case WorkerStepKind::SignIn:
         break;
@@ -243,6 +354,10 @@ ServiceWorker::Job StepJob(const WorkerStep& step, const ServiceLink& link, cons
 void StartStep(const WorkerStep& step)
 {
     Controller& state = State();
+    if (state.session.request().type == static_cast<int>(ServiceType::Storage)) {
+        StartStorageStep(step);
+        return;
+    }
     if (!state.worker)
         return;
     if (step.kind == WorkerStepKind::SignIn) {
@@ -253,12 +368,14 @@ void StartStep(const WorkerStep& step)
             Execute(state.session.SignInEnded(step.sequence, OtherServiceError));
             return;
         }
-        state.link.client->Attach(state.window.get(), nullptr);
-        state.link.client->SignIn(step.user.c_str(), step.password.c_str(), state.session.request().number);
+        CBaseWebServer& client = state.link.client->base();
+        // The accounts dialog's hidden button hosts the service's sign-in pages.
+        client.Attach(state.window.get(), UploadBrowserHostWindow());
+        client.SignIn(step.user.c_str(), step.password.c_str(), state.session.request().number);
         return;
     }
     if (step.kind == WorkerStepKind::UploadPhotos && state.link.client)
-        state.link.client->SetReady(true);  // a try again after a cancelled photo
+        state.link.client->base().SetReady(true);  // a try again after a cancelled photo
     ServiceWorker::Job job = StepJob(step, state.link, state.albums, state.session.request());
     if (!job || !state.worker->Post(std::move(job))) {
         // No worker thread: the step fails as the network would.
@@ -268,7 +385,7 @@ void StartStep(const WorkerStep& step)
                                                                                      : RunEndedMessage,
                      step.sequence,
                      step.kind == WorkerStepKind::StoredLogin    ? E_FAIL
-                     : step.kind == WorkerStepKind::UploadPhotos ? static_cast<LPARAM>(step.from) * 2 + 1
+                     : step.kind == WorkerStepKind::UploadPhotos ? RunEndValue(step.from, true)
                                                                  : 0);
     }
 }
@@ -463,7 +580,7 @@ void ExecuteOne(const SessionOutput& output)
         break;
     case SessionAsk::OpenAlbumChoice:
         Close(state.albumChoice);
-        state.albumChoice = UploadDialogs.openAlbumChoice(DialogOwner(), state.albums.entries, true);
+        state.albumChoice = UploadDialogs.openAlbumChoice(DialogOwner(), state.albums.entries, state.newAlbumAllowed);
         if (!state.albumChoice)
             Execute(state.session.LeaveAlbumChoice());
         else
@@ -558,7 +675,14 @@ UploadDialogCalls UploadDialogs = SystemUploadDialogCalls();
 
 UploadServiceSetup ProgramUploadServices()
 {
-    return {AccountStore(), [] { return PicasaSettingsOf(ProgramServiceSettings()); }};
+    UploadServiceSetup setup{AccountStore(), {}, nullptr};
+    setup.clients.picasa = [] { return PicasaSettingsOf(ProgramServiceSettings()); };
+    setup.clients.facebook = [] {
+        return std::optional<FacebookSettings>(FacebookSettingsOf(ProgramServiceSettings()));
+    };
+    setup.clients.flickr = [] { return std::optional<FlickrSettings>(FlickrSettingsOf(ProgramServiceSettings())); };
+    setup.storage = DefaultStorageSessionConfig;
+    return setup;
 }
 
 UploadServiceSetup UploadServices = ProgramUploadServices();
@@ -618,7 +742,14 @@ void UploadAccountsClosed()
     CloseUploadWindows();
 }
 
-void EndUploadAtExit() { EndSession(false); }
+void EndUploadAtExit()
+{
+    // The storage tool is ended, and the staging folder goes, before the process does (within the
+    // bound the service jobs have); nothing else is waited for.
+    if (StorageLink& storage = State().storage; storage.session)
+        storage.session->Close(ServiceStopMs);
+    EndSession(false);
+}
 
 SessionState UploadSessionState() { return State().session.state(); }
 

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "services/account_store.h"
-#include "services/picasa_client.h"
+#include "upload/storage_session.h"
+#include "upload/upload_clients.h"
 #include "upload/upload_popup.h"
 #include "upload/upload_session.h"
 
@@ -38,7 +39,8 @@ void UploadAlbumCreated(const std::wstring& name);
 void UploadDeletionRequested(int number);
 // The accounts dialog was closed by the user.
 void UploadAccountsClosed();
-// The program ends: the session's work is cancelled; nothing is waited for here.
+// The program ends: the session's work is cancelled; only a storage tool still running is waited
+// for, while it is ended (at most ServiceStopMs).
 void EndUploadAtExit();
 
 // ---- What the controller reaches outside itself; tests put their own members in ----
@@ -58,11 +60,12 @@ struct UploadDialogCalls {
 UploadDialogCalls SystemUploadDialogCalls();
 extern UploadDialogCalls UploadDialogs;
 
-// Where the sessions keep their accounts and find Picasa: the program's key and its services'
-// settings; tests their own.
+// Where the sessions keep their accounts and find the services: the program's key, its services'
+// settings and its storage tool; tests their own. A null storage function: the program's tool.
 struct UploadServiceSetup {
     AccountStore store;
-    std::optional<PicasaSettings> (*picasa)();
+    UploadClientSettings clients;
+    StorageSessionConfig (*storage)(HWND notify, UINT message);
 };
 UploadServiceSetup ProgramUploadServices();
 extern UploadServiceSetup UploadServices;

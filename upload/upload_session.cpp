@@ -1,6 +1,7 @@
 #include "upload/upload_session.h"
 
 #include "services/service_client.h"
+#include "upload/storage_rules.h"
 #include "upload/upload_progress.h"
 
 namespace {
@@ -71,14 +72,26 @@ SessionOutputs UploadSession::ChooseAccount(const UploadAccount& account)
     albumReady_ = false;
     runFailed_ = false;
     ++sequence_;
-    if (account.type != static_cast<int>(ServiceType::Picasa)) {
-        // Only the Picasa client is built: any other service says so instead of a dead end.
+    switch (static_cast<ServiceType>(account.type)) {
+    case ServiceType::Storage:
+        // The tool signs in by itself: no log-in dialog; the account holds placeholders.
+        request_.userName = StorageAccountUser;
+        request_.password = StorageAccountPassword;
+        StartConnecting(out, false);
+        return out;
+    case ServiceType::Flickr:
+    case ServiceType::Facebook:
+    case ServiceType::Picasa:
+        break;
+    default: {
+        // A service this program has no client for says so instead of a dead end.
         state_ = SessionState::Failed;
         failure_ = FailureKind::ServiceNotReady;
         SessionOutput popup = AskPopup(SessionAsk::OpenPopup, UploadPopupKind::Failure);
         popup.failure = failure_;
         out.push_back(popup);
         return out;
+    }
     }
     if (account.number >= 0) {
         StartConnecting(out, true);
@@ -241,11 +254,8 @@ SessionOutputs UploadSession::ChooseAlbum(int index)
     SessionOutputs out;
     if (state_ != SessionState::ChoosingAlbum || index < 0)
         return out;
-    SessionOutput prepare = Ask(SessionAsk::StartStep);
-    prepare.step = Step(WorkerStepKind::PrepareAlbum);
-    prepare.step.album = index;
     out.push_back(Ask(SessionAsk::CloseAlbumChoice));
-    out.push_back(prepare);
+    PrepareAlbum(out, index, {});
     OpenProgress(out);
     return out;
 }
@@ -255,14 +265,20 @@ SessionOutputs UploadSession::CreateAlbum(const std::wstring& name)
     SessionOutputs out;
     if (state_ != SessionState::ChoosingAlbum || name.empty())
         return out;
-    SessionOutput prepare = Ask(SessionAsk::StartStep);
-    prepare.step = Step(WorkerStepKind::PrepareAlbum);
-    prepare.step.album = -1;
-    prepare.step.albumName = name;
     out.push_back(Ask(SessionAsk::CloseAlbumChoice));
-    out.push_back(prepare);
+    PrepareAlbum(out, -1, name);
     OpenProgress(out);
     return out;
+}
+
+void UploadSession::PrepareAlbum(SessionOutputs& out, int index, const std::wstring& name)
+{
+    prepare_ = Step(WorkerStepKind::PrepareAlbum);
+    prepare_.album = index;
+    prepare_.albumName = name;
+    SessionOutput start = Ask(SessionAsk::StartStep);
+    start.step = prepare_;
+    out.push_back(start);
 }
 
 void UploadSession::OpenProgress(SessionOutputs& out)
@@ -282,6 +298,11 @@ void UploadSession::StartRunWhenReady(SessionOutputs& out)
 {
     if (!progressOpened_ || !albumReady_ || runStarted_ || cancelling_)
         return;
+    if (request_.type == static_cast<int>(ServiceType::Flickr)) {
+        // Nothing would be sent: said so, never shown as done.
+        EndRun(out, Outcome::Failure, FailureKind::ServiceNotReady);
+        return;
+    }
     runStarted_ = true;
     SessionOutput start = Ask(SessionAsk::StartStep);
     start.step = Step(WorkerStepKind::UploadPhotos);
@@ -341,9 +362,10 @@ SessionOutputs UploadSession::RunEnded(unsigned sequence, int done, bool stopped
     return out;
 }
 
-void UploadSession::EndRun(SessionOutputs& out, Outcome outcome)
+void UploadSession::EndRun(SessionOutputs& out, Outcome outcome, FailureKind failure)
 {
     pending_ = outcome;
+    failure_ = failure;
     runStarted_ = false;
     out.push_back(AskPopup(SessionAsk::ClosePopup, UploadPopupKind::Progress));
 }
@@ -407,7 +429,6 @@ SessionOutputs UploadSession::PopupClosed(UploadPopupKind popup, int button)
         } else if (outcome == Outcome::Failure) {
             // The client stays signed in, so that trying again resumes at the failed photo.
             state_ = SessionState::Failed;
-            failure_ = FailureKind::General;
             runFailed_ = true;
             SessionOutput open = AskPopup(SessionAsk::OpenPopup, UploadPopupKind::Failure);
             open.failure = failure_;
@@ -423,6 +444,13 @@ SessionOutputs UploadSession::PopupClosed(UploadPopupKind popup, int button)
             break;
         if (button == FailureTryAgainButton && failure_ != FailureKind::ServiceNotReady) {
             if (runFailed_) {
+                if (!albumReady_) {
+                    // The album could not be made or chosen: that is tried again first.
+                    prepare_.sequence = sequence_;
+                    SessionOutput start = Ask(SessionAsk::StartStep);
+                    start.step = prepare_;
+                    out.push_back(start);
+                }
                 OpenProgress(out);
             } else {
                 StartConnecting(out, false);

@@ -8,6 +8,11 @@
 // One session at a time: a new upload is refused while one runs. The run keeps its own copy of
 // the photos' paths (UploadPathList stays the shell's). An account is saved only once its
 // credentials are proven; an account not to be remembered is deleted when the session ends.
+//
+// The services: Picasa, Facebook and Flickr sign in by the log-in steps (a stored account first
+// by its stored session); the online storage has no log-in dialog: its tool's browse run is the
+// log-in (the SignIn step) and its upload run the run. A Flickr run sends nothing, so it ends
+// as failed, saying that this program cannot upload there, never as done.
 // GUI thread only.
 #pragma once
 
@@ -21,7 +26,7 @@
 enum class FailureKind {
     WrongCredentials,  // the user name or password was refused: type again, or try again
     General,           // the log-in or the run failed
-    ServiceNotReady,   // this program cannot yet log in to the account's service
+    ServiceNotReady,   // this program cannot upload to the account's service
 };
 
 // The buttons of the two-button pop-ups, as PopupAnimation numbers them.
@@ -111,6 +116,8 @@ public:
     const UploadAccount& request() const { return request_; }
     int photoCount() const { return static_cast<int>(paths_.size()); }
     int photosDone() const { return done_; }
+    // The run's own copy of the photos' paths.
+    const std::vector<std::wstring>& paths() const { return paths_; }
 
     // Command 1004 with the picked photos; refused (nothing asked) while a session runs or when
     // no photo was picked. storedAccounts: how many accounts are stored (StoredAccountCount).
@@ -157,7 +164,8 @@ private:
     void LoginFailed(SessionOutputs& out, FailureKind kind);
     void OpenProgress(SessionOutputs& out);
     void StartRunWhenReady(SessionOutputs& out);
-    void EndRun(SessionOutputs& out, Outcome outcome);
+    void EndRun(SessionOutputs& out, Outcome outcome, FailureKind failure = FailureKind::General);
+    void PrepareAlbum(SessionOutputs& out, int index, const std::wstring& name);
     void EndService(SessionOutputs& out);
     void BackToAccounts(SessionOutputs& out);
     bool Current(unsigned sequence) const { return sequence == sequence_ && serviceOpen_; }
@@ -177,6 +185,7 @@ private:
     std::vector<std::wstring> paths_;
     int done_ = 0;
     bool albumReady_ = false;
+    WorkerStep prepare_;          // the album's preparation, asked again when a try again finds it not ready
     bool progressOpened_ = false;
     bool runStarted_ = false;
     bool cancelling_ = false;

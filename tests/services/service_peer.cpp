@@ -87,6 +87,11 @@ void ServicePeer::SetFacebookPermission(bool granted) const
     Control(std::string("/_peer/facebook?permission=") + (granted ? "1" : "0"));
 }
 
+void ServicePeer::SetSessionsExpired(bool expired) const
+{
+    Control(std::string("/_peer/sessions?expired=") + (expired ? "1" : "0"));
+}
+
 bool ServicePeer::WaitForLine(const std::string& part, DWORD ms)
 {
     const ULONGLONG end = GetTickCount64() + ms;

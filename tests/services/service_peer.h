@@ -28,6 +28,8 @@ public:
     void SetAlbums(const std::string& names, int blank = -1) const;
     // Whether the Facebook application holds the upload permission.
     void SetFacebookPermission(bool granted) const;
+    // Whether the Facebook sessions and Flickr tokens the peer granted have expired.
+    void SetSessionsExpired(bool expired) const;
     // The log lines written since the last call.
     std::vector<std::string> TakeLog();
     // Waits (up to 20 s) until no request an earlier test left behind (a stall, a cancelled

@@ -43,6 +43,8 @@ for the token and session calls, the session's for the rest); the call ids of a 
 grow. A failure is Facebook's error_response, logged with the note "facebook-error-N": a wrong
 key 101, a wrong signature 104, a session it did not grant 102, a call id that did not grow 103.
   /_peer/facebook?permission=0|1   whether the application holds photo_upload (1 at start)
+  /_peer/sessions?expired=0|1      1: the sessions and tokens it granted have expired; Facebook
+      refuses the session key (102), Flickr the token (98) until 0 (0 at start)
 The fault "compact" sends the reply's XML without the white space between its elements.
 It ends on its own after --lifetime seconds.
 """
@@ -114,6 +116,7 @@ class PeerState:
         self.fb_permission = True
         self.fb_call_id = 0
         self.busy = 0  # service requests being answered
+        self.expired = False
 
     def log(self, line):
         with self.lock, open(os.path.join(self.folder, "requests.log"), "a", encoding="utf-8") as log:
@@ -160,14 +163,14 @@ def flickr_reply(payload):
     return ('<?xml version="1.0" encoding="utf-8" ?>\n<rsp stat="ok">\n%s\n</rsp>\n' % payload).encode()
 
 
-def flickr_check(pairs, signature):
+def flickr_check(pairs, signature, expired):
     """Raises Flickr's failure for a wrong key or signature, as the service does."""
     values = dict(pairs)
     if values.get("api_key") != FLICKR_KEY:
         raise FlickrFailure(100, "Invalid API Key (Key not found)")
     if signature != flickr_signature(pairs):
         raise FlickrFailure(96, "Invalid signature")
-    if "auth_token" in values and values["auth_token"] != FLICKR_TOKEN:
+    if "auth_token" in values and (values["auth_token"] != FLICKR_TOKEN or expired):
         raise FlickrFailure(98, "Invalid auth token")
 
 
@@ -291,6 +294,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with self.state.lock:
                 busy = self.state.busy
             return self.send(200, ("<idle busy='%d'/>" % busy).encode(), "text/xml")
+        elif path == "/_peer/sessions":
+            with self.state.lock:
+                self.state.expired = query.get("expired", ["0"])[0] == "1"
         elif path == "/_peer/stop":
             threading.Thread(target=self.server.stop_all, daemon=True).start()
         self.send(200, b"<ok/>", "text/xml")
@@ -460,7 +466,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if keys != ["method", "api_key"] + FLICKR_CALLS[method] + ["api_sig"]:
             raise Refusal(400, "query-keys " + ",".join(keys))
         signature = pairs.pop()[1]
-        flickr_check(pairs, signature)
+        flickr_check(pairs, signature, self.state.expired)
         values = dict(pairs)
         auth = ("<auth><token>%s</token><perms>write</perms><user nsid=\"%s\" username=\"Peer &lt;b&gt;\" "
                 "fullname=\"\" /></auth>" % (FLICKR_TOKEN, FLICKR_NSID))
@@ -506,7 +512,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if [k for k, _ in fields][-1:] != ["api_sig"]:
             raise Refusal(400, "api-sig-not-last")
         signature = fields.pop()[1]
-        flickr_check(fields, signature)
+        flickr_check(fields, signature, self.state.expired)
         with self.state.lock:
             photo_id = str(self.state.next_id)
             self.state.next_id += 1
@@ -532,7 +538,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             raise FacebookFailure(101, "Invalid API key")
         if values["v"] != FB_VERSION:
             raise FacebookFailure(12, "Unknown version")
-        if secret_kind == "session" and values["session_key"] != FB_SESSION_KEY:
+        with self.state.lock:
+            expired = self.state.expired
+        if secret_kind == "session" and (values["session_key"] != FB_SESSION_KEY or expired):
             raise FacebookFailure(102, "Session key invalid or no longer valid")
         signed = [(k, v) for k, v in pairs if k != "sig"]
         secret = FB_SECRET if secret_kind == "app" else FB_SESSION_SECRET

@@ -13,6 +13,9 @@
 //                     after k files, k = 1 by default) | silent (exits at once, writes nothing) |
 //                     crash (starts, names the first file and dies) | hang (starts, then never
 //                     ends and ignores every request to) | slow (ok, but 20 steps per write)
+//   QIVSTUB_SCENARIO_FILE  a file whose first line, when it has one, is the scenario instead, read
+//                     at each start: a test that cannot change a running program's environment
+//                     changes the next run's scenario through it
 //   QIVSTUB_TOKEN     the token expected (the default is the published one)
 //   QIVSTUB_STEP_MS   the pause after every write, 150 by default
 //   QIVSTUB_ODD       when set, each run first writes values the program cannot take: "Inprocessing"
@@ -205,6 +208,25 @@ void LogFile(const std::wstring& folder, const std::wstring& name)
     Log(L"file " + name + L" " + std::to_wstring(size) + L" " + std::to_wstring(sum));
 }
 
+std::wstring Scenario()
+{
+    const std::wstring file = Environment(L"QIVSTUB_SCENARIO_FILE", L"");
+    const HANDLE handle = file.empty() ? INVALID_HANDLE_VALUE
+                                       : CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                     nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        char text[256];
+        DWORD read = 0;
+        const bool whole = ReadFile(handle, text, sizeof text - 1, &read, nullptr);
+        CloseHandle(handle);
+        std::string line(text, whole ? read : 0);
+        line = line.substr(0, line.find_first_of("\r\n"));
+        if (!line.empty())
+            return std::wstring(line.begin(), line.end());  // scenarios are ASCII
+    }
+    return Environment(L"QIVSTUB_SCENARIO", L"ok");
+}
+
 // Why the command line is refused; empty when it is the tool's.
 std::wstring Refusal(int count, wchar_t** args)
 {
@@ -239,7 +261,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the queue a request to end comes to
     LogPath = Environment(L"QIVSTUB_LOG", L"");
     StepMs = static_cast<DWORD>(std::wcstoul(Environment(L"QIVSTUB_STEP_MS", L"150").c_str(), nullptr, 10));
-    const std::wstring scenario = Environment(L"QIVSTUB_SCENARIO", L"ok");
+    const std::wstring scenario = Scenario();
     if (scenario == L"slow")
         StepMs *= 20;
     Listening = scenario != L"hang";

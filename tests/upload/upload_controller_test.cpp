@@ -1,6 +1,7 @@
-// The upload session controller end to end against the loopback Picasa service: the real
-// session, worker, client and pop-up windows, with stand-in dialogs that note what was opened
-// while the test plays what the user does in them (upload_scenarios.h, one row per scenario).
+// The upload session controller end to end against the loopback photo services (Picasa,
+// Facebook, Flickr) and the online-storage tool's stand-in: the real session, worker, clients,
+// storage session and pop-up windows, with stand-in dialogs that note what was opened while the
+// test plays what the user does in them (upload_scenarios.h, one row per scenario).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -33,10 +34,22 @@ using namespace upload_scenarios;
 constexpr int PhotoCount = 5;
 // Only a hang waits this long: the slowest step is a sign-in the peer holds for 5 s.
 constexpr DWORD HangMs = 60000;
+// The storage tool's silence that fails its run: above a tool's start under a busy Wine.
+constexpr wchar_t ToolQuietMs[] = L"5000";
+// The storage token the tool's stand-in expects by default.
+constexpr wchar_t StorageToken[] = L"5D27F1C08E4B93A6F2D0C75B18E9A43F";
+// What the peer's Facebook application and user hold (service_peer.py).
+const FacebookKeys PeerFacebookKeys{"b6e1b2e8c0aa4b5c9d3e0f4a7c2d9e11", "4f1c0e9d8b7a6f5e", "1.0"};
+const std::vector<std::wstring> PeerFacebookSession{L"2.peer-session_0123-600", L"9fb0c2d4e6a8-secret", L"600123456"};
+const FlickrKeys PeerFlickrKeys{"9a0554259914a86fb9e7eb014e4e5d52", "000005fab4534d05"};
+const std::vector<std::wstring> PeerFlickrToken{L"72157-peer-token", L"12037949@N00"};
 
 // What the stand-in dialogs were asked, in order; and the one test driving them.
 std::wstring Opened;
 std::optional<PicasaSettings> PeerSettings;
+std::optional<FacebookSettings> PeerFacebook;
+std::optional<FlickrSettings> PeerFlickr;
+std::optional<std::wstring> ToolMissing;  // where the storage sessions look for a tool that is not there
 
 void Note(const std::wstring& what)
 {
@@ -103,6 +116,32 @@ bool PumpUntil(const std::function<bool()>& done, DWORD ms = HangMs)
 
 std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }
 
+StorageSessionConfig TestStorage(HWND notify, UINT message)
+{
+    StorageSessionConfig config = DefaultStorageSessionConfig(notify, message);
+    if (ToolMissing)
+        config.toolPath = *ToolMissing;
+    config.token = StorageToken;
+    config.askMs = 500;  // the stand-in ends at once when asked; only a hanging one is not asked in vain
+    return config;
+}
+
+// The stored session (or token) an account of the type signs in with, as its web sign-in left it.
+std::pair<const wchar_t*, std::vector<std::wstring>> GrantedSession(ServiceType type)
+{
+    switch (type) {
+    case ServiceType::Picasa:
+        return {L"session", {L"DQAAAHoAAAB-peer-token_0123456789"}};
+    case ServiceType::Facebook:
+        return {L"session", PeerFacebookSession};
+    case ServiceType::Flickr:
+        return {L"token", PeerFlickrToken};
+    case ServiceType::Storage:
+        break;
+    }
+    return {nullptr, {}};
+}
+
 class UploadController : public SkinSuite<Backdrop> {
 protected:
     void SetUp() override
@@ -113,11 +152,24 @@ protected:
         savedServices_ = UploadServices;
         savedSeams_ = DialogCalls;
         UploadDialogs = StandInDialogs();
-        UploadServices = {AccountStore(root_), [] { return PeerSettings; }};
+        UploadServices = {AccountStore(root_), {}, TestStorage};
+        UploadServices.clients = {[] { return PeerSettings; }, [] { return PeerFacebook; }, [] { return PeerFlickr; }};
         DialogCalls.messageBox = NoteMessage;
         DialogCalls.captureScreen = [] { return CreateFilledBitmap(1024, 600, 0xFF406080); };
         // The sign-in speaks HTTPS only, the data API plain HTTP, as the peer's two ports do.
         PeerSettings = PicasaSettings{peer_.Https(), peer_.Http(), "Jjql-IqwzP-6.8", HttpTimeouts{10000, 10000, 10000}};
+        PeerFacebook = FacebookSettings{peer_.Http(), PeerFacebookKeys, HttpTimeouts{10000, 10000, 10000}};
+        PeerFlickr =
+            FlickrSettings{peer_.Http(), PeerFlickrKeys, "static.peer.test", HttpTimeouts{10000, 10000, 10000}};
+        // The tool's stand-in, set as a test of the program sets it (the program reads the seam
+        // once): quick steps, its log and its scenario in files of the test's own.
+        for (const auto& [name, value] :
+             {std::pair<const wchar_t*, std::wstring>{L"PICTOVA_TEST_STORAGE_TOOL", STORAGE_TOOL_STUB},
+              {L"PICTOVA_TEST_STORAGE_QUIET_MS", ToolQuietMs},
+              {L"QIVSTUB_STEP_MS", L"10"}, {L"QIVSTUB_LOG", toolLog_}, {L"QIVSTUB_SCENARIO_FILE", toolScenario_}})
+            SetEnvironmentVariableW(name, value.c_str());
+        for (const wchar_t* name : {L"QIVSTUB_TOKEN", L"QIVSTUB_ALBUMS", L"QIVSTUB_SCENARIO", L"QIVSTUB_ODD"})
+            SetEnvironmentVariableW(name, nullptr);
     }
     void TearDown() override
     {
@@ -125,7 +177,9 @@ protected:
         PumpMessages();
         DeletePathList(&UploadPathList);
         RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
-        SetEnvironmentVariableW(L"PICTOVA_TEST_NO_CONNECTION", nullptr);
+        for (const wchar_t* name : {L"PICTOVA_TEST_NO_CONNECTION", L"PICTOVA_TEST_STORAGE_QUIET_MS",
+                                    L"QIVSTUB_STEP_MS", L"QIVSTUB_LOG", L"QIVSTUB_SCENARIO_FILE"})
+            SetEnvironmentVariableW(name, nullptr);
         UploadDialogs = savedDialogs_;
         UploadServices = savedServices_;
         DialogCalls = savedSeams_;
@@ -164,17 +218,38 @@ protected:
                 return true;
         return false;
     }
-    // The photos the peer stored since the row began, and whether any was stored twice.
+    // The photos the peer stored since the row began (a faulted reply stored nothing the
+    // client knows of), and whether any was stored twice.
     std::vector<std::string> StoredImages()
     {
         std::vector<std::string> images;
         for (const std::string& line : PeerLog()) {
             const size_t at = line.find(" image=");
-            if (line.find(" 201 ok ") != std::string::npos && at != std::string::npos)
+            if (line.find(" ok ") != std::string::npos && line.find(" fault=") == std::string::npos &&
+                at != std::string::npos)
                 images.push_back(line.substr(at));
         }
         return images;
     }
+    // The storage tool's log lines since the row began.
+    std::vector<std::string> ToolLog() const
+    {
+        const std::string text = TempFolder::ReadFileBytes(toolLog_);
+        std::vector<std::string> lines;
+        for (size_t at = std::min(toolLogStart_, text.size()); at < text.size();) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            lines.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        return lines;
+    }
+    bool ToolLogged(const std::wstring& part) const
+    {
+        const std::vector<std::string> lines = ToolLog();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(Narrow(part)) != std::string::npos; });
+    }
+    size_t ToolLogSize() const { return TempFolder::ReadFileBytes(toolLog_).size(); }
 
     std::wstring StoredAccounts() const
     {
@@ -199,9 +274,12 @@ protected:
     ServicePeer& peer_ = ServicePeer::Get();
     const std::wstring root_ = L"Software\\PictovaTests\\Upload" + std::to_wstring(GetCurrentProcessId());
     TempFolder photos_;
+    const std::wstring toolLog_ = photos_.Child(L"tool.log");
+    const std::wstring toolScenario_ = photos_.Child(L"tool scenario.txt");
+    size_t toolLogStart_ = 0;
     std::vector<std::string> log_;
     UploadDialogCalls savedDialogs_{};
-    UploadServiceSetup savedServices_{AccountStore(), nullptr};
+    UploadServiceSetup savedServices_{AccountStore(), {}, nullptr};
     DialogSeams savedSeams_{};
 };
 
@@ -209,8 +287,13 @@ void UploadController::Play(const Scenario& row)
 {
     RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
     peer_.SetAlbums(row.albums);
+    peer_.SetFacebookPermission(true);
+    peer_.SetSessionsExpired(false);
     PeerLog();
     log_.clear();
+    ToolMissing.reset();
+    ASSERT_TRUE(TempFolder::MakeFile(toolScenario_, "ok"));
+    toolLogStart_ = ToolLogSize();
     Opened.clear();
     MakePhotos();
     int index = 0;
@@ -223,11 +306,12 @@ void UploadController::Play(const Scenario& row)
             peer_.SetFault(step.peer);
             break;
         case Do::StoreAccount: {
-            UploadAccount account{static_cast<int>(ServiceType::Picasa), -1, step.text, step.text2};
+            UploadAccount account{step.number, -1, step.text, step.text2};
             ASSERT_TRUE(AccountStore(root_).SaveAccount(account)) << where;
-            if (step.flag) {
-                ASSERT_TRUE(WriteProtectedStrings({L"DQAAAHoAAAB-peer-token_0123456789"}, HKEY_CURRENT_USER,
-                                                  AccountStore(root_).AccountKey(account.number), L"session"))
+            const auto [value, session] = GrantedSession(static_cast<ServiceType>(step.number));
+            if (step.flag && value) {
+                ASSERT_TRUE(WriteProtectedStrings(session, HKEY_CURRENT_USER,
+                                                  AccountStore(root_).AccountKey(account.number), value))
                     << where;
             }
             break;
@@ -273,6 +357,13 @@ void UploadController::Play(const Scenario& row)
             break;
         case Do::EndProgram:
             EndUploadAtExit();
+            for (const std::string& line : ToolLog()) {
+                if (line.rfind("start ", 0) != 0)
+                    continue;
+                const UniqueHandle tool(OpenProcess(SYNCHRONIZE, FALSE, std::stoul(line.substr(6))));
+                EXPECT_TRUE(!tool || WaitForSingleObject(tool.get(), 0) == WAIT_OBJECT_0)
+                    << where << ": the storage tool " << line.substr(6) << " still runs";
+            }
             EXPECT_EQ(UploadSessionState(), SessionState::Idle) << where;
             EXPECT_FALSE(OpenedUploadPopup(UploadPopupKind::Progress)) << where;
             // The cancelled job ends alone and lets go of the photo it was sending.
@@ -335,6 +426,35 @@ void UploadController::Play(const Scenario& row)
             break;
         case Do::Screenshot:
             EXPECT_TRUE(SaveScreenshot(step.text.c_str())) << where;
+            break;
+        case Do::Permission:
+            peer_.SetFacebookPermission(step.flag);
+            break;
+        case Do::ExpireSessions:
+            peer_.SetSessionsExpired(true);
+            break;
+        case Do::Tool:
+            if (step.text == L"missing")
+                ToolMissing = photos_.Child(L"no such tool.exe");
+            else
+                ASSERT_TRUE(TempFolder::MakeFile(toolScenario_, Narrow(step.text))) << where;
+            break;
+        case Do::ExpectToolFiles: {
+            std::vector<std::string> files;
+            for (const std::string& line : ToolLog())
+                if (line.rfind("file ", 0) == 0)
+                    files.push_back(line.substr(0, line.find(' ', 5)));
+            EXPECT_EQ(files.size(), static_cast<size_t>(step.number)) << where;
+            std::sort(files.begin(), files.end());
+            EXPECT_EQ(std::adjacent_find(files.begin(), files.end()), files.end()) << where << ": a photo went twice";
+            break;
+        }
+        case Do::ExpectTool:
+            EXPECT_TRUE(ToolLogged(step.text)) << where << ": the tool never logged " << Narrow(step.text);
+            break;
+        case Do::AwaitTool:
+            ASSERT_TRUE(PumpUntil([&] { return ToolLogged(step.text); }))
+                << where << ": the tool never logged " << Narrow(step.text);
             break;
         case Do::ExpectDialogs: {
             std::wstring names;

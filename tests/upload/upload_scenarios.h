@@ -18,7 +18,8 @@ inline const std::wstring Password = L"right p\u00e4ss&word";
 
 enum class Do {
     Fault,        // peer: the next service request meets text (a service_peer.py fault)
-    StoreAccount, // an account stored before the upload: text user, text2 password; flag: with a valid session
+    StoreAccount, // an account stored before the upload: service type number, text user, text2 password;
+                  // flag: with the session (or token) the service granted
     Start,        // command 1004 with number photos picked; flag: the session starts
     PickStored,   // the accounts dialog: stored account number (its place in the store's list)
     PickService,  // the service choice: a new account of service type number
@@ -27,7 +28,8 @@ enum class Do {
     Press,        // a release inside button number of the open pop-up of kind
     AwaitState,   // the session reaches state
     AwaitPeer,    // peer: a request log line holding peer
-    EndProgram,   // the program ends (EndUploadAtExit): the session is over at once, nothing waited for
+    EndProgram,   // the program ends (EndUploadAtExit): the session is over at once, nothing waited
+                  // for but a storage tool still running, which has ended when it returns
     Delete,       // the account deletion dialog marks stored account number (its place in the store's list)
     ChooseAlbum,  // the album choice's entry number
     NewAlbum,     // the new-album dialog's OK with name text
@@ -44,6 +46,13 @@ enum class Do {
     ExpectNoPeer,    // and none holding peer
     ExpectDialogs,   // what was opened so far, "accounts login albums ..." in text
     Screenshot,      // the screen as it shows, saved under the name text for review
+    Permission,      // peer: whether Facebook lets the application upload photos (flag)
+    ExpireSessions,  // peer: the sessions and tokens it granted have expired
+    Tool,            // the storage tool behaves as the stub's scenario text from its next start
+                     // ("ok", "fail:212", "silent", "hang", "crash"...); "missing": there is no tool
+    ExpectToolFiles, // the storage tool was handed number photos since the row began, each once
+    ExpectTool,      // the storage tool logged a line holding text since the row began
+    AwaitTool,       // the storage tool logs a line holding text
 };
 
 struct Step {
@@ -78,9 +87,10 @@ inline Step OfPopup(Do what, UploadPopupKind kind, int number = 0)
 }
 
 inline Step Fault(std::string fault) { return Make(Do::Fault, 0, {}, {}, true, std::move(fault)); }
-inline Step StoreAccount(std::wstring user, std::wstring password, bool session)
+inline Step StoreAccount(std::wstring user, std::wstring password, bool session,
+                         ServiceType type = ServiceType::Picasa)
 {
-    return Make(Do::StoreAccount, 0, std::move(user), std::move(password), session);
+    return Make(Do::StoreAccount, static_cast<int>(type), std::move(user), std::move(password), session);
 }
 inline Step Start(int photos, bool starts = true) { return Make(Do::Start, photos, {}, {}, starts); }
 inline Step PickStored(int number) { return Make(Do::PickStored, number); }
@@ -115,6 +125,12 @@ inline Step ExpectPeer(std::string line) { return Make(Do::ExpectPeer, 0, {}, {}
 inline Step ExpectNoPeer(std::string line) { return Make(Do::ExpectNoPeer, 0, {}, {}, true, std::move(line)); }
 inline Step ExpectDialogs(std::wstring opened) { return Make(Do::ExpectDialogs, 0, std::move(opened)); }
 inline Step Screenshot(std::wstring name) { return Make(Do::Screenshot, 0, std::move(name)); }
+inline Step Permission(bool granted) { return Make(Do::Permission, 0, {}, {}, granted); }
+inline Step ExpireSessions() { return Make(Do::ExpireSessions); }
+inline Step Tool(std::wstring scenario) { return Make(Do::Tool, 0, std::move(scenario)); }
+inline Step ExpectToolFiles(int photos) { return Make(Do::ExpectToolFiles, photos); }
+inline Step ExpectTool(std::wstring line) { return Make(Do::ExpectTool, 0, std::move(line)); }
+inline Step AwaitTool(std::wstring line) { return Make(Do::AwaitTool, 0, std::move(line)); }
 
 struct Scenario {
     const char* name;
@@ -142,9 +158,14 @@ inline std::vector<Step> Join(std::vector<std::vector<Step>> parts)
     return steps;
 }
 
+// The storage account as the program stores it.
+inline const std::wstring StorageStored = L"QivPC/******";
+
 inline std::vector<Scenario> Scenarios()
 {
     using S = SessionState;
+    constexpr auto Facebook = ServiceType::Facebook;
+    constexpr auto Storage = ServiceType::Storage;
     const std::wstring stored = User + L"/" + Password;
     return {
         {"stored log-in works", "Trip|Default",
@@ -204,11 +225,62 @@ inline std::vector<Scenario> Scenarios()
           AwaitState(S::ChoosingAccount), ExpectStored(User + L"/second"), Delete(0), AwaitPopup(Confirmation),
           Press(Confirmation, 0), AwaitState(S::ChoosingAccount), ExpectStored(L""),
           ExpectDialogs(L"accounts reload reload"), ExpectNoPeer(" ")}},
-        {"a service not built yet says so", "",
-         {Start(1), PickService(ServiceType::Facebook), AwaitPopup(Failure), ExpectPopupLine(Failure, 250),
-          Screenshot(L"upload_session_service_not_ready"),
-          Press(Failure, 1), AwaitState(S::ChoosingAccount), ExpectDialogs(L"accounts services reload"),
-          ExpectNoPeer(" ")}},
+        {"Facebook from the service choice asks for the credentials", "",
+         {Start(1), PickService(Facebook), AwaitState(S::WaitingForCredentials),
+          ExpectDialogs(L"accounts services login"), ExpectNoPeer(" ")}},
+        {"Facebook: a stored session lists, makes the album and uploads", "Trip",
+         Join({{StoreAccount(User, Password, true, Facebook), Start(2), PickStored(0), AwaitState(S::ChoosingAlbum),
+                ExpectPeer("fb-albums=1"), ExpectPeer("fb-permission=1"), ExpectNoPeer("fb-session"),
+                ExpectAlbums(L"Default|Trip"), ChooseAlbum(0)},
+               Finish(),
+               {ExpectUploads(2), ExpectPeer(" ok fb-album="), ExpectPeer("name=Default"), ExpectNoPeer("aid=-"),
+                ExpectStored(stored), ExpectDialogs(L"accounts albums")}})},
+        {"Facebook: an album the service fails to make is made on try again", "",
+         Join({{StoreAccount(User, Password, true, Facebook), Start(1), PickStored(0), AwaitState(S::ChoosingAlbum),
+                Fault("status&status=500"), NewAlbum(L"Sea & sky"), AwaitPopup(Failure), ExpectPopupLine(Failure, 0),
+                ExpectUploads(0), Press(Failure, 1)},
+               Finish(), {ExpectUploads(1), ExpectPeer("name=Sea%20%26%20sky"), ExpectNoPeer("aid=-")}})},
+        {"Facebook: an expired session ends in the failure pop-up", "Trip",
+         {StoreAccount(User, Password, true, Facebook), ExpireSessions(), Start(1), PickStored(0), AwaitPopup(Failure),
+          ExpectPopupLine(Failure, 0), ExpectPeer("facebook-error-102"), Press(Failure, 0),
+          AwaitState(S::ChoosingAccount), ExpectUploads(0), ExpectStored(stored), ExpectDialogs(L"accounts reload")}},
+        {"Facebook: a session without the upload permission sends nothing", "Trip",
+         {StoreAccount(User, Password, true, Facebook), Permission(false), Start(1), PickStored(0),
+          AwaitPopup(Failure), ExpectPeer("fb-permission=0"), Press(Failure, 0), AwaitState(S::ChoosingAccount),
+          ExpectUploads(0), ExpectNoPeer(" ok fb-album=")}},
+        {"Flickr: a stored token lists the sets; the run sends nothing and says so", "Trip|Default",
+         {StoreAccount(User, Password, true, ServiceType::Flickr), Start(2), PickStored(0),
+          AwaitState(S::ChoosingAlbum), ExpectPeer("token-checked"), ExpectPeer("sets=2"),
+          ExpectAlbums(L"Default|Trip"), ChooseAlbum(1), AwaitPopup(Failure), ExpectPopupLine(Failure, 250),
+          ExpectProgress(L"(Done:0  of  2)"), Screenshot(L"upload_session_service_not_ready"), Press(Failure, 1),
+          AwaitState(S::ChoosingAccount), ExpectNoPeer("/services/upload/"), ExpectDialogs(L"accounts albums reload")}},
+        {"storage: the tool signs in, lists the albums and uploads", "",
+         Join({{Start(2), PickService(Storage), AwaitState(S::ChoosingAlbum), ExpectAlbums(L"Default|Holidays"),
+                ExpectStored(StorageStored), ChooseAlbum(1)},
+               Finish(),
+               {ExpectProgress(L"(Done:2  of  2)"), ExpectToolFiles(2), ExpectTool(L"arg5 Holidays"),
+                ExpectDialogs(L"accounts services albums"), ExpectNoPeer(" ")}})},
+        {"storage: a failure status fails the run; try again sends the photos", "",
+         Join({{StoreAccount(L"QivPC", L"******", false, Storage), Start(2), PickStored(0),
+                AwaitState(S::ChoosingAlbum), Tool(L"fail:212"), ChooseAlbum(0), AwaitPopup(Failure),
+                ExpectProgress(L"(Done:0  of  2)"), ExpectToolFiles(0), Tool(L"ok"), Press(Failure, 1)},
+               Finish(), {ExpectProgress(L"(Done:2  of  2)"), ExpectToolFiles(2), ExpectTool(L"arg5 Default")}})},
+        {"storage: a tool that exits without a word fails the log-in", "",
+         {Tool(L"silent"), Start(1), PickService(Storage), AwaitPopup(Failure), ExpectPopupLine(Failure, 0),
+          ExpectStored(L""), Press(Failure, 0), AwaitState(S::ChoosingAccount), ExpectTool(L"exit 0")}},
+        {"storage: a tool that hangs fails once it has been silent too long", "",
+         {Tool(L"hang"), Start(1), PickService(Storage), AwaitPopup(Failure), ExpectStored(L""), Press(Failure, 0),
+          AwaitState(S::ChoosingAccount)}},
+        {"storage: a tool that crashes during the upload fails the run", "",
+         {Tool(L"crash"), Start(2), PickService(Storage), AwaitState(S::ChoosingAlbum), ChooseAlbum(0),
+          AwaitPopup(Failure), ExpectProgress(L"(Done:0  of  2)"), ExpectTool(L"crash"), ExpectToolFiles(0),
+          Press(Failure, 0), AwaitState(S::ChoosingAccount)}},
+        {"storage: the program ends during an upload: the tool is ended first", "",
+         {Start(2), PickService(Storage), AwaitState(S::ChoosingAlbum), Tool(L"hang"), ChooseAlbum(0),
+          AwaitTool(L"arg3 photoupload"), EndProgram(), ExpectToolFiles(0)}},
+        {"storage: no tool fails the log-in", "",
+         {Tool(L"missing"), Start(1), PickService(Storage), AwaitPopup(Failure), Press(Failure, 0),
+          AwaitState(S::ChoosingAccount), ExpectStored(L"")}},
     };
 }
 

@@ -342,20 +342,47 @@ TEST(UploadSession, LogInRoads)
     });
 }
 
-TEST(UploadSession, ServicesWithoutAClientEndInTheFailurePopUp)
+TEST(UploadSession, EachServiceTakesItsRoad)
 {
-    const ServiceType types[] = {ServiceType::Storage, ServiceType::Flickr, ServiceType::Facebook};
-    for (ServiceType type : types) {
-        SCOPED_TRACE(static_cast<int>(type));
-        RunScenarios({
-            {"stored account",
-             {{Upload(2), {"accounts"}},
-              {Choose(type, 2), {"popup failure not-ready"}},
-              {Closed(Failure, FailureTryAgainButton), {"close login", "close albums", "reload"}},
-              {Choose(type, -1), {"popup failure not-ready"}},
-              {Closed(Failure, FailureGiveUpButton), {"close login", "close albums", "reload"}}}},
-        });
-    }
+    const auto other = static_cast<ServiceType>(7);
+    RunScenarios({
+        {"a stored Facebook account signs in by its stored session",
+         {{Upload(1), {"accounts"}},
+          {Choose(ServiceType::Facebook, 2), {"service", "hide", "popup connecting"}},
+          {Opened(Connecting), {"step stored"}},
+          {LoginResult(E_FAIL), {"step sign-in ann/pw"}}}},
+        {"a stored Flickr account signs in by its stored token",
+         {{Upload(1), {"accounts"}},
+          {Choose(ServiceType::Flickr, 0), {"service", "hide", "popup connecting"}},
+          {Opened(Connecting), {"step stored"}},
+          {LoginResult(0), {"step list"}}}},
+        {"a new Facebook account waits for its credentials",
+         {{Upload(1, 0), {"accounts", "services"}}, {Choose(ServiceType::Facebook, -1), {"login"}}}},
+        {"the storage signs in by its tool, without a log-in dialog; a new account is stored once signed in",
+         {{Upload(1, 0), {"accounts", "services"}},
+          {Choose(ServiceType::Storage, -1), {"service", "hide", "popup connecting"}},
+          {Opened(Connecting), {"step sign-in QivPC/******"}},
+          {SignIn(2), {"save QivPC/******", "step list"}},
+          {Listed(), {"close connecting"}}}},
+        {"a stored storage account: the same road, nothing stored again",
+         {{Upload(1), {"accounts"}},
+          {Choose(ServiceType::Storage, 3), {"service", "hide", "popup connecting"}},
+          {Opened(Connecting), {"step sign-in QivPC/******"}},
+          {SignIn(2), {"step list"}}}},
+        {"a storage log-in that fails: the failure pop-up, and nothing stored",
+         {{Upload(1, 0), {"accounts", "services"}},
+          {Choose(ServiceType::Storage, -1), {"service", "hide", "popup connecting"}},
+          {Opened(Connecting), {"step sign-in QivPC/******"}},
+          {SignIn(E_FAIL), {"close connecting"}},
+          {Closed(Connecting), {"close service", "popup failure general"}},
+          {Closed(Failure, FailureTryAgainButton), {"service", "hide", "popup connecting"}}}},
+        {"a service without a client says so, and either button goes back to the accounts",
+         {{Upload(2), {"accounts"}},
+          {Choose(other, 2), {"popup failure not-ready"}},
+          {Closed(Failure, FailureTryAgainButton), {"close login", "close albums", "reload"}},
+          {Choose(other, -1), {"popup failure not-ready"}},
+          {Closed(Failure, FailureGiveUpButton), {"close login", "close albums", "reload"}}}},
+    });
 }
 
 TEST(UploadSession, CancelAndLateAnswers)
@@ -446,12 +473,27 @@ TEST(UploadSession, RunsAndTheirEnds)
         {"a run that sent fewer photos than asked is a failure, not done (F6)",
          Then(UploadingSteps(3),
               {{Ended(0, false), {"close progress"}}, {Closed(Progress), {"popup failure general"}}})},
-        {"the album that cannot be made fails the run",
+        {"the album that cannot be made fails the run; try again makes it first",
          Then(SignedInSteps(2),
-              {{Album(2), {"close albums", "step album 2", "popup progress (Done:0  of  2)"}},
+              {{NewAlbum(L"Sea"), {"close albums", "step album new Sea", "popup progress (Done:0  of  2)"}},
                {Opened(Progress), {}},
                {Prepared(false), {"close progress"}},
-               {Closed(Progress), {"popup failure general"}}})},
+               {Closed(Progress), {"popup failure general"}},
+               {Closed(Failure, FailureTryAgainButton), {"step album new Sea", "popup progress (Done:0  of  2)"}},
+               {Opened(Progress), {}},
+               {Prepared(true), {"step upload from 0 of 2"}}})},
+        {"a Flickr run sends nothing: it fails saying so, and goes back to the accounts",
+         {{Upload(2), {"accounts"}},
+          {Choose(ServiceType::Flickr, 1), {"service", "hide", "popup connecting"}},
+          {Opened(Connecting), {"step stored"}},
+          {LoginResult(0), {"step list"}},
+          {Listed(), {"close connecting"}},
+          {Closed(Connecting), {"albums"}},
+          {Album(1), {"close albums", "step album 1", "popup progress (Done:0  of  2)"}},
+          {Prepared(true), {}},
+          {Opened(Progress), {"close progress"}},
+          {Closed(Progress), {"popup failure not-ready"}},
+          {Closed(Failure, FailureTryAgainButton), {"close login", "close albums", "close service", "reload"}}}},
         {"the album ready after the pop-up opened: the photos go then",
          Then(SignedInSteps(2),
               {{Album(0), {"close albums", "step album 0", "popup progress (Done:0  of  2)"}},
