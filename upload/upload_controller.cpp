@@ -323,6 +323,8 @@ std::wstring FailureLine(FailureKind kind)
         return LoadText(TextWrongPassword);
     case FailureKind::ServiceNotReady:
         return LoadText(TextServiceNotReady);
+    case FailureKind::SignInPagesMissing:
+        return LoadText(TextSignInPagesMissing);
     case FailureKind::General:
         break;
     }

@@ -60,7 +60,11 @@ protected:
 
     FacebookSettings Settings(FacebookKeys keys = PeerKeys) const
     {
-        return FacebookSettings{peer_.Http(), std::move(keys), HttpTimeouts{5000, 5000, 5000}};
+        FacebookSettings settings;
+        settings.rest = peer_.Http();
+        settings.keys = std::move(keys);
+        settings.timeouts = HttpTimeouts{5000, 5000, 5000};
+        return settings;
     }
     std::unique_ptr<CFaceBook> Client(FacebookKeys keys = PeerKeys) const
     {

@@ -42,9 +42,12 @@ protected:
 
     std::unique_ptr<CFlickr> Client(FlickrKeys keys = PeerKeys) const
     {
-        return std::make_unique<CFlickr>(
-            FlickrSettings{peer_.Http(), std::move(keys), "static.peer.test", HttpTimeouts{5000, 5000, 5000}},
-            AccountStore(root_));
+        FlickrSettings settings;
+        settings.rest = peer_.Http();
+        settings.keys = std::move(keys);
+        settings.photoHost = "static.peer.test";
+        settings.timeouts = HttpTimeouts{5000, 5000, 5000};
+        return std::make_unique<CFlickr>(std::move(settings), AccountStore(root_));
     }
     // An account stored with a token, as the web sign-in leaves it.
     UploadAccount StoredAccount(const std::string& token = PeerToken, const std::string& nsid = PeerNsid) const
