@@ -52,7 +52,8 @@ public:
     virtual void SetMode(SignInMode mode) = 0;
     // 1 the navigation was asked for; negative when it could not be.
     virtual int Navigate(const std::wstring& url) = 0;
-    // 1 the log-in form was filled and submitted; 0x88000080 a field or the form is missing.
+    // 1 the log-in form was filled and submitted; 0x88000080 a field or the form is missing, or
+    // the page is not the log-in host's own (IsLoginPageUrl): then nothing is typed.
     virtual HRESULT FillLoginForm(const wchar_t* user, const wchar_t* password) = 0;
     // 0 the form at position was submitted; 1 there is none.
     virtual HRESULT SubmitForm(long position) = 0;
