@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/program_messages.h"
+#include "services/page_patterns.h"
 #include "services/service_cookies.h"
 #include "services/service_settings.h"
 #include "services/service_text.h"
@@ -11,18 +12,6 @@
 namespace {
 
 constexpr wchar_t SessionValue[] = L"session";
-
-// The codes of the pages the browser reports while a Facebook sign-in runs.
-enum FacebookPage : LPARAM {
-    LoginPage = 1,         // a log-in page: fill and submit
-    ApplicationPage = 2,   // a signed-in user's page with the application's authorise form
-    SignedInPage = 3,      // a signed-in user's page: the session is ready
-    LoggedOutPage = 4,     // the browser's web session is over
-    // 5, an error page or too many pages nobody knew, is the failure note: TakeFailure
-    LoginRefusedPage = 6,  // the log-in page again after a submitted log-in
-    PermissionPage = 8,    // the page granting the application a permission
-    UnknownPage = 11,      // a page nobody knew, while the browser may still move on
-};
 
 uint64_t SystemFileTime()
 {
@@ -40,6 +29,10 @@ FacebookSettings FacebookSettingsOf(const ServiceSettings& settings)
     read.keys = {SettingUtf8(settings, ServiceSetting::FacebookKey), SettingUtf8(settings, ServiceSetting::FacebookSecret),
                  SettingUtf8(settings, ServiceSetting::FacebookApiVersion)};
     read.web = settings.Endpoint(ServiceSetting::FacebookWeb);
+    const std::wstring key = PagePatternKey(SignInMode::Facebook);
+    InitPagePatterns(SignInMode::Facebook, PagePatternHostsOf(settings), key);
+    if (!LoadPagePatterns(SignInMode::Facebook, read.patterns, key))
+        TraceFormat(L"Error Get Facebook's Html Paramter\r\n");
     return read;
 }
 
@@ -172,7 +165,7 @@ int CFaceBook::Close()
 int CFaceBook::PageShown(SignInBrowser& browser, LPARAM code)
 {
     switch (code) {
-    case LoginPage:
+    case PageLogin:
         if (loggingOut_)
             return -1;
         loginShown_ = true;
@@ -182,14 +175,14 @@ int CFaceBook::PageShown(SignInBrowser& browser, LPARAM code)
             return FillLogin(browser, -1);
         }
         return permissionRequested_ ? FillLogin(browser, -1) : -1;
-    case ApplicationPage:
-    case SignedInPage:
+    case PageSignedIn:
+    case PageSignedInDone:
         if (!loginShown_) {
             // An older web session is still open: it goes, and the sign-in starts over.
             loggingOut_ = true;
             return LogOut();
         }
-        if (code == ApplicationPage) {
+        if (code == PageSignedIn) {
             const HRESULT form = browser.CheckForm(false);
             if (form == 0)
                 return 3;
@@ -199,7 +192,7 @@ int CFaceBook::PageShown(SignInBrowser& browser, LPARAM code)
             return LogOut();
         }
         return FetchSession() ? -1 : TakeError(OtherServiceError);
-    case LoggedOutPage:
+    case PageLoggedOut:
         if (loggingOut_ && !loginShown_ && !HasSession())
             return StartOver();
         if (!HasSession())
@@ -216,14 +209,14 @@ int CFaceBook::PageShown(SignInBrowser& browser, LPARAM code)
                         })
                    ? -1
                    : TakeError(OtherServiceError);
-    case LoginRefusedPage:
+    case PageLoginAgain:
         loginShown_ = false;
         return WrongCredentialsError;
-    case PermissionPage:
+    case PageGrant:
         if (browser.SubmitForm(static_cast<long>(settings_.patterns.GrantExtPermIndex)) == 1)
             return LogOut();
         return -1;
-    case UnknownPage:
+    case PageUnknown:
         browser.LeavePage();
         return 3;
     default:

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/program_messages.h"
+#include "services/page_patterns.h"
 #include "services/service_cookies.h"
 #include "services/service_settings.h"
 #include "services/service_text.h"
@@ -10,19 +11,6 @@
 namespace {
 
 constexpr wchar_t TokenValue[] = L"token";
-
-// The codes of the pages the browser reports while a Flickr sign-in runs.
-enum FlickrPage : LPARAM {
-    LoginPage = 1,          // the log-in page of this request: fill and submit
-    AuthorisePage = 2,      // the authorisation page: submit its authorise form
-    AuthorisedPage = 3,     // the page after it: the token is ready
-    LoggedOutPage = 4,      // the browser's web session is over: signed in
-    // 5, an error page or too many pages nobody knew, is the failure note: TakeFailure
-    AgreementPage = 7,      // the account's terms wait for their owner's consent
-    LoginAgainPage = 9,     // the log-in page without the request: the password was refused
-    VerificationPage = 10,  // a page to pass by its link
-    UnknownPage = 11,       // a page nobody knew, while the browser may still move on
-};
 
 }  // namespace
 
@@ -34,6 +22,10 @@ FlickrSettings FlickrSettingsOf(const ServiceSettings& settings)
     read.site = settings.Endpoint(ServiceSetting::FlickrSite);
     if (read.site)
         read.photoHost = WideToUtf8(read.site->host);
+    const std::wstring key = PagePatternKey(SignInMode::Flickr);
+    InitPagePatterns(SignInMode::Flickr, PagePatternHostsOf(settings), key);
+    if (!LoadPagePatterns(SignInMode::Flickr, read.patterns, key))
+        TraceFormat(L"Error Get Flickr's Html Paramter\r\n");
     return read;
 }
 
@@ -150,32 +142,32 @@ int CFlickr::Close()
 int CFlickr::PageShown(SignInBrowser& browser, LPARAM code)
 {
     switch (code) {
-    case LoginPage: {
+    case PageLogin: {
         // A second log-in page of the request is the password refused; it is not typed again.
         if (++loginPages_ > 1)
             return WrongCredentialsError;
         return FillLogin(browser, 1);
     }
-    case AuthorisePage: {
+    case PageSignedIn: {
         const HRESULT form = browser.CheckForm(false);
         if (form == 0)
             return 3;
         return form == 1 ? StartToken() : OtherServiceError;
     }
-    case AuthorisedPage:
+    case PageSignedInDone:
         return StartToken();
-    case LoggedOutPage:
+    case PageLoggedOut:
         // Signed in only when this sign-in holds its token.
         return tokenTaken_ ? 2 : OtherServiceError;
-    case AgreementPage:
+    case PageAgreement:
         // The account's terms are its owner's to accept, on the service's own site.
         TraceFormat(L"Flickr: the account's terms wait for their owner\r\n");
         return OtherServiceError;
-    case LoginAgainPage:
+    case PageWrongLogin:
         return WrongCredentialsError;
-    case VerificationPage:
+    case PageVerification:
         return FAILED(browser.ClickLink(settings_.patterns.LoginRedirectKey.c_str())) ? OtherServiceError : -1;
-    case UnknownPage:
+    case PageUnknown:
         browser.LeavePage();
         return 3;
     default:

@@ -17,6 +17,7 @@
 #include "foundation/program_messages.h"
 #include "services/facebook_client.h"
 #include "services/flickr_client.h"
+#include "services/page_patterns.h"
 #include "services/service_peer.h"
 #include "services/service_text.h"
 #include "services/service_work.h"
@@ -33,6 +34,11 @@ const wchar_t* const RedirectKey = L"src=flickr&.pd=flickr_ver";
 // What the scripted browser shows and answers, and what the client did with it.
 struct BrowserScript {
     std::deque<std::vector<LPARAM>> pages;  // the pages shown after each step, in turn
+    // Or the pages by their addresses, coded as the browser's event sink codes them.
+    std::deque<std::vector<std::wstring>> urls;
+    PageSinkState sink;
+    SignInMode mode = SignInMode::None;
+    const PagePatternTable* patterns = nullptr;
     int embed = 0;
     int navigate = 1;
     HRESULT fill = 1;
@@ -48,6 +54,11 @@ struct BrowserScript {
         did.push_back(step);
         if (onStep)
             onStep(step);
+        if (moved && !urls.empty()) {
+            for (const std::wstring& url : urls.front())
+                PostMessageW(notify, ServiceNoteMessage, NotePageOrResult, PageCodeOf(patterns, mode, sink, url));
+            urls.pop_front();
+        }
         if (!moved || pages.empty())
             return;
         for (const LPARAM page : pages.front())
@@ -65,8 +76,12 @@ public:
         script_->did.push_back("embed");
         return script_->embed;
     }
-    void SetPagePatterns(const PagePatternTable* patterns) override { patterns_ = patterns; }
-    void SetMode(SignInMode) override {}
+    void SetPagePatterns(const PagePatternTable* patterns) override { script_->patterns = patterns; }
+    void SetMode(SignInMode mode) override
+    {
+        script_->mode = mode;
+        script_->sink = {};  // a new embedding, a new sink
+    }
     int Navigate(const std::wstring& url) override
     {
         if (script_->firstUrl.empty())
@@ -110,7 +125,6 @@ public:
 
 private:
     std::shared_ptr<BrowserScript> script_;
-    const PagePatternTable* patterns_ = nullptr;
 };
 
 bool Ended(int result) { return result == 2 || (result <= 0 && result != -1); }
@@ -243,25 +257,28 @@ protected:
         client->SetWebSignIn(std::move(setup));
     }
 
-    std::shared_ptr<CFlickr> Flickr() const
+    std::shared_ptr<CFlickr> Flickr(PagePatternTable patterns = {}) const
     {
         FlickrSettings settings;
+        settings.patterns = std::move(patterns);
         settings.rest = peer_.Http();
         settings.site = ServiceEndpoint{L"flickr.peer.test", INTERNET_DEFAULT_HTTP_PORT, false};
         settings.keys = FlickrPeerKeys;
         settings.timeouts = HttpTimeouts{5000, 5000, 5000};
-        settings.patterns.LoginRedirectKey = RedirectKey;
-        settings.patterns.ReplicaAgreeIndex = 0;
+        if (settings.patterns.LoginRedirectKey.empty())
+            settings.patterns.LoginRedirectKey = RedirectKey;
         return std::make_shared<CFlickr>(std::move(settings), AccountStore(accounts_));
     }
-    std::shared_ptr<CFaceBook> Facebook() const
+    std::shared_ptr<CFaceBook> Facebook(PagePatternTable patterns = {}) const
     {
         FacebookSettings settings;
+        settings.patterns = std::move(patterns);
         settings.rest = peer_.Http();
         settings.web = ServiceEndpoint{L"www.facebook.peer.test", INTERNET_DEFAULT_HTTPS_PORT, true};
         settings.keys = FacebookPeerKeys;
         settings.timeouts = HttpTimeouts{5000, 5000, 5000};
-        settings.patterns.GrantExtPermIndex = 1;
+        if (settings.patterns.GrantExtPermIndex == 0)
+            settings.patterns.GrantExtPermIndex = 1;
         return std::make_shared<CFaceBook>(std::move(settings), AccountStore(accounts_));
     }
 
@@ -413,6 +430,77 @@ TEST_F(WebSignInTest, FacebookPageSequences)
             EXPECT_TRUE(session.empty()) << row.what;
         }
     });
+}
+
+// The pages by their addresses, coded by the sink's rules over the default patterns: the way to
+// signed in, a refused password, and unknown pages left up to the limit, after which the sign-in
+// fails.
+TEST_F(WebSignInTest, PagesByTheirAddresses)
+{
+    PagePatternHosts hosts;
+    hosts.yahooLogin = L"login.yahoo.peer.test";
+    hosts.yahooDomain = L"yahoo.peer.test";
+    hosts.flickrDomain = L"flickr.peer.test";
+    hosts.facebookWeb = L"www.facebook.peer.test";
+    hosts.facebookDomain = L"facebook.peer.test";
+    hosts.facebookSecure = L"secure.facebook.peer.test";
+    const std::wstring unknown = L"http://elsewhere.peer.test/page";
+    const std::wstring flickrLogin = L"https://login.yahoo.peer.test/config/login?.src=flickr&api_key=k";
+    const std::wstring fbLogin = L"https://www.facebook.peer.test/login.php?v=1.0&api_key=k&auth_token=t";
+    const struct {
+        const char* what;
+        SignInMode service;
+        std::deque<std::vector<std::wstring>> urls;
+        int steps;  // what the client did after the embedding, counted
+        int result;
+    } rows[] = {
+        {"Flickr",
+         SignInMode::Flickr,
+         {{flickrLogin},
+          {L"http://flickr.peer.test/services/auth/?api_key=k&frob=f"},
+          {L"http://flickr.peer.test/services/auth/"},
+          {L"http://flickr.peer.test/logout/"}},
+         4, 2},
+        {"Flickr, password refused",
+         SignInMode::Flickr,
+         {{flickrLogin}, {L"https://login.yahoo.peer.test/config/login?.src=flickr"}},
+         2, WrongCredentialsError},
+        {"Flickr, unknown pages",
+         SignInMode::Flickr,
+         {{unknown}, {unknown}, {unknown}, {unknown}, {unknown}, {unknown}, {unknown}},
+         7, 0},
+        {"Facebook",
+         SignInMode::Facebook,
+         {{fbLogin},
+          {L"http://www.facebook.peer.test/tos.php?api_key=k"},
+          {L"http://facebook.peer.test/desktopapp.php?api_key=k"},
+          {L"http://facebook.peer.test/index.php?lh=1"}},
+         4, 2},
+        {"Facebook, password refused", SignInMode::Facebook, {{fbLogin}, {fbLogin}}, 2, WrongCredentialsError},
+        {"Facebook, unknown pages",
+         SignInMode::Facebook,
+         {{unknown}, {unknown}, {unknown}, {unknown}, {unknown}, {unknown}, {unknown}},
+         7, 0},
+    };
+    for (const auto& row : rows) {
+        RegDeleteTreeW(HKEY_CURRENT_USER, accounts_.c_str());
+        auto script = std::make_shared<BrowserScript>();
+        script->urls = row.urls;
+        SignInWindow window;
+        int result = 0;
+        if (row.service == SignInMode::Flickr) {
+            const auto client = Flickr(DefaultPagePatterns(SignInMode::Flickr, hosts));
+            Equip(client, script);
+            result = Run(client, window, false, Fault::None, 2);
+        } else {
+            const auto client = Facebook(DefaultPagePatterns(SignInMode::Facebook, hosts));
+            Equip(client, script);
+            result = Run(client, window, false, Fault::None, 2);
+        }
+        EXPECT_EQ(result, row.result) << row.what << ": " << Joined(script->did);
+        // The embedding and its end around the steps.
+        EXPECT_EQ(script->did.size(), static_cast<size_t>(row.steps + 2)) << row.what << ": " << Joined(script->did);
+    }
 }
 
 // The upload permission is asked for once on its page; granted there, the sign-in ends well,
