@@ -27,6 +27,31 @@ SignInCallRunner RunSignInCallsOn(ServiceWorker& worker, std::weak_ptr<void> kee
     };
 }
 
+namespace {
+
+// The page silence's timer on the notify window; its own procedure, so the window's is not asked.
+constexpr UINT_PTR PageSilenceTimer = 0x5349;
+
+void CALLBACK PagesSilent(HWND window, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(window, timer);
+    PostMessageW(window, ServiceNoteMessage, NoteSignInCall, SignInPagesSilent);
+}
+
+}  // namespace
+
+void WebSignIn::AwaitPage()
+{
+    if (notify_ && browser_)
+        SetTimer(notify_, PageSilenceTimer, setup_.pageSilenceMs, PagesSilent);
+}
+
+void WebSignIn::StopAwaitingPage()
+{
+    if (notify_)
+        KillTimer(notify_, PageSilenceTimer);
+}
+
 int WebSignIn::Open(HWND notify, HWND host, const PagePatternTable& patterns, SignInMode mode)
 {
     if (browser_)
@@ -84,6 +109,7 @@ void WebSignIn::LowerZoneWarnings()
 
 void WebSignIn::Close()
 {
+    StopAwaitingPage();
     awaited_.reset();
     if (browser_) {
         browser_->UnEmbed();
@@ -102,8 +128,23 @@ void WebSignIn::RestoreZoneWarnings()
 
 int WebSignInClient::OnNotify(WPARAM kind, LPARAM code)
 {
+    const int result = Answer(kind, code);
+    // While the sign-in goes on (neither signed in nor failed), the next page is awaited; a
+    // call's time does not count.
+    const bool goesOn = result != 2 && (result > 0 || result == -1);
+    if (goesOn && requested_ && web_.browser() && !web_.Busy())
+        web_.AwaitPage();
+    else
+        web_.StopAwaitingPage();
+    return result;
+}
+
+int WebSignInClient::Answer(WPARAM kind, LPARAM code)
+{
     if (kind == NoteSignInCall && code == SignInCallEnded)
         return CallEnded();
+    if (kind == NoteSignInCall && code == SignInPagesSilent)
+        return requested_ && web_.browser() && !web_.Busy() ? NavigationError : -1;
     if (kind != NotePageOrResult)
         return -1;
     if (code == SignInFailedNote)
@@ -141,6 +182,7 @@ int WebSignInClient::Navigate(const std::wstring& url)
     SignInBrowser* browser = web_.browser();
     if (url.empty() || !browser || browser->Navigate(url) < 0)
         return NavigationError;
+    web_.AwaitPage();
     return -1;
 }
 

@@ -38,15 +38,20 @@ struct WebSignInSetup {
     SignInBrowserFactory browser;  // none: no web sign-in (the sign-in refuses)
     SignInCallRunner run;          // none: no web sign-in
     ZoneWarningKeys zoneKeys;      // the settings the sign-in lowers; tests give their own
+    // How long a sign-in waits for the next page before it says the pages cannot be shown (as
+    // with a browser that has no HTML engine); its calls' time does not count.
+    UINT pageSilenceMs = 60000;
 };
 
 // "https://host" or "http://host", with ":port" when it is not the scheme's own: where a page's
 // path is appended to make the address the browser opens.
 std::wstring EndpointOrigin(const ServiceEndpoint& endpoint);
 
-// The note a finished sign-in call posts (the page note is NotePageOrResult).
+// The notes of the sign-in itself (the page note is NotePageOrResult): a call ended, or no page
+// came within the page silence.
 constexpr WPARAM NoteSignInCall = 1;
 constexpr LPARAM SignInCallEnded = 1;
+constexpr LPARAM SignInPagesSilent = 2;
 
 class WebSignIn {
 public:
@@ -71,6 +76,11 @@ public:
     // RestoreZoneWarnings or Close.
     void LowerZoneWarnings();
     void RestoreZoneWarnings();
+    // The page silence starts again (a timer on the notify window whose end posts the silence
+    // note), or stops.
+    void AwaitPage();
+    void StopAwaitingPage();
+
     // Lets go of the browser (UnEmbed) and forgets the awaited call; the settings lowered are given
     // back. Never waits.
     void Close();
@@ -118,4 +128,8 @@ protected:
     WebSignIn web_;
     HWND notify_ = nullptr;
     bool requested_ = false;  // SignIn ran: the browser goes to the first page once it is known
+
+private:
+    // The note's result, before the page silence is looked after.
+    int Answer(WPARAM kind, LPARAM code);
 };

@@ -13,6 +13,7 @@
 #include "scene/render_device.h"
 #include "services/service_settings.h"
 #include "services/service_work.h"
+#include "services/web_browser_host.h"
 #include "upload/upload_albums.h"
 #include "upload/upload_dialogs.h"
 #include "upload/upload_progress.h"
@@ -506,7 +507,11 @@ void ExecuteOne(const SessionOutput& output)
         break;
     case SessionAsk::SaveAccount: {
         UploadAccount account = output.account;
-        UploadServices.store.SaveAccount(account);
+        // Through the client: a web sign-in's token or session is stored with the new account.
+        if (state.link.client)
+            state.link.client->SaveAccount(account);
+        else
+            UploadServices.store.SaveAccount(account);
         CountStoredAccounts();
         break;
     }
@@ -560,10 +565,22 @@ UploadDialogCalls UploadDialogs = SystemUploadDialogCalls();
 
 UploadServiceSetup ProgramUploadServices()
 {
-    return {AccountStore(), [] { return PicasaSettingsOf(ProgramServiceSettings()); }};
+    return {AccountStore(), [] { return PicasaSettingsOf(ProgramServiceSettings()); },
+            []() -> std::unique_ptr<SignInBrowser> { return std::make_unique<CWebBrowserHost>(); }};
 }
 
 UploadServiceSetup UploadServices = ProgramUploadServices();
+
+WebSignInSetup UploadWebSignIn(std::weak_ptr<void> client)
+{
+    WebSignInSetup setup;
+    setup.browser = UploadServices.browser;
+    // The client is closed before its worker goes (CloseService), so the worker outlives every
+    // call the sign-in asks for.
+    if (ServiceWorker* worker = State().worker.get())
+        setup.run = RunSignInCallsOn(*worker, std::move(client));
+    return setup;
+}
 
 bool StartUploadSession(HWND owner)
 {

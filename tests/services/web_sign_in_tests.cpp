@@ -254,6 +254,8 @@ protected:
         };
         setup.run = RunSignInCallsOn(worker_, client);
         setup.zoneKeys = zone_;
+        // Every page a row shows is posted before the client looks at it: a second is plenty.
+        setup.pageSilenceMs = 1000;
         client->SetWebSignIn(std::move(setup));
     }
 
@@ -370,6 +372,8 @@ TEST_F(WebSignInTest, FlickrPageSequences)
         {"token refused", {{1}, {2}, {3}}, {auth, "fill", "check"}, OtherServiceError, false, Fault::SecondCall},
         {"navigation refused", {}, {"navigate http://flickr.peer.test/services/auth/"}, NavigationError, false,
          Fault::None, 1, 0, -5},
+        {"no page comes", {}, {auth}, NavigationError},
+        {"no page after the log-in", {{1}}, {auth, "fill"}, NavigationError},
         {"navigation refused after SignIn", {}, {"navigate http://flickr.peer.test/services/auth/"},
          NavigationError, true, Fault::None, 1, 0, -5},
     };
@@ -412,6 +416,7 @@ TEST_F(WebSignInTest, FacebookPageSequences)
         {"token refused after SignIn", {}, {}, OtherServiceError, true, Fault::FirstCall},
         {"session refused", {{1}, {3}}, {login, "fill"}, OtherServiceError, false, Fault::SecondCall},
         {"navigation refused", {}, {login}, NavigationError, false, Fault::None, 1, 0, -5},
+        {"no page after the log-in", {{1}}, {login, "fill"}, NavigationError},
         {"logged out without a session", {{4}}, {login}, OtherServiceError},
     };
     const int account = 4;
