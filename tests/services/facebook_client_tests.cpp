@@ -300,8 +300,8 @@ TEST_F(FacebookTest, CloseNeverWaits)
     EXPECT_EQ(*result, 0);
 }
 
-// Without a stored session the sign-in needs the service's web pages: it refuses at once and
-// says so with the failure note, and the log-in dialog reports the failure.
+// A sign-in that cannot reach the service's web pages (no browser), has no keys or no password
+// refuses at once and says so with the failure note, and the log-in dialog reports the failure.
 TEST_F(FacebookTest, SignInsThatCannotGoOnReportAFailure)
 {
     NoteWindow notes;

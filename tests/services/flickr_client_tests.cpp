@@ -193,7 +193,7 @@ TEST_F(FlickrClientTest, RefusalsSendNothing)
     EXPECT_FALSE(client->targetPhotoset());
     EXPECT_TRUE(peer_.TakeLog().empty());
 
-    // Without a stored token the sign-in needs the service's pages: refused and reported once.
+    // Without a browser for the service's pages the sign-in is refused and reported once.
     const UniqueWindow notes(CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
                                              nullptr));
     EXPECT_LT(client->Attach(notes.get(), nullptr), 0);
