@@ -181,9 +181,6 @@ int CFlickr::StartToken()
     {
         const CriticalSectionLock hold(dataLock_);
         frob = frob_;
-    }
-    {
-        const CriticalSectionLock hold(dataLock_);
         signed_ = {};  // only the token this call brings signs the account in
     }
     const bool started = !frob.empty() && web_.Run(TokenCall, [this, frob] {
