@@ -128,3 +128,4 @@ constexpr UINT TextPrinting = 228;           // busy pop-up while a print job go
 constexpr UINT TextPrintFailed = 229;        // a print job that did not reach the spooler whole
 constexpr UINT TextServiceNotReady = 250;    // failure pop-up: the account's service cannot be used yet
 constexpr UINT TextAccountNotDeleted = 251;  // an account whose key could not be deleted
+constexpr UINT TextSignInPagesMissing = 252;  // failure pop-up: the service's sign-in pages cannot be shown

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <utility>
 
+#include "foundation/program_messages.h"
+#include "services/page_patterns.h"
+#include "services/service_cookies.h"
 #include "services/service_settings.h"
 #include "services/service_text.h"
 
@@ -25,6 +28,11 @@ FacebookSettings FacebookSettingsOf(const ServiceSettings& settings)
     read.rest = settings.Endpoint(ServiceSetting::FacebookRest);
     read.keys = {SettingUtf8(settings, ServiceSetting::FacebookKey), SettingUtf8(settings, ServiceSetting::FacebookSecret),
                  SettingUtf8(settings, ServiceSetting::FacebookApiVersion)};
+    read.web = settings.Endpoint(ServiceSetting::FacebookWeb);
+    const std::wstring key = PagePatternKey(SignInMode::Facebook);
+    InitPagePatterns(SignInMode::Facebook, PagePatternHostsOf(settings), key);
+    if (!LoadPagePatterns(SignInMode::Facebook, read.patterns, key))
+        TraceFormat(L"Error Get Facebook's Html Paramter\r\n");
     return read;
 }
 
@@ -63,40 +71,251 @@ int CFaceBook::RestoreLogin(const UploadAccount& account)
     return GetAlbums() != 0 ? 1 : -30;
 }
 
-int CFaceBook::Attach(HWND notify, HWND /*host*/)
+int CFaceBook::Attach(HWND notify, HWND host)
 {
     notify_ = notify;
-    // The web sign-in embeds its browser and starts its login thread here.
-    return E_FAIL;
+    host_ = host;
+    if (web_.browser())
+        return E_FAIL;
+    requested_ = false;
+    pending_ = false;
+    loginShown_ = false;
+    loggingOut_ = false;
+    permissionRequested_ = false;
+    urlReady_ = false;
+    {
+        // Only what this sign-in fetches signs the account in.
+        const CriticalSectionLock hold(dataLock_);
+        session_ = {};
+    }
+    const int opened = OpenBrowser();
+    if (opened != 1)
+        return opened;
+    if (error_.load() != 0)
+        return 1;  // the keys are missing: SignIn says so
+    if (StartTokenCall() != -1) {
+        web_.Close();  // so that SignIn says at once that no page can come
+        return E_FAIL;
+    }
+    return 1;
+}
+
+int CFaceBook::OpenBrowser()
+{
+    return web_.Open(notify_, host_, settings_.patterns, SignInMode::Facebook);
+}
+
+int CFaceBook::StartTokenCall()
+{
+    {
+        const CriticalSectionLock hold(dataLock_);
+        authToken_.clear();
+        loginUrl_.clear();
+    }
+    // Off the GUI thread: the service's cookies go, so that no earlier web log-in answers for
+    // this account, then the auth token and the log-in page's address.
+    const bool started = web_.Run(TokenCall, [this] {
+        ClearServiceCookies(L"facebook", nullptr);
+        if (!CreateToken() || !settings_.web)
+            return;
+        const CriticalSectionLock hold(dataLock_);
+        loginUrl_ = EndpointOrigin(*settings_.web) + Utf8ToWideLenient(LoginPagePath(settings_.keys, authToken_));
+    });
+    return started ? -1 : OtherServiceError;
 }
 
 int CFaceBook::SignIn(const wchar_t* user, const wchar_t* password, int accountIndex)
 {
+    if (!SetCredentials(user, password)) {
+        error_.store(WrongCredentialsError);
+        return RefuseSignIn(notify_, E_INVALIDARG, WrongCredentialsError);
+    }
+    // Without a browser no page can come: the sign-in says so rather than wait.
+    if (error_.load() != 0 || !web_.browser())
+        return RefuseSignIn(notify_, E_FAIL, NavigationError);
     {
         const CriticalSectionLock hold(dataLock_);
         accountNumber_ = accountIndex;
     }
-    // The web sign-in sends the browser to the log-in page here; without it a sign-in without a
-    // stored session cannot go on, and says so at once.
-    return RefuseWebSignIn(notify_, user, password);
+    requested_ = true;
+    pending_ = true;
+    if (urlReady_) {
+        urlReady_ = false;
+        std::wstring url;
+        {
+            const CriticalSectionLock hold(dataLock_);
+            url = loginUrl_;
+        }
+        if (Navigate(url) != -1)
+            return RefuseSignIn(notify_, E_FAIL, NavigationError);
+    }
+    return S_OK;
 }
 
 int CFaceBook::Close()
 {
-    // Never waits: the call in flight ends alone within its exchange's bound.
-    Cancel();
+    // Never waits: a call in flight ends alone within its exchange's bound, and its note is
+    // ignored.
+    CloseSignIn();
+    pending_ = false;
+    urlReady_ = false;
     return 1;
 }
 
-int CFaceBook::OnNotify(WPARAM kind, LPARAM code)
+int CFaceBook::PageShown(SignInBrowser& browser, LPARAM code)
 {
-    // The web sign-in's page codes come here too.
-    return TakeFailure(kind, code);
+    switch (code) {
+    case PageLogin:
+        if (loggingOut_)
+            return -1;
+        loginShown_ = true;
+        if (pending_) {
+            DisableZoneWarnings();
+            pending_ = false;
+            return FillLogin(browser, -1);
+        }
+        return permissionRequested_ ? FillLogin(browser, -1) : -1;
+    case PageSignedIn:
+    case PageSignedInDone:
+        if (!loginShown_) {
+            // An older web session is still open: it goes, and the sign-in starts over.
+            loggingOut_ = true;
+            return LogOut();
+        }
+        if (code == PageSignedIn) {
+            const HRESULT form = browser.CheckForm(false);
+            if (form == 0)
+                return 3;
+            if (form != 1)
+                return OtherServiceError;
+        } else if (permissionRequested_) {
+            return LogOut();
+        }
+        return FetchSession() ? -1 : TakeError(OtherServiceError);
+    case PageLoggedOut:
+        if (loggingOut_ && !loginShown_ && !HasSession())
+            return StartOver();
+        if (!HasSession())
+            return OtherServiceError;
+        {
+            const CriticalSectionLock hold(dataLock_);
+            permissionGranted_ = false;
+        }
+        return web_.Run(PermissionCall,
+                        [this] {
+                            const bool granted = HasAppPermission(FacebookUploadPermission);
+                            const CriticalSectionLock hold(dataLock_);
+                            permissionGranted_ = granted;
+                        })
+                   ? -1
+                   : TakeError(OtherServiceError);
+    case PageLoginAgain:
+        loginShown_ = false;
+        return WrongCredentialsError;
+    case PageGrant:
+        if (browser.SubmitForm(static_cast<long>(settings_.patterns.GrantExtPermIndex)) == 1)
+            return LogOut();
+        return -1;
+    case PageUnknown:
+        browser.LeavePage();
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+int CFaceBook::LogOut()
+{
+    SignInBrowser* browser = web_.browser();
+    return browser && SUCCEEDED(browser->ClickPatternLink()) ? -1 : OtherServiceError;
+}
+
+bool CFaceBook::FetchSession()
+{
+    return web_.Run(SessionCall, [this] { GetSession(); });
+}
+
+int CFaceBook::StartOver()
+{
+    loggingOut_ = false;
+    web_.Close();
+    const int opened = OpenBrowser();
+    if (opened != 1)
+        return opened < 0 ? opened : E_OUTOFMEMORY;
+    urlReady_ = false;
+    return StartTokenCall() == -1 ? -1 : 0;
+}
+
+int CFaceBook::RequestPermission()
+{
+    permissionRequested_ = true;
+    if (!settings_.web)
+        return 0;
+    const std::wstring url =
+        EndpointOrigin(*settings_.web) + Utf8ToWideLenient(AuthorizePagePath(settings_.keys, FacebookUploadPermission));
+    return Navigate(url) == -1 ? 1 : 0;
+}
+
+int CFaceBook::CallEnded()
+{
+    switch (web_.TakeEnded()) {
+    case TokenCall: {
+        std::wstring url;
+        {
+            const CriticalSectionLock hold(dataLock_);
+            url = loginUrl_;
+        }
+        if (url.empty()) {
+            // A SignIn still to come refuses with the error; one that came ends here.
+            if (error_.load() == 0)
+                error_.store(OtherServiceError);
+            return requested_ ? TakeError(OtherServiceError) : -1;
+        }
+        if (!requested_) {
+            urlReady_ = true;
+            return -1;
+        }
+        return Navigate(url);
+    }
+    case SessionCall: {
+        if (!HasSession())
+            return TakeError(OtherServiceError);
+        int account = -1;
+        {
+            const CriticalSectionLock hold(dataLock_);
+            account = accountNumber_;
+        }
+        // A new account has no number yet: SaveAccount stores the session with it.
+        if (account >= 0 && !SaveSession(account))
+            TraceFormat(L"Facebook: the session could not be stored\r\n");
+        return LogOut();
+    }
+    case PermissionCall: {
+        bool granted = false;
+        {
+            const CriticalSectionLock hold(dataLock_);
+            granted = permissionGranted_;
+        }
+        if (granted) {
+            permissionRequested_ = false;
+            loginShown_ = false;
+            return 2;
+        }
+        // Asked for once on its page; still missing after that, no photo could be uploaded.
+        return permissionRequested_ ? ServicePermissionError : RequestPermission();
+    }
+    default:
+        return -1;
+    }
 }
 
 bool CFaceBook::SaveAccount(UploadAccount& account)
 {
-    return StoreAccount(store_, account, ServiceType::Facebook);
+    if (!StoreAccount(store_, account, ServiceType::Facebook))
+        return false;
+    if (HasSession())
+        SaveSession(account.number);
+    return true;
 }
 
 bool CFaceBook::SaveSession(int accountNumber)

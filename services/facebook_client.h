@@ -7,11 +7,14 @@
 // calls on the session's. A call inside a worker's job runs under the job's cancel; Cancel (any
 // thread) ends the call in flight. Close cancels and never waits.
 //
-// The web sign-in (a new account through the service's log-in and authorize pages in the hosted
-// browser) plugs in at Attach, SignIn and OnNotify: until it does, Attach and SignIn refuse, and
-// SignIn reports its refusal with the failure note, so the log-in dialog shows a failure instead
-// of waiting. CreateToken, GetSession, HasAppPermission and SaveSession are the REST half that
-// sign-in drives.
+// A new account signs in on the web (Attach, SignIn, OnNotify): an auth token is fetched, the
+// hidden browser (services/web_sign_in.h) is sent to the log-in page, each page the browser
+// reports is answered (the log-in form filled, the application's forms submitted, an older web
+// session logged out and the sign-in started over), then the session is fetched, kept with the
+// account, the browser's web session logged out, and the upload permission checked (asked for
+// once on its page). CreateToken, GetSession and HasAppPermission run off the GUI thread through
+// the owner's runner. Every end is a note's result: 2 signed in (with the upload permission), or
+// a failure value; a sign-in never waits without saying so for a page that cannot come.
 //
 // Threads: the fields the calls share (session, album list, upload album, account number) are
 // guarded by the base class's dataLock_, never held across an exchange.
@@ -24,7 +27,7 @@
 #include <vector>
 
 #include "services/facebook_protocol.h"
-#include "services/service_client.h"
+#include "services/web_sign_in.h"
 
 class ServiceSettings;
 
@@ -33,11 +36,14 @@ struct FacebookSettings {
     std::optional<ServiceEndpoint> rest;  // none: unset
     FacebookKeys keys;                    // empty when unset
     HttpTimeouts timeouts;
+    std::optional<ServiceEndpoint> web{};  // the web site of the log-in pages; none: unset
+    PagePatternTable patterns{};          // how the browser knows the sign-in's pages
 };
-// From the service settings (the REST endpoint, the key, the secret and the API version).
+// From the service settings (the REST endpoint, the web site, the key, the secret and the API
+// version).
 FacebookSettings FacebookSettingsOf(const ServiceSettings& settings);
 
-class CFaceBook : public CBaseWebServer {
+class CFaceBook : public WebSignInClient {
 public:
     // Without an endpoint or with a key missing the client records ServiceKeyError, and every
     // sign-in refuses.
@@ -48,11 +54,7 @@ public:
     int Attach(HWND notify, HWND host) override;
     int SignIn(const wchar_t* user, const wchar_t* password, int accountIndex) override;
     int Close() override;
-    int OnNotify(WPARAM kind, LPARAM code) override;
     bool SaveAccount(UploadAccount& account) override;
-    // The zone warnings are the web sign-in's; without it there is nothing to lower or restore.
-    int DisableZoneWarnings() override { return 1; }
-    int RestoreZoneWarnings() override { return 1; }
 
     // The REST half of the web sign-in: an auth token, then the session it grants; true when
     // received (an error reply to the token call records its error value).
@@ -85,7 +87,18 @@ public:
     std::wstring lastErrorText() const;
 
 private:
+    // The sign-in's calls, by the number WebSignIn keeps.
+    enum SignInCall : int { TokenCall = 1, SessionCall, PermissionCall };
     int RestoreLogin(const UploadAccount& account);
+    int OpenBrowser();
+    int StartTokenCall();
+    int CallEnded() override;
+    int PageShown(SignInBrowser& browser, LPARAM code) override;
+    int LogOut();
+
+    int StartOver();
+    int RequestPermission();
+    bool FetchSession();
     static uint64_t CallId();
     // Sends a signed GET and passes the status on; the reply's document or none.
     XmlDocPtr Get(const std::string& path);
@@ -103,6 +116,13 @@ private:
     int accountNumber_ = -1;
     std::string lastPhotoId_;
     std::wstring lastErrorText_;
+    std::wstring loginUrl_;  // the log-in page of the auth token; guarded by dataLock_
+    bool permissionGranted_ = false;  // the permission call's answer; guarded by dataLock_
     // The dialog's thread only.
-    HWND notify_ = nullptr;
+    HWND host_ = nullptr;
+    bool pending_ = false;     // the log-in form of this sign-in is still to be filled
+    bool loginShown_ = false;  // a log-in page of this sign-in was shown
+    bool loggingOut_ = false;  // an older web session is being logged out
+    bool permissionRequested_ = false;  // the permission's page was opened
+    bool urlReady_ = false;    // the token call ended with the log-in page's address, not yet opened
 };

@@ -166,6 +166,16 @@ std::string PermissionRequest(const FacebookKeys& keys, const FacebookSession& s
                               SessionParams(keys, session, callId, {{"ext_perm", permission}}), session.secret);
 }
 
+std::string LoginPagePath(const FacebookKeys& keys, const std::string& authToken)
+{
+    return "/login.php?v=1.0&api_key=" + PercentEncode(keys.apiKey) + "&auth_token=" + PercentEncode(authToken);
+}
+
+std::string AuthorizePagePath(const FacebookKeys& keys, const std::string& permission)
+{
+    return "/authorize.php?api_key=" + PercentEncode(keys.apiKey) + "&v=1.0&ext_perm=" + PercentEncode(permission);
+}
+
 std::optional<FacebookUpload> MakeFacebookUpload(const FacebookKeys& keys, const FacebookSession& session,
                                                  uint64_t callId, const std::string& aid,
                                                  const std::wstring& caption, const std::wstring& photoPath)

@@ -75,6 +75,12 @@ std::string CreateAlbumRequest(const FacebookKeys& keys, const FacebookSession& 
 std::string PermissionRequest(const FacebookKeys& keys, const FacebookSession& session, uint64_t callId,
                               const std::string& permission);
 
+// The pages the web sign-in opens, as paths on the service's web site: the log-in page of an
+// auth token, and the page where the user grants the application a permission (values
+// percent-encoded).
+std::string LoginPagePath(const FacebookKeys& keys, const std::string& authToken);
+std::string AuthorizePagePath(const FacebookKeys& keys, const std::string& permission);
+
 // The upload: a POST of the signed path with a multipart/form-data body whose fields repeat the
 // query's (method, v, api_key, session_key, call_id, aid and caption when given, sig), then the
 // photo part, named by the file's name (without its folders) and typed image/jpg. None when a

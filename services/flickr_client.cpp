@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "foundation/program_messages.h"
+#include "services/page_patterns.h"
+#include "services/service_cookies.h"
 #include "services/service_settings.h"
 #include "services/service_text.h"
 
@@ -16,8 +19,13 @@ FlickrSettings FlickrSettingsOf(const ServiceSettings& settings)
     FlickrSettings read;
     read.rest = settings.Endpoint(ServiceSetting::FlickrRest);
     read.keys = {SettingUtf8(settings, ServiceSetting::FlickrKey), SettingUtf8(settings, ServiceSetting::FlickrSecret)};
-    if (const std::optional<ServiceEndpoint> site = settings.Endpoint(ServiceSetting::FlickrSite))
-        read.photoHost = WideToUtf8(site->host);
+    read.site = settings.Endpoint(ServiceSetting::FlickrSite);
+    if (read.site)
+        read.photoHost = WideToUtf8(read.site->host);
+    const std::wstring key = PagePatternKey(SignInMode::Flickr);
+    InitPagePatterns(SignInMode::Flickr, PagePatternHostsOf(settings), key);
+    if (!LoadPagePatterns(SignInMode::Flickr, read.patterns, key))
+        TraceFormat(L"Error Get Flickr's Html Paramter\r\n");
     return read;
 }
 
@@ -55,36 +63,182 @@ int CFlickr::Login(const UploadAccount* account)
     return S_OK;
 }
 
-int CFlickr::Attach(HWND notify, HWND /*host*/)
+int CFlickr::Attach(HWND notify, HWND host)
 {
+    if (web_.browser())
+        return E_FAIL;
     notify_ = notify;
-    // The web sign-in embeds its browser and starts its login thread (the frob) here.
-    return E_FAIL;
+    requested_ = false;
+    urlReady_ = false;
+    tokenTaken_ = false;
+    loginPages_ = 0;
+    const int opened = web_.Open(notify, host, settings_.patterns, SignInMode::Flickr);
+    if (opened != 1)
+        return opened;
+    if (error_.load() != 0)
+        return 1;  // the keys are missing: SignIn says so
+    // Off the GUI thread: the service's cookies go, so that no earlier web log-in answers for
+    // this account, then the frob and the authorisation page's address.
+    const bool started = web_.Run(FrobCall, [this] {
+        ClearServiceCookies(L"flickr", L"yahoo");
+        int error = 0;
+        const XmlDocPtr reply = Get(FrobRequest(settings_.keys));
+        const std::optional<std::string> frob = ReadFrobReply(reply.get(), error);
+        Record(error);
+        if (!frob || !settings_.site)
+            return;
+        const std::wstring url = EndpointOrigin(*settings_.site) +
+                                 Utf8ToWideLenient(AuthorisationRequest(settings_.keys, *frob));
+        const CriticalSectionLock hold(dataLock_);
+        frob_ = *frob;
+        authUrl_ = url;
+    });
+    if (!started) {
+        web_.Close();  // so that SignIn says at once that no page can come
+        return E_FAIL;
+    }
+    return 1;
 }
 
-int CFlickr::SignIn(const wchar_t* user, const wchar_t* password, int /*accountIndex*/)
+int CFlickr::SignIn(const wchar_t* user, const wchar_t* password, int accountIndex)
 {
-    // The web sign-in sends the browser to the authorisation page here; without it a sign-in
-    // without a stored token cannot go on, and says so at once.
-    return RefuseWebSignIn(notify_, user, password);
+    accountNumber_ = accountIndex;
+    if (!SetCredentials(user, password)) {
+        error_.store(WrongCredentialsError);
+        return RefuseSignIn(notify_, E_INVALIDARG, WrongCredentialsError);
+    }
+    // Without a browser no page can come: the sign-in says so rather than wait.
+    if (error_.load() != 0 || !web_.browser())
+        return RefuseSignIn(notify_, E_FAIL, NavigationError);
+    requested_ = true;
+    loginPages_ = 0;
+    tokenTaken_ = false;
+    DisableZoneWarnings();
+    if (urlReady_ && SendToAuthorisation() != -1)
+        return RefuseSignIn(notify_, E_FAIL, NavigationError);
+    return 0;
+}
+
+int CFlickr::SendToAuthorisation()
+{
+    urlReady_ = false;
+    std::wstring url;
+    {
+        const CriticalSectionLock hold(dataLock_);
+        url = authUrl_;
+    }
+    return Navigate(url);
 }
 
 int CFlickr::Close()
 {
-    // Never waits: the call in flight ends alone within its exchange's bound.
-    Cancel();
+    // Never waits: a call in flight ends alone within its exchange's bound, and its note is
+    // ignored.
+    CloseSignIn();
+    urlReady_ = false;
     return 1;
 }
 
-int CFlickr::OnNotify(WPARAM kind, LPARAM code)
+int CFlickr::PageShown(SignInBrowser& browser, LPARAM code)
 {
-    // The web sign-in's page codes come here too.
-    return TakeFailure(kind, code);
+    switch (code) {
+    case PageLogin: {
+        // A second log-in page of the request is the password refused; it is not typed again.
+        if (++loginPages_ > 1)
+            return WrongCredentialsError;
+        return FillLogin(browser, 1);
+    }
+    case PageSignedIn: {
+        const HRESULT form = browser.CheckForm(false);
+        if (form == 0)
+            return 3;
+        return form == 1 ? StartToken() : OtherServiceError;
+    }
+    case PageSignedInDone:
+        return StartToken();
+    case PageLoggedOut:
+        // Signed in only when this sign-in holds its token.
+        return tokenTaken_ ? 2 : OtherServiceError;
+    case PageAgreement:
+        // The account's terms are its owner's to accept, on the service's own site.
+        TraceFormat(L"Flickr: the account's terms wait for their owner\r\n");
+        return OtherServiceError;
+    case PageWrongLogin:
+        return WrongCredentialsError;
+    case PageVerification:
+        return FAILED(browser.ClickLink(settings_.patterns.LoginRedirectKey.c_str())) ? OtherServiceError : -1;
+    case PageUnknown:
+        browser.LeavePage();
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+int CFlickr::StartToken()
+{
+    std::string frob;
+    {
+        const CriticalSectionLock hold(dataLock_);
+        frob = frob_;
+        signed_ = {};  // only the token this call brings signs the account in
+    }
+    const bool started = !frob.empty() && web_.Run(TokenCall, [this, frob] {
+        int error = 0;
+        const XmlDocPtr reply = Get(TokenRequest(settings_.keys, frob));
+        const std::optional<FlickrAuth> auth = ReadTokenReply(reply.get(), error);
+        Record(error);
+        if (!auth)
+            return;
+        const CriticalSectionLock hold(dataLock_);
+        signed_ = {auth->token, auth->userId};
+    });
+    return started ? -1 : TakeError(OtherServiceError);
+}
+
+int CFlickr::CallEnded()
+{
+    switch (web_.TakeEnded()) {
+    case FrobCall: {
+        bool known = false;
+        {
+            const CriticalSectionLock hold(dataLock_);
+            known = !authUrl_.empty();
+        }
+        if (!known) {
+            // A SignIn still to come refuses with the error; one that came ends here.
+            if (error_.load() == 0)
+                error_.store(OtherServiceError);
+            return requested_ ? TakeError(OtherServiceError) : -1;
+        }
+        urlReady_ = true;
+        return requested_ ? SendToAuthorisation() : -1;
+    }
+    case TokenCall: {
+        const Signed user = signedIn();
+        if (user.token.empty())
+            return TakeError(OtherServiceError);
+        tokenTaken_ = true;
+        // A new account has no number yet: SaveAccount stores the token with it.
+        if (accountNumber_ >= 0 && !SaveToken(accountNumber_, user.token, user.userId))
+            TraceFormat(L"Flickr: the token could not be stored\r\n");
+        if (SignInBrowser* browser = web_.browser())
+            browser->ClickPatternLink();
+        return -1;
+    }
+    default:
+        return -1;
+    }
 }
 
 bool CFlickr::SaveAccount(UploadAccount& account)
 {
-    return StoreAccount(store_, account, ServiceType::Flickr);
+    if (!StoreAccount(store_, account, ServiceType::Flickr))
+        return false;
+    const Signed user = signedIn();
+    if (!user.token.empty())
+        SaveToken(account.number, user.token, user.userId);
+    return true;
 }
 
 bool CFlickr::SaveToken(int accountNumber, const std::string& token, const std::string& userId)

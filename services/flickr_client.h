@@ -8,9 +8,13 @@
 // never on the GUI thread. A call inside a worker's job runs under the job's cancel; Cancel (any
 // thread) ends the call in flight. Close cancels and never waits.
 //
-// The web sign-in (the frob, the authorisation pages in the hosted browser, the token) plugs in
-// at Attach, SignIn and OnNotify: until it does, Attach and SignIn refuse, and SignIn reports
-// its refusal with the failure note, so the log-in dialog shows a failure instead of waiting.
+// A new account signs in on the web (Attach, SignIn, OnNotify): the frob is fetched, the hidden
+// browser (services/web_sign_in.h) is sent to the authorisation page, each page the browser
+// reports is answered (the log-in form filled, the authorise form submitted...), then the token
+// is fetched, kept with the account and the browser's web session logged out. The frob and the
+// token calls run off the GUI thread through the owner's runner. Every end is a note's result:
+// 2 signed in, or a failure value; a sign-in never waits for a page that cannot come (a failed
+// call, a navigation that could not start, no browser) without saying so.
 //
 // Threads: the fields the calls share (token, user, photo sets, target) are guarded by the base
 // class's dataLock_, never held across an exchange.
@@ -23,7 +27,7 @@
 #include <vector>
 
 #include "services/flickr_protocol.h"
-#include "services/service_client.h"
+#include "services/web_sign_in.h"
 
 class ServiceSettings;
 
@@ -34,12 +38,14 @@ struct FlickrSettings {
     FlickrKeys keys;                      // empty when unset
     std::string photoHost;
     HttpTimeouts timeouts;
+    std::optional<ServiceEndpoint> site{};  // the web site of the authorisation page; none: unset
+    PagePatternTable patterns{};          // how the browser knows the sign-in's pages
 };
-// From the service settings (the REST endpoint, the key and the secret; the photo host is the
-// web site's).
+// From the service settings (the REST endpoint, the web site, the key and the secret; the photo
+// host is the web site's).
 FlickrSettings FlickrSettingsOf(const ServiceSettings& settings);
 
-class CFlickr : public CBaseWebServer {
+class CFlickr : public WebSignInClient {
 public:
     // Without an endpoint or with a key missing the client records ServiceKeyError, and every
     // sign-in refuses.
@@ -50,10 +56,7 @@ public:
     int Attach(HWND notify, HWND host) override;
     int SignIn(const wchar_t* user, const wchar_t* password, int accountIndex) override;
     int Close() override;
-    int OnNotify(WPARAM kind, LPARAM code) override;
     bool SaveAccount(UploadAccount& account) override;
-    int DisableZoneWarnings() override { return 1; }
-    int RestoreZoneWarnings() override { return 1; }
 
     // Writes "type", "Record" and the token with its user under the account's key (the web
     // sign-in stores what it got); false on the first write that fails.
@@ -83,7 +86,14 @@ private:
         std::string token;
         std::string userId;
     };
+    // The sign-in's calls, by the number WebSignIn keeps.
+    enum SignInCall : int { FrobCall = 1, TokenCall };
     Signed signedIn() const;
+    int CallEnded() override;
+    int PageShown(SignInBrowser& browser, LPARAM code) override;
+    int SendToAuthorisation();
+    int StartToken();
+
     // Sends a signed GET and passes the status on; the reply's document or none.
     XmlDocPtr Get(const std::string& path);
     // Files the stored photo in the target set; false when the service refused.
@@ -97,6 +107,11 @@ private:
     std::vector<CPhotoset> sets_;
     int target_ = -1;                    // index into sets_, -1 for none
     std::optional<CPhotoset> prepared_;  // the new set the next upload makes, when it is the target
+    std::string frob_;       // guarded by dataLock_, written by the frob call
+    std::wstring authUrl_;   // guarded by dataLock_, written by the frob call
     // The dialog's thread only.
-    HWND notify_ = nullptr;
+    bool urlReady_ = false;   // the frob call ended with the page's address, not yet opened
+    bool tokenTaken_ = false;  // this sign-in fetched its token
+    int loginPages_ = 0;       // log-in pages of this sign-in
+    int accountNumber_ = -1;
 };

@@ -106,15 +106,18 @@ bool CBaseWebServer::StoreAccount(const AccountStore& store, UploadAccount& acco
     return true;
 }
 
-int CBaseWebServer::RefuseWebSignIn(HWND notify, const wchar_t* user, const wchar_t* password)
+int CBaseWebServer::RefuseSignIn(HWND notify, int result, int error)
 {
-    const int refused = SetCredentials(user, password) ? E_FAIL : E_INVALIDARG;
-    if (refused == E_INVALIDARG)
-        error_.store(WrongCredentialsError);
-    else if (error_.load() == 0)
-        error_.store(NavigationError);
+    int none = 0;
+    error_.compare_exchange_strong(none, error);
     PostMessageW(notify, ServiceNoteMessage, NotePageOrResult, SignInFailedNote);
-    return refused;
+    return result;
+}
+
+int CBaseWebServer::TakeError(int fallback)
+{
+    const int error = error_.exchange(0);
+    return error != 0 ? error : fallback;
 }
 
 int CBaseWebServer::TakeFailure(WPARAM kind, LPARAM code)

@@ -74,12 +74,13 @@ protected:
     // SaveAccount of a client with its own account store: the account stored as of this type
     // (taking a number when it has none) and its credentials kept.
     bool StoreAccount(const AccountStore& store, UploadAccount& account, ServiceType type);
-    // What SignIn does while the service's web sign-in is not there: records why (the empty user
-    // name or password, an error recorded before, or no way to the sign-in pages), posts the
-    // failure note and gives E_INVALIDARG or E_FAIL.
-    int RefuseWebSignIn(HWND notify, const wchar_t* user, const wchar_t* password);
+    // A SignIn that cannot start: records error unless an error is recorded already, posts the
+    // failure note to notify and gives result.
+    int RefuseSignIn(HWND notify, int result, int error);
     // The failure note's answer: the recorded error, taken once.
     int TakeFailure(WPARAM kind, LPARAM code);
+    // A sign-in that cannot go on: the recorded error (taken), or fallback when none is.
+    int TakeError(int fallback);
 
     HttpTimeouts timeouts_;  // set at construction, then only read
     std::atomic<int> error_{0};

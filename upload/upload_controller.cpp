@@ -13,6 +13,7 @@
 #include "scene/render_device.h"
 #include "services/service_settings.h"
 #include "services/service_work.h"
+#include "services/web_browser_host.h"
 #include "upload/storage_session.h"
 #include "upload/upload_albums.h"
 #include "upload/upload_dialogs.h"
@@ -187,6 +188,12 @@ void OpenService()
     }
     state.worker = std::make_unique<ServiceWorker>(L"Upload session");
     state.link.client = MakeUploadClient(account.type, UploadServices.clients, UploadServices.store);
+    // The web sign-ins (Flickr, Facebook) drive their pages through the session's browser and
+    // run their calls on its worker.
+    if (state.link.client) {
+        if (auto* web = dynamic_cast<WebSignInClient*>(&state.link.client->base()))
+            web->SetWebSignIn(UploadWebSignIn(state.link.client));
+    }
 }
 
 void CloseService()
@@ -440,6 +447,8 @@ std::wstring FailureLine(FailureKind kind)
         return LoadText(TextWrongPassword);
     case FailureKind::ServiceNotReady:
         return LoadText(TextServiceNotReady);
+    case FailureKind::SignInPagesMissing:
+        return LoadText(TextSignInPagesMissing);
     case FailureKind::General:
         break;
     }
@@ -621,7 +630,11 @@ void ExecuteOne(const SessionOutput& output)
         break;
     case SessionAsk::SaveAccount: {
         UploadAccount account = output.account;
-        UploadServices.store.SaveAccount(account);
+        // Through the client: a web sign-in's token or session is stored with the new account.
+        if (state.link.client)
+            state.link.client->base().SaveAccount(account);
+        else
+            UploadServices.store.SaveAccount(account);
         CountStoredAccounts();
         break;
     }
@@ -682,10 +695,22 @@ UploadServiceSetup ProgramUploadServices()
     };
     setup.clients.flickr = [] { return std::optional<FlickrSettings>(FlickrSettingsOf(ProgramServiceSettings())); };
     setup.storage = DefaultStorageSessionConfig;
+    setup.browser = []() -> std::unique_ptr<SignInBrowser> { return std::make_unique<CWebBrowserHost>(); };
     return setup;
 }
 
 UploadServiceSetup UploadServices = ProgramUploadServices();
+
+WebSignInSetup UploadWebSignIn(std::weak_ptr<void> client)
+{
+    WebSignInSetup setup;
+    setup.browser = UploadServices.browser;
+    // The client is closed before its worker goes (CloseService), so the worker outlives every
+    // call the sign-in asks for.
+    if (ServiceWorker* worker = State().worker.get())
+        setup.run = RunSignInCallsOn(*worker, std::move(client));
+    return setup;
+}
 
 bool StartUploadSession(HWND owner)
 {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "services/account_store.h"
+#include "services/web_sign_in.h"
 #include "upload/storage_session.h"
 #include "upload/upload_clients.h"
 #include "upload/upload_popup.h"
@@ -66,9 +67,16 @@ struct UploadServiceSetup {
     AccountStore store;
     UploadClientSettings clients;
     StorageSessionConfig (*storage)(HWND notify, UINT message);
+    // The hidden browser of a web sign-in (the WebBrowser control); tests a scripted one.
+    SignInBrowserFactory browser{};
 };
 UploadServiceSetup ProgramUploadServices();
 extern UploadServiceSetup UploadServices;
+
+// The web sign-in of a client the session made (Flickr, Facebook), given to it before its
+// Attach: its browser from UploadServices.browser, its calls on the session's worker, each
+// holding client until it ends. No runner while no session runs (the sign-in then refuses).
+WebSignInSetup UploadWebSignIn(std::weak_ptr<void> client);
 
 // What the session stands at; none while no upload runs. For tests and diagnostics.
 SessionState UploadSessionState();

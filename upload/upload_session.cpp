@@ -28,6 +28,8 @@ SignInNote ReadSignInNote(int noteResult)
         return SignInNote::SignedIn;
     if (noteResult == WrongCredentialsError)
         return SignInNote::WrongCredentials;
+    if (noteResult == NavigationError)
+        return SignInNote::NoSignInPages;
     if (noteResult <= 0 && noteResult != -1)
         return SignInNote::Failed;
     return SignInNote::Working;
@@ -185,6 +187,9 @@ SessionOutputs UploadSession::SignInEnded(unsigned sequence, int noteResult)
         break;
     case SignInNote::WrongCredentials:
         LoginFailed(out, FailureKind::WrongCredentials);
+        break;
+    case SignInNote::NoSignInPages:
+        LoginFailed(out, FailureKind::SignInPagesMissing);
         break;
     case SignInNote::Failed:
         LoginFailed(out, FailureKind::General);
@@ -442,7 +447,9 @@ SessionOutputs UploadSession::PopupClosed(UploadPopupKind popup, int button)
     case UploadPopupKind::Failure:
         if (state_ != SessionState::Failed)
             break;
-        if (button == FailureTryAgainButton && failure_ != FailureKind::ServiceNotReady) {
+        // Trying again cannot help a service this program cannot sign in to here.
+        if (button == FailureTryAgainButton && failure_ != FailureKind::ServiceNotReady &&
+            failure_ != FailureKind::SignInPagesMissing) {
             if (runFailed_) {
                 if (!albumReady_) {
                     // The album could not be made or chosen: that is tried again first.

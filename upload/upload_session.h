@@ -27,6 +27,7 @@ enum class FailureKind {
     WrongCredentials,  // the user name or password was refused: type again, or try again
     General,           // the log-in or the run failed
     ServiceNotReady,   // this program cannot upload to the account's service
+    SignInPagesMissing,  // the service's sign-in pages cannot be shown on this computer
 };
 
 // The buttons of the two-button pop-ups, as PopupAnimation numbers them.
@@ -102,8 +103,9 @@ enum class SessionState {
 };
 
 // What a service's note on a sign-in means: 2 signed in, 0 or below failed (the wrong-credentials
-// error as such), anything else (-1, 1, 3, 7...) still working.
-enum class SignInNote { Working, SignedIn, WrongCredentials, Failed };
+// error and the sign-in pages that could not be shown as such), anything else (-1, 1, 3, 7...)
+// still working.
+enum class SignInNote { Working, SignedIn, WrongCredentials, NoSignInPages, Failed };
 SignInNote ReadSignInNote(int noteResult);
 
 // The log-in button takes the typed credentials only when both fields hold text.

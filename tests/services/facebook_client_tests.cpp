@@ -60,7 +60,11 @@ protected:
 
     FacebookSettings Settings(FacebookKeys keys = PeerKeys) const
     {
-        return FacebookSettings{peer_.Http(), std::move(keys), HttpTimeouts{5000, 5000, 5000}};
+        FacebookSettings settings;
+        settings.rest = peer_.Http();
+        settings.keys = std::move(keys);
+        settings.timeouts = HttpTimeouts{5000, 5000, 5000};
+        return settings;
     }
     std::unique_ptr<CFaceBook> Client(FacebookKeys keys = PeerKeys) const
     {
@@ -296,8 +300,8 @@ TEST_F(FacebookTest, CloseNeverWaits)
     EXPECT_EQ(*result, 0);
 }
 
-// Without a stored session the sign-in needs the service's web pages: it refuses at once and
-// says so with the failure note, and the log-in dialog reports the failure.
+// A sign-in that cannot reach the service's web pages (no browser), has no keys or no password
+// refuses at once and says so with the failure note, and the log-in dialog reports the failure.
 TEST_F(FacebookTest, SignInsThatCannotGoOnReportAFailure)
 {
     NoteWindow notes;

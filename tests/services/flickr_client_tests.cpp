@@ -42,9 +42,12 @@ protected:
 
     std::unique_ptr<CFlickr> Client(FlickrKeys keys = PeerKeys) const
     {
-        return std::make_unique<CFlickr>(
-            FlickrSettings{peer_.Http(), std::move(keys), "static.peer.test", HttpTimeouts{5000, 5000, 5000}},
-            AccountStore(root_));
+        FlickrSettings settings;
+        settings.rest = peer_.Http();
+        settings.keys = std::move(keys);
+        settings.photoHost = "static.peer.test";
+        settings.timeouts = HttpTimeouts{5000, 5000, 5000};
+        return std::make_unique<CFlickr>(std::move(settings), AccountStore(root_));
     }
     // An account stored with a token, as the web sign-in leaves it.
     UploadAccount StoredAccount(const std::string& token = PeerToken, const std::string& nsid = PeerNsid) const
@@ -190,7 +193,7 @@ TEST_F(FlickrClientTest, RefusalsSendNothing)
     EXPECT_FALSE(client->targetPhotoset());
     EXPECT_TRUE(peer_.TakeLog().empty());
 
-    // Without a stored token the sign-in needs the service's pages: refused and reported once.
+    // Without a browser for the service's pages the sign-in is refused and reported once.
     const UniqueWindow notes(CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
                                              nullptr));
     EXPECT_LT(client->Attach(notes.get(), nullptr), 0);

@@ -6,8 +6,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -487,4 +489,46 @@ TEST_F(UploadController, Scenarios)
         if (HasFatalFailure())
             return;
     }
+}
+
+// The web sign-in a session gives its clients: the browser the setup names, and calls on the
+// session's worker that hold their client until they end; no calls once the session is over.
+TEST_F(UploadController, WebSignInsRunTheirCallsOnTheSessionWorker)
+{
+    auto made = std::make_shared<int>(0);
+    UploadServices.browser = [made]() -> std::unique_ptr<SignInBrowser> {
+        ++*made;
+        return nullptr;
+    };
+    EXPECT_FALSE(UploadWebSignIn(std::make_shared<int>(0)).run) << "no session, no worker";
+
+    MakePhotos();
+    PickPhotos(1);
+    UploadAccount stored{static_cast<int>(ServiceType::Picasa), -1, L"tester@example.com", L"right p\u00e4ss&word"};
+    ASSERT_TRUE(AccountStore(root_).SaveAccount(stored));
+    ASSERT_TRUE(StartUploadSession(under_->get()));
+    UploadAccountPicked(stored);  // a stored account: its service and worker open at once
+    auto client = std::make_shared<int>(7);
+    const WebSignInSetup setup = UploadWebSignIn(client);
+    ASSERT_TRUE(setup.browser && setup.run);
+    EXPECT_EQ(setup.browser(), nullptr);
+    EXPECT_EQ(*made, 1);
+
+    const UniqueHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    auto ran = std::make_shared<std::atomic<DWORD>>(0);
+    ASSERT_TRUE(setup.run([ran, event = release.get()] {
+        ran->store(GetCurrentThreadId());
+        WaitForSingleObject(event, 20000);
+    }));
+    const std::weak_ptr<int> kept = client;
+    client.reset();
+    ASSERT_TRUE(PumpUntil([&ran] { return ran->load() != 0; })) << "the call never ran";
+    EXPECT_NE(ran->load(), GetCurrentThreadId());
+    EXPECT_FALSE(kept.expired()) << "a running call holds its client";
+    SetEvent(release.get());
+    EXPECT_TRUE(PumpUntil([&kept] { return kept.expired(); })) << "the call never let go of its client";
+
+    EndUploadAtExit();
+    PumpMessages();
+    EXPECT_FALSE(UploadWebSignIn(std::make_shared<int>(0)).run) << "the session is over";
 }

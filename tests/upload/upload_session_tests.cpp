@@ -43,6 +43,7 @@ std::string Describe(const SessionOutput& o)
         if (o.popup == UploadPopupKind::Failure)
             text += o.failure == FailureKind::WrongCredentials ? " wrong"
                     : o.failure == FailureKind::General        ? " general"
+                    : o.failure == FailureKind::SignInPagesMissing ? " no-pages"
                                                                : " not-ready";
         if (o.popup == UploadPopupKind::Progress)
             text += " " + Narrow(o.text);
@@ -314,6 +315,14 @@ TEST(UploadSession, LogInRoads)
                                {SignIn(0), {"close connecting"}},
                                {Closed(Connecting), {"close service", "popup failure general"}},
                                {Closed(Failure, FailureGiveUpButton), {"close login", "close albums", "reload"}}})},
+        {"sign-in pages that cannot be shown: said so, and trying again cannot help",
+         {{Upload(1), {"accounts"}},
+          {Choose(ServiceType::Picasa, -1), {"login"}},
+          {Typed(L"bob", L"pw"), {"service", "hide", "popup connecting"}},
+          {Opened(Connecting), {"step sign-in bob/pw"}},
+          {SignIn(NavigationError), {"close connecting"}},
+          {Closed(Connecting), {"close service", "popup failure no-pages"}},
+          {Closed(Failure, FailureTryAgainButton), {"close login", "close albums", "reload"}}}},
         {"\"remember me\" off: a new account is never stored",
          {{Upload(1), {"accounts"}},
           {Choose(ServiceType::Picasa, -1), {"login"}},
@@ -565,7 +574,7 @@ TEST(UploadSession, SignInNotesAndTheLogInButton)
         {-5, SignInNote::Failed},           {static_cast<int>(0x88000200), SignInNote::WrongCredentials},
         {NoConnectionError, SignInNote::Failed}, {-1, SignInNote::Working},
         {1, SignInNote::Working},           {3, SignInNote::Working},
-        {7, SignInNote::Working},
+        {7, SignInNote::Working},           {NavigationError, SignInNote::NoSignInPages},
     };
     for (const Row& row : rows)
         EXPECT_EQ(ReadSignInNote(row.note), row.expected) << "note " << row.note;
