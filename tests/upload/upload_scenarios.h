@@ -240,9 +240,10 @@ inline std::vector<Scenario> Scenarios()
                 Fault("status&status=500"), NewAlbum(L"Sea & sky"), AwaitPopup(Failure), ExpectPopupLine(Failure, 0),
                 ExpectUploads(0), Press(Failure, 1)},
                Finish(), {ExpectUploads(1), ExpectPeer("name=Sea%20%26%20sky"), ExpectNoPeer("aid=-")}})},
+        // The web sign-in follows, and no page can be shown here: the pop-up says so.
         {"Facebook: an expired session ends in the failure pop-up", "Trip",
          {StoreAccount(User, Password, true, Facebook), ExpireSessions(), Start(1), PickStored(0), AwaitPopup(Failure),
-          ExpectPopupLine(Failure, 0), ExpectPeer("facebook-error-102"), Press(Failure, 0),
+          ExpectPopupLine(Failure, 252), ExpectPeer("facebook-error-102"), Press(Failure, 0),
           AwaitState(S::ChoosingAccount), ExpectUploads(0), ExpectStored(stored), ExpectDialogs(L"accounts reload")}},
         {"Facebook: a session without the upload permission sends nothing", "Trip",
          {StoreAccount(User, Password, true, Facebook), Permission(false), Start(1), PickStored(0),
