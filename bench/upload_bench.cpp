@@ -114,9 +114,10 @@ bool WaitForMarks(const std::wstring& path, const std::string& start, int count)
     return false;
 }
 // The last mark line that starts with the text, waited for after a count of them.
-bool WaitForLastMark(const std::wstring& path, const std::string& start, int after, const std::string& expected)
+bool WaitForLastMark(const std::wstring& path, const std::string& start, int after, const std::string& expected,
+                     DWORD ms = LimitMs)
 {
-    for (const double end = NowMs() + LimitMs; NowMs() < end; Sleep(20)) {
+    for (const double end = NowMs() + ms; NowMs() < end; Sleep(20)) {
         std::vector<std::string> found;
         for (const std::string& line : MarkLines(path))
             if (line.compare(0, start.size(), start) == 0)
@@ -338,9 +339,15 @@ int wmain(int argc, wchar_t** argv)
                 return failed("the picker's next page showed no cards");
             Sleep(2000);  // the page's turn
         }
+        // A tap the picker missed (it came while the tray was still moving) is tapped again; a
+        // second tap on a photo already in the tray adds nothing.
         const int rests = CountMarks(marks, "tray-rest ");
-        Touch(Card(k % CardsOnAPage));
-        if (!WaitForLastMark(marks, "tray-rest ", rests, "tray-rest " + std::to_string(k + 1)))
+        bool added = false;
+        for (int attempt = 0; attempt < 3 && !added; ++attempt) {
+            Touch(Card(k % CardsOnAPage));
+            added = WaitForLastMark(marks, "tray-rest ", rests, "tray-rest " + std::to_string(k + 1), 8000);
+        }
+        if (!added)
             return failed("a tapped photo did not come into the tray");
     }
 
