@@ -66,7 +66,8 @@ run_bench services "${winpaths[@]}"
 # the longest GUI-thread step (upload_dialogs_gui_longest_step; the program's own waits, printed
 # as upload_dialogs_gui_left_out_*, are not in it) under 100 ms; the peak working set during the
 # run within the largest photo and a few MB of the resting one (upload_dialogs_peak_growth beside
-# upload_dialogs_largest_photo); upload_dialogs_vs_curl_ratio at least 0.8.
+# upload_dialogs_largest_photo); upload_dialogs_vs_curl_ratio at least 0.8. Each dialog change
+# that hides a window carries Wine's 2 s wait for a window manager (bench/upload_bench.cpp).
 run_bench_as upload upload "$program" "${winpaths[@]}"
 # The storage hand-off's staging copy of 20 wallpapers (in turn) into its own folder against cp of
 # the same files in the same run (goal: storage_staging_vs_cp_ratio at most 1.5).

@@ -16,6 +16,11 @@
 // - the upload's throughput, from the peer's reply to the first photo to its reply to the last
 //   (the photos after the first), against curl posting the same bodies to the same peer in the
 //   same run (goal: at least 0.8 x).
+// Standard error shows when each long step ended beside the flow's moments. Under Wine on X, a
+// step that hides a top-level window the driver takes for a managed one (the 3-D window, a
+// full-screen dialog or pop-up) holds the thread 2 s more: Wine waits for a window manager to
+// report the window withdrawn and gives up after 2 s (WINEDEBUG=fixme+event shows
+// "wait_for_withdrawn_state ... wait timed out"), with no window manager and with evilwm alike.
 // Usage: upload_bench <Pictova.exe> <photo.jpg>...   (the photos are used in turn until 20)
 #include <windows.h>
 #include <psapi.h>
