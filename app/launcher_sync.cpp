@@ -278,6 +278,7 @@ bool WaitLauncherAck(DWORD timeoutMs)
     SyncWithLauncher* const sync = LauncherSync;
     if (!sync || sync->stopped)
         return false;
+    const TestSeamGuiWait wait(L"launcher-ack");
     const ULONGLONG start = GetTickCount64();
     for (;;) {
         PumpLauncherMessages(sync->hiddenWindow.get());

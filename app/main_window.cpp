@@ -260,12 +260,16 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case MessageShowInFront:
         ShowInFront();
         return FALSE;
-    case MessageRestoreDisplay:
-        Sleep(1000);
+    case MessageRestoreDisplay: {
+        {
+            const TestSeamGuiWait wait(L"display-restore");
+            Sleep(1000);
+        }
         RestoreDisplayMode();
         DeviceLost = 1;
         RequestFrames();
         return FALSE;
+    }
     case WM_COMMAND:
         return OnCommand(LOWORD(wParam), lParam);
     default:

@@ -157,6 +157,7 @@ int RunMessageLoop()
 {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        const TestSeamGuiStep step(message.message);
         if (message.message == WM_KEYDOWN)
             RouteKeyToUploadDialogs(message);
         TranslateMessage(&message);

@@ -195,17 +195,17 @@ void DrawBenchFrame(const ScreenBuffers& buffers, const std::function<void()>& d
     PresentScene();
 }
 
-size_t WorkingSet()
+size_t WorkingSet(HANDLE process)
 {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
-    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.WorkingSetSize : 0;
+    return GetProcessMemoryInfo(process, &counters, sizeof counters) ? counters.WorkingSetSize : 0;
 }
 
-WorkingSetPeak::WorkingSetPeak()
-    : sampler_([this] {
+WorkingSetPeak::WorkingSetPeak(HANDLE process)
+    : process_(process), sampler_([this] {
           while (!stop_) {
-              peak_ = std::max(peak_.load(), WorkingSet());
+              peak_ = std::max(peak_.load(), WorkingSet(process_));
               Sleep(2);
           }
       })
@@ -217,5 +217,5 @@ size_t WorkingSetPeak::Stop()
     stop_ = true;
     if (sampler_.joinable())
         sampler_.join();
-    return std::max(peak_.load(), WorkingSet());
+    return std::max(peak_.load(), WorkingSet(process_));
 }

@@ -62,18 +62,19 @@ struct ShownFrames {
 // the longest time one message held the GUI thread goes into longestMessageMs (it only grows).
 void RunMessageLoop(double ms, ShownFrames& frames, double* longestMessageMs = nullptr);
 
-// The process's working set now, in bytes.
-size_t WorkingSet();
+// The process's working set now, in bytes (this process's, or another's whose handle may query it).
+size_t WorkingSet(HANDLE process = GetCurrentProcess());
 // The largest working set while it lives (or until Stop), sampled every 2 ms on a thread of its own.
 class WorkingSetPeak {
 public:
-    WorkingSetPeak();
+    explicit WorkingSetPeak(HANDLE process = GetCurrentProcess());
     ~WorkingSetPeak() { Stop(); }
     WorkingSetPeak(const WorkingSetPeak&) = delete;
     WorkingSetPeak& operator=(const WorkingSetPeak&) = delete;
     size_t Stop();
 
 private:
+    HANDLE process_;
     std::atomic<bool> stop_{false};
     std::atomic<size_t> peak_{0};
     std::thread sampler_;

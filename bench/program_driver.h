@@ -33,6 +33,7 @@ public:
     StartedProgram& operator=(const StartedProgram&) = delete;
     bool ok() const { return process_.get() != nullptr; }
     DWORD id() const { return id_; }
+    HANDLE handle() const { return process_.get(); }
     // Its main window (null when it showed none within a minute); the one the end asks to exit.
     HWND WaitForMainWindow();
 

@@ -60,6 +60,15 @@ run_bench foundation "Z:${out//\//\\}" "${winpaths[@]}"
 # upload's peak working-set growth beside the largest photo (the body is streamed); then the
 # same for Facebook's upload (goal: facebook_upload_vs_curl_ratio at least 0.8).
 run_bench services "${winpaths[@]}"
+# The same Picasa upload as a user makes it in Pictova.exe: 20 wallpapers (in turn) tapped into the
+# upload picker's tray, then the accounts dialog, the service choice, the log-in, the album choice
+# and the run to the finished pop-up, touched through xdotool, against the loopback peer. Goals:
+# the longest GUI-thread step (upload_dialogs_gui_longest_step; the program's own waits, printed
+# as upload_dialogs_gui_left_out_*, are not in it) under 100 ms; the peak working set during the
+# run within the largest photo and a few MB of the resting one (upload_dialogs_peak_growth beside
+# upload_dialogs_largest_photo); upload_dialogs_vs_curl_ratio at least 0.8. Each dialog change
+# that hides a window carries Wine's 2 s wait for a window manager (bench/upload_bench.cpp).
+run_bench_as upload upload "$program" "${winpaths[@]}"
 # The storage hand-off's staging copy of 20 wallpapers (in turn) into its own folder against cp of
 # the same files in the same run (goal: storage_staging_vs_cp_ratio at most 1.5).
 run_bench storage "${winpaths[@]}"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/picasa_curl.h"
 #include "services/facebook_client.h"
 #include "services/picasa_client.h"
 #include "services/service_peer.h"
@@ -108,7 +109,7 @@ int wmain(int argc, wchar_t** argv)
                    AccountStore(L"Software\\PictovaBench\\Accounts"));
     const HWND notes = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     client.Attach(notes, nullptr);
-    client.SignIn(L"tester@example.com", L"right p\u00e4ss&word", -1);
+    client.SignIn(PeerPicasaUser, PeerPicasaPassword, -1);
     MSG message{};
     const ULONGLONG end = GetTickCount64() + 30000;
     while (GetTickCount64() < end &&
@@ -133,26 +134,10 @@ int wmain(int argc, wchar_t** argv)
     const double ours = NowMs() - start;
     const double peak = WorkingSetMb(true);
 
-    // curl posts the same bodies (the frame's head and tail written to files around each photo)
-    // to the same peer, timed by the host's clock.
-    TempFolder scratch;
-    const PhotoUploadFrame frame = MakeUploadFrame(L"photo.jpg", nullptr, L"jpg");
-    TempFolder::MakeFile(scratch.Child(L"head"), frame.head);
-    TempFolder::MakeFile(scratch.Child(L"tail"), frame.tail);
-    const std::string head = HostPath(scratch.Child(L"head"));
-    const std::string tail = HostPath(scratch.Child(L"tail"));
-    std::string script = "t0=$(date +%s%N); ";
-    for (const std::wstring& photo : photos)
-        script += "cat '" + head + "' '" + HostPath(photo) + "' '" + tail +
-                  "' | curl -s -f -o /dev/null -H 'Authorization: GoogleLogin auth=DQAAAHoAAAB-peer-token_0123456789' "
-                  "-H 'Content-Type: multipart/related; boundary=\"END_OF_PART\"' -H 'MIME-version: 1.0' -H 'Expect:' "
-                  "--data-binary @- http://127.0.0.1:" + std::to_string(peer.Http().port) +
-                  "/data/feed/api/user/tester@example.com/albumid/default || exit 1; ";
-    script += "echo $(( ($(date +%s%N) - t0) / 1000 ))";
-    const UnixToolResult curl = RunUnixTool(script, 600000);
-    if (!curl.finished || curl.status != 0)
+    // curl posts the same bodies to the same peer, timed by the host's clock.
+    const double curlMs = CurlPicasaUploadsMs(peer.Http().port, photos, {L"photo.jpg"});
+    if (curlMs < 0)
         return BenchFailed("services", "curl's run failed");
-    const double curlMs = std::atof(curl.output.c_str()) / 1000.0;
 
     Figure("services_upload_20_time", ours, "ms");
     Figure("services_upload_20_throughput", bytes / 1048576.0 / (ours / 1000.0), "MB/s");

@@ -6,6 +6,7 @@
 #include "foundation/image_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
+#include "foundation/test_seams.h"
 #include "foundation/texts.h"
 #include "foundation/win_handles.h"
 #include "resources/text_ids.h"
@@ -178,8 +179,10 @@ void ToggleDialogLauncher(HWND dialog)
 {
     SendMessageW(MainWindow, WM_COMMAND, CommandMinimize, reinterpret_cast<LPARAM>(dialog));
     const bool stop = CubeportVisible;
-    if (stop)
+    if (stop) {
+        const TestSeamGuiWait wait(L"launcher-hand-over");
         Sleep(LauncherHandOverMs);
+    }
     StartGlideDeck(stop);
     CubeportVisible = !CubeportVisible;
 }

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "foundation/test_seams.h"
+
 namespace {
 
 // The pop-up dialog a loop runs for when it is the active window and holds the message's
@@ -38,6 +40,8 @@ bool RunModalLoop(DialogDone& done)
     const DWORD outerThread = done.loopThread_.exchange(GetCurrentThreadId());
     bool ended = true;
     MSG message{};
+    // The loop's own messages are the GUI thread's steps, not the step that runs the loop.
+    const TestSeamGuiWait loop(nullptr);
     while (!done.done_) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) {
@@ -50,6 +54,7 @@ bool RunModalLoop(DialogDone& done)
             ended = false;
             break;
         }
+        const TestSeamGuiStep step(message.message);
         // The dialog's keys: Enter presses its OK (IDOK), Esc its Cancel (IDCANCEL).
         const HWND dialog = KeyboardDialogFor(message);
         if (dialog && IsDialogMessageW(dialog, &message))

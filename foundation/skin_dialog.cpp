@@ -3,6 +3,7 @@
 #include "foundation/dialog_parts.h"
 #include "foundation/guarded_call.h"
 #include "foundation/image_helpers.h"
+#include "foundation/test_seams.h"
 
 namespace {
 
@@ -83,6 +84,9 @@ HWND OpenSkinDialog(HINSTANCE instance, int templateId, HWND parent, SkinDialog&
 
 INT_PTR RunSkinDialogBox(HINSTANCE instance, int templateId, HWND parent, SkinDialog& dialog)
 {
+    // The system's modal loop: its messages are not measured as the GUI thread's steps, nor
+    // counted in the step that opened the box.
+    const TestSeamGuiWait loop(nullptr);
     return DialogBoxParamW(instance, MAKEINTRESOURCEW(templateId), parent, SkinDialogProc,
                            reinterpret_cast<LPARAM>(&dialog));
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/path_helpers.h"
 #include "foundation/registry_helpers.h"
+#include "foundation/test_seams.h"
 #include "foundation/win_handles.h"
 
 int HandwritingToolInstalled = 0;
@@ -21,6 +22,8 @@ namespace {
 
 constexpr DWORD PenToolStateNotRunning = static_cast<DWORD>(-2);
 constexpr DWORD PenToolStateStarting = static_cast<DWORD>(-1);
+// The name under which the GUI thread's measurement leaves the tools' answers out of its steps.
+constexpr wchar_t SoftKeyboardWait[] = L"soft-keyboard";
 
 std::wstring WithoutTrailingBackslash(std::wstring folder)
 {
@@ -107,12 +110,17 @@ LRESULT CloseToolWindow(const wchar_t* windowClass, DWORD waitMs)
     if (!window)
         return 0;
     DWORD_PTR answer = 0;
+    const TestSeamGuiWait wait(SoftKeyboardWait);
     if (!SendMessageTimeoutW(window, WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_ABORTIFHUNG, waitMs, &answer))
         return 0;
     return static_cast<LRESULT>(answer);
 }
 
-bool WaitReady(HANDLE ready, DWORD waitMs) { return WaitForSingleObject(ready, waitMs) == WAIT_OBJECT_0; }
+bool WaitReady(HANDLE ready, DWORD waitMs)
+{
+    const TestSeamGuiWait wait(SoftKeyboardWait);
+    return WaitForSingleObject(ready, waitMs) == WAIT_OBJECT_0;
+}
 
 }  // namespace
 
@@ -225,7 +233,10 @@ HRESULT ShowPenToolKeyboard(int left, int top, int right, int bottom, const Soft
     const UniqueHandle state = StartToolHidden(manager, L" -state");
     if (!state)
         return E_FAIL;
-    WaitForSingleObject(state.get(), setup.toolWaitMs);
+    {
+        const TestSeamGuiWait wait(SoftKeyboardWait);
+        WaitForSingleObject(state.get(), setup.toolWaitMs);
+    }
     DWORD exitCode = STILL_ACTIVE;
     if (!GetExitCodeProcess(state.get(), &exitCode))
         exitCode = STILL_ACTIVE;

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "foundation/shell_state.h"
 #include "foundation/win_handles.h"
 
 std::optional<long> TestSeamNumber(const wchar_t* name)
@@ -34,6 +35,50 @@ const std::wstring& MarkFile()
 // The lines waiting for the next frame shown (GUI thread).
 std::vector<std::wstring> NextFrameMarks;
 
+double CounterMs()
+{
+    LARGE_INTEGER now{}, frequency{};
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(now.QuadPart) /
+           static_cast<double>(frequency.QuadPart > 0 ? frequency.QuadPart : 1);
+}
+
+// Whether the GUI thread's steps are measured here and now: the mark file is set and this is
+// the main window's thread.
+bool MeasuringGuiThread()
+{
+    // The main window first: a process without one never reads the variable here.
+    if (!MainWindow || MarkFile().empty())
+        return false;
+    return GetWindowThreadProcessId(MainWindow, nullptr) == GetCurrentThreadId();
+}
+
+// The GUI thread's steps and left-out spans under way, innermost last, and the longest finished
+// step of the period (GUI thread only).
+struct OpenSpan {
+    double start;
+    double leftOut;  // the spans inside it that do not count as its own
+};
+std::vector<OpenSpan> OpenSpans;
+struct {
+    double periodStart = 0;
+    double ms = -1;  // -1: no step yet in this period
+    UINT message = 0;
+    double at = 0;
+} LongestStep;
+constexpr double StepPeriodMs = 1000;
+
+// Ends the innermost span: its time, which the span around it leaves out of its own.
+OpenSpan CloseSpan(double end)
+{
+    const OpenSpan span = OpenSpans.back();
+    OpenSpans.pop_back();
+    if (!OpenSpans.empty())
+        OpenSpans.back().leftOut += end - span.start;
+    return span;
+}
+
 }  // namespace
 
 void TestSeamMark(const std::wstring& line)
@@ -56,12 +101,8 @@ void TestSeamMarkTimed(const std::wstring& line)
 {
     if (MarkFile().empty())
         return;
-    LARGE_INTEGER now{}, frequency{};
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
     wchar_t ms[32];
-    std::swprintf(ms, ARRAYSIZE(ms), L" %.1f", 1000.0 * static_cast<double>(now.QuadPart) /
-                                                   static_cast<double>(frequency.QuadPart > 0 ? frequency.QuadPart : 1));
+    std::swprintf(ms, ARRAYSIZE(ms), L" %.1f", CounterMs());
     TestSeamMark(line + ms);
 }
 
@@ -76,4 +117,58 @@ void TestSeamFrameShown()
     for (const std::wstring& line : NextFrameMarks)
         TestSeamMarkTimed(line);
     NextFrameMarks.clear();
+}
+
+TestSeamGuiStep::TestSeamGuiStep(UINT message) : message_(message)
+{
+    if (!MeasuringGuiThread())
+        return;
+    measured_ = true;
+    OpenSpans.push_back({CounterMs(), 0});
+    if (LongestStep.periodStart == 0)
+        LongestStep.periodStart = OpenSpans.back().start;
+}
+
+TestSeamGuiStep::~TestSeamGuiStep()
+{
+    if (!measured_ || OpenSpans.empty())
+        return;
+    const double end = CounterMs();
+    const OpenSpan step = CloseSpan(end);
+    const double own = end - step.start - step.leftOut;
+    if (own > LongestStep.ms) {
+        LongestStep.ms = own;
+        LongestStep.message = message_;
+        LongestStep.at = end;
+    }
+    // One line a period at most, so that the marks cost next to nothing.
+    if (end - LongestStep.periodStart >= StepPeriodMs) {
+        wchar_t line[96];
+        std::swprintf(line, ARRAYSIZE(line), L"gui-step %.1f %04x %.1f", LongestStep.ms, LongestStep.message,
+                      LongestStep.at);
+        TestSeamMark(line);
+        LongestStep.periodStart = end;
+        LongestStep.ms = -1;
+    }
+}
+
+TestSeamGuiWait::TestSeamGuiWait(const wchar_t* name) : name_(name)
+{
+    if (!MeasuringGuiThread())
+        return;
+    measured_ = true;
+    OpenSpans.push_back({CounterMs(), 0});
+}
+
+TestSeamGuiWait::~TestSeamGuiWait()
+{
+    if (!measured_ || OpenSpans.empty())
+        return;
+    const double end = CounterMs();
+    const OpenSpan wait = CloseSpan(end);
+    if (!name_)
+        return;
+    wchar_t line[128];
+    std::swprintf(line, ARRAYSIZE(line), L"gui-wait %ls %.1f %.1f", name_, end - wait.start, end);
+    TestSeamMark(line);
 }

@@ -48,6 +48,18 @@
 //                                cards <ms>        the first frame shown with every card the page
 //                                                  items hold made (after a list (re)load or a turn)
 //                                editor-panels <ms>  the album editor drew the last of its panels
+//                                gui-step <ms> <message> <at>  the longest message step of the
+//                                                  GUI thread in the last second or more (see
+//                                                  TestSeamGuiStep), its message number in
+//                                                  hexadecimal and when it ended
+//                                gui-wait <name> <ms> <at>  a wait of the program's own design
+//                                                  that a step made and its time leaves out:
+//                                                  launcher-hand-over (the 1000 ms before the
+//                                                  launcher is told to stop),
+//                                                  launcher-ack (the launcher's answer),
+//                                                  display-restore (the 1000 ms before the
+//                                                  display mode is set again), soft-keyboard
+//                                                  (a keyboard tool's answer or readiness)
 //                              Read at the first mark.
 #pragma once
 
@@ -64,3 +76,32 @@ void TestSeamMarkTimed(const std::wstring& line);
 // Marks the line (timed) when the next frame is shown; TestSeamFrameShown says so.
 void TestSeamMarkNextFrame(const std::wstring& line);
 void TestSeamFrameShown();
+
+// One message's handling on the GUI thread (the main window's thread), measured while
+// PICTOVA_TEST_MARK_FILE is set: its time less the TestSeamGuiWait spans inside it. A message
+// loop run inside a step is such a span (without a name), so that the step counts only its own
+// work and the loop's messages are steps of their own. Other threads are not measured.
+class TestSeamGuiStep {
+public:
+    explicit TestSeamGuiStep(UINT message);
+    ~TestSeamGuiStep();
+    TestSeamGuiStep(const TestSeamGuiStep&) = delete;
+    TestSeamGuiStep& operator=(const TestSeamGuiStep&) = delete;
+
+private:
+    UINT message_;
+    bool measured_ = false;
+};
+// A span of the GUI thread's step left out of its time: a named wait is marked "gui-wait";
+// name null: a message loop, whose messages are measured as steps of their own.
+class TestSeamGuiWait {
+public:
+    explicit TestSeamGuiWait(const wchar_t* name);
+    ~TestSeamGuiWait();
+    TestSeamGuiWait(const TestSeamGuiWait&) = delete;
+    TestSeamGuiWait& operator=(const TestSeamGuiWait&) = delete;
+
+private:
+    const wchar_t* name_;
+    bool measured_ = false;
+};

@@ -109,8 +109,9 @@ int CPicasa::SignIn(const wchar_t* user, const wchar_t* password, int accountInd
             HttpRequest request;
             request.verb = L"POST";
             request.endpoint = state->settings.auth;
-            request.path = Utf8ToWideLenient(ClientLoginPath(state->user, state->password, state->settings.source));
+            request.path = Utf8ToWideLenient(ClientLoginPath);
             request.headers = L"Content-type: application/x-www-form-urlencoded\r\n";
+            request.body.push_back(BodyPart{ClientLoginBody(state->user, state->password, state->settings.source), {}});
             const HttpReply reply = HttpExchange(request, state->settings.timeouts, &cancel);
             std::optional<std::string> token;
             if (reply.status == 200 && reply.complete)

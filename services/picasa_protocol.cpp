@@ -43,9 +43,11 @@ CPicasaAlbum ReadEntry(const xmlNode* entry)
 
 }  // namespace
 
-std::string ClientLoginPath(const std::wstring& user, const std::wstring& password, const std::string& source)
+const char* const ClientLoginPath = "/accounts/ClientLogin";
+
+std::string ClientLoginBody(const std::wstring& user, const std::wstring& password, const std::string& source)
 {
-    return "/accounts/ClientLogin?accountType=HOSTED_OR_GOOGLE&Email=" + UrlEncodeForm(WideToUtf8(user)) +
+    return "accountType=HOSTED_OR_GOOGLE&Email=" + UrlEncodeForm(WideToUtf8(user)) +
            "&Passwd=" + UrlEncodeForm(WideToUtf8(password)) + "&service=lh2&source=" + source;
 }
 

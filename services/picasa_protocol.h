@@ -1,4 +1,4 @@
-// Picasa's exchanges as pure functions: the sign-in query and its reply, the album feed, the
+// Picasa's exchanges as pure functions: the sign-in request and its reply, the album feed, the
 // album entry, the photo upload's body and the rules for a photo's file name.
 #pragma once
 
@@ -27,9 +27,11 @@ extern const char* const MediaNamespace;
 extern const char* const PhotosNamespace;
 extern const char* const KindScheme;
 
-// The sign-in request's path and query (user name and password form-encoded UTF-8, the source
-// appended as it stands).
-std::string ClientLoginPath(const std::wstring& user, const std::wstring& password, const std::string& source);
+// The sign-in request: a POST to this path without a query, its form body below (user name and
+// password form-encoded UTF-8, the source appended as it stands). The credentials go in the body
+// only, since a URL's query ends up in proxies' and servers' logs.
+extern const char* const ClientLoginPath;
+std::string ClientLoginBody(const std::wstring& user, const std::wstring& password, const std::string& source);
 // The token of a sign-in reply: the value of its line "Auth=", without the line end; none when
 // there is no such line or the value is empty or holds anything but printable ASCII.
 std::optional<std::string> ParseClientLoginReply(const std::string& reply);

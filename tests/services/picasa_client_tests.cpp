@@ -44,9 +44,10 @@ TEST(PicasaProtocol, ReadsTheSignInReplyLineByLine)
             EXPECT_EQ(*token, row.token) << row.reply;
         }
     }
-    EXPECT_EQ(ClientLoginPath(L"a b@c.d", L"p&\u00e4", "Jjql-IqwzP-6.8"),
-              "/accounts/ClientLogin?accountType=HOSTED_OR_GOOGLE&Email=a+b%40c%2ed&Passwd=p%26%c3%a4&service=lh2"
-              "&source=Jjql-IqwzP-6.8");
+    // The credentials go in the form body; the path carries no query.
+    EXPECT_STREQ(ClientLoginPath, "/accounts/ClientLogin");
+    EXPECT_EQ(ClientLoginBody(L"a b@c.d", L"p&\u00e4", "Jjql-IqwzP-6.8"),
+              "accountType=HOSTED_OR_GOOGLE&Email=a+b%40c%2ed&Passwd=p%26%c3%a4&service=lh2&source=Jjql-IqwzP-6.8");
 }
 
 TEST(PicasaProtocol, PhotoNamesAndFeeds)
@@ -175,6 +176,9 @@ TEST_P(PicasaTest, SignInOutcomes)
         if (row.logged) {
             ASSERT_EQ(log.size(), 1u) << row.user;
             EXPECT_NE(log[0].find(row.logged), std::string::npos) << log[0];
+            // The peer logs the request's target: the credentials are not in it.
+            EXPECT_EQ(log[0].rfind("POST /accounts/ClientLogin ", 0), 0u) << log[0];
+            EXPECT_EQ(log[0].find("Passwd"), std::string::npos) << log[0];
         } else {
             EXPECT_TRUE(log.empty()) << row.user;
         }

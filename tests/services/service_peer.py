@@ -434,20 +434,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def client_login(self, parsed, body):
         if not self.server.secure:
             raise Refusal(403, "sign-in-over-plain-http")
-        # The program's name goes as it stands, not form-encoded.
-        if not parsed.query.endswith("&source=" + SOURCE):
-            raise Refusal(400, "source-encoded")
-        pairs = urllib.parse.parse_qsl(parsed.query, keep_blank_values=True)
-        keys = [k for k, _ in pairs]
-        if keys != ["accountType", "Email", "Passwd", "service", "source"]:
-            raise Refusal(400, "query-keys " + ",".join(keys))
-        values = dict(pairs)
-        if values["accountType"] != "HOSTED_OR_GOOGLE" or values["service"] != "lh2" or values["source"] != SOURCE:
-            raise Refusal(400, "query-values")
-        if body:
-            raise Refusal(400, "body-on-sign-in")
+        # The credentials travel in the form body only: a query lands in logs and caches.
+        if parsed.query:
+            raise Refusal(400, "query-on-sign-in")
         if self.headers.get("Content-type") != "application/x-www-form-urlencoded":
             raise Refusal(400, "content-type")
+        try:
+            form = body.decode("ascii")
+        except UnicodeDecodeError:
+            raise Refusal(400, "body-not-form")
+        # The program's name goes as it stands, not form-encoded.
+        if not form.endswith("&source=" + SOURCE):
+            raise Refusal(400, "source-encoded")
+        pairs = urllib.parse.parse_qsl(form, keep_blank_values=True)
+        keys = [k for k, _ in pairs]
+        if keys != ["accountType", "Email", "Passwd", "service", "source"]:
+            raise Refusal(400, "body-keys " + ",".join(keys))
+        values = dict(pairs)
+        if values["accountType"] != "HOSTED_OR_GOOGLE" or values["service"] != "lh2" or values["source"] != SOURCE:
+            raise Refusal(400, "body-values")
         user, password = values["Email"], values["Passwd"]
         if user in CAPTCHA_USERS:
             return 403, b"Url=http://peer/unlock\nError=CaptchaRequired\nCaptchaToken=x\n", "captcha"
