@@ -193,3 +193,32 @@ void PaintBackBuffer(HWND window, GpBitmap* backBuffer)
     if (dc && backBuffer)
         DrawBitmapOnDC(dc.get(), backBuffer, &dc.area(), PlaceCopy, dc.area());
 }
+
+void PaintOpaqueBackBuffer(HWND window, GpBitmap* backBuffer)
+{
+    const PaintDC dc(window);
+    if (!dc || !backBuffer)
+        return;
+    // The pixels straight to the screen: a GDI+ draw on the window's DC costs several times as
+    // much, and with no transparent pixel it would come out the same.
+    const RECT whole = GetBitmapRect(backBuffer);
+    RECT area{};
+    if (!IntersectRect(&area, &dc.area(), &whole))
+        return;
+    const BitmapBitsLock bits(backBuffer,
+                              Gdiplus::GpRect(area.left, area.top, area.right - area.left, area.bottom - area.top),
+                              Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
+    if (!bits || bits.data().Stride <= 0) {
+        DrawBitmapOnDC(dc.get(), backBuffer, &dc.area(), PlaceCopy, dc.area());
+        return;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = bits.data().Stride / 4;
+    info.bmiHeader.biHeight = -static_cast<LONG>(bits.data().Height);  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc.get(), area.left, area.top, bits.data().Width, bits.data().Height, 0, 0, 0,
+                      bits.data().Height, bits.data().Scan0, &info, DIB_RGB_COLORS);
+}

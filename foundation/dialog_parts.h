@@ -113,3 +113,5 @@ void ToggleDialogLauncher(HWND dialog);
 // WM_PAINT: the back buffer's part to be painted, copied pixel for pixel (a 1:1 stretch would
 // blend each pixel with its neighbour).
 void PaintBackBuffer(HWND window, GpBitmap* backBuffer);
+// The same for a back buffer without a transparent pixel, copied to the screen without GDI+.
+void PaintOpaqueBackBuffer(HWND window, GpBitmap* backBuffer);

@@ -692,21 +692,33 @@ BitmapPtr CloneBitmap(GpBitmap* source)
     const int h = static_cast<int>(size.height);
     // The pixels are copied row by row in 32-bit ARGB, which GDI+ converts to while locking:
     // exact, and far quicker than drawing a large photo onto a new canvas.
-    const Gdiplus::GpRect whole(0, 0, w, h);
-    const BitmapBitsLock from(source, whole, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
     GpBitmap* raw = nullptr;
-    if (from && gp::GdipCreateBitmapFromScan0(w, h, 0, PixelFormat32bppARGB, nullptr, &raw) == Gdiplus::Ok) {
+    if (gp::GdipCreateBitmapFromScan0(w, h, 0, PixelFormat32bppARGB, nullptr, &raw) == Gdiplus::Ok) {
         BitmapPtr copy(raw);
-        const BitmapBitsLock to(raw, whole, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
-        if (to) {
-            const size_t rowBytes = static_cast<size_t>(w) * 4;
-            for (int y = 0; y < h; ++y)
-                memcpy(to.row(static_cast<UINT>(y)), from.row(static_cast<UINT>(y)), rowBytes);
+        if (CopyBitmapPixels(raw, source))
             return copy;
-        }
     }
     const PlacedDraw placed = PlaceBitmap(DrawTarget::Bitmap, PlaceCopy, RECT{0, 0, w, h}, w, h, nullptr, w, h);
     return DrawOntoNewCanvas(w, h, source, size, placed);
+}
+
+bool CopyBitmapPixels(GpBitmap* target, GpBitmap* source)
+{
+    const ImageSize size = SizeOf(source), targetSize = SizeOf(target);
+    if (!IsImageValid(source) || !IsImageValid(target) || size.width != targetSize.width ||
+        size.height != targetSize.height || size.width > INT_MAX || size.height > INT_MAX)
+        return false;
+    const int w = static_cast<int>(size.width);
+    const int h = static_cast<int>(size.height);
+    const Gdiplus::GpRect whole(0, 0, w, h);
+    const BitmapBitsLock from(source, whole, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB);
+    const BitmapBitsLock to(target, whole, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB);
+    if (!from || !to)
+        return false;
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        memcpy(to.row(static_cast<UINT>(y)), from.row(static_cast<UINT>(y)), rowBytes);
+    return true;
 }
 
 BitmapPtr CropBitmap(GpBitmap* source, int left, int top, int right, int bottom)

@@ -38,6 +38,9 @@ int GetEncoderClsid(const wchar_t* mimeType, CLSID* clsid);
 
 BitmapPtr CreateFilledBitmap(int width, int height, Gdiplus::ARGB color);
 BitmapPtr CloneBitmap(GpBitmap* source);
+// Every pixel of source into target of the same size, exactly (32-bit ARGB); false when the sizes
+// differ or either cannot be locked (target then unchanged). Far quicker than a GDI+ draw.
+bool CopyBitmapPixels(GpBitmap* target, GpBitmap* source);
 BitmapPtr CropBitmap(GpBitmap* source, int left, int top, int right, int bottom);
 BitmapPtr ScaleBitmap(int width, GpBitmap* source, int height, int mode, bool keepCanvas, RECT* placed);
 

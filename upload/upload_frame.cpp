@@ -50,13 +50,41 @@ BitmapPtr WidenedPiece(GpBitmap* piece, int width)
     BitmapPtr wide = CreateFilledBitmap(width, height, 0);
     if (!wide)
         return {};
-    for (int x = 0; x < width; ++x)
+    {
+        const BitmapBitsLock from(piece, Gdiplus::GpRect(0, 0, sourceWidth, height), Gdiplus::ImageLockModeRead,
+                                  PixelFormat32bppARGB);
+        const BitmapBitsLock to(wide.get(), Gdiplus::GpRect(0, 0, width, height), Gdiplus::ImageLockModeWrite,
+                                PixelFormat32bppARGB);
+        if (!from || !to)
+            return {};
         for (int y = 0; y < height; ++y) {
-            Gdiplus::ARGB pixel = 0;
-            gp::GdipBitmapGetPixel(piece, x * sourceWidth / width, y, &pixel);
-            gp::GdipBitmapSetPixel(wide.get(), x, y, pixel);
+            const auto* source = reinterpret_cast<const Gdiplus::ARGB*>(from.row(static_cast<UINT>(y)));
+            auto* target = reinterpret_cast<Gdiplus::ARGB*>(to.row(static_cast<UINT>(y)));
+            for (int x = 0; x < width; ++x)
+                target[x] = source[x * sourceWidth / width];
         }
+    }
     return wide;
+}
+
+// The frame's pictures that never change on black: the start of every paint.
+void DrawFrameBase(const UploadFrame& frame, GpGraphics* g)
+{
+    FillRectOnGraphics(g, 0xFF000000, SkinDialogRect);
+    DrawPlaced(g, frame.titleBar.get(), TitleBarPlace);
+    DrawPlaced(g, frame.bottomBar.get(), BottomBarPlace);
+    DrawStretchedPiece(g, frame.panel.get(), PanelCorner.x, PanelCorner.y, PictureSize.cx);
+    DrawStretchedPiece(g, frame.shadow.get(), PanelCorner.x, PanelCorner.y, PictureSize.cx);
+}
+
+BitmapPtr ComposeFrameBase(const UploadFrame& frame)
+{
+    BitmapPtr base = CreateFilledBitmap(PictureSize.cx, PictureSize.cy, 0xFF000000);
+    const GraphicsPtr graphics = base ? CreateGraphicsOnBitmap(base.get()) : nullptr;
+    if (!graphics)
+        return {};
+    DrawFrameBase(frame, graphics.get());
+    return base;
 }
 
 int ButtonCount(const UploadFrame& frame) { return FrameBarFirst + static_cast<int>(frame.bar.size()); }
@@ -94,7 +122,7 @@ INT_PTR HandleFrame(SkinDialog& dialog, HWND window, UINT message, WPARAM wParam
     case WM_PAINT:
         DrawUploadFrame(frame, frame.picture.get());
         ShowLauncherSwitch(frame);
-        PaintBackBuffer(window, frame.picture.get());
+        PaintOpaqueBackBuffer(window, frame.picture.get());
         return TRUE;
     case WM_LBUTTONDOWN:
         for (int button = 0; button < ButtonCount(frame); ++button) {
@@ -133,6 +161,7 @@ INT_PTR HandleFrame(SkinDialog& dialog, HWND window, UINT message, WPARAM wParam
     case WM_DESTROY:
         for (const FramePicture& picture : FramePictures)
             (frame.*picture.slot).reset();
+        frame.base.reset();
         for (BitmapPtr& looks : frame.minimizeLooks)
             looks.reset();
         for (BitmapPtr& looks : frame.closeLooks)
@@ -165,12 +194,18 @@ bool LoadThreePieceLooks(HMODULE module, ThreePieceLooks& looks)
         {&looks.left[0], L"bt_l.png"},   {&looks.left[1], L"bt_l_p.png"},   {&looks.middle[0], L"bt_m.png"},
         {&looks.middle[1], L"bt_m_p.png"}, {&looks.right[0], L"bt_r.png"}, {&looks.right[1], L"bt_r_p.png"},
     };
-    for (const auto& row : rows)
-        if (!(*row.slot = LoadSkin(module, row.name)))
+    for (const auto& row : rows) {
+        // The middles are widened once for the program's life: widening goes pixel by pixel.
+        const bool middle = row.slot == &looks.middle[0] || row.slot == &looks.middle[1];
+        *row.slot = middle ? KeptBuiltPicture(std::wstring(L"widened ") + row.name,
+                                              [&] {
+                                                  const BitmapPtr piece = LoadSkin(module, row.name);
+                                                  return WidenedPiece(piece.get(), ThreePieceMiddleWidth);
+                                              })
+                           : LoadSkin(module, row.name);
+        if (!*row.slot)
             return false;
-    for (BitmapPtr& middle : looks.middle)
-        if (!(middle = WidenedPiece(middle.get(), ThreePieceMiddleWidth)))
-            return false;
+    }
     return true;
 }
 
@@ -269,8 +304,9 @@ bool BuildUploadFrame(UploadFrame& frame, HWND window)
     for (const FramePicture& picture : FramePictures)
         if (!(frame.*picture.slot = LoadSkin(module, picture.name)))
             return false;
+    frame.base = KeptBuiltPicture(L"upload frame base", [&frame] { return ComposeFrameBase(frame); });
     frame.picture = CreateFilledBitmap(PictureSize.cx, PictureSize.cy, 0xFF000000);
-    if (!frame.picture)
+    if (!frame.base || !frame.picture)
         return false;
     if (frame.launcherCommands[0] && frame.launcherCommands[1]) {
         const PanelButtonRow switches[] = {
@@ -287,15 +323,14 @@ bool BuildUploadFrame(UploadFrame& frame, HWND window)
 
 bool DrawUploadFrame(const UploadFrame& frame, GpBitmap* target)
 {
+    // The copy goes first: pixels cannot be locked while a graphics object holds the picture.
+    const bool copied = frame.base && target && CopyBitmapPixels(target, frame.base.get());
     GraphicsPtr graphics = target ? CreateGraphicsOnBitmap(target) : nullptr;
     if (!graphics)
         return false;
     GpGraphics* const g = graphics.get();
-    FillRectOnGraphics(g, 0xFF000000, SkinDialogRect);
-    DrawPlaced(g, frame.titleBar.get(), TitleBarPlace);
-    DrawPlaced(g, frame.bottomBar.get(), BottomBarPlace);
-    DrawStretchedPiece(g, frame.panel.get(), PanelCorner.x, PanelCorner.y, PictureSize.cx);
-    DrawStretchedPiece(g, frame.shadow.get(), PanelCorner.x, PanelCorner.y, PictureSize.cx);
+    if (!copied)
+        DrawFrameBase(frame, g);
     DrawPlaced(g, frame.minimizeLooks[frame.press.IsPressed(FrameMinimize) ? 1 : 0].get(), UploadMinimizeRect);
     DrawPlaced(g, frame.closeLooks[frame.press.IsPressed(FrameClose) ? 1 : 0].get(), UploadCloseRect);
     for (int button = FrameBarFirst; button < ButtonCount(frame); ++button) {

@@ -91,6 +91,9 @@ struct UploadFrame : SkinDialog {
     // ---- The frame's own ----
     bool built = false;  // WM_INITDIALOG made everything (the dialog's handler decides on a failure)
     BitmapPtr titleBar, bottomBar, panel, shadow, disabledOverlay;
+    // The title bar, bottom bar, panel and shadow on black, composed once for the program's life:
+    // each paint starts from a copy of it rather than drawing the four again.
+    BitmapPtr base;
     BitmapPtr minimizeLooks[2], closeLooks[2];
     ThreePieceLooks pieces;
     DialogControls launcher;

@@ -79,11 +79,11 @@ bool BuildPopup(UploadPopup& popup)
     gp::GdipTranslateWorldTransform(panel.get(), -static_cast<float>(PopupPanelRect.left),
                                     -static_cast<float>(PopupPanelRect.top), Gdiplus::MatrixOrderPrepend);
     DrawPanel(popup, panel.get(), -1);
-    const BitmapPtr beneath = CreateFilledBitmap(PictureSize.cx, PictureSize.cy, 0xFF000000);
-    if (!beneath)
+    popup.darkened = CreateFilledBitmap(PictureSize.cx, PictureSize.cy, 0xFF000000);
+    if (!popup.darkened)
         return false;
-    DrawDarkenedBeneath(popup, beneath.get());
-    popup.stage = CropBitmap(beneath.get(), PopupStageRect.left, PopupStageRect.top, PopupStageRect.right,
+    DrawDarkenedBeneath(popup, popup.darkened.get());
+    popup.stage = CropBitmap(popup.darkened.get(), PopupStageRect.left, PopupStageRect.top, PopupStageRect.right,
                              PopupStageRect.bottom);
     popup.picture = CreateFilledBitmap(PictureSize.cx, PictureSize.cy, 0xFF000000);
     if (!popup.stage || !popup.picture)
@@ -192,7 +192,8 @@ INT_PTR HandlePopup(SkinDialog& dialog, HWND window, UINT message, WPARAM wParam
     }
     case WM_PAINT: {
         if (popup.picture) {
-            DrawDarkenedBeneath(popup, popup.picture.get());
+            if (!popup.darkened || !CopyBitmapPixels(popup.picture.get(), popup.darkened.get()))
+                DrawDarkenedBeneath(popup, popup.picture.get());
             const PopupPhase phase = popup.animation.phase;
             if (phase == PopupPhase::Open || phase == PopupPhase::Holding) {
                 const GraphicsPtr graphics = CreateGraphicsOnBitmap(popup.picture.get());
@@ -200,7 +201,7 @@ INT_PTR HandlePopup(SkinDialog& dialog, HWND window, UINT message, WPARAM wParam
                     DrawPanel(popup, graphics.get(), popup.animation.press.pressed());
             }
         }
-        PaintBackBuffer(window, popup.picture.get());
+        PaintOpaqueBackBuffer(window, popup.picture.get());
         return TRUE;
     }
     case WM_TIMER:
@@ -242,6 +243,7 @@ INT_PTR HandlePopup(SkinDialog& dialog, HWND window, UINT message, WPARAM wParam
         popup.panelPicture.reset();
         popup.panelImage.reset();
         popup.stage.reset();
+        popup.darkened.reset();
         popup.picture.reset();
         popup.pieces = ThreePieceLooks{};
         return FALSE;

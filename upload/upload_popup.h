@@ -49,6 +49,9 @@ struct UploadPopup : SkinDialog {
     // ---- The pop-up's own ----
     PopupAnimation animation;
     BitmapPtr panelPicture, panelImage, stage;
+    // The picture beneath darkened, made once when the pop-up is built: each paint starts from a
+    // copy of it (what lies beneath does not change while the pop-up covers it).
+    BitmapPtr darkened;
     ThreePieceLooks pieces;
     int markCount = 0;
     int markStart = 0;

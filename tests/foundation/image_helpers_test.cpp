@@ -359,6 +359,29 @@ TEST(ImageBitmaps, CloneCopiesEveryPixelIncludingTransparency)
     EXPECT_FALSE(CloneBitmap(nullptr));
 }
 
+TEST(ImageBitmaps, CopyPixelsOnlyIntoAPictureOfTheSameSize)
+{
+    const BitmapPtr quads = Quadrants(40, 30);
+    const BitmapPtr withHole = ScaleBitmap(50, quads.get(), 30, PlaceCopy, true, nullptr);
+    ASSERT_TRUE(withHole);
+    const struct {
+        int width, height;
+        bool copied;
+    } rows[] = {{50, 30, true}, {49, 30, false}, {50, 31, false}};
+    for (size_t i = 0; i < ARRAYSIZE(rows); ++i) {
+        const BitmapPtr target = CreateFilledBitmap(rows[i].width, rows[i].height, Blue);
+        ASSERT_TRUE(target) << "row " << i;
+        EXPECT_EQ(CopyBitmapPixels(target.get(), withHole.get()), rows[i].copied) << "row " << i;
+        if (rows[i].copied)
+            ExpectPixels(target.get(), {{0, 0, Red}, {39, 29, White}, {45, 10, Transparent}});
+        else
+            ExpectPixels(target.get(), {{0, 0, Blue}, {45, 10, Blue}});
+    }
+    const BitmapPtr target = CreateFilledBitmap(50, 30, Blue);
+    EXPECT_FALSE(CopyBitmapPixels(target.get(), nullptr));
+    EXPECT_FALSE(CopyBitmapPixels(nullptr, withHole.get()));
+}
+
 TEST(ImageBitmaps, CropTakesThePartOrTheWholeImage)
 {
     const BitmapPtr source = Quadrants(400, 300);
