@@ -291,7 +291,8 @@ void UploadController::Play(const Scenario& row)
     peer_.SetAlbums(row.albums);
     peer_.SetFacebookPermission(true);
     peer_.SetSessionsExpired(false);
-    PeerLog();
+    // A cancelled upload of the row before may still be read by the peer: its line is not this row's.
+    peer_.Settle();
     log_.clear();
     ToolMissing.reset();
     ASSERT_TRUE(TempFolder::MakeFile(toolScenario_, "ok"));
