@@ -70,17 +70,23 @@ inline void Touch(POINT from, POINT to, int steps = 2)
 }
 inline void Tap(POINT point) { Touch(point, point); }
 
+inline std::wstring ScreenshotFolder()
+{
+    const std::wstring folder = BuildFolder() + L"\\screenshots";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
 // The whole screen, also kept as build/screenshots/<name>.png when a name is given. A screen
 // that could not be taken (import failed twice) fails the test, and the null picture it gives
 // then matches no check (AreaDifference).
 inline BitmapPtr Screenshot(const std::wstring& name = L"")
 {
     static int counter = 0;
-    const std::wstring folder = BuildFolder() + L"\\screenshots";
+    const std::wstring folder = ScreenshotFolder();
     const std::wstring file = name.empty() ? folder + L"\\driver-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                                  std::to_wstring(++counter) + L".png"
                                            : folder + L"\\" + name + L".png";
-    CreateDirectoryW(folder.c_str(), nullptr);
     BitmapPtr shot;
     std::string failure;
     for (int attempt = 0; attempt < 2 && !shot; ++attempt) {
@@ -115,8 +121,18 @@ inline double AreaDifference(GpBitmap* a, GpBitmap* b, RECT area, int shiftX = 0
     return total ? static_cast<double>(differing) / total : 0;
 }
 
-// Waits for `area` to settle: three screenshots in a row, 0.7 s apart, that agree. A screen
-// still moving after the 30 tries fails the test, saying so.
+// Keeps `shot` as build/screenshots/<name>.png; a picture that cannot be kept fails the test.
+inline void KeepScreenshot(GpBitmap* shot, const std::wstring& name)
+{
+    CLSID png{};
+    if (!shot || GetEncoderClsid(L"image/png", &png) < 0 ||
+        gp::GdipSaveImageToFile(shot, (ScreenshotFolder() + L"\\" + name + L".png").c_str(), &png, nullptr) != Gdiplus::Ok)
+        ADD_FAILURE() << "the screenshot " << Narrow(name) << " could not be kept";
+}
+
+// Waits for `area` to settle: three screenshots in a row, 0.7 s apart, that agree; the last of
+// them is the answer (each screenshot costs a host process, and a fourth would add nothing). A
+// screen still moving after the 30 tries fails the test, saying so.
 inline BitmapPtr SettledScreenshot(RECT area, const std::wstring& name = L"")
 {
     BitmapPtr last = Screenshot();
@@ -129,7 +145,9 @@ inline BitmapPtr SettledScreenshot(RECT area, const std::wstring& name = L"")
     }
     if (stable < 2)
         ADD_FAILURE() << "the screen did not settle" << (name.empty() ? "" : " for " + Narrow(name));
-    return name.empty() ? Screenshot() : Screenshot(name);
+    if (!name.empty())
+        KeepScreenshot(last.get(), name);
+    return last;
 }
 
 // Waits up to `ms` for a screenshot that `ready` accepts (pictures that load behind a screen can
