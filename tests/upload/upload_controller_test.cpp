@@ -24,6 +24,7 @@
 #include "support/temp_folder.h"
 #include "upload/upload_controller.h"
 #include "upload/upload_scenarios.h"
+#include "upload/upload_scenario_support.h"
 #include "upload/upload_state.h"
 
 namespace {
@@ -150,40 +151,6 @@ protected:
         }
     }
 
-    // The peer's log lines since the row began.
-    const std::vector<std::string>& PeerLog()
-    {
-        for (std::string& line : peer_.TakeLog())
-            log_.push_back(std::move(line));
-        return log_;
-    }
-    bool PeerLogged(const std::string& part)
-    {
-        for (const std::string& line : PeerLog())
-            if (line.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-    // The photos the peer stored since the row began, and whether any was stored twice.
-    std::vector<std::string> StoredImages()
-    {
-        std::vector<std::string> images;
-        for (const std::string& line : PeerLog()) {
-            const size_t at = line.find(" image=");
-            if (line.find(" 201 ok ") != std::string::npos && at != std::string::npos)
-                images.push_back(line.substr(at));
-        }
-        return images;
-    }
-
-    std::wstring StoredAccounts() const
-    {
-        std::wstring joined;
-        for (const UploadAccount& account : AccountStore(root_).LoadAccounts())
-            joined += (joined.empty() ? L"" : L"|") + account.userName + L"/" + account.password;
-        return joined;
-    }
-
     void PressPopup(UploadPopupKind kind, int button, const std::string& where)
     {
         UploadPopup* popup = OpenedUploadPopup(kind);
@@ -199,7 +166,7 @@ protected:
     ServicePeer& peer_ = ServicePeer::Get();
     const std::wstring root_ = L"Software\\PictovaTests\\Upload" + std::to_wstring(GetCurrentProcessId());
     TempFolder photos_;
-    std::vector<std::string> log_;
+    RowPeerLog log_{peer_};
     UploadDialogCalls savedDialogs_{};
     UploadServiceSetup savedServices_{AccountStore(), nullptr};
     DialogSeams savedSeams_{};
@@ -209,8 +176,7 @@ void UploadController::Play(const Scenario& row)
 {
     RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
     peer_.SetAlbums(row.albums);
-    PeerLog();
-    log_.clear();
+    log_.Begin();
     Opened.clear();
     MakePhotos();
     int index = 0;
@@ -222,16 +188,9 @@ void UploadController::Play(const Scenario& row)
         case Do::Fault:
             peer_.SetFault(step.peer);
             break;
-        case Do::StoreAccount: {
-            UploadAccount account{static_cast<int>(ServiceType::Picasa), -1, step.text, step.text2};
-            ASSERT_TRUE(AccountStore(root_).SaveAccount(account)) << where;
-            if (step.flag) {
-                ASSERT_TRUE(WriteProtectedStrings({L"DQAAAHoAAAB-peer-token_0123456789"}, HKEY_CURRENT_USER,
-                                                  AccountStore(root_).AccountKey(account.number), L"session"))
-                    << where;
-            }
+        case Do::StoreAccount:
+            ASSERT_TRUE(StorePicasaAccount(AccountStore(root_), step.text, step.text2, step.flag)) << where;
             break;
-        }
         case Do::Start:
             PickPhotos(step.number);
             EXPECT_EQ(StartUploadSession(under_->get()), step.flag) << where;
@@ -268,7 +227,7 @@ void UploadController::Play(const Scenario& row)
                 << static_cast<int>(step.state);
             break;
         case Do::AwaitPeer:
-            ASSERT_TRUE(PumpUntil([&] { return PeerLogged(step.peer); })) << where << ": the peer never saw "
+            ASSERT_TRUE(PumpUntil([&] { return log_.Logged(step.peer); })) << where << ": the peer never saw "
                                                                             << step.peer;
             break;
         case Do::EndProgram:
@@ -306,10 +265,10 @@ void UploadController::Play(const Scenario& row)
             EXPECT_EQ(UploadProgressLine(), step.text) << where;
             break;
         case Do::ExpectStored:
-            EXPECT_EQ(StoredAccounts(), step.text) << where;
+            EXPECT_EQ(StoredAccounts(AccountStore(root_)), step.text) << where;
             break;
         case Do::ExpectUploads: {
-            std::vector<std::string> images = StoredImages();
+            std::vector<std::string> images = log_.StoredImages();
             EXPECT_EQ(images.size(), static_cast<size_t>(step.number)) << where;
             std::sort(images.begin(), images.end());
             EXPECT_EQ(std::adjacent_find(images.begin(), images.end()), images.end()) << where << ": a photo went twice";
@@ -328,10 +287,13 @@ void UploadController::Play(const Scenario& row)
             break;
         }
         case Do::ExpectPeer:
-            EXPECT_TRUE(PeerLogged(step.peer)) << where << ": " << step.peer;
+            EXPECT_TRUE(log_.Logged(step.peer)) << where << ": " << step.peer;
             break;
         case Do::ExpectNoPeer:
-            EXPECT_FALSE(PeerLogged(step.peer)) << where << ": " << step.peer;
+            EXPECT_FALSE(log_.Logged(step.peer)) << where << ": " << step.peer;
+            break;
+        case Do::LeaveLogin:
+            UploadLoginLeft();
             break;
         case Do::Screenshot:
             EXPECT_TRUE(SaveScreenshot(step.text.c_str())) << where;
@@ -358,7 +320,7 @@ void UploadController::Play(const Scenario& row)
 
 TEST_F(UploadController, Scenarios)
 {
-    for (const Scenario& row : Scenarios()) {
+    for (const Scenario& row : AllScenarios()) {
         Play(row);
         EndUploadAtExit();
         PumpMessages();

@@ -44,6 +44,7 @@ enum class Do {
     ExpectNoPeer,    // and none holding peer
     ExpectDialogs,   // what was opened so far, "accounts login albums ..." in text
     Screenshot,      // the screen as it shows, saved under the name text for review
+    LeaveLogin,      // the log-in dialog's back
 };
 
 struct Step {
@@ -115,6 +116,7 @@ inline Step ExpectPeer(std::string line) { return Make(Do::ExpectPeer, 0, {}, {}
 inline Step ExpectNoPeer(std::string line) { return Make(Do::ExpectNoPeer, 0, {}, {}, true, std::move(line)); }
 inline Step ExpectDialogs(std::wstring opened) { return Make(Do::ExpectDialogs, 0, std::move(opened)); }
 inline Step Screenshot(std::wstring name) { return Make(Do::Screenshot, 0, std::move(name)); }
+inline Step LeaveLogin() { return Make(Do::LeaveLogin); }
 
 struct Scenario {
     const char* name;
@@ -210,6 +212,45 @@ inline std::vector<Scenario> Scenarios()
           Press(Failure, 1), AwaitState(S::ChoosingAccount), ExpectDialogs(L"accounts services reload"),
           ExpectNoPeer(" ")}},
     };
+}
+
+// What a user does with the accounts around the sign-in: the dialogs must go on taking taps,
+// and only proven credentials the user asked to keep are stored.
+inline std::vector<Scenario> AccountScenarios()
+{
+    using S = SessionState;
+    const std::wstring stored = User + L"/" + Password;
+    return {
+        {"after a cancelled log-in the accounts dialog takes taps", "",
+         Join({{Start(1), PickService(ServiceType::Picasa), Fault("stall&seconds=5"), Login(User, Password),
+                AwaitPeer("stalling"), AwaitPopup(Connecting), Press(Connecting, 0), AwaitState(S::ChoosingAccount),
+                PickService(ServiceType::Picasa), Login(User, Password), AwaitState(S::ChoosingAlbum),
+                ExpectStored(stored), ChooseAlbum(0)},
+               Finish(), {ExpectUploads(1)}})},
+        {"an account added after the last was deleted", "",
+         Join({{StoreAccount(User, L"old password", false), Start(1), Delete(0), AwaitPopup(Confirmation),
+                Press(Confirmation, 0), AwaitState(S::ChoosingAccount), ExpectStored(L""),
+                PickService(ServiceType::Picasa), Login(User, Password), AwaitState(S::ChoosingAlbum),
+                ExpectStored(stored), ChooseAlbum(0)},
+               Finish(), {ExpectStored(stored), ExpectUploads(1)}})},
+        {"remember me off beside a stored account", "",
+         Join({{StoreAccount(User, Password, true), Start(1), PickService(ServiceType::Picasa),
+                Login(User, Password, false), AwaitState(S::ChoosingAlbum), ChooseAlbum(0)},
+               Finish(), {ExpectStored(stored), ExpectUploads(1)}})},
+        {"a mistyped new account given up is not stored", "",
+         {Start(1), PickService(ServiceType::Picasa), Login(User, L"wrong"), AwaitPopup(Failure),
+          ExpectStored(L""), Press(Failure, 0), AwaitState(S::WaitingForCredentials), LeaveLogin(),
+          AwaitState(S::ChoosingAccount), ExpectStored(L""), ExpectNoPeer("201 ok")}},
+    };
+}
+
+// Every scenario, in the order the players play them.
+inline std::vector<Scenario> AllScenarios()
+{
+    std::vector<Scenario> rows = Scenarios();
+    for (Scenario& row : AccountScenarios())
+        rows.push_back(std::move(row));
+    return rows;
 }
 
 }  // namespace upload_scenarios
