@@ -47,6 +47,7 @@
 //                                account-deletion open / closed  the account deletion dialog
 //                                                  showed, or its window went
 //                                new-album open    the new-album dialog showed
+//                                album-picked <n>  the album choice's entry n was tapped
 //                                upload-popup <kind> open <second line>  an upload pop-up of kind
 //                                                  n (UploadPopupKind) finished opening and takes
 //                                                  presses

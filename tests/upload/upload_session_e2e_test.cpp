@@ -394,7 +394,9 @@ void UploadSessionEndToEnd::Play(const Scenario& row)
             break;
         case Do::ChooseAlbum:
             ASSERT_TRUE(AwaitSessionState(::SessionState::ChoosingAlbum)) << where;
-            Tap(AlbumCell(step.number));
+            ASSERT_TRUE(TapUntilMark(*marks_, AlbumCell(step.number), "album-picked ",
+                                     "album-picked " + std::to_string(step.number)))
+                << where;
             Tap(BarMiddle);
             break;
         case Do::NewAlbum: {
