@@ -14,6 +14,9 @@
 //                              device is made.
 //   PICTOVA_TEST_BUSY_SUCCESS_MS  N: how long the busy pop-up shows its success picture, in
 //                              milliseconds, instead of five seconds. Read when a pop-up finishes.
+//   PICTOVA_TEST_UPLOAD_POPUP_QUICK  1: an upload pop-up's zoom, opening or closing, ends at its
+//                              first timer tick (10 ms) without drawing a frame, instead of eight
+//                              frames 50 ms apart. Read when the first pop-up zooms.
 //   PICTOVA_TEST_LAUNCHER_WAIT_MS  N: how long the program waits for the launcher's
 //                              acknowledgement of its start, exit and hand-over, instead of
 //                              30 seconds. Read at the first wait.

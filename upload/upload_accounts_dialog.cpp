@@ -320,6 +320,7 @@ void OpenServiceChoice(HWND window)
         UpdateWindow(window);
         return;
     }
+    TestSeamMark(L"upload-dialog services");
     ShowWindow(choice, SW_SHOWNORMAL);
     UpdateWindow(choice);
     ShowWindow(window, SW_HIDE);

@@ -101,8 +101,8 @@ TEST_F(UploadPickerEndToEnd, PhotosTappedIntoTheTrayGoToTheUploadAndTheTabsLeadB
     SettledScreenshot(WholeScreen);
 
     // The browse screen's upload tab: the picker, its tray empty.
-    Tap(UploadTab);
-    ASSERT_TRUE(WaitForMarks("screen 7 ", 1)) << "the upload tab opens the picker";
+    // The program's first tap may only bring its window to the front.
+    ASSERT_TRUE(TapUntilAnyMark(*marks_, UploadTab, "screen 7 ", 3)) << "the upload tab opens the picker";
     const BitmapPtr empty = SettledScreenshot(WholeScreen, L"upload-picker-empty");
 
     // The size tab lists the smallest photo first, the last by name; the name tab puts it back.

@@ -15,6 +15,8 @@ namespace upload_scenarios {
 // The loopback service's one user (tests/services/service_peer.py).
 inline const std::wstring User = L"tester@example.com";
 inline const std::wstring Password = L"right p\u00e4ss&word";
+// A stored account of someone the service does not know.
+inline const std::wstring Other = L"other@example.com";
 
 enum class Do {
     Fault,        // peer: the next service request meets text (a service_peer.py fault)
@@ -221,11 +223,14 @@ inline std::vector<Scenario> AccountScenarios()
     using S = SessionState;
     const std::wstring stored = User + L"/" + Password;
     return {
+        // A stored account keeps the accounts dialog open after the cancel (without one the
+        // upload ends there).
         {"after a cancelled log-in the accounts dialog takes taps", "",
-         Join({{Start(1), PickService(ServiceType::Picasa), Fault("stall&seconds=5"), Login(User, Password),
-                AwaitPeer("stalling"), AwaitPopup(Connecting), Press(Connecting, 0), AwaitState(S::ChoosingAccount),
+         Join({{StoreAccount(Other, L"other", false), Start(1), PickService(ServiceType::Picasa),
+                Fault("stall&seconds=5"), Login(User, Password), AwaitPeer("stalling"), AwaitPopup(Connecting),
+                Press(Connecting, 0), AwaitState(S::ChoosingAccount), ExpectStored(Other + L"/other"),
                 PickService(ServiceType::Picasa), Login(User, Password), AwaitState(S::ChoosingAlbum),
-                ExpectStored(stored), ChooseAlbum(0)},
+                ExpectStored(Other + L"/other|" + stored), ChooseAlbum(0)},
                Finish(), {ExpectUploads(1)}})},
         {"an account added after the last was deleted", "",
          Join({{StoreAccount(User, L"old password", false), Start(1), Delete(0), AwaitPopup(Confirmation),

@@ -1,8 +1,9 @@
 // The upload's scenarios (upload_scenarios.h) played through the real dialogs: Pictova.exe started
-// once against the loopback Picasa service, its photo picker filled and its dialogs and pop-ups
-// touched through the X server's pointer and keyboard at their click targets, one row after the
-// other. Where the session stands, what it opened and what its pop-ups say is read from the
-// marks the program writes (foundation/test_seams.h); the peer's log says what reached it.
+// against the loopback Picasa service (once, and once more for the rows that delete accounts), its
+// photo picker filled and its dialogs and pop-ups touched through the X server's pointer at their
+// click targets, one row after the other. Where the session stands, what it opened and what its
+// pop-ups say is read from the marks the program writes (foundation/test_seams.h); the peer's log
+// says what reached it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/skin_test_support.h"
+#include "foundation/skin_message_box.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
 #include "services/service_settings.h"
@@ -30,6 +32,10 @@ using namespace screen_driver;
 using namespace upload_scenarios;
 
 constexpr int PhotoCount = 5;
+constexpr wchar_t WineX11Key[] = L"Software\\Wine\\X11 Driver";
+// The picker's window may take a first tap after the upload's windows went only to come to the
+// front: its taps are repeated while they show no effect.
+constexpr int PickerTries = 3;
 // Only a hang waits this long: the slowest step is a sign-in the peer holds for 5 s.
 constexpr DWORD HangMs = 60000;
 
@@ -38,7 +44,8 @@ constexpr POINT Centre(RECT r) { return POINT{(r.left + r.right) / 2, (r.top + r
 constexpr POINT FrameClose = Centre({938, 0, 1008, 45});
 constexpr POINT AddAccount = Centre({40, 530, 95, 600});
 constexpr POINT DeleteAccount = Centre({115, 530, 170, 600});
-constexpr POINT AccountCell(int i) { return POINT{176 + 224 * (i % 3) + 112, 143 + 193 * (i / 3) + 96}; }
+// The lists run sideways: entries fill a column of two rows, then the next column.
+constexpr POINT AccountCell(int i) { return POINT{176 + 224 * (i / 2) + 112, 143 + 193 * (i % 2) + 96}; }
 constexpr RECT AccountList{0, 143, 1024, 530};
 constexpr POINT ServiceTile(ServiceType type)
 {
@@ -52,18 +59,21 @@ constexpr POINT RememberBox = Centre({365, 374, 405, 414});
 constexpr POINT BarMiddle = Centre({698, 530, 853, 600});  // log-in; the album choice's upload
 constexpr POINT BarLast = Centre({853, 530, 1008, 600});    // back
 constexpr POINT NewAlbumButton = Centre({543, 530, 698, 600});
-constexpr POINT AlbumCell(int i) { return POINT{37 + 238 * (i % 3) + 119, 120 + 180 * (i / 3) + 90}; }
+constexpr POINT AlbumCell(int i) { return POINT{37 + 238 * (i / 2) + 119, 120 + 180 * (i % 2) + 90}; }
 constexpr POINT NewAlbumField = Centre({330, 235, 637, 261});
 constexpr POINT NewAlbumOk = Centre({347, 305, 502, 375});
 
 std::string Utf8(const std::wstring& text) { return WideToUtf8(text); }
+
+// A tap without the settling pauses of the shared one: every step after it waits on a mark.
+void QuickTap(POINT point) { Xdotool(MoveTo(point) + " mousedown 1 sleep 0.05 mouseup 1"); }
 
 // The field at the point, tapped to take the focus, then its text replaced by the characters
 // as keys give them (WM_CHAR): xdotool cannot type a character its keyboard map lacks, such as
 // the password's, so that the program reads it. True when the field came to hold the text.
 bool TypeIntoField(DWORD guiThread, POINT field, const std::wstring& text)
 {
-    Tap(field);
+    QuickTap(field);
     HWND edit = nullptr;
     const bool focused = WaitUntil(
         [&] {
@@ -73,7 +83,7 @@ bool TypeIntoField(DWORD guiThread, POINT field, const std::wstring& text)
             edit = GetGUIThreadInfo(guiThread, &info) ? info.hwndFocus : nullptr;
             return edit && GetWindowRect(edit, &place) && PtInRect(&place, field);
         },
-        HangMs);
+        HangMs, 25);
     if (!focused)
         return false;
     PostMessageW(edit, EM_SETSEL, 0, -1);
@@ -86,7 +96,7 @@ bool TypeIntoField(DWORD guiThread, POINT field, const std::wstring& text)
             return SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_BLOCK, 2000, &length) &&
                    length == text.size();
         },
-        HangMs);
+        HangMs, 25);
 }
 
 class UploadSessionEndToEnd : public DrivenProgramTest {
@@ -117,6 +127,7 @@ protected:
         RegDeleteTreeW(HKEY_CURRENT_USER, AccountRootKey);
         offline_ = folder_.Child(L"offline");
         SetEnvironmentVariableW(L"PICTOVA_TEST_NO_CONNECTION", offline_.c_str());
+        SetEnvironmentVariableW(L"PICTOVA_TEST_UPLOAD_POPUP_QUICK", L"1");
         marks_ = std::make_unique<MarkFile>(folder_.Child(L"marks.txt"));
     }
     void TearDown() override
@@ -124,8 +135,10 @@ protected:
         program_.reset();
         marks_.reset();
         SetEnvironmentVariableW(L"PICTOVA_TEST_NO_CONNECTION", nullptr);
+        SetEnvironmentVariableW(L"PICTOVA_TEST_UPLOAD_POPUP_QUICK", nullptr);
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, ServiceSettingsOverrideKey);
         RegDeleteTreeW(HKEY_CURRENT_USER, AccountRootKey);
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, WineX11Key, L"Managed");
         DrivenProgramTest::TearDown();
     }
 
@@ -144,7 +157,22 @@ protected:
     }
     bool AwaitSessionState(::SessionState state) const
     {
-        return WaitUntil([&] { return StateNow() == static_cast<int>(state); }, HangMs);
+        return WaitUntil([&] { return StateNow() == static_cast<int>(state); }, HangMs, MarkFile::PollMs);
+    }
+    // The session went to the state after the row's last action, or stands in it: a state it
+    // passes on its way (back to the accounts, which close when none is stored) counts.
+    bool AwaitSessionReached(::SessionState state)
+    {
+        const std::string mark = "upload-state " + std::to_string(static_cast<int>(state));
+        return WaitUntil(
+            [&] {
+                const std::vector<std::string> all = marks_->All();
+                for (size_t i = actionStart_; i < all.size(); ++i)
+                    if (all[i] == mark)
+                        return true;
+                return StateNow() == static_cast<int>(state);
+            },
+            HangMs, MarkFile::PollMs);
     }
     static std::string PopupPrefix(UploadPopupKind kind)
     {
@@ -158,7 +186,7 @@ protected:
     }
     bool AwaitPopupOpen(UploadPopupKind kind) const
     {
-        return WaitUntil([&] { return PopupOpen(kind); }, HangMs);
+        return WaitUntil([&] { return PopupOpen(kind); }, HangMs, MarkFile::PollMs);
     }
     // The dialogs opened since the row began, named as the stand-in player names them.
     std::string OpenedDialogs() const
@@ -178,15 +206,26 @@ protected:
         return names;
     }
 
-    void StartProgram()
+    // Xvfb runs no window manager, and Wine waits two seconds for one at each show and hide of
+    // a window it hands to one (the full-screen dialogs and pop-ups): unless `managed`, the
+    // program's windows are left unmanaged. Read by Wine when the program starts.
+    void StartProgram(bool managed)
     {
+        program_.reset();
+        tray_ = 0;
+        if (managed)
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, WineX11Key, L"Managed");
+        else
+            ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, WineX11Key, L"Managed", REG_SZ, L"N", 2 * sizeof(wchar_t)),
+                      ERROR_SUCCESS);
+        const int frames = marks_->Count("first-frame");
         program_ = std::make_unique<PeerProcess>(L"" PICTOVA_EXE_PATH, L"");
         const HWND main = WaitForMainWindow(picker_targets::MainWindowClass, program_->id(), HangMs);
         ASSERT_TRUE(main && WaitForTitleBar(HangMs));
         guiThread_ = GetWindowThreadProcessId(main, nullptr);
-        ASSERT_TRUE(marks_->WaitFor("first-frame", 1));
-        Tap(picker_targets::UploadTab);
-        ASSERT_TRUE(marks_->WaitFor("screen 7 ", 1)) << "the upload tab opens the picker";
+        ASSERT_TRUE(marks_->WaitFor("first-frame", frames + 1));
+        ASSERT_TRUE(TapUntilAnyMark(*marks_, picker_targets::UploadTab, "screen 7 ", PickerTries))
+            << "the upload tab opens the picker";
         SettledScreenshot(RECT{0, 0, 1024, 600});  // the cards take taps once they stand
     }
 
@@ -195,10 +234,10 @@ protected:
     {
         for (; tray_ < count; ++tray_)
             ASSERT_TRUE(TapUntilMark(*marks_, picker_targets::Card(tray_), "tray-rest ",
-                                     "tray-rest " + std::to_string(tray_ + 1)));
+                                     "tray-rest " + std::to_string(tray_ + 1), PickerTries));
         for (; tray_ > count; --tray_)
             ASSERT_TRUE(TapUntilMark(*marks_, picker_targets::TraySlotCentre(tray_ - 1), "tray-rest ",
-                                     "tray-rest " + std::to_string(tray_ - 1)));
+                                     "tray-rest " + std::to_string(tray_ - 1), PickerTries));
     }
 
     // What the row does to the photos' files before its upload starts: the picker lists the
@@ -227,15 +266,34 @@ protected:
     void Start(const Step& step, const std::string& where);
     void PickService(ServiceType type, const std::string& where);
     void Delete(int number, const std::string& where);
-    // A session a row left running ends by the accounts dialog's close.
+    // A session a row left running is ended as a user would end it: the finished pop-up's OK, a
+    // failure's give-up, the log-in's back, the accounts dialog's close.
     void EndRow(const std::string& where)
     {
-        if (StateNow() == static_cast<int>(::SessionState::ChoosingAccount)) {
-            if (LastMark("account-deletion ") == "open")
-                Tap(BarLast);
-            Tap(FrameClose);
+        using S = ::SessionState;
+        const auto at = [&](S state) { return StateNow() == static_cast<int>(state); };
+        for (int step = 0; step < 6 && !at(S::Idle); ++step) {
+            // Only a state that waits for the user is acted on; work in flight ends by itself.
+            WaitUntil([&] { return at(S::Idle) || at(S::ChoosingAccount) || at(S::WaitingForCredentials) ||
+                                   at(S::ChoosingAlbum) ||
+                                   (at(S::Finished) && PopupOpen(Finished)) || (at(S::Failed) && PopupOpen(Failure)); },
+                      HangMs, MarkFile::PollMs);
+            const int before = StateNow();
+            if (at(S::Finished) || at(S::Failed)) {
+                QuickTap(Centre(PopupButtonRect(PopupMemberOf(at(S::Finished) ? Finished : Failure).buttons, 0)));
+            } else if (at(S::WaitingForCredentials) || at(S::ChoosingAlbum)) {
+                QuickTap(BarLast);
+            } else if (at(S::ChoosingAccount)) {
+                if (LastMark("account-deletion ") == "open") {
+                    const int closed = marks_->Count("account-deletion closed");
+                    QuickTap(BarLast);
+                    marks_->WaitFor("account-deletion closed", closed + 1, HangMs);
+                }
+                QuickTap(FrameClose);
+            }
+            WaitUntil([&] { return StateNow() != before; }, HangMs, MarkFile::PollMs);
         }
-        EXPECT_TRUE(AwaitSessionState(::SessionState::Idle)) << where << ": the session did not end";
+        EXPECT_TRUE(at(S::Idle)) << where << ": the session did not end";
         DeleteFileW(offline_.c_str());
         RestorePhotos();
     }
@@ -251,6 +309,7 @@ protected:
     std::unique_ptr<PeerProcess> program_;
     DWORD guiThread_ = 0;  // the program's window thread
     size_t rowStart_ = 0;
+    size_t actionStart_ = 0;  // the marks before the row's last tap
     int tray_ = 0;                     // photos in the picker's tray
     bool remember_ = true;             // the log-in dialog's box as the driver left it
     std::vector<Step> photoChanges_;  // BigPhoto and HidePhoto steps waiting for the next start
@@ -264,24 +323,26 @@ void UploadSessionEndToEnd::Start(const Step& step, const std::string& where)
     FillTray(step.number);
     ChangePhotos();
     const int uploads = marks_->Count("upload ");
-    const int boxes = marks_->Count("message-box ");
     const int windows = VisibleWindowCount(program_->id());
-    Tap(picker_targets::Ok);
-    if (!step.flag && GetFileAttributesW(offline_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    const bool offline = GetFileAttributesW(offline_.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (!step.flag && offline) {
         // The picker says there is no connection itself; its box's OK takes it away.
-        ASSERT_TRUE(marks_->WaitFor("message-box ", boxes + 1)) << where << ": no message box";
+        ASSERT_TRUE(TapUntilAnyMark(*marks_, picker_targets::Ok, "message-box ", PickerTries))
+            << where << ": no message box";
         ASSERT_TRUE(WaitForAnotherWindow(program_->id(), windows)) << where;
         screen_driver::Screenshot(L"upload_session_no_connection");
-        const std::vector<HWND> shown = VisibleWindows(program_->id());
-        for (HWND box : shown) {
-            RECT place{};
-            GetWindowRect(box, &place);
-            if (place.right - place.left < 1024)  // the box, not a full-screen window
-                Tap(POINT{place.left + 377, place.top + 211});
-        }
-        EXPECT_TRUE(WaitUntil([&] { return VisibleWindowCount(program_->id()) <= windows; }, HangMs))
+        MessageBoxSetup setup{};
+        ASSERT_TRUE(MessageBoxSetupForType(MessageBoxOk, setup)) << where;
+        QuickTap(Centre(MessageBoxButtonRect(setup.layout, MessageBoxThirdButton)));
+        EXPECT_TRUE(WaitUntil([&] { return VisibleWindowCount(program_->id()) <= windows; }, HangMs, 50))
             << where << ": the message box stayed";
         return;
+    }
+    if (step.flag) {
+        ASSERT_TRUE(TapUntilAnyMark(*marks_, picker_targets::Ok, "upload ", PickerTries))
+            << where << ": OK asked for no upload";
+    } else {
+        Tap(picker_targets::Ok);
     }
     ASSERT_TRUE(marks_->WaitFor("upload ", uploads + 1)) << where << ": OK asked for no upload";
     if (step.flag) {
@@ -296,11 +357,11 @@ void UploadSessionEndToEnd::PickService(ServiceType type, const std::string& whe
     // Without a stored account the service choice comes by itself.
     if (LastMark("upload-dialog ") != "services") {
         const int services = marks_->Count("upload-dialog services");
-        Tap(AddAccount);
+        QuickTap(AddAccount);
         ASSERT_TRUE(marks_->WaitFor("upload-dialog services", services + 1, HangMs))
             << where << ": the accounts dialog's add opened no service choice";
     }
-    Tap(ServiceTile(type));
+    QuickTap(ServiceTile(type));
 }
 
 void UploadSessionEndToEnd::Delete(int number, const std::string& where)
@@ -308,12 +369,12 @@ void UploadSessionEndToEnd::Delete(int number, const std::string& where)
     ASSERT_TRUE(AwaitSessionState(::SessionState::ChoosingAccount)) << where;
     if (LastMark("account-deletion ") != "open") {
         const int opened = marks_->Count("account-deletion open");
-        Tap(DeleteAccount);
+        QuickTap(DeleteAccount);
         ASSERT_TRUE(marks_->WaitFor("account-deletion open", opened + 1, HangMs))
             << where << ": the accounts dialog's delete opened no deletion dialog";
     }
     SettledScreenshot(AccountList);  // tiles of an earlier deletion slide out
-    Tap(AccountCell(number));
+    QuickTap(AccountCell(number));
 }
 
 void UploadSessionEndToEnd::Play(const Scenario& row)
@@ -321,12 +382,27 @@ void UploadSessionEndToEnd::Play(const Scenario& row)
     RegDeleteTreeW(HKEY_CURRENT_USER, AccountRootKey);
     peer_.SetAlbums(row.albums);
     log_.Begin();
-    rowStart_ = marks_->All().size();
+    rowStart_ = actionStart_ = marks_->All().size();
     photoChanges_.clear();
     const AccountStore store;
     int index = 0;
     for (const Step& step : row.steps) {
         const std::string where = std::string(row.name) + ", step " + std::to_string(index++);
+        switch (step.what) {
+        case Do::Start:
+        case Do::PickStored:
+        case Do::PickService:
+        case Do::Login:
+        case Do::LeaveLogin:
+        case Do::Press:
+        case Do::Delete:
+        case Do::ChooseAlbum:
+        case Do::NewAlbum:
+            actionStart_ = marks_->All().size();
+            break;
+        default:
+            break;
+        }
         switch (step.what) {
         case Do::Fault:
             peer_.SetFault(step.peer);
@@ -341,7 +417,7 @@ void UploadSessionEndToEnd::Play(const Scenario& row)
             break;
         case Do::PickStored:
             ASSERT_TRUE(AwaitSessionState(::SessionState::ChoosingAccount)) << where;
-            Tap(AccountCell(step.number));
+            QuickTap(AccountCell(step.number));
             break;
         case Do::PickService:
             PickService(static_cast<ServiceType>(step.number), where);
@@ -357,15 +433,15 @@ void UploadSessionEndToEnd::Play(const Scenario& row)
             ASSERT_TRUE(TypeIntoField(guiThread_, UserNameField, step.text)) << where;
             ASSERT_TRUE(TypeIntoField(guiThread_, PasswordField, step.text2)) << where;
             if (remember_ != step.flag) {
-                Tap(RememberBox);
+                QuickTap(RememberBox);
                 remember_ = step.flag;
             }
-            Tap(BarMiddle);
+            QuickTap(BarMiddle);
             break;
         }
         case Do::LeaveLogin:
             ASSERT_TRUE(AwaitSessionState(::SessionState::WaitingForCredentials)) << where;
-            Tap(BarLast);
+            QuickTap(BarLast);
             break;
         case Do::AwaitPopup:
             ASSERT_TRUE(AwaitPopupOpen(step.kind))
@@ -373,16 +449,16 @@ void UploadSessionEndToEnd::Play(const Scenario& row)
             break;
         case Do::Press: {
             ASSERT_TRUE(AwaitPopupOpen(step.kind)) << where << ": no open pop-up to press";
-            Tap(Centre(PopupButtonRect(PopupMemberOf(step.kind).buttons, step.number)));
+            QuickTap(Centre(PopupButtonRect(PopupMemberOf(step.kind).buttons, step.number)));
             break;
         }
         case Do::AwaitState:
-            ASSERT_TRUE(AwaitSessionState(step.state))
+            ASSERT_TRUE(AwaitSessionReached(step.state))
                 << where << ": the session stands at " << StateNow() << ", not " << static_cast<int>(step.state)
                 << "; the marks:\n" << marks_->Text();
             break;
         case Do::AwaitPeer:
-            ASSERT_TRUE(WaitUntil([&] { return log_.Logged(step.peer); }, HangMs))
+            ASSERT_TRUE(WaitUntil([&] { return log_.Logged(step.peer); }, HangMs, 50))
                 << where << ": the peer never saw " << step.peer;
             break;
         case Do::EndProgram:
@@ -397,15 +473,15 @@ void UploadSessionEndToEnd::Play(const Scenario& row)
             ASSERT_TRUE(TapUntilMark(*marks_, AlbumCell(step.number), "album-picked ",
                                      "album-picked " + std::to_string(step.number)))
                 << where;
-            Tap(BarMiddle);
+            QuickTap(BarMiddle);
             break;
         case Do::NewAlbum: {
             ASSERT_TRUE(AwaitSessionState(::SessionState::ChoosingAlbum)) << where;
             const int opened = marks_->Count("new-album open");
-            Tap(NewAlbumButton);
+            QuickTap(NewAlbumButton);
             ASSERT_TRUE(marks_->WaitFor("new-album open", opened + 1, HangMs)) << where << ": no new-album dialog";
             ASSERT_TRUE(TypeIntoField(guiThread_, NewAlbumField, step.text)) << where;
-            Tap(NewAlbumOk);
+            QuickTap(NewAlbumOk);
             break;
         }
         case Do::BigPhoto:
@@ -457,19 +533,29 @@ void UploadSessionEndToEnd::Play(const Scenario& row)
     }
 }
 
+// With unmanaged windows, Wine left the screen black once the account deletion's confirmation
+// had closed (no window of the program mapped): the rows that delete accounts run in a second
+// start of the program, with managed windows.
+bool DeletesAccounts(const Scenario& row)
+{
+    return std::any_of(row.steps.begin(), row.steps.end(), [](const Step& step) { return step.what == Do::Delete; });
+}
+
 }  // namespace
 
 TEST_F(UploadSessionEndToEnd, ScenariosThroughTheDialogs)
 {
-    StartProgram();
-    if (HasFatalFailure())
-        return;
-    for (const Scenario& row : AllScenarios()) {
-        const ULONGLONG began = GetTickCount64();
-        Play(row);
-        std::printf("row %s: %.1f s\n", row.name, (GetTickCount64() - began) / 1000.0);
+    for (const bool managed : {false, true}) {
+        StartProgram(managed);
         if (HasFatalFailure())
             return;
-        EndRow(row.name);
+        for (const Scenario& row : AllScenarios()) {
+            if (DeletesAccounts(row) != managed)
+                continue;
+            Play(row);
+            if (HasFatalFailure())
+                return;
+            EndRow(row.name);
+        }
     }
 }
