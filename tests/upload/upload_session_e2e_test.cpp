@@ -284,12 +284,14 @@ protected:
             } else if (at(S::WaitingForCredentials) || at(S::ChoosingAlbum)) {
                 QuickTap(BarLast);
             } else if (at(S::ChoosingAccount)) {
-                if (LastMark("account-deletion ") == "open") {
-                    const int closed = marks_->Count("account-deletion closed");
+                const int closed = marks_->Count("account-deletion closed");
+                if (LastMark("account-deletion ") == "open" &&
+                    !marks_->WaitFor("account-deletion closed", closed + 1, 2000)) {
                     QuickTap(BarLast);
                     marks_->WaitFor("account-deletion closed", closed + 1, HangMs);
                 }
-                QuickTap(FrameClose);
+                if (at(S::ChoosingAccount))  // else the close would land on the picker
+                    QuickTap(FrameClose);
             }
             WaitUntil([&] { return StateNow() != before; }, HangMs, MarkFile::PollMs);
         }
@@ -354,6 +356,14 @@ void UploadSessionEndToEnd::Start(const Step& step, const std::string& where)
 void UploadSessionEndToEnd::PickService(ServiceType type, const std::string& where)
 {
     ASSERT_TRUE(AwaitSessionState(::SessionState::ChoosingAccount)) << where;
+    // The account deletion covers the accounts dialog until it goes: by itself once it has no
+    // account left to list, else by its back.
+    const int closed = marks_->Count("account-deletion closed");
+    if (LastMark("account-deletion ") == "open") {
+        if (!marks_->WaitFor("account-deletion closed", closed + 1, 2000))
+            QuickTap(BarLast);
+        ASSERT_TRUE(marks_->WaitFor("account-deletion closed", closed + 1, HangMs)) << where;
+    }
     // Without a stored account the service choice comes by itself.
     if (LastMark("upload-dialog ") != "services") {
         const int services = marks_->Count("upload-dialog services");
