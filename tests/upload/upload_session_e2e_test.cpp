@@ -365,10 +365,11 @@ void UploadSessionEndToEnd::PickService(ServiceType type, const std::string& whe
         ASSERT_TRUE(marks_->WaitFor("account-deletion closed", closed + 1, HangMs)) << where;
     }
     // Without a stored account the service choice comes by itself.
+    // The accounts dialog emptied by the deletion sometimes lets its first tap go (it is not
+    // the active window yet): the tap is repeated, as a user would; a second tap that reaches
+    // the service choice falls on its inert bar.
     if (LastMark("upload-dialog ") != "services") {
-        const int services = marks_->Count("upload-dialog services");
-        QuickTap(AddAccount);
-        ASSERT_TRUE(marks_->WaitFor("upload-dialog services", services + 1, HangMs))
+        ASSERT_TRUE(TapUntilAnyMark(*marks_, AddAccount, "upload-dialog services", PickerTries))
             << where << ": the accounts dialog's add opened no service choice";
     }
     QuickTap(ServiceTile(type));
