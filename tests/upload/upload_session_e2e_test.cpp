@@ -1,9 +1,10 @@
 // The upload's scenarios (upload_scenarios.h) played through the real dialogs: Pictova.exe started
-// against the loopback Picasa service (once, and once more for the rows that delete accounts), its
+// against the loopback Picasa, Facebook and Flickr services and the storage tool's stand-in (once,
+// and once more for the rows that delete accounts), its
 // photo picker filled and its dialogs and pop-ups touched through the X server's pointer at their
 // click targets, one row after the other. Where the session stands, what it opened and what its
 // pop-ups say is read from the marks the program writes (foundation/test_seams.h); the peer's log
-// says what reached it.
+// says what reached it, the tool's log what the tool was handed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +39,8 @@ constexpr wchar_t WineX11Key[] = L"Software\\Wine\\X11 Driver";
 constexpr int PickerTries = 3;
 // Only a hang waits this long: the slowest step is a sign-in the peer holds for 5 s.
 constexpr DWORD HangMs = 60000;
+// The storage tool's silence that fails its run: above a tool's start under a busy Wine.
+constexpr wchar_t ToolQuietMs[] = L"5000";
 
 // The dialogs' click targets, in dialog (= screen) coordinates.
 constexpr POINT Centre(RECT r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
@@ -116,15 +119,37 @@ protected:
         ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, SettingsKeyPath, L"LastPath", REG_SZ, lastPath.c_str(),
                                   static_cast<DWORD>((lastPath.size() + 1) * sizeof(wchar_t))),
                   ERROR_SUCCESS);
-        // The program finds Picasa at the peer through the administrator's override.
+        // The program finds the services at the peer, with the keys its application holds there
+        // (service_peer.py), through the administrator's override.
         const std::wstring https = L"https://127.0.0.1:" + std::to_wstring(peer_.Https().port);
         const std::wstring http = L"http://127.0.0.1:" + std::to_wstring(peer_.Http().port);
         for (const auto& [name, value] : {std::pair<const wchar_t*, std::wstring>{L"PicasaAuth", https},
-                                          {L"PicasaData", http}, {L"PicasaSource", L"Jjql-IqwzP-6.8"}})
+                                          {L"PicasaData", http},
+                                          {L"PicasaSource", L"Jjql-IqwzP-6.8"},
+                                          {L"FacebookRest", http},
+                                          {L"FacebookWeb", http},
+                                          {L"FacebookKey", L"b6e1b2e8c0aa4b5c9d3e0f4a7c2d9e11"},
+                                          {L"FacebookSecret", L"4f1c0e9d8b7a6f5e"},
+                                          {L"FacebookApiVersion", L"1.0"},
+                                          {L"FlickrRest", http},
+                                          {L"FlickrSite", L"http://static.peer.test"},
+                                          {L"FlickrKey", L"9a0554259914a86fb9e7eb014e4e5d52"},
+                                          {L"FlickrSecret", L"000005fab4534d05"},
+                                          {L"StorageToken", L"5D27F1C08E4B93A6F2D0C75B18E9A43F"}})
             ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, ServiceSettingsOverrideKey, name, REG_SZ, value.c_str(),
                                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
                       ERROR_SUCCESS);
         RegDeleteTreeW(HKEY_CURRENT_USER, AccountRootKey);
+        // The storage tool's stand-in, copied so that a row can take it away; it reads its
+        // scenario from a file at each start, so that a row changes it under the running program.
+        ASSERT_TRUE(CopyFileW(STORAGE_TOOL_STUB, toolPath_.c_str(), FALSE));
+        for (const auto& [name, value] :
+             {std::pair<const wchar_t*, std::wstring>{L"PICTOVA_TEST_STORAGE_TOOL", toolPath_},
+              {L"PICTOVA_TEST_STORAGE_QUIET_MS", ToolQuietMs}, {L"QIVSTUB_STEP_MS", L"10"},
+              {L"QIVSTUB_LOG", tool_.LogPath()}, {L"QIVSTUB_SCENARIO_FILE", tool_.ScenarioPath()}})
+            SetEnvironmentVariableW(name, value.c_str());
+        for (const wchar_t* name : {L"QIVSTUB_TOKEN", L"QIVSTUB_ALBUMS", L"QIVSTUB_SCENARIO", L"QIVSTUB_ODD"})
+            SetEnvironmentVariableW(name, nullptr);
         offline_ = folder_.Child(L"offline");
         SetEnvironmentVariableW(L"PICTOVA_TEST_NO_CONNECTION", offline_.c_str());
         SetEnvironmentVariableW(L"PICTOVA_TEST_UPLOAD_POPUP_QUICK", L"1");
@@ -136,6 +161,11 @@ protected:
         marks_.reset();
         SetEnvironmentVariableW(L"PICTOVA_TEST_NO_CONNECTION", nullptr);
         SetEnvironmentVariableW(L"PICTOVA_TEST_UPLOAD_POPUP_QUICK", nullptr);
+        for (const wchar_t* name : {L"PICTOVA_TEST_STORAGE_TOOL", L"PICTOVA_TEST_STORAGE_QUIET_MS", L"QIVSTUB_STEP_MS",
+                                    L"QIVSTUB_LOG", L"QIVSTUB_SCENARIO_FILE"})
+            SetEnvironmentVariableW(name, nullptr);
+        peer_.SetFacebookPermission(true);
+        peer_.SetSessionsExpired(false);
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, ServiceSettingsOverrideKey);
         RegDeleteTreeW(HKEY_CURRENT_USER, AccountRootKey);
         RegDeleteKeyValueW(HKEY_CURRENT_USER, WineX11Key, L"Managed");
@@ -297,6 +327,7 @@ protected:
         }
         EXPECT_TRUE(at(S::Idle)) << where << ": the session did not end";
         DeleteFileW(offline_.c_str());
+        MoveFileW((toolPath_ + L".away").c_str(), toolPath_.c_str());
         RestorePhotos();
     }
     void Play(const Scenario& row);
@@ -305,6 +336,8 @@ protected:
     ServicePeer& peer_ = ServicePeer::Get();
     RowPeerLog log_{peer_};
     TempFolder folder_;
+    RowStorageTool tool_{folder_};
+    const std::wstring toolPath_ = folder_.Child(L"QivStorageCommander.exe");
     std::wstring photos_;
     std::wstring offline_;
     std::unique_ptr<MarkFile> marks_;
@@ -392,7 +425,10 @@ void UploadSessionEndToEnd::Play(const Scenario& row)
 {
     RegDeleteTreeW(HKEY_CURRENT_USER, AccountRootKey);
     peer_.SetAlbums(row.albums);
+    peer_.SetFacebookPermission(true);
+    peer_.SetSessionsExpired(false);
     log_.Begin();
+    ASSERT_TRUE(tool_.Begin());
     rowStart_ = actionStart_ = marks_->All().size();
     photoChanges_.clear();
     const AccountStore store;
@@ -537,13 +573,27 @@ void UploadSessionEndToEnd::Play(const Scenario& row)
             screen_driver::Screenshot(step.text + L"_e2e");
             break;
         case Do::Permission:
+            peer_.SetFacebookPermission(step.flag);
+            break;
         case Do::ExpireSessions:
+            peer_.SetSessionsExpired(true);
+            break;
         case Do::Tool:
+            if (step.text == L"missing")
+                ASSERT_TRUE(MoveFileW(toolPath_.c_str(), (toolPath_ + L".away").c_str())) << where;
+            else
+                ASSERT_TRUE(tool_.SetScenario(Utf8(step.text))) << where;
+            break;
         case Do::ExpectToolFiles:
+            EXPECT_TRUE(SentEachOnce(tool_.Files(), step.number)) << where;
+            break;
         case Do::ExpectTool:
+            EXPECT_TRUE(tool_.Logged(Utf8(step.text))) << where << ": the tool never logged " << Utf8(step.text);
+            break;
         case Do::AwaitTool:
-            ADD_FAILURE() << where << ": not played through the dialogs yet";
-            return;
+            ASSERT_TRUE(WaitUntil([&] { return tool_.Logged(Utf8(step.text)); }, HangMs, 50))
+                << where << ": the tool never logged " << Utf8(step.text);
+            break;
         }
     }
 }
@@ -551,15 +601,6 @@ void UploadSessionEndToEnd::Play(const Scenario& row)
 // With unmanaged windows, Wine left the screen black once the account deletion's confirmation
 // had closed (no window of the program mapped): the rows that delete accounts run in a second
 // start of the program, with managed windows.
-// Rows of the other services wait for the driver to set up their peers and tool.
-bool PicasaOnly(const Scenario& row)
-{
-    return std::none_of(row.steps.begin(), row.steps.end(), [](const Step& step) {
-        return (step.what == Do::StoreAccount || step.what == Do::PickService) &&
-               step.number != static_cast<int>(ServiceType::Picasa);
-    });
-}
-
 bool DeletesAccounts(const Scenario& row)
 {
     return std::any_of(row.steps.begin(), row.steps.end(), [](const Step& step) { return step.what == Do::Delete; });
@@ -567,9 +608,28 @@ bool DeletesAccounts(const Scenario& row)
 
 }  // namespace
 
-// A row the program fails and that is not mended yet: the accounts dialog emptied by deleting
-// its last account takes no tap on its add button (three taps open no service choice).
-constexpr const char* NotYetPlayed = "an account added after the last was deleted";
+// The rows not played through the dialogs, with why.
+struct UnplayedRow {
+    const char* name;
+    const char* why;
+};
+constexpr UnplayedRow NotPlayed[] = {
+    // A program fault not mended yet.
+    {"an account added after the last was deleted",
+     "the emptied accounts dialog takes no tap on its add button (three taps open no service choice)"},
+    // Both go on to the web sign-in's pages; the upload controller's test plays them without a
+    // browser, where the program's waits a minute for a page this computer cannot show.
+    {"Facebook: an expired session ends in the failure pop-up",
+     "the web sign-in that follows waits a minute for a page this computer cannot show"},
+    {"Facebook: a session without the upload permission sends nothing",
+     "the permission's web page that follows waits a minute for a page this computer cannot show"},
+};
+
+bool Unplayed(const Scenario& row)
+{
+    return std::any_of(std::begin(NotPlayed), std::end(NotPlayed),
+                       [&](const UnplayedRow& unplayed) { return row.name == std::string(unplayed.name); });
+}
 
 TEST_F(UploadSessionEndToEnd, ScenariosThroughTheDialogs)
 {
@@ -578,7 +638,7 @@ TEST_F(UploadSessionEndToEnd, ScenariosThroughTheDialogs)
         if (HasFatalFailure())
             return;
         for (const Scenario& row : AllScenarios()) {
-            if (DeletesAccounts(row) != managed || !PicasaOnly(row) || row.name == std::string(NotYetPlayed))
+            if (DeletesAccounts(row) != managed || Unplayed(row))
                 continue;
             Play(row);
             if (HasFatalFailure())
@@ -586,6 +646,8 @@ TEST_F(UploadSessionEndToEnd, ScenariosThroughTheDialogs)
             EndRow(row.name);
         }
     }
-    GTEST_SKIP() << "not played: \"" << NotYetPlayed
-                 << "\": the emptied accounts dialog takes no tap on its add button (a program fault not mended yet)";
+    std::string unplayed;
+    for (const UnplayedRow& row : NotPlayed)
+        unplayed += std::string("\n\"") + row.name + "\": " + row.why;
+    GTEST_SKIP() << "not played:" << unplayed;
 }
