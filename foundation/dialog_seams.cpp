@@ -20,7 +20,7 @@ DialogSeams SystemDialogSeams()
     seams.beep = [] { MessageBeep(0); };
     seams.toggleLauncher = ToggleDialogLauncher;
     seams.connected = [] {
-        if (TestSeamNumber(L"PICTOVA_TEST_NO_CONNECTION") == 1L)
+        if (TestSeamNoConnection())
             return false;
         DWORD flags = 0;
         return InternetGetConnectedState(&flags, 0) != FALSE;

@@ -13,6 +13,7 @@
 #include "foundation/shell_state.h"
 #include "foundation/skin_controls.h"
 #include "foundation/skin_dialog.h"
+#include "foundation/test_seams.h"
 #include "foundation/texts.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
@@ -257,6 +258,7 @@ int ShowSkinMessageBox(const wchar_t* text, HWND parent, int type)
     }
     MessageBoxResult = setup.layout;
     BoxState box;
+    TestSeamMark(std::wstring(L"message-box ") + MessageBoxText);
     const INT_PTR pressed = RunSkinDialogBox(InstanceHandle, DialogSkinMessageBox, parent, box);
     if (pressed > 0)
         MessageBoxResult = static_cast<int>(pressed);

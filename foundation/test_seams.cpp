@@ -20,6 +20,17 @@ std::optional<long> TestSeamNumber(const wchar_t* name)
     return number;
 }
 
+bool TestSeamNoConnection()
+{
+    if (TestSeamNumber(L"PICTOVA_TEST_NO_CONNECTION") == 1L)
+        return true;
+    wchar_t value[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"PICTOVA_TEST_NO_CONNECTION", value, ARRAYSIZE(value));
+    if (length == 0 || length >= ARRAYSIZE(value) || (value[0] >= L'0' && value[0] <= L'9'))
+        return false;
+    return GetFileAttributesW(value) != INVALID_FILE_ATTRIBUTES;
+}
+
 namespace {
 
 const std::wstring& MarkFile()
@@ -90,8 +101,14 @@ void TestSeamMark(const std::wstring& line)
                                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return;
-    // The marks are plain ASCII words and numbers.
-    std::string text(line.begin(), line.end());
+    // UTF-8: most marks are ASCII words and numbers, a few carry a text the user sees.
+    std::string text;
+    const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr,
+                                         nullptr);
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), &text[0], size, nullptr, nullptr);
+    }
     text += '\n';
     DWORD written = 0;
     WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);

@@ -14,6 +14,9 @@
 //                              device is made.
 //   PICTOVA_TEST_BUSY_SUCCESS_MS  N: how long the busy pop-up shows its success picture, in
 //                              milliseconds, instead of five seconds. Read when a pop-up finishes.
+//   PICTOVA_TEST_UPLOAD_POPUP_QUICK  1: an upload pop-up's zoom, opening or closing, ends at its
+//                              first timer tick (10 ms) without drawing a frame, instead of eight
+//                              frames 50 ms apart. Read when the first pop-up zooms.
 //   PICTOVA_TEST_LAUNCHER_WAIT_MS  N: how long the program waits for the launcher's
 //                              acknowledgement of its start, exit and hand-over, instead of
 //                              30 seconds. Read at the first wait.
@@ -29,6 +32,8 @@
 //                              storage session.
 //   PICTOVA_TEST_NO_CONNECTION  1: the connection check (DialogSeams::connected) reports no
 //                              connection to the Internet, which Wine always reports it has.
+//                              A file's path instead: no connection while that file exists, so
+//                              that a test can take the connection away from a running program.
 //                              Read at each check.
 //   PICTOVA_TEST_MARK_FILE     a file to which the program appends one line at each step that
 //                              leaves no other trace a test or script could see:
@@ -42,6 +47,20 @@
 //                                                  photos to upload
 //                                tray-rest <n>     a photo picker's tray came to rest holding n
 //                                                  photos (it takes taps again)
+//                                upload-state <n>  the upload session went to state n (SessionState)
+//                                upload-dialog <what>  the upload opened a dialog or asked one to
+//                                                  change: accounts, services, login[:user],
+//                                                  refill:user, albums <entry|entry...>, reload
+//                                account-deletion open / closed  the account deletion dialog
+//                                                  showed, or its window went
+//                                new-album open    the new-album dialog showed
+//                                album-picked <n>  the album choice's entry n was tapped
+//                                upload-popup <kind> open <second line>  an upload pop-up of kind
+//                                                  n (UploadPopupKind) finished opening and takes
+//                                                  presses
+//                                upload-popup <kind> closed  and its window went
+//                                upload-progress <line>  the progress line the session shows
+//                                message-box <text>  a message box is about to show the text
 //                              and, each followed by the time in milliseconds of the
 //                              performance counter (one clock for every process):
 //                                screen <n> <ms>   the first frame shown after a switch to screen n
@@ -69,7 +88,9 @@
 
 // The value of a seam variable as a number, or nothing when it is unset or not a number.
 std::optional<long> TestSeamNumber(const wchar_t* name);
-// Appends the line to PICTOVA_TEST_MARK_FILE; nothing when the variable is unset.
+// Whether PICTOVA_TEST_NO_CONNECTION says there is no connection now.
+bool TestSeamNoConnection();
+// Appends the line (UTF-8) to PICTOVA_TEST_MARK_FILE; nothing when the variable is unset.
 void TestSeamMark(const std::wstring& line);
 // The same, with the performance counter's milliseconds after the line.
 void TestSeamMarkTimed(const std::wstring& line);

@@ -5,6 +5,7 @@
 
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
+#include "foundation/test_seams.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
 #include "upload/upload_accounts_dialog.h"
@@ -74,6 +75,7 @@ INT_PTR HandleDeletion(SkinDialog& base, HWND window, UINT message, WPARAM wPara
         }
     case WM_DESTROY:
         FreeAccountListParts(dialog, dialog.parts);
+        TestSeamMark(L"account-deletion closed");
         return FALSE;
     default:
         return FALSE;

@@ -12,6 +12,7 @@
 #include "foundation/image_helpers.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
+#include "foundation/test_seams.h"
 #include "foundation/skin_cache.h"
 #include "foundation/texts.h"
 #include "resources/resource_ids.h"
@@ -318,6 +319,7 @@ void OpenServiceChoice(HWND window)
         UpdateWindow(window);
         return;
     }
+    TestSeamMark(L"upload-dialog services");
     ShowWindow(choice, SW_SHOWNORMAL);
     UpdateWindow(choice);
     ShowWindow(window, SW_HIDE);
@@ -332,6 +334,7 @@ void OpenDeletion(const AccountsDialog& dialog, HWND window)
         return;
     ShowWindow(deletion, SW_SHOWNORMAL);
     UpdateWindow(deletion);
+    TestSeamMark(L"account-deletion open");
 }
 
 void OnAccountPicked(AccountsDialog& dialog, uint64_t item)

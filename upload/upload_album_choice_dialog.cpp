@@ -9,6 +9,7 @@
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_cache.h"
+#include "foundation/test_seams.h"
 #include "foundation/thumb_list.h"
 #include "foundation/thumb_maker.h"
 #include "resources/resource_ids.h"
@@ -202,8 +203,10 @@ INT_PTR HandleOwn(SkinDialog& base, HWND window, UINT message, WPARAM wParam, LP
             albums->OnTimer();
         return TRUE;
     case AlbumListClicked:
-        if (const CThumbItem* item = albums ? albums->ItemById(static_cast<uint64_t>(lParam)) : nullptr)
+        if (const CThumbItem* item = albums ? albums->ItemById(static_cast<uint64_t>(lParam)) : nullptr) {
             dialog.selected = item->index;
+            TestSeamMark(L"album-picked " + std::to_wstring(item->index));
+        }
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {

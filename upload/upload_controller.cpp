@@ -8,6 +8,7 @@
 #include "foundation/guarded_call.h"
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
+#include "foundation/test_seams.h"
 #include "foundation/texts.h"
 #include "resources/text_ids.h"
 #include "scene/render_device.h"
@@ -411,7 +412,13 @@ bool IsCancelPopup(UploadPopupKind kind)
     return kind == UploadPopupKind::Connecting || kind == UploadPopupKind::Progress;
 }
 
-void PopupOpened(UploadPopup& popup) { Execute(State().session.PopupOpened(popup.kind)); }
+std::wstring PopupMark(UploadPopupKind kind) { return L"upload-popup " + std::to_wstring(static_cast<int>(kind)); }
+
+void PopupOpened(UploadPopup& popup)
+{
+    TestSeamMark(PopupMark(popup.kind) + L" open " + popup.secondLine);
+    Execute(State().session.PopupOpened(popup.kind));
+}
 
 void PopupReleased(UploadPopup& popup, int button)
 {
@@ -437,6 +444,7 @@ void PopupGone(SkinDialog& dialog)
     const int button = state.popupButton[Slot(kind)];
     if (state.popups[Slot(kind)].get() == &popup)
         state.retired.push_back(std::move(state.popups[Slot(kind)]));
+    TestSeamMark(PopupMark(kind) + L" closed");
     Execute(state.session.PopupClosed(kind, button));
 }
 
@@ -464,6 +472,8 @@ void OpenPopup(const SessionOutput& output)
     auto popup = std::make_unique<UploadPopup>(output.popup);
     popup->beneathPicture = UploadDialogBackground.get();
     popup->secondLine = output.popup == UploadPopupKind::Failure ? FailureLine(output.failure) : output.text;
+    if (output.popup == UploadPopupKind::Progress)
+        TestSeamMark(L"upload-progress " + output.text);
     popup->act = PopupActed;
     popup->opened = PopupOpened;
     popup->released = PopupReleased;
@@ -508,6 +518,14 @@ HWND DialogOwner()
     return UploadAccountsDialog && IsWindow(UploadAccountsDialog) ? UploadAccountsDialog : state.owner;
 }
 
+std::wstring JoinedEntries(const std::vector<std::wstring>& entries)
+{
+    std::wstring joined;
+    for (const std::wstring& entry : entries)
+        joined += (joined.empty() ? L"" : L"|") + entry;
+    return joined;
+}
+
 void CountStoredAccounts() { StoredAccountCount = static_cast<int>(UploadServices.store.LoadAccounts().size()); }
 
 // Every upload window goes; showScene: the 3-D window comes back (not at the program's end).
@@ -544,6 +562,8 @@ void OpenLogin(bool visible)
     Controller& state = State();
     Close(UploadLoginDialog);
     UploadLoginDialog = UploadDialogs.openLogin(DialogOwner(), state.session.request(), visible);
+    const std::wstring& user = state.session.request().userName;
+    TestSeamMark(L"upload-dialog login" + (user.empty() ? std::wstring() : L":" + user));
     if (!UploadLoginDialog && visible)
         Execute(state.session.LeaveLogin());
 }
@@ -554,6 +574,7 @@ void ExecuteOne(const SessionOutput& output)
     switch (output.ask) {
     case SessionAsk::OpenAccountsDialog:
         UploadAccountsDialog = UploadDialogs.createAccounts(state.owner);
+        TestSeamMark(L"upload-dialog accounts");
         if (!UploadAccountsDialog) {
             Execute(state.session.CloseAccounts());
             CloseUploadWindows();
@@ -565,6 +586,7 @@ void ExecuteOne(const SessionOutput& output)
     case SessionAsk::OpenServiceChoice:
         Close(state.serviceChoice);
         state.serviceChoice = UploadDialogs.openServiceChoice(DialogOwner());
+        TestSeamMark(L"upload-dialog services");
         Show(state.serviceChoice, SW_SHOWNORMAL);
         break;
     case SessionAsk::OpenLoginDialog:
@@ -574,6 +596,7 @@ void ExecuteOne(const SessionOutput& output)
         if (UploadLoginDialog && IsWindow(UploadLoginDialog)) {
             UploadDialogs.refillLogin(UploadLoginDialog, state.session.request());
             Show(UploadLoginDialog, SW_SHOWNORMAL);
+            TestSeamMark(L"upload-dialog refill:" + state.session.request().userName);
         } else {
             OpenLogin(true);
         }
@@ -590,6 +613,7 @@ void ExecuteOne(const SessionOutput& output)
     case SessionAsk::OpenAlbumChoice:
         Close(state.albumChoice);
         state.albumChoice = UploadDialogs.openAlbumChoice(DialogOwner(), state.albums.entries, state.newAlbumAllowed);
+        TestSeamMark(L"upload-dialog albums " + JoinedEntries(state.albums.entries));
         if (!state.albumChoice)
             Execute(state.session.LeaveAlbumChoice());
         else
@@ -611,6 +635,7 @@ void ExecuteOne(const SessionOutput& output)
             CloseUploadPopup(*popup, 0);
         break;
     case SessionAsk::UpdateProgress:
+        TestSeamMark(L"upload-progress " + output.text);
         if (UploadPopup* popup = LivePopup(UploadPopupKind::Progress)) {
             popup->secondLine = output.text;
             InvalidateRect(popup->window, &ProgressLineRect, FALSE);
@@ -651,6 +676,7 @@ void ExecuteOne(const SessionOutput& output)
         if (UploadAccountsDialog && IsWindow(UploadAccountsDialog)) {
             UploadDialogs.reloadAccounts(UploadAccountsDialog);
             Show(UploadAccountsDialog, SW_SHOWNORMAL);
+            TestSeamMark(L"upload-dialog reload");
         }
         break;
     case SessionAsk::CloseUploadWindows:
@@ -667,6 +693,12 @@ void Execute(const SessionOutputs& outputs)
         if (State().closings != closings)
             break;
         ExecuteOne(output);
+    }
+    static SessionState marked = SessionState::Idle;
+    const SessionState now = State().session.state();
+    if (now != marked) {
+        marked = now;
+        TestSeamMark(L"upload-state " + std::to_wstring(static_cast<int>(now)));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/skin_cache.h"
 #include "foundation/skin_dialog.h"
 #include "foundation/skin_edit.h"
+#include "foundation/test_seams.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
 #include "upload/upload_controller.h"
@@ -271,5 +272,6 @@ HWND OpenNewAlbumDialog(HWND owner)
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
     SetFocus(s.field);
+    TestSeamMark(L"new-album open");
     return window;
 }

@@ -7,6 +7,7 @@
 #include "foundation/program_messages.h"
 #include "foundation/shell_state.h"
 #include "foundation/skin_cache.h"
+#include "foundation/test_seams.h"
 #include "foundation/texts.h"
 #include "foundation/win_handles.h"
 #include "resources/resource_ids.h"
@@ -23,6 +24,14 @@ constexpr SIZE PictureSize{1024, 600};
 int Trunc(float value) { return static_cast<int>(std::trunc(value)); }
 
 UINT_PTR SystemSetTimer(HWND window, UINT_PTR id, UINT ms) { return SetTimer(window, id, ms, nullptr); }
+
+// Whether a zoom ends at its first tick, drawing no frame (a test seam: a driven run waits
+// through dozens of pop-ups).
+bool QuickZoom()
+{
+    static const bool quick = TestSeamNumber(L"PICTOVA_TEST_UPLOAD_POPUP_QUICK").value_or(0) == 1;
+    return quick;
+}
 
 // Draws the panel as it stands on the screen, with the pressed button (-1: none).
 void DrawPanel(const UploadPopup& popup, GpGraphics* graphics, int pressed)
@@ -113,7 +122,7 @@ void RunTick(UploadPopup& popup, HWND window, const PopupTick& tick);
 // Starts the zoom's timer; a timer that cannot be set ends the zoom at once.
 void StartZoom(UploadPopup& popup, HWND window, PopupTimer timer)
 {
-    if (popup.setTimer(window, timer, ZoomTickMs))
+    if (popup.setTimer(window, timer, QuickZoom() ? USER_TIMER_MINIMUM : ZoomTickMs))
         return;
     RunTick(popup, window, FinishPopupZoom(popup.animation));
 }
@@ -208,7 +217,7 @@ INT_PTR HandlePopup(SkinDialog& dialog, HWND window, UINT message, WPARAM wParam
         if (wParam == PopupMarkTimer)
             StepMark(popup, window);
         else if (wParam == PopupOpenTimer || wParam == PopupCloseTimer)
-            RunTick(popup, window, StepPopup(popup.animation));
+            RunTick(popup, window, QuickZoom() ? FinishPopupZoom(popup.animation) : StepPopup(popup.animation));
         return FALSE;
     case WM_LBUTTONDOWN:
         if (PressPopup(popup.animation, point)) {

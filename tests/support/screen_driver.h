@@ -171,15 +171,15 @@ BitmapPtr ScreenshotWhen(Ready ready, DWORD ms, const std::wstring& name = L"")
     return SettledScreenshot(RECT{0, 0, 1024, 600}, name);
 }
 
-// Waits up to `ms` for `done` to hold, polling every 200 ms; false when it did not.
+// Waits up to `ms` for `done` to hold, polling every `pollMs`; false when it did not.
 template <typename Done>
-bool WaitUntil(Done done, DWORD ms)
+bool WaitUntil(Done done, DWORD ms, DWORD pollMs = 200)
 {
     const ULONGLONG end = GetTickCount64() + ms;
     while (!done()) {
         if (GetTickCount64() >= end)
             return false;
-        Sleep(200);
+        Sleep(pollMs);
     }
     return true;
 }

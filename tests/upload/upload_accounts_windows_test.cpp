@@ -247,7 +247,7 @@ TEST_F(UploadAccountsWindows, ScreenshotsWithOneAndAPageOfAccountsNormalPressedA
         bool rightToLeft;
         bool pressed;
         bool deletion;  // the deletion dialog over it too
-    } rows[] = {{1, false, true, false}, {6, false, true, true}, {6, true, false, true}};
+    } rows[] = {{1, false, true, false}, {6, false, true, true}, {6, true, true, true}};
     for (const auto& row : rows) {
         RightToLeft = row.rightToLeft;
         RegDeleteTreeW(HKEY_CURRENT_USER, TestRoot.c_str());

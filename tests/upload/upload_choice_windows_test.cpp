@@ -227,6 +227,10 @@ TEST_F(UploadChoiceWindows, UploadSendsTheEntryLastTappedNewAlbumOnlyWhenAllowed
     heard_.newAlbumOpens = 0;
     OpenAlbums({L"Default", L"Ski trip", L"Trip"}, false);
     EXPECT_TRUE(SaveScreenshot(L"upload_album_choice_no_new_album_rtl"));
+    Press(UploadButton);
+    EXPECT_TRUE(SaveScreenshot(L"upload_album_choice_no_new_album_rtl_pressed"));
+    Release({515, 400});  // let go off the button: nothing
+    EXPECT_EQ(heard_.chosen.size(), 2u);
     Tap(NewAlbumButton);
     EXPECT_EQ(heard_.newAlbumOpens, 0) << "a new album while the service allows none";
 }

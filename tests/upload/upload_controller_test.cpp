@@ -27,6 +27,7 @@
 #include "support/temp_folder.h"
 #include "upload/upload_controller.h"
 #include "upload/upload_scenarios.h"
+#include "upload/upload_scenario_support.h"
 #include "upload/upload_state.h"
 
 namespace {
@@ -42,9 +43,7 @@ constexpr wchar_t ToolQuietMs[] = L"5000";
 constexpr wchar_t StorageToken[] = L"5D27F1C08E4B93A6F2D0C75B18E9A43F";
 // What the peer's Facebook application and user hold (service_peer.py).
 const FacebookKeys PeerFacebookKeys{"b6e1b2e8c0aa4b5c9d3e0f4a7c2d9e11", "4f1c0e9d8b7a6f5e", "1.0"};
-const std::vector<std::wstring> PeerFacebookSession{L"2.peer-session_0123-600", L"9fb0c2d4e6a8-secret", L"600123456"};
 const FlickrKeys PeerFlickrKeys{"9a0554259914a86fb9e7eb014e4e5d52", "000005fab4534d05"};
-const std::vector<std::wstring> PeerFlickrToken{L"72157-peer-token", L"12037949@N00"};
 
 // What the stand-in dialogs were asked, in order; and the one test driving them.
 std::wstring Opened;
@@ -128,22 +127,6 @@ StorageSessionConfig TestStorage(HWND notify, UINT message)
     return config;
 }
 
-// The stored session (or token) an account of the type signs in with, as its web sign-in left it.
-std::pair<const wchar_t*, std::vector<std::wstring>> GrantedSession(ServiceType type)
-{
-    switch (type) {
-    case ServiceType::Picasa:
-        return {L"session", {L"DQAAAHoAAAB-peer-token_0123456789"}};
-    case ServiceType::Facebook:
-        return {L"session", PeerFacebookSession};
-    case ServiceType::Flickr:
-        return {L"token", PeerFlickrToken};
-    case ServiceType::Storage:
-        break;
-    }
-    return {nullptr, {}};
-}
-
 class UploadController : public SkinSuite<Backdrop> {
 protected:
     void SetUp() override
@@ -168,7 +151,8 @@ protected:
         for (const auto& [name, value] :
              {std::pair<const wchar_t*, std::wstring>{L"PICTOVA_TEST_STORAGE_TOOL", STORAGE_TOOL_STUB},
               {L"PICTOVA_TEST_STORAGE_QUIET_MS", ToolQuietMs},
-              {L"QIVSTUB_STEP_MS", L"10"}, {L"QIVSTUB_LOG", toolLog_}, {L"QIVSTUB_SCENARIO_FILE", toolScenario_}})
+              {L"QIVSTUB_STEP_MS", L"10"}, {L"QIVSTUB_LOG", tool_.LogPath()},
+              {L"QIVSTUB_SCENARIO_FILE", tool_.ScenarioPath()}})
             SetEnvironmentVariableW(name, value.c_str());
         for (const wchar_t* name : {L"QIVSTUB_TOKEN", L"QIVSTUB_ALBUMS", L"QIVSTUB_SCENARIO", L"QIVSTUB_ODD"})
             SetEnvironmentVariableW(name, nullptr);
@@ -206,61 +190,6 @@ protected:
         }
     }
 
-    // The peer's log lines since the row began.
-    const std::vector<std::string>& PeerLog()
-    {
-        for (std::string& line : peer_.TakeLog())
-            log_.push_back(std::move(line));
-        return log_;
-    }
-    bool PeerLogged(const std::string& part)
-    {
-        for (const std::string& line : PeerLog())
-            if (line.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-    // The photos the peer stored since the row began (a faulted reply stored nothing the
-    // client knows of), and whether any was stored twice.
-    std::vector<std::string> StoredImages()
-    {
-        std::vector<std::string> images;
-        for (const std::string& line : PeerLog()) {
-            const size_t at = line.find(" image=");
-            if (line.find(" ok ") != std::string::npos && line.find(" fault=") == std::string::npos &&
-                at != std::string::npos)
-                images.push_back(line.substr(at));
-        }
-        return images;
-    }
-    // The storage tool's log lines since the row began.
-    std::vector<std::string> ToolLog() const
-    {
-        const std::string text = TempFolder::ReadFileBytes(toolLog_);
-        std::vector<std::string> lines;
-        for (size_t at = std::min(toolLogStart_, text.size()); at < text.size();) {
-            const size_t end = std::min(text.find('\n', at), text.size());
-            lines.push_back(text.substr(at, end - at));
-            at = end + 1;
-        }
-        return lines;
-    }
-    bool ToolLogged(const std::wstring& part) const
-    {
-        const std::vector<std::string> lines = ToolLog();
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& line) { return line.find(Narrow(part)) != std::string::npos; });
-    }
-    size_t ToolLogSize() const { return TempFolder::ReadFileBytes(toolLog_).size(); }
-
-    std::wstring StoredAccounts() const
-    {
-        std::wstring joined;
-        for (const UploadAccount& account : AccountStore(root_).LoadAccounts())
-            joined += (joined.empty() ? L"" : L"|") + account.userName + L"/" + account.password;
-        return joined;
-    }
-
     void PressPopup(UploadPopupKind kind, int button, const std::string& where)
     {
         UploadPopup* popup = OpenedUploadPopup(kind);
@@ -276,10 +205,8 @@ protected:
     ServicePeer& peer_ = ServicePeer::Get();
     const std::wstring root_ = L"Software\\PictovaTests\\Upload" + std::to_wstring(GetCurrentProcessId());
     TempFolder photos_;
-    const std::wstring toolLog_ = photos_.Child(L"tool.log");
-    const std::wstring toolScenario_ = photos_.Child(L"tool scenario.txt");
-    size_t toolLogStart_ = 0;
-    std::vector<std::string> log_;
+    RowStorageTool tool_{photos_};
+    RowPeerLog log_{peer_};
     UploadDialogCalls savedDialogs_{};
     UploadServiceSetup savedServices_{AccountStore(), {}, nullptr};
     DialogSeams savedSeams_{};
@@ -291,12 +218,9 @@ void UploadController::Play(const Scenario& row)
     peer_.SetAlbums(row.albums);
     peer_.SetFacebookPermission(true);
     peer_.SetSessionsExpired(false);
-    // A cancelled upload of the row before may still be read by the peer: its line is not this row's.
-    peer_.Settle();
-    log_.clear();
+    log_.Begin();
     ToolMissing.reset();
-    ASSERT_TRUE(TempFolder::MakeFile(toolScenario_, "ok"));
-    toolLogStart_ = ToolLogSize();
+    ASSERT_TRUE(tool_.Begin());
     Opened.clear();
     MakePhotos();
     int index = 0;
@@ -308,17 +232,9 @@ void UploadController::Play(const Scenario& row)
         case Do::Fault:
             peer_.SetFault(step.peer);
             break;
-        case Do::StoreAccount: {
-            UploadAccount account{step.number, -1, step.text, step.text2};
-            ASSERT_TRUE(AccountStore(root_).SaveAccount(account)) << where;
-            const auto [value, session] = GrantedSession(static_cast<ServiceType>(step.number));
-            if (step.flag && value) {
-                ASSERT_TRUE(WriteProtectedStrings(session, HKEY_CURRENT_USER,
-                                                  AccountStore(root_).AccountKey(account.number), value))
-                    << where;
-            }
+        case Do::StoreAccount:
+            ASSERT_TRUE(SaveRowAccount(AccountStore(root_), step.number, step.text, step.text2, step.flag)) << where;
             break;
-        }
         case Do::Start:
             PickPhotos(step.number);
             EXPECT_EQ(StartUploadSession(under_->get()), step.flag) << where;
@@ -355,17 +271,15 @@ void UploadController::Play(const Scenario& row)
                 << static_cast<int>(step.state);
             break;
         case Do::AwaitPeer:
-            ASSERT_TRUE(PumpUntil([&] { return PeerLogged(step.peer); })) << where << ": the peer never saw "
+            ASSERT_TRUE(PumpUntil([&] { return log_.Logged(step.peer); })) << where << ": the peer never saw "
                                                                             << step.peer;
             break;
         case Do::EndProgram:
             EndUploadAtExit();
-            for (const std::string& line : ToolLog()) {
-                if (line.rfind("start ", 0) != 0)
-                    continue;
-                const UniqueHandle tool(OpenProcess(SYNCHRONIZE, FALSE, std::stoul(line.substr(6))));
+            for (const DWORD id : tool_.Started()) {
+                const UniqueHandle tool(OpenProcess(SYNCHRONIZE, FALSE, id));
                 EXPECT_TRUE(!tool || WaitForSingleObject(tool.get(), 0) == WAIT_OBJECT_0)
-                    << where << ": the storage tool " << line.substr(6) << " still runs";
+                    << where << ": the storage tool " << id << " still runs";
             }
             EXPECT_EQ(UploadSessionState(), SessionState::Idle) << where;
             EXPECT_FALSE(OpenedUploadPopup(UploadPopupKind::Progress)) << where;
@@ -400,15 +314,11 @@ void UploadController::Play(const Scenario& row)
             EXPECT_EQ(UploadProgressLine(), step.text) << where;
             break;
         case Do::ExpectStored:
-            EXPECT_EQ(StoredAccounts(), step.text) << where;
+            EXPECT_EQ(StoredAccounts(AccountStore(root_)), step.text) << where;
             break;
-        case Do::ExpectUploads: {
-            std::vector<std::string> images = StoredImages();
-            EXPECT_EQ(images.size(), static_cast<size_t>(step.number)) << where;
-            std::sort(images.begin(), images.end());
-            EXPECT_EQ(std::adjacent_find(images.begin(), images.end()), images.end()) << where << ": a photo went twice";
+        case Do::ExpectUploads:
+            EXPECT_TRUE(SentEachOnce(log_.StoredImages(), step.number)) << where;
             break;
-        }
         case Do::ExpectAlbums: {
             const size_t at = Opened.rfind(L'\x1F');
             ASSERT_NE(at, std::wstring::npos) << where << ": no album choice";
@@ -422,10 +332,13 @@ void UploadController::Play(const Scenario& row)
             break;
         }
         case Do::ExpectPeer:
-            EXPECT_TRUE(PeerLogged(step.peer)) << where << ": " << step.peer;
+            EXPECT_TRUE(log_.Logged(step.peer)) << where << ": " << step.peer;
             break;
         case Do::ExpectNoPeer:
-            EXPECT_FALSE(PeerLogged(step.peer)) << where << ": " << step.peer;
+            EXPECT_FALSE(log_.Logged(step.peer)) << where << ": " << step.peer;
+            break;
+        case Do::LeaveLogin:
+            UploadLoginLeft();
             break;
         case Do::Screenshot:
             EXPECT_TRUE(SaveScreenshot(step.text.c_str())) << where;
@@ -440,23 +353,16 @@ void UploadController::Play(const Scenario& row)
             if (step.text == L"missing")
                 ToolMissing = photos_.Child(L"no such tool.exe");
             else
-                ASSERT_TRUE(TempFolder::MakeFile(toolScenario_, Narrow(step.text))) << where;
+                ASSERT_TRUE(tool_.SetScenario(Narrow(step.text))) << where;
             break;
-        case Do::ExpectToolFiles: {
-            std::vector<std::string> files;
-            for (const std::string& line : ToolLog())
-                if (line.rfind("file ", 0) == 0)
-                    files.push_back(line.substr(0, line.find(' ', 5)));
-            EXPECT_EQ(files.size(), static_cast<size_t>(step.number)) << where;
-            std::sort(files.begin(), files.end());
-            EXPECT_EQ(std::adjacent_find(files.begin(), files.end()), files.end()) << where << ": a photo went twice";
+        case Do::ExpectToolFiles:
+            EXPECT_TRUE(SentEachOnce(tool_.Files(), step.number)) << where;
             break;
-        }
         case Do::ExpectTool:
-            EXPECT_TRUE(ToolLogged(step.text)) << where << ": the tool never logged " << Narrow(step.text);
+            EXPECT_TRUE(tool_.Logged(Narrow(step.text))) << where << ": the tool never logged " << Narrow(step.text);
             break;
         case Do::AwaitTool:
-            ASSERT_TRUE(PumpUntil([&] { return ToolLogged(step.text); }))
+            ASSERT_TRUE(PumpUntil([&] { return tool_.Logged(Narrow(step.text)); }))
                 << where << ": the tool never logged " << Narrow(step.text);
             break;
         case Do::ExpectDialogs: {
@@ -481,7 +387,7 @@ void UploadController::Play(const Scenario& row)
 
 TEST_F(UploadController, Scenarios)
 {
-    for (const Scenario& row : Scenarios()) {
+    for (const Scenario& row : AllScenarios()) {
         Play(row);
         EndUploadAtExit();
         PumpMessages();

@@ -273,6 +273,10 @@ TEST_F(UploadTextDialogs, TheLogInDialogReadsRightToLeft)
     Type(user, L"QivPC");
     Type(GetDlgItem(dialog, LoginPasswordEditId), L"******");
     EXPECT_TRUE(SaveScreenshot(L"upload_login_rtl"));
+    Press(dialog, LoginButton);
+    EXPECT_TRUE(SaveScreenshot(L"upload_login_rtl_pressed"));
+    Release(dialog, {100, 100});  // let go off the button: nothing
+    EXPECT_TRUE(heard_.events.empty());
 }
 
 // A window standing for the album choice, the new-album dialog's owner.
@@ -348,6 +352,9 @@ TEST_F(UploadTextDialogs, TheNewAlbumsFieldTakesWhatFitsAndCancelLeavesTheAlbumC
     EXPECT_TRUE(EqualRect(&heard_.keyboards[0], &NewAlbumKeyboardPlace));
     EXPECT_EQ(GetFocus(), field);
     EXPECT_TRUE(SaveScreenshot(L"upload_new_album_rtl"));
+    Press(dialog, Centre(NewAlbumOkRect));
+    EXPECT_TRUE(SaveScreenshot(L"upload_new_album_rtl_pressed"));
+    Release(dialog, {100, 100});  // let go off the button: nothing
     Tap(dialog, Centre(NewAlbumCancelRect));
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_TRUE(IsWindow(owner.window.get())) << "cancel closed the album choice";

@@ -7,37 +7,30 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/image_helpers.h"
+#include "support/mark_file.h"
 #include "support/peer_process.h"
 #include "support/screen_driver.h"
 #include "support/temp_folder.h"
 #include "support/test_bitmaps.h"
+#include "upload/upload_picker_targets.h"
 
 namespace {
 
 using namespace screen_driver;
+using namespace picker_targets;
 
-constexpr wchar_t MainWindowClass[] = L"TAVO_Q58_PICTOVA";
 constexpr int PhotoCount = 9;
 
-// The title bar's tabs, the same on every screen.
-constexpr POINT ViewerTab{208, 22};
-constexpr POINT AlbumTab{356, 22};
-constexpr POINT UploadTab{505, 22};
-// The picker: its cards (two rows of four), the next page's arrow, the tray, its slots, its
-// scroll arrow towards the start and OK.
-constexpr POINT Card(int slot) { return POINT{150 + 243 * (slot % 4), 243 + 178 * (slot / 4)}; }
+// The picker: the next page's arrow, the tray, its slots, its scroll arrow towards the start.
 constexpr POINT NextPage{997, 348};
 constexpr RECT Tray{0, 507, 1024, 600};
 constexpr RECT TraySlot(int k) { return RECT{50 + 94 * k, 520, 125 + 94 * k, 595}; }
-constexpr POINT TraySlotCentre(int k) { return POINT{87 + 94 * k, 557}; }
 constexpr RECT TrayBackArrow{9, 525, 40, 581};
 constexpr POINT TrayBack{24, 553};
-constexpr POINT Ok{941, 552};
 constexpr POINT NameTab{383, 125};
 constexpr POINT SizeTab{895, 125};
 constexpr RECT Cards{0, 150, 1024, 507};
@@ -77,54 +70,26 @@ protected:
         ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, SettingsKeyPath, L"LastPath", REG_SZ, lastPath.c_str(),
                                   static_cast<DWORD>((lastPath.size() + 1) * sizeof(wchar_t))),
                   ERROR_SUCCESS);
-        marks_ = folder_.Child(L"marks.txt");
-        SetEnvironmentVariableW(L"PICTOVA_TEST_MARK_FILE", marks_.c_str());
+        marks_ = std::make_unique<MarkFile>(folder_.Child(L"marks.txt"));
     }
     void TearDown() override
     {
         program_.reset();
-        SetEnvironmentVariableW(L"PICTOVA_TEST_MARK_FILE", nullptr);
+        marks_.reset();
         DrivenProgramTest::TearDown();
     }
 
-    // The mark lines that start with the text.
-    std::vector<std::string> Marks(const std::string& start) const
-    {
-        std::istringstream lines(TempFolder::ReadFileBytes(marks_));
-        std::vector<std::string> found;
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (line.compare(0, start.size(), start) == 0)
-                found.push_back(line);
-        }
-        return found;
-    }
-    int MarkCount(const std::string& start) const { return static_cast<int>(Marks(start).size()); }
-    bool WaitForMarks(const std::string& start, int count) const
-    {
-        return WaitUntil([&] { return MarkCount(start) >= count; }, 60000);
-    }
+    int MarkCount(const std::string& start) const { return marks_->Count(start); }
+    bool WaitForMarks(const std::string& start, int count) const { return marks_->WaitFor(start, count); }
     // A tap on the tray or on a card, then the tray at rest with that many photos.
     bool TapTray(POINT point, int photos)
     {
-        const size_t rests = Marks("tray-rest ").size();
-        Tap(point);
-        const std::string expected = "tray-rest " + std::to_string(photos);
-        const bool rested = WaitUntil(
-            [&] {
-                const std::vector<std::string> now = Marks("tray-rest ");
-                return now.size() > rests && now.back() == expected;
-            },
-            60000);
-        if (!rested)
-            ADD_FAILURE() << "waited for " << expected << "; the marks:\n" << TempFolder::ReadFileBytes(marks_);
-        return rested;
+        return TapUntilMark(*marks_, point, "tray-rest ", "tray-rest " + std::to_string(photos));
     }
 
     TempFolder folder_;
     std::wstring photos_;
-    std::wstring marks_;
+    std::unique_ptr<MarkFile> marks_;
     std::unique_ptr<PeerProcess> program_;
 };
 
@@ -136,8 +101,8 @@ TEST_F(UploadPickerEndToEnd, PhotosTappedIntoTheTrayGoToTheUploadAndTheTabsLeadB
     SettledScreenshot(WholeScreen);
 
     // The browse screen's upload tab: the picker, its tray empty.
-    Tap(UploadTab);
-    ASSERT_TRUE(WaitForMarks("screen 7 ", 1)) << "the upload tab opens the picker";
+    // The program's first tap may only bring its window to the front.
+    ASSERT_TRUE(TapUntilAnyMark(*marks_, UploadTab, "screen 7 ", 3)) << "the upload tab opens the picker";
     const BitmapPtr empty = SettledScreenshot(WholeScreen, L"upload-picker-empty");
 
     // The size tab lists the smallest photo first, the last by name; the name tab puts it back.

@@ -15,6 +15,8 @@ namespace upload_scenarios {
 // The loopback service's one user (tests/services/service_peer.py).
 inline const std::wstring User = L"tester@example.com";
 inline const std::wstring Password = L"right p\u00e4ss&word";
+// A stored account of someone the service does not know.
+inline const std::wstring Other = L"other@example.com";
 
 enum class Do {
     Fault,        // peer: the next service request meets text (a service_peer.py fault)
@@ -53,6 +55,7 @@ enum class Do {
     ExpectToolFiles, // the storage tool was handed number photos since the row began, each once
     ExpectTool,      // the storage tool logged a line holding text since the row began
     AwaitTool,       // the storage tool logs a line holding text
+    LeaveLogin,      // the log-in dialog's back
 };
 
 struct Step {
@@ -131,6 +134,7 @@ inline Step Tool(std::wstring scenario) { return Make(Do::Tool, 0, std::move(sce
 inline Step ExpectToolFiles(int photos) { return Make(Do::ExpectToolFiles, photos); }
 inline Step ExpectTool(std::wstring line) { return Make(Do::ExpectTool, 0, std::move(line)); }
 inline Step AwaitTool(std::wstring line) { return Make(Do::AwaitTool, 0, std::move(line)); }
+inline Step LeaveLogin() { return Make(Do::LeaveLogin); }
 
 struct Scenario {
     const char* name;
@@ -283,6 +287,48 @@ inline std::vector<Scenario> Scenarios()
          {Tool(L"missing"), Start(1), PickService(Storage), AwaitPopup(Failure), Press(Failure, 0),
           AwaitState(S::ChoosingAccount), ExpectStored(L"")}},
     };
+}
+
+// What a user does with the accounts around the sign-in: the dialogs must go on taking taps,
+// and only proven credentials the user asked to keep are stored.
+inline std::vector<Scenario> AccountScenarios()
+{
+    using S = SessionState;
+    const std::wstring stored = User + L"/" + Password;
+    return {
+        // A stored account keeps the accounts dialog open after the cancel (without one the
+        // upload ends there).
+        {"after a cancelled log-in the accounts dialog takes taps", "",
+         Join({{StoreAccount(Other, L"other", false), Start(1), PickService(ServiceType::Picasa),
+                Fault("stall&seconds=5"), Login(User, Password), AwaitPeer("stalling"), AwaitPopup(Connecting),
+                Press(Connecting, 0), AwaitState(S::ChoosingAccount), ExpectStored(Other + L"/other"),
+                PickService(ServiceType::Picasa), Login(User, Password), AwaitState(S::ChoosingAlbum),
+                ExpectStored(Other + L"/other|" + stored), ChooseAlbum(0)},
+               Finish(), {ExpectUploads(1)}})},
+        {"an account added after the last was deleted", "",
+         Join({{StoreAccount(User, L"old password", false), Start(1), Delete(0), AwaitPopup(Confirmation),
+                Press(Confirmation, 0), AwaitState(S::ChoosingAccount), ExpectStored(L""),
+                PickService(ServiceType::Picasa), Login(User, Password), AwaitState(S::ChoosingAlbum),
+                ExpectStored(stored), ChooseAlbum(0)},
+               Finish(), {ExpectStored(stored), ExpectUploads(1)}})},
+        {"remember me off beside a stored account", "",
+         Join({{StoreAccount(User, Password, true), Start(1), PickService(ServiceType::Picasa),
+                Login(User, Password, false), AwaitState(S::ChoosingAlbum), ChooseAlbum(0)},
+               Finish(), {ExpectStored(stored), ExpectUploads(1)}})},
+        {"a mistyped new account given up is not stored", "",
+         {Start(1), PickService(ServiceType::Picasa), Login(User, L"wrong"), AwaitPopup(Failure),
+          ExpectStored(L""), Press(Failure, 0), AwaitState(S::WaitingForCredentials), LeaveLogin(),
+          AwaitState(S::ChoosingAccount), ExpectStored(L""), ExpectNoPeer("201 ok")}},
+    };
+}
+
+// Every scenario, in the order the players play them.
+inline std::vector<Scenario> AllScenarios()
+{
+    std::vector<Scenario> rows = Scenarios();
+    for (Scenario& row : AccountScenarios())
+        rows.push_back(std::move(row));
+    return rows;
 }
 
 }  // namespace upload_scenarios

@@ -17,6 +17,7 @@
 #include "foundation/texts.h"
 #include "resources/resource_ids.h"
 #include "resources/text_ids.h"
+#include "services/service_text.h"
 #include "upload/upload_frame.h"
 #include "upload/upload_popup.h"
 #include "upload/upload_window_support.h"
@@ -200,6 +201,41 @@ TEST_F(UploadWindows, APopUpZoomsOpenOverTheDialogAndItsButtonActsOnceAfterTheCl
         const std::vector<int> expected = row.command ? std::vector<int>{row.command} : std::vector<int>{};
         EXPECT_EQ(acted_.commands, expected) << row.what;
         EXPECT_TRUE(acted_.whileClosed) << row.what;
+    }
+}
+
+TEST_F(UploadWindows, ScreenshotsOfEveryPopUpRightToLeftNormalAndPressed)
+{
+    // Only the texts' direction changes (the English module ships alone).
+    const struct {
+        UploadPopupKind kind;
+        const wchar_t* shot;
+        int button;  // the one shown pressed
+    } rows[] = {
+        {UploadPopupKind::Connecting, L"upload_popup_connecting_rtl", 0},
+        {UploadPopupKind::Failure, L"upload_popup_failure_rtl", 1},
+        {UploadPopupKind::Progress, L"upload_popup_progress_rtl", 0},
+        {UploadPopupKind::Finished, L"upload_popup_finished_rtl", 0},
+        {UploadPopupKind::DeleteConfirmation, L"upload_popup_delete_rtl", 0},
+    };
+    RightToLeft = true;
+    for (const auto& row : rows) {
+        const std::string what = WideToUtf8(row.shot);
+        UploadPopup popup(row.kind);
+        popup.secondLine = row.kind == UploadPopupKind::Failure    ? LoadText(TextWrongPassword)
+                           : row.kind == UploadPopupKind::Progress ? std::wstring(L"2 / 5")
+                                                                   : std::wstring();
+        const HWND window = OpenOverFrame(popup);
+        ASSERT_TRUE(window) << what;
+        LetDisplayCatchUp();
+        EXPECT_TRUE(SaveScreenshot(row.shot)) << what;
+        const POINT button = Centre(PopupButtonRect(PopupMemberOf(row.kind).buttons, row.button));
+        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, At(button));
+        EXPECT_TRUE(SaveScreenshot((std::wstring(row.shot) + L"_pressed").c_str())) << what;
+        SendMessageW(window, WM_LBUTTONUP, 0, At({10, 10}));  // let go outside: nothing
+        EXPECT_TRUE(acted_.commands.empty()) << what;
+        DestroyWindow(window);
+        PumpMessages();
     }
 }
 
