@@ -121,18 +121,8 @@ inline double AreaDifference(GpBitmap* a, GpBitmap* b, RECT area, int shiftX = 0
     return total ? static_cast<double>(differing) / total : 0;
 }
 
-// Keeps `shot` as build/screenshots/<name>.png; a picture that cannot be kept fails the test.
-inline void KeepScreenshot(GpBitmap* shot, const std::wstring& name)
-{
-    CLSID png{};
-    if (!shot || GetEncoderClsid(L"image/png", &png) < 0 ||
-        gp::GdipSaveImageToFile(shot, (ScreenshotFolder() + L"\\" + name + L".png").c_str(), &png, nullptr) != Gdiplus::Ok)
-        ADD_FAILURE() << "the screenshot " << Narrow(name) << " could not be kept";
-}
-
-// Waits for `area` to settle: three screenshots in a row, 0.7 s apart, that agree; the last of
-// them is the answer (each screenshot costs a host process, and a fourth would add nothing). A
-// screen still moving after the 30 tries fails the test, saying so.
+// Waits for `area` to settle: three screenshots in a row, 0.7 s apart, that agree. A screen
+// still moving after the 30 tries fails the test, saying so.
 inline BitmapPtr SettledScreenshot(RECT area, const std::wstring& name = L"")
 {
     BitmapPtr last = Screenshot();
@@ -145,9 +135,8 @@ inline BitmapPtr SettledScreenshot(RECT area, const std::wstring& name = L"")
     }
     if (stable < 2)
         ADD_FAILURE() << "the screen did not settle" << (name.empty() ? "" : " for " + Narrow(name));
-    if (!name.empty())
-        KeepScreenshot(last.get(), name);
-    return last;
+    // One more, taken now: a check may look beyond the area, whose last moves can trail it.
+    return name.empty() ? Screenshot() : Screenshot(name);
 }
 
 // Waits up to `ms` for a screenshot that `ready` accepts (pictures that load behind a screen can
