@@ -82,11 +82,15 @@ inline std::wstring ScreenshotFolder()
 // then matches no check (AreaDifference).
 inline BitmapPtr Screenshot(const std::wstring& name = L"")
 {
+    // A passing shot goes to this Wine prefix's temporary folder: test programs in sessions of
+    // their own have a wineserver each, whose process numbers repeat from one to the next.
     static int counter = 0;
-    const std::wstring folder = ScreenshotFolder();
-    const std::wstring file = name.empty() ? folder + L"\\driver-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+    wchar_t temporary[MAX_PATH] = L"";
+    GetTempPathW(ARRAYSIZE(temporary), temporary);
+    const std::wstring file = name.empty() ? std::wstring(temporary) + L"pictova-driver-" +
+                                                 std::to_wstring(GetCurrentProcessId()) + L"-" +
                                                  std::to_wstring(++counter) + L".png"
-                                           : folder + L"\\" + name + L".png";
+                                           : ScreenshotFolder() + L"\\" + name + L".png";
     BitmapPtr shot;
     std::string failure;
     for (int attempt = 0; attempt < 2 && !shot; ++attempt) {
