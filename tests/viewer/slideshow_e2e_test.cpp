@@ -130,7 +130,9 @@ protected:
         const int screens = Count("screen 3 ");
         const int slides = Count("slide");
         if (from == From::Browse) {
-            // A long press selects the first card without opening it.
+            // A long press selects the first card without opening it, once the cards stand (back
+            // from a show they fly in again, and a loaded machine draws them late).
+            SettledScreenshot(RECT{0, 60, 1024, 520});
             Xdotool(MoveTo(FirstCard) + " sleep 0.1 mousedown 1 sleep 1.2 mouseup 1 sleep 0.3");
             Tap(BrowsePlay);
         } else {
