@@ -30,6 +30,10 @@
 //                              value before its run fails, in milliseconds, instead of ten
 //                              minutes, so that a tool that hangs ends a test soon. Read at each
 //                              storage session.
+//   PICTOVA_TEST_SIGN_IN_SILENCE_MS  N: how long a web sign-in waits for its next page before it
+//                              says the service's pages cannot be shown, in milliseconds, instead
+//                              of a minute (without an HTML engine no page ever comes). Read at
+//                              each sign-in.
 //   PICTOVA_TEST_NO_CONNECTION  1: the connection check (DialogSeams::connected) reports no
 //                              connection to the Internet, which Wine always reports it has.
 //                              A file's path instead: no connection while that file exists, so

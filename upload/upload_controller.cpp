@@ -741,6 +741,8 @@ WebSignInSetup UploadWebSignIn(std::weak_ptr<void> client)
     // call the sign-in asks for.
     if (ServiceWorker* worker = State().worker.get())
         setup.run = RunSignInCallsOn(*worker, std::move(client));
+    if (const std::optional<long> silence = TestSeamNumber(L"PICTOVA_TEST_SIGN_IN_SILENCE_MS"); silence && *silence > 0)
+        setup.pageSilenceMs = static_cast<UINT>(*silence);
     return setup;
 }
 

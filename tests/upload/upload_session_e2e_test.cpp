@@ -4,7 +4,9 @@
 // photo picker filled and its dialogs and pop-ups touched through the X server's pointer at their
 // click targets, one row after the other. Where the session stands, what it opened and what its
 // pop-ups say is read from the marks the program writes (foundation/test_seams.h); the peer's log
-// says what reached it, the tool's log what the tool was handed.
+// says what reached it, the tool's log what the tool was handed. No web sign-in page can show
+// here (Wine runs without an HTML engine): the rows that reach one end as the program ends them
+// when no page comes, after a wait the test shortens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +43,8 @@ constexpr int PickerTries = 3;
 constexpr DWORD HangMs = 60000;
 // The storage tool's silence that fails its run: above a tool's start under a busy Wine.
 constexpr wchar_t ToolQuietMs[] = L"5000";
+// Without an HTML engine no sign-in page comes: the web sign-in says so after this wait.
+constexpr wchar_t SignInSilenceMs[] = L"3000";
 
 // The dialogs' click targets, in dialog (= screen) coordinates.
 constexpr POINT Centre(RECT r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
@@ -145,7 +149,8 @@ protected:
         ASSERT_TRUE(CopyFileW(STORAGE_TOOL_STUB, toolPath_.c_str(), FALSE));
         for (const auto& [name, value] :
              {std::pair<const wchar_t*, std::wstring>{L"PICTOVA_TEST_STORAGE_TOOL", toolPath_},
-              {L"PICTOVA_TEST_STORAGE_QUIET_MS", ToolQuietMs}, {L"QIVSTUB_STEP_MS", L"10"},
+              {L"PICTOVA_TEST_STORAGE_QUIET_MS", ToolQuietMs}, {L"PICTOVA_TEST_SIGN_IN_SILENCE_MS", SignInSilenceMs},
+              {L"QIVSTUB_STEP_MS", L"10"},
               {L"QIVSTUB_LOG", tool_.LogPath()}, {L"QIVSTUB_SCENARIO_FILE", tool_.ScenarioPath()}})
             SetEnvironmentVariableW(name, value.c_str());
         for (const wchar_t* name : {L"QIVSTUB_TOKEN", L"QIVSTUB_ALBUMS", L"QIVSTUB_SCENARIO", L"QIVSTUB_ODD"})
@@ -161,8 +166,9 @@ protected:
         marks_.reset();
         SetEnvironmentVariableW(L"PICTOVA_TEST_NO_CONNECTION", nullptr);
         SetEnvironmentVariableW(L"PICTOVA_TEST_UPLOAD_POPUP_QUICK", nullptr);
-        for (const wchar_t* name : {L"PICTOVA_TEST_STORAGE_TOOL", L"PICTOVA_TEST_STORAGE_QUIET_MS", L"QIVSTUB_STEP_MS",
-                                    L"QIVSTUB_LOG", L"QIVSTUB_SCENARIO_FILE"})
+        for (const wchar_t* name : {L"PICTOVA_TEST_STORAGE_TOOL", L"PICTOVA_TEST_STORAGE_QUIET_MS",
+                                    L"PICTOVA_TEST_SIGN_IN_SILENCE_MS", L"QIVSTUB_STEP_MS", L"QIVSTUB_LOG",
+                                    L"QIVSTUB_SCENARIO_FILE"})
             SetEnvironmentVariableW(name, nullptr);
         peer_.SetFacebookPermission(true);
         peer_.SetSessionsExpired(false);
@@ -608,29 +614,6 @@ bool DeletesAccounts(const Scenario& row)
 
 }  // namespace
 
-// The rows not played through the dialogs, with why.
-struct UnplayedRow {
-    const char* name;
-    const char* why;
-};
-constexpr UnplayedRow NotPlayed[] = {
-    // A program fault not mended yet.
-    {"an account added after the last was deleted",
-     "the emptied accounts dialog takes no tap on its add button (three taps open no service choice)"},
-    // Both go on to the web sign-in's pages; the upload controller's test plays them without a
-    // browser, where the program's waits a minute for a page this computer cannot show.
-    {"Facebook: an expired session ends in the failure pop-up",
-     "the web sign-in that follows waits a minute for a page this computer cannot show"},
-    {"Facebook: a session without the upload permission sends nothing",
-     "the permission's web page that follows waits a minute for a page this computer cannot show"},
-};
-
-bool Unplayed(const Scenario& row)
-{
-    return std::any_of(std::begin(NotPlayed), std::end(NotPlayed),
-                       [&](const UnplayedRow& unplayed) { return row.name == std::string(unplayed.name); });
-}
-
 TEST_F(UploadSessionEndToEnd, ScenariosThroughTheDialogs)
 {
     for (const bool managed : {false, true}) {
@@ -638,7 +621,7 @@ TEST_F(UploadSessionEndToEnd, ScenariosThroughTheDialogs)
         if (HasFatalFailure())
             return;
         for (const Scenario& row : AllScenarios()) {
-            if (DeletesAccounts(row) != managed || Unplayed(row))
+            if (DeletesAccounts(row) != managed)
                 continue;
             Play(row);
             if (HasFatalFailure())
@@ -646,8 +629,4 @@ TEST_F(UploadSessionEndToEnd, ScenariosThroughTheDialogs)
             EndRow(row.name);
         }
     }
-    std::string unplayed;
-    for (const UnplayedRow& row : NotPlayed)
-        unplayed += std::string("\n\"") + row.name + "\": " + row.why;
-    GTEST_SKIP() << "not played:" << unplayed;
 }
