@@ -17,6 +17,7 @@
 #include "foundation/gdiplus_handles.h"
 #include "foundation/image_helpers.h"
 #include "foundation/skin_message_box.h"
+#include "support/mark_file.h"
 #include "support/page_probes.h"
 #include "support/peer_process.h"
 #include "support/screen_driver.h"
@@ -24,6 +25,7 @@
 #include "support/unix_tool.h"
 #include "album/album_test_support.h"
 #include "album/basket_file.h"
+#include "scene/screen_table.h"
 
 namespace {
 
@@ -138,10 +140,12 @@ protected:
         ASSERT_TRUE(TempFolder::MakeFile(albumPath_, albumtest::Album({albumtest::CoverPage()})));
         // The busy pop-up's success picture would stay 5 s after each save.
         SetEnvironmentVariableW(L"PICTOVA_TEST_BUSY_SUCCESS_MS", L"300");
+        marks_ = std::make_unique<MarkFile>(folder_.Child(L"marks.txt"));
     }
     void TearDown() override
     {
         program_.reset();
+        marks_.reset();
         SetEnvironmentVariableW(L"PICTOVA_TEST_BUSY_SUCCESS_MS", nullptr);
         if (!basketFile_.empty()) {
             if (oldBasket_.empty())
@@ -186,6 +190,21 @@ protected:
         return WaitForMainWindow(MainWindowClass, program_->id(), 60000) && WaitForTitleBar(60000);
     }
 
+    // The add-photos button's tap, until the switch to the album photo picker has begun and the
+    // picker shows: a loaded machine may let the first tap go while it still builds the editor.
+    // It is made again only while no switch began, as a second tap on the picker would land on
+    // its tray.
+    bool OpenPicker()
+    {
+        const size_t before = marks_->All().size();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Tap(AddPhotosButton);
+            if (marks_->WaitForAfter("switch-start", before, 15000))
+                return marks_->WaitForAfter("screen " + std::to_string(ScreenAlbumPicker) + " ", before);
+        }
+        return false;
+    }
+
     // A drag that the editor's lists take as a drag (not a swipe): a slow slide in small steps.
     static void Drag(POINT from, POINT to) { Touch(from, to, 10); }
 
@@ -204,6 +223,7 @@ protected:
     std::wstring basketFile_;
     std::string oldBasket_;
     std::unique_ptr<PeerProcess> program_;
+    std::unique_ptr<MarkFile> marks_;
 };
 
 TEST_F(AlbumEditorEndToEnd, BuildsSavesAndReopensAnAlbum)
@@ -386,7 +406,7 @@ TEST_F(AlbumEditorEndToEnd, PhotosPickedOnThePickerJoinTheBasket)
     ASSERT_TRUE(StartOnAlbum());
     const BitmapPtr editor = SettledScreenshot(WholeScreen);
 
-    Tap(AddPhotosButton);
+    ASSERT_TRUE(OpenPicker()) << "the add-photos button opens the picker";
     const BitmapPtr opened = SettledScreenshot(WholeScreen, L"picker-opened");
     EXPECT_GT(AreaDifference(editor.get(), opened.get(), PageArea), 0.2) << "the picker shows";
     Tap(PickerCard(0));
@@ -407,7 +427,7 @@ TEST_F(AlbumEditorEndToEnd, PhotosPickedOnThePickerJoinTheBasket)
         EXPECT_GT(AreaDifference(editor.get(), back.get(), StripPhotoArea(k)), 0.2) << "strip photo " << k;
     EXPECT_LT(AreaDifference(editor.get(), back.get(), StripPhotoArea(0)), 0.05) << "the first photo stays first";
 
-    Tap(AddPhotosButton);
+    ASSERT_TRUE(OpenPicker()) << "the add-photos button opens the picker again";
     SettledScreenshot(WholeScreen);
     Tap(PickerTraySlot(0));
     SettledScreenshot(WholeScreen, L"picker-removed");
