@@ -131,10 +131,17 @@ protected:
         const int slides = Count("slide");
         if (from == From::Browse) {
             // A long press selects the first card without opening it, once the cards stand (back
-            // from a show they fly in again, and a loaded machine draws them late).
-            SettledScreenshot(RECT{0, 60, 1024, 520});
-            Xdotool(MoveTo(FirstCard) + " sleep 0.1 mousedown 1 sleep 1.2 mouseup 1 sleep 0.3");
-            Tap(BrowsePlay);
+            // from a show they fly in again, and a loaded machine draws them late); then Play. A
+            // loaded machine may let either go: while no switch began, both are made again (a
+            // press selects the card it is on, so a second one changes nothing).
+            bool switched = false;
+            for (int attempt = 0; attempt < 3 && !switched; ++attempt) {
+                SettledScreenshot(RECT{0, 60, 1024, 520});
+                const int switches = Count("switch-start");
+                Xdotool(MoveTo(FirstCard) + " sleep 0.1 mousedown 1 sleep 1.2 mouseup 1 sleep 0.3");
+                Tap(BrowsePlay);
+                switched = WaitForMore("switch-start", switches, 15000);
+            }
         } else {
             if (!inViewer_) {
                 const int viewers = Count("screen 2 ");
