@@ -526,7 +526,13 @@ void UploadSessionEndToEnd::Play(const Scenario& row)
             ASSERT_TRUE(TapUntilMark(*marks_, AlbumCell(step.number), "album-picked ",
                                      "album-picked " + std::to_string(step.number)))
                 << where;
-            QuickTap(BarMiddle);
+            // OK moves the session on at once; a tap a loaded machine let go is made again
+            // while it has not.
+            for (int attempt = 0, states = marks_->Count("upload-state "); attempt < 3; ++attempt) {
+                QuickTap(BarMiddle);
+                if (marks_->WaitFor("upload-state ", states + 1, 10000))
+                    break;
+            }
             break;
         case Do::NewAlbum: {
             ASSERT_TRUE(AwaitSessionState(::SessionState::ChoosingAlbum)) << where;
