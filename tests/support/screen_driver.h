@@ -69,6 +69,8 @@ inline void Touch(POINT from, POINT to, int steps = 2)
     Xdotool(MoveTo(from) + " sleep 0.1 mousedown 1 sleep 0.1" + moves + " mouseup 1 sleep 0.1");
 }
 inline void Tap(POINT point) { Touch(point, point); }
+// A tap without the pauses around it, for buttons of the program's GDI windows.
+inline void QuickTap(POINT point) { Xdotool(MoveTo(point) + " mousedown 1 sleep 0.05 mouseup 1"); }
 
 inline std::wstring ScreenshotFolder()
 {
@@ -191,6 +193,40 @@ inline bool WaitForTitleBar(DWORD ms)
         Sleep(500);
     } while (GetTickCount64() < end);
     return false;
+}
+
+// The edit field at the point, tapped until it has the keyboard focus of the program's window
+// thread (a loaded machine may let a tap go), then its text replaced by the characters as keys
+// give them (WM_CHAR): xdotool cannot type a character its keyboard map lacks, such as a
+// password's "ä", so that the program reads it. True when the field came to hold the text.
+inline bool TypeIntoField(DWORD guiThread, POINT field, const std::wstring& text, DWORD ms = 60000)
+{
+    HWND edit = nullptr;
+    const auto focused = [&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        RECT place{};
+        edit = GetGUIThreadInfo(guiThread, &info) ? info.hwndFocus : nullptr;
+        return edit && GetWindowRect(edit, &place) && PtInRect(&place, field);
+    };
+    bool ready = false;
+    for (int attempt = 0; attempt < 3 && !ready; ++attempt) {
+        QuickTap(field);
+        ready = WaitUntil(focused, attempt < 2 ? 5000 : ms, 25);
+    }
+    if (!ready)
+        return false;
+    PostMessageW(edit, EM_SETSEL, 0, -1);
+    PostMessageW(edit, WM_CHAR, VK_BACK, 1);
+    for (const wchar_t c : text)
+        PostMessageW(edit, WM_CHAR, c, 1);
+    return WaitUntil(
+        [&] {
+            DWORD_PTR length = 0;
+            return SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_BLOCK, 2000, &length) &&
+                   length == text.size();
+        },
+        ms, 25);
 }
 
 // The visible top-level windows of a process, in handle order.

@@ -73,39 +73,6 @@ constexpr POINT NewAlbumOk = Centre({347, 305, 502, 375});
 std::string Utf8(const std::wstring& text) { return WideToUtf8(text); }
 
 // A tap without the settling pauses of the shared one: every step after it waits on a mark.
-void QuickTap(POINT point) { Xdotool(MoveTo(point) + " mousedown 1 sleep 0.05 mouseup 1"); }
-
-// The field at the point, tapped to take the focus, then its text replaced by the characters
-// as keys give them (WM_CHAR): xdotool cannot type a character its keyboard map lacks, such as
-// the password's, so that the program reads it. True when the field came to hold the text.
-bool TypeIntoField(DWORD guiThread, POINT field, const std::wstring& text)
-{
-    QuickTap(field);
-    HWND edit = nullptr;
-    const bool focused = WaitUntil(
-        [&] {
-            GUITHREADINFO info{};
-            info.cbSize = sizeof(info);
-            RECT place{};
-            edit = GetGUIThreadInfo(guiThread, &info) ? info.hwndFocus : nullptr;
-            return edit && GetWindowRect(edit, &place) && PtInRect(&place, field);
-        },
-        HangMs, 25);
-    if (!focused)
-        return false;
-    PostMessageW(edit, EM_SETSEL, 0, -1);
-    PostMessageW(edit, WM_CHAR, VK_BACK, 1);
-    for (const wchar_t c : text)
-        PostMessageW(edit, WM_CHAR, c, 1);
-    return WaitUntil(
-        [&] {
-            DWORD_PTR length = 0;
-            return SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_BLOCK, 2000, &length) &&
-                   length == text.size();
-        },
-        HangMs, 25);
-}
-
 class UploadSessionEndToEnd : public DrivenProgramTest {
 protected:
     void SetUp() override

@@ -289,6 +289,9 @@ TEST_F(ViewerEndToEnd, PagesZoomsPansFitsTurnsAdjustsAndSaves)
     const SIZE savedSize = BitmapSize(saved.get());
     EXPECT_EQ(savedSize.cx, photo.fileSize.cy) << "width and height swapped by the turn";
     EXPECT_EQ(savedSize.cy, photo.fileSize.cx);
+    // The photo shows again from its file once the pop-up's success picture has gone.
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindowCount(process) <= windowsWithoutPopup; }, 60000))
+        << "the busy pop-up goes once the photo is saved";
     const BitmapPtr reloaded = SettledScreenshot(PhotoBand, L"viewer-saved");
     EXPECT_GT(PlacementMatch(reloaded.get(), contrasted, {turnedScale, 0, true}), 0.8);
 
@@ -307,10 +310,10 @@ TEST_F(ViewerEndToEnd, SaveAsWritesTheTurnedPhotoUnderANewNameAndKeepsTheOrigina
     // The save-as screen offers the photo's name; the name typed gets its extension.
     Tap(SaveAsButton);
     SettledScreenshot(RECT{0, 0, 1024, 600}, L"viewer-save-as");
-    Tap(SaveAsNameField);
-    Sleep(500);
-    Xdotool("key ctrl+a type --delay 50 turned");
-    Sleep(500);
+    const std::vector<HWND> windows = VisibleWindows(program_->id());
+    ASSERT_FALSE(windows.empty());
+    ASSERT_TRUE(TypeIntoField(GetWindowThreadProcessId(windows.front(), nullptr), SaveAsNameField, L"turned"))
+        << "the name field takes the name";
     Screenshot(L"viewer-save-as-typing");
     const int windowsWithoutPopup = VisibleWindowCount(program_->id());
     Tap(SaveAsSave);
