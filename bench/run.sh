@@ -9,6 +9,7 @@ BUILD="${PICTOVA_BUILD:-$PICTOVA_ROOT/build}"
 bash "$PICTOVA_ROOT/tools/setup.sh" >&2
 source "$PICTOVA_ROOT/tools/winenv.sh"
 pictova_build >&2
+cmake --build "$BUILD" -j "$jobs" --target benchmarks >&2
 export WINEPREFIX="$BUILD/benchprefix"
 trap 'pictova_printer_remove; pictova_cleanup' EXIT
 pictova_display private
