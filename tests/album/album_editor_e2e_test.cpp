@@ -190,21 +190,6 @@ protected:
         return WaitForMainWindow(MainWindowClass, program_->id(), 60000) && WaitForTitleBar(60000);
     }
 
-    // The add-photos button's tap, until the switch to the album photo picker has begun and the
-    // picker shows: a loaded machine may let the first tap go while it still builds the editor.
-    // It is made again only while no switch began, as a second tap on the picker would land on
-    // its tray.
-    bool OpenPicker()
-    {
-        const size_t before = marks_->All().size();
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            Tap(AddPhotosButton);
-            if (marks_->WaitForAfter("switch-start", before, 15000))
-                return marks_->WaitForAfter("screen " + std::to_string(ScreenAlbumPicker) + " ", before);
-        }
-        return false;
-    }
-
     // A drag that the editor's lists take as a drag (not a swipe): a slow slide in small steps.
     static void Drag(POINT from, POINT to) { Touch(from, to, 10); }
 
@@ -406,7 +391,7 @@ TEST_F(AlbumEditorEndToEnd, PhotosPickedOnThePickerJoinTheBasket)
     ASSERT_TRUE(StartOnAlbum());
     const BitmapPtr editor = SettledScreenshot(WholeScreen);
 
-    ASSERT_TRUE(OpenPicker()) << "the add-photos button opens the picker";
+    ASSERT_TRUE(TapUntilScreen(*marks_, AddPhotosButton, ScreenAlbumPicker)) << "the add-photos button opens the picker";
     const BitmapPtr opened = SettledScreenshot(WholeScreen, L"picker-opened");
     EXPECT_GT(AreaDifference(editor.get(), opened.get(), PageArea), 0.2) << "the picker shows";
     Tap(PickerCard(0));
@@ -427,7 +412,8 @@ TEST_F(AlbumEditorEndToEnd, PhotosPickedOnThePickerJoinTheBasket)
         EXPECT_GT(AreaDifference(editor.get(), back.get(), StripPhotoArea(k)), 0.2) << "strip photo " << k;
     EXPECT_LT(AreaDifference(editor.get(), back.get(), StripPhotoArea(0)), 0.05) << "the first photo stays first";
 
-    ASSERT_TRUE(OpenPicker()) << "the add-photos button opens the picker again";
+    ASSERT_TRUE(TapUntilScreen(*marks_, AddPhotosButton, ScreenAlbumPicker))
+        << "the add-photos button opens the picker again";
     SettledScreenshot(WholeScreen);
     Tap(PickerTraySlot(0));
     SettledScreenshot(WholeScreen, L"picker-removed");

@@ -151,8 +151,9 @@ TEST_F(AlbumBookEndToEnd, TurnsAPageByHandThenPlaysToTheEnd)
     ASSERT_TRUE(WaitForMark("screen 4 ", 60000)) << "the book did not show";
 
     // The closed book: the cover on the right, its photo in it, drawn without a touch (the
-    // editor, in front until now, has gone and left no window in front).
-    ASSERT_TRUE(WaitForColours({{RightPhoto, Colours[0]}}, 30000, L"book-e2e-cover")) << "the cover did not show";
+    // editor, in front until now, has gone and left no window in front). Its pages are made
+    // behind the screen, late on a loaded machine.
+    ASSERT_TRUE(WaitForColours({{RightPhoto, Colours[0]}}, 90000, L"book-e2e-cover")) << "the cover did not show";
     const BitmapPtr closed = SettledScreenshot(BookArea, L"book-e2e-closed");
     ASSERT_TRUE(closed);
 

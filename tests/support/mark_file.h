@@ -112,3 +112,17 @@ inline bool TapUntilMark(const MarkFile& marks, POINT point, const std::string& 
         ADD_FAILURE() << "waited for " << expected << "; the marks:\n" << marks.Text();
     return came;
 }
+
+// A tap at the point until the program begins a switch of screens, then up to a minute for the
+// switch to show screen `screen`: a loaded machine may let a tap go. The tap is made again only
+// while no switch began, as a second one would land on the new screen. False when none came.
+inline bool TapUntilScreen(const MarkFile& marks, POINT point, int screen, int tries = 3)
+{
+    const size_t before = marks.All().size();
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        screen_driver::Tap(point);
+        if (marks.WaitForAfter("switch-start", before, 15000))
+            return marks.WaitForAfter("screen " + std::to_string(screen) + " ", before);
+    }
+    return false;
+}

@@ -18,6 +18,8 @@
 #include "foundation/image_helpers.h"
 #include "foundation/imaging.h"
 #include "scene/render_window.h"
+#include "scene/screen_table.h"
+#include "support/mark_file.h"
 #include "support/page_probes.h"
 #include "support/peer_process.h"
 #include "support/screen_driver.h"
@@ -165,10 +167,12 @@ protected:
         photos_ = MakePhotoFolder(folder_);
         ASSERT_EQ(photos_.size(), static_cast<size_t>(PhotoCount));
         ASSERT_TRUE(SetSetting(L"LastPath", folder_.path() + L"\\"));
+        marks_ = std::make_unique<MarkFile>(markFolder_.Child(L"marks.txt"));  // apart from the photos
     }
     void TearDown() override
     {
         program_.reset();
+        marks_.reset();
         DrivenProgramTest::TearDown();
     }
 
@@ -204,6 +208,8 @@ protected:
     TempFolder folder_;
     std::vector<Photo> photos_;
     std::unique_ptr<PeerProcess> program_;
+    TempFolder markFolder_;
+    std::unique_ptr<MarkFile> marks_;
 };
 
 TEST_F(ViewerEndToEnd, PagesZoomsPansFitsTurnsAdjustsAndSaves)
@@ -308,7 +314,7 @@ TEST_F(ViewerEndToEnd, SaveAsWritesTheTurnedPhotoUnderANewNameAndKeepsTheOrigina
     SettledScreenshot(PhotoBand);
 
     // The save-as screen offers the photo's name; the name typed gets its extension.
-    Tap(SaveAsButton);
+    ASSERT_TRUE(TapUntilScreen(*marks_, SaveAsButton, ScreenSaveAs)) << "the save-as screen opens";
     SettledScreenshot(RECT{0, 0, 1024, 600}, L"viewer-save-as");
     const std::vector<HWND> windows = VisibleWindows(program_->id());
     ASSERT_FALSE(windows.empty());
