@@ -69,7 +69,7 @@ inline void Touch(POINT from, POINT to, int steps = 2)
     Xdotool(MoveTo(from) + " sleep 0.1 mousedown 1 sleep 0.1" + moves + " mouseup 1 sleep 0.1");
 }
 inline void Tap(POINT point) { Touch(point, point); }
-// A tap without the pauses around it, for buttons of the program's GDI windows.
+// A tap without the settling pauses of Tap, for a step that waits on a mark or a focus after it.
 inline void QuickTap(POINT point) { Xdotool(MoveTo(point) + " mousedown 1 sleep 0.05 mouseup 1"); }
 
 inline std::wstring ScreenshotFolder()

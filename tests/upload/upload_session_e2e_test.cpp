@@ -72,7 +72,6 @@ constexpr POINT NewAlbumOk = Centre({347, 305, 502, 375});
 
 std::string Utf8(const std::wstring& text) { return WideToUtf8(text); }
 
-// A tap without the settling pauses of the shared one: every step after it waits on a mark.
 class UploadSessionEndToEnd : public DrivenProgramTest {
 protected:
     void SetUp() override

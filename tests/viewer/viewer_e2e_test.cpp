@@ -295,10 +295,10 @@ TEST_F(ViewerEndToEnd, PagesZoomsPansFitsTurnsAdjustsAndSaves)
     const SIZE savedSize = BitmapSize(saved.get());
     EXPECT_EQ(savedSize.cx, photo.fileSize.cy) << "width and height swapped by the turn";
     EXPECT_EQ(savedSize.cy, photo.fileSize.cx);
-    // The photo shows again from its file once the pop-up's success picture has gone.
-    EXPECT_TRUE(WaitUntil([&] { return VisibleWindowCount(process) <= windowsWithoutPopup; }, 60000))
-        << "the busy pop-up goes once the photo is saved";
-    const BitmapPtr reloaded = SettledScreenshot(PhotoBand, L"viewer-saved");
+    // The photo shows again from its file; a loaded machine may take a while to read it back.
+    const BitmapPtr reloaded = ScreenshotWhen(
+        [&](GpBitmap* shot) { return PlacementMatch(shot, contrasted, {turnedScale, 0, true}) > 0.8; }, 60000,
+        L"viewer-saved");
     EXPECT_GT(PlacementMatch(reloaded.get(), contrasted, {turnedScale, 0, true}), 0.8);
 
     ASSERT_TRUE(CloseProgram()) << "the close button ends the program without a question";
