@@ -106,11 +106,13 @@ TEST(PrintRun, ARangeOfPagesReachesThePdfOnLandscapeLetterWithItsCopies)
     EXPECT_NE(Line(info.output, "Page size:").find("612 x 792 pts (letter)"), std::string::npos) << info.output;
     EXPECT_NE(Line(info.output, "Page rot:").find("90"), std::string::npos) << info.output;
 
-    // Landscape 11 x 8.5 in: a 2:1 picture fitted is the sheet's full width and 5.5 in high,
-    // centred; above and below it the paper stays white.
+    // Landscape 11 x 8.5 in: a 2:1 picture fitted spans the printable width and is half as high,
+    // centred; above and below it the paper stays white. The queue's description decides the
+    // margins (none in cups-pdf's own, a few millimetres in the generic one Wine falls back
+    // on), so the sides are probed well inside them.
     std::vector<std::vector<Probe>> expected;
     for (const Gdiplus::ARGB colour : {Green, Blue, Yellow})
-        expected.push_back({{0.02, 0.5, Red}, {0.45, 0.5, Red}, {0.55, 0.5, colour}, {0.98, 0.5, colour},
+        expected.push_back({{0.1, 0.5, Red}, {0.45, 0.5, Red}, {0.55, 0.5, colour}, {0.9, 0.5, colour},
                             {0.5, 0.1, White}, {0.5, 0.9, White}});
     ExpectPages(pdf, expected);
 

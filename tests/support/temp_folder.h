@@ -82,7 +82,10 @@ public:
 
     static std::string ReadFileBytes(const std::wstring& path)
     {
-        const HANDLE file = CreateFileW(ExtendedPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+        // Shared for writing too: a log that another process appends to while it is read here
+        // must not lose the line whose opening this read would refuse.
+        const HANDLE file = CreateFileW(ExtendedPath(path).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                         OPEN_EXISTING, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             return std::string();

@@ -202,6 +202,23 @@ protected:
 
     void Play(const Scenario& row);
 
+    // Where a row stands when a wait gives up: the session's state, the pop-ups and their
+    // phases, and what the storage tool logged in the row.
+    std::string Situation() const
+    {
+        std::ostringstream text;
+        text << "; the session stands at " << static_cast<int>(UploadSessionState()) << "; pop-ups:";
+        for (const UploadPopupKind kind : {UploadPopupKind::Connecting, UploadPopupKind::Failure,
+                                           UploadPopupKind::Progress, UploadPopupKind::Finished,
+                                           UploadPopupKind::DeleteConfirmation})
+            if (const UploadPopup* popup = OpenedUploadPopup(kind))
+                text << " " << static_cast<int>(kind) << "/" << static_cast<int>(popup->animation.phase);
+        text << "; the tool logged:";
+        for (const std::string& line : tool_.Lines())
+            text << " [" << line << "]";
+        return text.str();
+    }
+
     ServicePeer& peer_ = ServicePeer::Get();
     const std::wstring root_ = L"Software\\PictovaTests\\Upload" + std::to_wstring(GetCurrentProcessId());
     TempFolder photos_;
@@ -255,20 +272,18 @@ void UploadController::Play(const Scenario& row)
             ASSERT_TRUE(PumpUntil([&] {
                 const UploadPopup* popup = OpenedUploadPopup(step.kind);
                 return popup && popup->animation.phase == PopupPhase::Open;
-            })) << where << ": the pop-up did not open; the session stands at "
-                << static_cast<int>(UploadSessionState());
+            })) << where << ": the pop-up did not open" << Situation();
             break;
         case Do::Press:
             ASSERT_TRUE(PumpUntil([&] {
                 const UploadPopup* popup = OpenedUploadPopup(step.kind);
                 return popup && popup->animation.phase == PopupPhase::Open;
-            })) << where << ": no open pop-up to press";
+            })) << where << ": no open pop-up to press" << Situation();
             PressPopup(step.kind, step.number, where);
             break;
         case Do::AwaitState:
             ASSERT_TRUE(PumpUntil([&] { return UploadSessionState() == step.state; }))
-                << where << ": the session stands at " << static_cast<int>(UploadSessionState()) << ", not "
-                << static_cast<int>(step.state);
+                << where << ": not at " << static_cast<int>(step.state) << Situation();
             break;
         case Do::AwaitPeer:
             ASSERT_TRUE(PumpUntil([&] { return log_.Logged(step.peer); })) << where << ": the peer never saw "
@@ -363,7 +378,7 @@ void UploadController::Play(const Scenario& row)
             break;
         case Do::AwaitTool:
             ASSERT_TRUE(PumpUntil([&] { return tool_.Logged(Narrow(step.text)); }))
-                << where << ": the tool never logged " << Narrow(step.text);
+                << where << ": the tool never logged " << Narrow(step.text) << Situation();
             break;
         case Do::ExpectDialogs: {
             std::wstring names;

@@ -41,6 +41,7 @@ constexpr wchar_t WineX11Key[] = L"Software\\Wine\\X11 Driver";
 constexpr int PickerTries = 3;
 // Only a hang waits this long: the slowest step is a sign-in the peer holds for 5 s.
 constexpr DWORD HangMs = 60000;
+constexpr DWORD MapSettleMs = 300;  // a shown window's way to the X server
 // The storage tool's silence that fails its run: above a tool's start under a busy Wine.
 constexpr wchar_t ToolQuietMs[] = L"5000";
 // Without an HTML engine no sign-in page comes: the web sign-in says so after this wait.
@@ -265,6 +266,23 @@ protected:
         }
     }
 
+    // Whether a dialog is the window at the point, and has been for a moment: the picker
+    // beneath has a close button of its own there, which ends the program. Wine shows the
+    // dialog before X has mapped its window, and a tap sent in between reaches the picker.
+    static bool DialogShownAt(POINT point)
+    {
+        const auto dialog = [point] {
+            wchar_t name[16] = L"";
+            const HWND root = GetAncestor(WindowFromPoint(point), GA_ROOT);
+            return root && IsWindowVisible(root) && GetClassNameW(root, name, ARRAYSIZE(name)) &&
+                   wcscmp(name, L"#32770") == 0;
+        };
+        if (!WaitUntil(dialog, HangMs, MarkFile::PollMs))
+            return false;
+        Sleep(MapSettleMs);
+        return dialog();
+    }
+
     void Start(const Step& step, const std::string& where);
     void PickService(ServiceType type, const std::string& where);
     void Delete(int number, const std::string& where);
@@ -292,8 +310,12 @@ protected:
                     QuickTap(BarLast);
                     marks_->WaitFor("account-deletion closed", closed + 1, HangMs);
                 }
-                if (at(S::ChoosingAccount))  // else the close would land on the picker
-                    QuickTap(FrameClose);
+                if (at(S::ChoosingAccount)) {
+                    if (DialogShownAt(FrameClose))
+                        QuickTap(FrameClose);
+                    else
+                        ADD_FAILURE() << where << ": no dialog over the picker's close button";
+                }
             }
             WaitUntil([&] { return StateNow() != before; }, HangMs, MarkFile::PollMs);
         }
