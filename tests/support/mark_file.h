@@ -81,15 +81,16 @@ private:
 };
 
 // Taps at the point until a line that starts with `start` comes after one: a tap that only
-// brings the program's window to the front is taken by nothing, so up to `tries` are made, a few
-// seconds apart. False when none came.
-inline bool TapUntilAnyMark(const MarkFile& marks, POINT point, const std::string& start, int tries = 1)
+// brings the program's window to the front, or that a loaded machine let go, is taken by
+// nothing, so up to `tries` are made, `retryMs` apart. False when none came.
+inline bool TapUntilAnyMark(const MarkFile& marks, POINT point, const std::string& start, int tries = 1,
+                            DWORD retryMs = 3000)
 {
     const size_t before = marks.Lines(start).size();
     for (int attempt = 1; attempt <= tries; ++attempt) {
         screen_driver::Tap(point);
         if (screen_driver::WaitUntil([&] { return marks.Lines(start).size() > before; },
-                                     attempt < tries ? 3000 : 60000, MarkFile::PollMs))
+                                     attempt < tries ? retryMs : 60000, MarkFile::PollMs))
             return true;
     }
     return false;
@@ -114,15 +115,11 @@ inline bool TapUntilMark(const MarkFile& marks, POINT point, const std::string& 
 }
 
 // A tap at the point until the program begins a switch of screens, then up to a minute for the
-// switch to show screen `screen`: a loaded machine may let a tap go. The tap is made again only
-// while no switch began, as a second one would land on the new screen. False when none came.
+// switch to show screen `screen`. The tap is made again only while no switch began, as a second
+// one would land on the new screen. False when none came.
 inline bool TapUntilScreen(const MarkFile& marks, POINT point, int screen, int tries = 3)
 {
     const size_t before = marks.All().size();
-    for (int attempt = 0; attempt < tries; ++attempt) {
-        screen_driver::Tap(point);
-        if (marks.WaitForAfter("switch-start", before, 15000))
-            return marks.WaitForAfter("screen " + std::to_string(screen) + " ", before);
-    }
-    return false;
+    return TapUntilAnyMark(marks, point, "switch-start", tries, 15000) &&
+           marks.WaitForAfter("screen " + std::to_string(screen) + " ", before);
 }

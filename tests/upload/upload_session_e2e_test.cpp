@@ -516,11 +516,7 @@ void UploadSessionEndToEnd::Play(const Scenario& row)
                 << where;
             // OK moves the session on at once; a tap a loaded machine let go is made again
             // while it has not.
-            for (int attempt = 0, states = marks_->Count("upload-state "); attempt < 3; ++attempt) {
-                QuickTap(BarMiddle);
-                if (marks_->WaitFor("upload-state ", states + 1, 10000))
-                    break;
-            }
+            TapUntilAnyMark(*marks_, BarMiddle, "upload-state ", 3, 10000);
             break;
         case Do::NewAlbum: {
             ASSERT_TRUE(AwaitSessionState(::SessionState::ChoosingAlbum)) << where;
